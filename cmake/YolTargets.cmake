@@ -1,0 +1,36 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Warnings for our own code (never applied to JUCE).
+set(YOL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual -Wformat=2 -Wno-unused-parameter)
+
+# yol_kernel_library(name SOURCES ...): a static kernel library of one folder.
+function(yol_kernel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${YOL_WARNINGS})
+  target_compile_definitions(${name} PRIVATE YOL_KERNEL=1)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)
+endfunction()
+
+# yol_test(name SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
+function(yol_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${YOL_WARNINGS})
+  target_compile_definitions(${name} PRIVATE YOL_KERNEL=1)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} yol_testsupport GTest::gtest Threads::Threads)
+  gtest_discover_tests(${name} TEST_PREFIX "${YOL_TEST_PREFIX}" DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+endfunction()
+
+# yol_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program; a short smoke run is a test.
+function(yol_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/bench_main.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/core)
+  target_compile_options(${name} PRIVATE ${YOL_WARNINGS})
+  target_compile_definitions(${name} PRIVATE YOL_KERNEL=1)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  add_test(NAME ${YOL_TEST_PREFIX}bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
+endfunction()

@@ -1,0 +1,895 @@
+// Kernel memory.
+//
+// Pointer blocks carry a 16-byte header {size, kind, state, 0}. Requests of up to 32,751 bytes are
+// carved from the general heap once it exists ("SMAL"); larger ones, and every request made
+// before the heaps exist, are blocks of the system allocator ("LARG").
+//
+// Freeing checks a pointer before it reads anything through it: a header is only read when the
+// pointer lies in a chunk of the general heap (chunk memory is not given back while the heap
+// lives, so a stale pointer there still reads safely and its cleared state tag tells a double
+// free), or when it is,
+// or is 16 bytes past, a live system block. The live system blocks are kept in a small hash set of
+// their own. Anything else is reported and nothing is released.
+//
+// Locks: g_memheap_critical guards the heaps; the set of live system blocks has its own lock,
+// which is never held while taking another one. Making g_memheap_critical allocates a system
+// block (the heaps do not exist yet at that point), which only needs the second lock.
+//
+// In sanitizer builds, heap memory that is not handed out (free blocks past their link word or
+// header, uncarved chunk space, the rounding slack of a block) is poisoned, so that a stray access
+// is caught as it would be for the system allocator.
+#include "obj/sysmem_internal.h"
+
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "obj/appflags.h"
+#include "yol/ext_post.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define YOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YOL_ASAN 1
+#endif
+#endif
+#ifdef YOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define YOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define YOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define YOL_POISON(p, n) ((void)(p), (void)(n))
+#define YOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+YOL_BEGIN_C
+short g_util_heap_init = 0;
+t_systhread_mutex g_memheap_critical = nullptr;
+t_memoryheap *s_util_heap_yol_mem = nullptr;
+t_memoryheap *s_util_heap_yol_16mem = nullptr;
+YOL_END_C
+
+namespace {
+
+constexpr t_ptr_size kHeader = SYSMEM_HEADER_SIZE;
+constexpr t_ptr_size kSizeLimit = 0xFFFFFFFFu - kHeader;  // requests of this size or more fail
+constexpr t_ptr_size kLowWater = 1024;
+// Requests of more than this go past the general heap's last class: their block is a system block
+// that holds the small header in its first 16 bytes.
+constexpr t_uint32 kChunkMax = 16360;
+
+inline t_sysmem_header *header_of(void *ptr) {
+  return reinterpret_cast<t_sysmem_header *>(static_cast<char *>(ptr) - kHeader);
+}
+
+inline t_memoryheap *general_heap() {
+  return __atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE) ? s_util_heap_yol_mem : nullptr;
+}
+
+inline t_memoryheap *heap16() {
+  return __atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE) ? s_util_heap_yol_16mem : nullptr;
+}
+
+inline void post_bad(const char *who, const void *ptr) {
+  cpost("%s: trying to free bad ptr %" PRIxPTR "\n", who, reinterpret_cast<uintptr_t>(ptr));
+}
+
+// ---- The live system blocks ------------------------------------------------------------------
+// An open-addressing set of the addresses handed out for system blocks (the address after the
+// header). System blocks are rare: big requests and the few made before start-up.
+
+// The addresses are stored scrambled, so that the leak checker of the sanitizer build does not
+// take the set for a reference to the blocks: a block nobody frees is reported as a leak, as a
+// block of the system allocator would be.
+std::mutex s_large_lock;
+t_ptr_uint *s_large_tab = nullptr;
+t_ptr_size s_large_bits = 0;  // capacity is 1 << bits (0: no table)
+t_ptr_size s_large_used = 0;  // live entries and tombstones
+t_ptr_size s_large_live = 0;
+constexpr t_ptr_uint kTomb = 1;
+constexpr t_ptr_uint kScramble = static_cast<t_ptr_uint>(0xA5C3F00F00F0C3A5ull);
+
+inline t_ptr_uint large_key(const void *p) { return reinterpret_cast<t_ptr_uint>(p) ^ kScramble; }
+
+inline t_ptr_size large_slot(t_ptr_uint key) {
+  uint64_t x = static_cast<uint64_t>(key >> 4) * 0x9E3779B97F4A7C15ull;
+  return static_cast<t_ptr_size>(x >> (64 - s_large_bits));
+}
+
+// Index of p in the table, or -1.
+t_ptr_int large_find(const void *p) {
+  if (!s_large_bits) return -1;
+  t_ptr_uint key = large_key(p);
+  t_ptr_size mask = (t_ptr_size(1) << s_large_bits) - 1;
+  for (t_ptr_size i = large_slot(key);; i = (i + 1) & mask) {
+    t_ptr_uint e = s_large_tab[i];
+    if (!e) return -1;
+    if (e == key) return static_cast<t_ptr_int>(i);
+  }
+}
+
+bool large_rehash(t_ptr_size bits) {
+  auto *tab = static_cast<t_ptr_uint *>(std::calloc(t_ptr_size(1) << bits, sizeof(t_ptr_uint)));
+  if (!tab) return false;
+  t_ptr_uint *old = s_large_tab;
+  t_ptr_size oldcap = s_large_bits ? t_ptr_size(1) << s_large_bits : 0;
+  s_large_tab = tab;
+  s_large_bits = bits;
+  t_ptr_size mask = (t_ptr_size(1) << bits) - 1;
+  for (t_ptr_size j = 0; j < oldcap; ++j) {
+    t_ptr_uint e = old[j];
+    if (!e || e == kTomb) continue;
+    t_ptr_size i = large_slot(e);
+    while (tab[i]) i = (i + 1) & mask;
+    tab[i] = e;
+  }
+  s_large_used = s_large_live;
+  std::free(old);
+  return true;
+}
+
+// Call with s_large_lock held; p is not in the set.
+bool large_insert(void *p) {
+  if (!s_large_bits || (s_large_used + 1) * 2 > (t_ptr_size(1) << s_large_bits)) {
+    t_ptr_size bits = 6;
+    while ((t_ptr_size(1) << bits) < (s_large_live + 1) * 4) ++bits;
+    if (!large_rehash(bits)) return false;
+  }
+  t_ptr_size mask = (t_ptr_size(1) << s_large_bits) - 1;
+  t_ptr_uint key = large_key(p);
+  t_ptr_size i = large_slot(key);
+  while (s_large_tab[i] && s_large_tab[i] != kTomb) i = (i + 1) & mask;
+  if (!s_large_tab[i]) ++s_large_used;
+  s_large_tab[i] = key;
+  ++s_large_live;
+  return true;
+}
+
+inline void large_erase_at(t_ptr_int i) {
+  s_large_tab[i] = kTomb;
+  --s_large_live;
+}
+
+// A system block of size + 16 with header {size, "LARG", "GOOD", 0}, or null.
+void *large_new(t_ptr_size size) {
+  if (size >= kSizeLimit) return nullptr;
+  auto *raw = static_cast<char *>(std::malloc(size + kHeader));
+  if (!raw) return nullptr;
+  auto *h = reinterpret_cast<t_sysmem_header *>(raw);
+  h->h_size = static_cast<t_uint32>(size);
+  h->h_kind = SYSMEM_KIND_LARGE;
+  h->h_state = SYSMEM_STATE_GOOD;
+  h->h_zero = 0;
+  void *ptr = raw + kHeader;
+  {
+    std::lock_guard<std::mutex> lock(s_large_lock);
+    if (large_insert(ptr)) return ptr;
+  }
+  std::free(raw);
+  return nullptr;
+}
+
+bool large_is_live(const void *ptr) {
+  std::lock_guard<std::mutex> lock(s_large_lock);
+  return large_find(ptr) >= 0;
+}
+
+// ---- Heap internals (g_memheap_critical held) ------------------------------------------------
+
+// The mutex is made on first use, when the first heap is made: the heaps do not exist yet then,
+// so making it takes nothing from them.
+bool heap_lock() {
+  t_systhread_mutex m = __atomic_load_n(&g_memheap_critical, __ATOMIC_ACQUIRE);
+  if (m) return systhread_mutex_lock(m) == 0;
+  return systhread_mutex_newlock(&g_memheap_critical, 0) == 0;
+}
+void heap_unlock() { systhread_mutex_unlock(g_memheap_critical); }
+
+inline t_ptr_size block_size(const t_memoryheap *h, t_ptr_size size) {
+  return (size + h->quantum - 1) & ~(h->quantum - 1);
+}
+
+inline bool beyond_classes(const t_memoryheap *h, t_ptr_size bs) { return (bs & h->oversize) != 0; }
+
+bool owns_locked(const t_memoryheap *h, const char *p, t_ptr_size n) {
+  // The last chunk that starts at or below p.
+  t_ptr_size lo = 0, hi = h->nchunks;
+  while (lo < hi) {
+    t_ptr_size mid = (lo + hi) / 2;
+    if (reinterpret_cast<t_ptr_uint>(h->chunks[mid]) <= reinterpret_cast<t_ptr_uint>(p))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo == 0) return false;
+  const char *start = h->chunks[lo - 1];
+  t_ptr_uint off = reinterpret_cast<t_ptr_uint>(p) - reinterpret_cast<t_ptr_uint>(start);
+  return off <= h->chunksize && n <= h->chunksize - off;
+}
+
+// A new chunk of the heap: a system block of chunk size + quantum, the chunk starting at the next
+// multiple of the quantum above the block's address. Returns its start; the block in *rawp.
+char *make_chunk_locked(t_memoryheap *h, char **rawp) {
+  if (h->chunksize > ~t_ptr_size(0) - h->quantum) return nullptr;
+  auto *raw = static_cast<char *>(std::malloc(h->chunksize + h->quantum));
+  if (!raw) return nullptr;
+  if (h->nchunks == h->chunkcap) {
+    t_ptr_size cap = h->chunkcap ? h->chunkcap * 2 : 16;
+    auto **starts = static_cast<char **>(std::malloc(cap * sizeof(char *)));
+    auto **blocks = static_cast<char **>(std::malloc(cap * sizeof(char *)));
+    if (!starts || !blocks) {
+      std::free(starts);
+      std::free(blocks);
+      std::free(raw);
+      return nullptr;
+    }
+    if (h->nchunks) {
+      std::memcpy(starts, h->chunks, h->nchunks * sizeof(char *));
+      std::memcpy(blocks, h->chunkblocks, h->nchunks * sizeof(char *));
+    }
+    std::free(h->chunks);
+    std::free(h->chunkblocks);
+    h->chunks = starts;
+    h->chunkblocks = blocks;
+    h->chunkcap = cap;
+  }
+  char *start = reinterpret_cast<char *>((reinterpret_cast<t_ptr_uint>(raw) + h->quantum) & ~(h->quantum - 1));
+  t_ptr_size i = h->nchunks;
+  while (i > 0 && reinterpret_cast<t_ptr_uint>(h->chunks[i - 1]) > reinterpret_cast<t_ptr_uint>(start)) {
+    h->chunks[i] = h->chunks[i - 1];
+    h->chunkblocks[i] = h->chunkblocks[i - 1];
+    --i;
+  }
+  h->chunks[i] = start;
+  h->chunkblocks[i] = raw;
+  ++h->nchunks;
+  YOL_POISON(start, h->chunksize);
+  *rawp = raw;
+  return start;
+}
+
+void make_spare_locked(t_memoryheap *h) {
+  if (h->spare) return;
+  char *raw = nullptr;
+  char *start = make_chunk_locked(h, &raw);
+  if (start) h->spare = start;
+}
+
+void set_chunk_locked(t_memoryheap *h, char *start) {
+  h->current = start;
+  h->end = start + h->chunksize;
+  h->lowwater = h->end - (h->chunksize < kLowWater ? h->chunksize : kLowWater);
+}
+
+// What to post once the lock is released (posting may allocate).
+struct Deferred {
+  bool memislow = false;
+  char *ate = nullptr;
+  void post_all() const {
+    if (memislow) post("setting g_yol_memislow");
+    if (ate) post("ate new alloc %" PRIxPTR, reinterpret_cast<uintptr_t>(ate));
+  }
+};
+
+// A block of bs bytes from the current chunk (or the spare), or null.
+char *carve_locked(t_memoryheap *h, t_ptr_size bs, Deferred &d) {
+  if (bs > h->chunksize) return nullptr;
+  t_ptr_uint newcur = reinterpret_cast<t_ptr_uint>(h->current) + bs;
+  if (!h->spare) make_spare_locked(h);
+  if (!h->spare && newcur > reinterpret_cast<t_ptr_uint>(h->lowwater)) {
+    g_yol_memislow = 1;
+    if (g_yol_debug) d.memislow = true;
+  }
+  if (newcur > reinterpret_cast<t_ptr_uint>(h->end)) {
+    if (!h->spare) return nullptr;
+    char *blk = h->spare;
+    if (g_yol_debug) d.ate = blk;
+    set_chunk_locked(h, blk);
+    h->current = blk + bs;
+    h->spare = nullptr;
+    make_spare_locked(h);
+    return blk;
+  }
+  char *blk = h->current;
+  h->current = blk + bs;
+  return blk;
+}
+
+// Puts a block of bs bytes (a size within the classes) on its free list.
+inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
+  t_ptr_size keep = h->keep < bs ? h->keep : bs;
+  YOL_POISON(blk + keep, bs - keep);
+  (void)keep;
+  short old = lockout_set(1);
+  char **slot = &h->freelists[bs >> h->shift];
+  *reinterpret_cast<char **>(blk) = *slot;
+  *slot = blk;
+  h->bytesfreed += bs;
+  lockout_set(old);
+}
+
+// ---- Checking a pointer block before it is read ----------------------------------------------
+
+// No block is handed out this low; below it, looking 32 bytes back would wrap around.
+constexpr t_ptr_uint kLowestBlock = 4096;
+
+// A general-heap block: the header lies in a chunk, tags say small, and the whole block fits.
+bool small_header_ok(const t_memoryheap *g, char *p) {
+  const t_sysmem_header *hd = header_of(p);
+  if (hd->h_kind != SYSMEM_KIND_SMALL || hd->h_zero != 0 || hd->h_size == 0) return false;
+  t_ptr_size bs = block_size(g, hd->h_size + kHeader);
+  return !beyond_classes(g, bs) && owns_locked(g, p - kHeader, bs);
+}
+
+// Releases a pointer block after checking it. via_freebytes: called as freebytes/dofreebytes,
+// which name themselves in the message.
+void release(void *ptr, bool via_freebytes) {
+  auto *p = static_cast<char *>(ptr);
+  const char *who = via_freebytes ? "freebytes" : "sysmem_freeptr";
+  if (reinterpret_cast<t_ptr_uint>(ptr) < kLowestBlock) {
+    post_bad(who, ptr);
+    return;
+  }
+  t_memoryheap *g = general_heap();
+  if (g && heap_lock()) {
+    if (owns_locked(g, p - kHeader, kHeader)) {
+      t_sysmem_header *hd = header_of(p);
+      bool small = small_header_ok(g, p);
+      bool good = small && hd->h_state == SYSMEM_STATE_GOOD;
+      if (good) {
+        hd->h_state = 0;
+        push_locked(g, p - kHeader, block_size(g, hd->h_size + kHeader));
+      }
+      heap_unlock();
+      if (!good) post_bad(small ? "freebytes" : who, ptr);
+      return;
+    }
+    heap_unlock();
+  }
+
+  t_ptr_size inner = 0;  // for a small block inside a system block: its block size
+  {
+    std::lock_guard<std::mutex> lock(s_large_lock);
+    t_ptr_int i = large_find(p);
+    if (i >= 0) {
+      t_sysmem_header *hd = header_of(p);
+      if (hd->h_kind == SYSMEM_KIND_LARGE && hd->h_state == SYSMEM_STATE_GOOD) {
+        large_erase_at(i);
+        hd->h_state = 0;
+        std::free(hd);
+        return;
+      }
+    } else if (large_find(p - kHeader) >= 0 && header_of(p - kHeader)->h_size >= kHeader) {
+      // A general-heap request beyond the last class: a small header inside a system block.
+      t_sysmem_header *hd = header_of(p);
+      if (hd->h_kind == SYSMEM_KIND_SMALL && hd->h_zero == 0 && hd->h_size > kChunkMax &&
+          hd->h_size <= SYSMEM_SMALL_MAX) {
+        if (hd->h_state != SYSMEM_STATE_GOOD) {
+          who = "freebytes";
+        } else {
+          hd->h_state = 0;
+          inner = hd->h_size + kHeader;
+        }
+      }
+    }
+  }
+  if (!inner) {
+    post_bad(who, ptr);
+    return;
+  }
+  if (g)
+    memoryheap_freebytes(g, p - kHeader, inner);
+  else
+    release(p - kHeader, false);
+}
+
+// The recorded size of a live pointer block, 0 for anything else.
+t_ptr_size live_size(void *ptr) {
+  auto *p = static_cast<char *>(ptr);
+  if (reinterpret_cast<t_ptr_uint>(ptr) < kLowestBlock) return 0;
+  t_memoryheap *g = general_heap();
+  if (g && heap_lock()) {
+    if (owns_locked(g, p - kHeader, kHeader)) {
+      t_ptr_size size = 0;
+      if (small_header_ok(g, p) && header_of(p)->h_state == SYSMEM_STATE_GOOD) size = header_of(p)->h_size;
+      heap_unlock();
+      return size;
+    }
+    heap_unlock();
+  }
+  std::lock_guard<std::mutex> lock(s_large_lock);
+  const t_sysmem_header *hd = header_of(p);
+  if (large_find(p) >= 0) return hd->h_state == SYSMEM_STATE_GOOD ? hd->h_size : 0;
+  if (large_find(p - kHeader) >= 0 && header_of(p - kHeader)->h_size >= kHeader && hd->h_kind == SYSMEM_KIND_SMALL &&
+      hd->h_state == SYSMEM_STATE_GOOD && hd->h_zero == 0 && hd->h_size > kChunkMax && hd->h_size <= SYSMEM_SMALL_MAX)
+    return hd->h_size;
+  return 0;
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+// ---- Heaps -----------------------------------------------------------------------------------
+
+t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_size classes, t_ptr_size shift) {
+  if (quantum < sizeof(void *) || (quantum & (quantum - 1)) || shift >= 8 * sizeof(t_ptr_size) ||
+      (t_ptr_size(1) << shift) != quantum || classes < 2 || chunksize < quantum || chunksize % quantum)
+    return nullptr;
+  auto *h = static_cast<t_memoryheap *>(std::calloc(1, sizeof(t_memoryheap)));
+  if (!h) return nullptr;
+  h->freelists = static_cast<char **>(std::calloc(classes, sizeof(char *)));
+  if (!h->freelists) {
+    std::free(h);
+    return nullptr;
+  }
+  h->chunksize = chunksize;
+  h->quantum = quantum;
+  h->classes = classes;
+  h->oversize = t_ptr_uint(1) - quantum * classes;
+  h->shift = shift;
+  h->keep = sizeof(void *);
+  if (!heap_lock()) {
+    std::free(h->freelists);
+    std::free(h);
+    return nullptr;
+  }
+  char *raw = nullptr;
+  char *start = make_chunk_locked(h, &raw);
+  heap_unlock();
+  if (!start) {
+    std::free(h->chunks);
+    std::free(h->chunkblocks);
+    std::free(h->freelists);
+    std::free(h);
+    return nullptr;
+  }
+  h->base = raw;
+  set_chunk_locked(h, start);
+  return h;
+}
+
+void memoryheap_dispose(t_memoryheap *h) {
+  if (!h || !heap_lock()) return;
+  // Every chunk goes back, the spare and the ones taken after the first included: a block of a
+  // disposed heap is gone whichever chunk it came from.
+  for (t_ptr_size i = 0; i < h->nchunks; ++i) {
+    YOL_UNPOISON(h->chunks[i], h->chunksize);
+    std::free(h->chunkblocks[i]);
+  }
+  std::free(h->freelists);
+  std::free(h->chunks);
+  std::free(h->chunkblocks);
+  heap_unlock();
+  std::free(h);
+}
+
+void *memoryheap_getbytes(t_memoryheap *h, t_ptr_size size) {
+  if (!h || size == 0 || size >= kSizeLimit) return nullptr;
+  t_ptr_size bs = block_size(h, size);
+  if (!heap_lock()) return nullptr;
+  h->bytesgotten += bs;
+  if (beyond_classes(h, bs)) {
+    heap_unlock();
+    return large_new(bs);
+  }
+  short old = lockout_set(1);
+  char **slot = &h->freelists[bs >> h->shift];
+  char *blk = *slot;
+  if (blk) *slot = *reinterpret_cast<char **>(blk);
+  lockout_set(old);
+  Deferred d;
+  if (!blk) blk = carve_locked(h, bs, d);
+  heap_unlock();
+  d.post_all();
+  if (blk) YOL_UNPOISON(blk, bs);
+  return blk;
+}
+
+void memoryheap_freebytes(t_memoryheap *h, void *ptr, t_ptr_size size) {
+  if (!h || !ptr || size == 0) return;
+  t_ptr_size bs = block_size(h, size);
+  if (beyond_classes(h, bs)) {
+    if (heap_lock()) {
+      h->bytesfreed += bs;
+      heap_unlock();
+    }
+    sysmem_freeptr(ptr);
+    return;
+  }
+  auto *p = static_cast<char *>(ptr);
+  if (!heap_lock()) return;
+  bool ok = owns_locked(h, p, bs) && h->nchunks &&
+            ((reinterpret_cast<t_ptr_uint>(p) & (h->quantum - 1)) == 0);
+  if (ok) push_locked(h, p, bs);
+  heap_unlock();
+  if (ok) return;
+  // A system block handed out before the heaps existed goes back to the system.
+  if (large_is_live(p))
+    sysmem_freeptr(p);
+  else
+    post_bad("memoryheap_freebytes", ptr);
+}
+
+void memoryheap_poll(t_memoryheap *h) {
+  if (!h || !heap_lock()) return;
+  make_spare_locked(h);
+  heap_unlock();
+}
+
+t_ptr_size memoryheap_total(t_memoryheap *h) {
+  if (!h || !heap_lock()) return 0;
+  t_ptr_size total = 0;
+  for (t_ptr_size c = 0; c < h->classes; ++c)
+    for (char *b = h->freelists[c]; b; b = *reinterpret_cast<char **>(b)) total += c * h->quantum;
+  heap_unlock();
+  return total;
+}
+
+short memoryheap_owns(t_memoryheap *h, const void *ptr, t_ptr_size size) {
+  if (!h || !heap_lock()) return 0;
+  bool r = owns_locked(h, static_cast<const char *>(ptr), size);
+  heap_unlock();
+  return r;
+}
+
+void utils_init(void) {
+  if (__atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE)) return;
+  t_memoryheap *g = memoryheap_new(262144, 8, 2048, 3);
+  t_memoryheap *s = memoryheap_new(32768, 16, 512, 4);
+  if (!g || !s) {
+    memoryheap_dispose(g);
+    memoryheap_dispose(s);
+    return;
+  }
+  g->keep = kHeader;  // a freed block's header stays readable: its state tells a double free
+  s_util_heap_yol_mem = g;
+  s_util_heap_yol_16mem = s;
+  __atomic_store_n(&g_util_heap_init, 1, __ATOMIC_RELEASE);
+}
+
+void utils_free(void) {
+  if (!__atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE)) return;
+  __atomic_store_n(&g_util_heap_init, 0, __ATOMIC_RELEASE);
+  memoryheap_dispose(s_util_heap_yol_mem);
+  memoryheap_dispose(s_util_heap_yol_16mem);
+  s_util_heap_yol_mem = nullptr;
+  s_util_heap_yol_16mem = nullptr;
+}
+
+void utils_poll(void) {
+  if (g_timer_in_isr || inISR) return;
+  memoryheap_poll(general_heap());
+  memoryheap_poll(heap16());
+}
+
+t_ptr_size freelist_total(void) { return memoryheap_total(general_heap()) + memoryheap_total(heap16()); }
+
+void utils_report(void) {
+  t_memoryheap *heaps[2] = {general_heap(), heap16()};
+  const char *names[2] = {"s_util_heap_yol_mem", "s_util_heap_yol_16mem"};
+  for (int i = 0; i < 2; ++i) {
+    t_memoryheap *h = heaps[i];
+    if (!h || !heap_lock()) continue;
+    t_ptr_size gb = h->bytesgotten, fb = h->bytesfreed;
+    heap_unlock();
+    post("%s: gb %ld, fb %ld", names[i], static_cast<long>(gb), static_cast<long>(fb));
+  }
+}
+
+void utils_resetcount(void) {
+  t_memoryheap *heaps[2] = {general_heap(), heap16()};
+  for (t_memoryheap *h : heaps) {
+    if (!h || !heap_lock()) continue;
+    h->bytesgotten = 0;
+    h->bytesfreed = 0;
+    heap_unlock();
+  }
+}
+
+// ---- Pointer blocks --------------------------------------------------------------------------
+
+char *getbytes(t_ptr_int size) {
+  if (size < 0) {
+    error("getbytes: trying to alloc negative number of bytes");
+    return nullptr;
+  }
+  if (size == 0) return nullptr;
+  if (size > SYSMEM_SMALL_MAX) return static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(size)));
+  t_memoryheap *g = general_heap();
+  if (!g) return static_cast<char *>(large_new(static_cast<t_ptr_size>(size)));
+  auto *blk = static_cast<char *>(memoryheap_getbytes(g, static_cast<t_ptr_size>(size) + kHeader));
+  if (!blk) return nullptr;
+  // Sanitizer builds: the rounding slack after the requested bytes stays out of bounds.
+  YOL_POISON(blk, block_size(g, static_cast<t_ptr_size>(size) + kHeader));
+  YOL_UNPOISON(blk, static_cast<t_ptr_size>(size) + kHeader);
+  auto *hd = reinterpret_cast<t_sysmem_header *>(blk);
+  hd->h_size = static_cast<t_uint32>(size);
+  hd->h_kind = SYSMEM_KIND_SMALL;
+  hd->h_state = SYSMEM_STATE_GOOD;
+  hd->h_zero = 0;
+  return blk + kHeader;
+}
+
+void freebytes(void *ptr, t_ptr_int) {
+  if (ptr) release(ptr, true);
+}
+
+void dofreebytes(void *ptr, t_ptr_int size) {
+  if (ptr && size) release(ptr, true);
+}
+
+char *getbytes16(t_ptr_int size) {
+  if (size <= 0) return nullptr;
+  t_memoryheap *s = heap16();
+  if (!s) return static_cast<char *>(large_new(static_cast<t_ptr_size>(size)));
+  return static_cast<char *>(memoryheap_getbytes(s, static_cast<t_ptr_size>(size)));
+}
+
+void freebytes16(char *ptr, t_ptr_int size) {
+  if (!ptr || size <= 0) return;
+  t_memoryheap *s = heap16();
+  if (s)
+    memoryheap_freebytes(s, ptr, static_cast<t_ptr_size>(size));
+  else
+    sysmem_freeptr(ptr);
+}
+
+void freeraw(void *ptr, void *cls) {
+  if (!ptr) return;
+  if (cls) {
+    method freefn = static_cast<method *>(cls)[2];
+    if (freefn) freefn(ptr);
+  }
+  sysmem_freeptr(ptr);
+}
+
+void *sysmem_newptr(t_ptr_size size) {
+  if (size == 0) return nullptr;
+  if (size <= SYSMEM_SMALL_MAX && general_heap()) return getbytes(static_cast<t_ptr_int>(size));
+  return large_new(size);
+}
+
+void *sysmem_newptrclear(t_ptr_size size) {
+  void *p = sysmem_newptr(size);
+  if (p) std::memset(p, 0, size);
+  return p;
+}
+
+t_ptr_size sysmem_ptrsize(void *ptr) { return ptr ? live_size(ptr) : 0; }
+
+void sysmem_freeptr(void *ptr) {
+  if (ptr) release(ptr, false);
+}
+
+void *sysmem_resizeptr(void *ptr, t_ptr_size newsize) {
+  if (!ptr) return sysmem_newptr(newsize);
+  t_ptr_size oldsize = sysmem_ptrsize(ptr);
+  void *q = sysmem_newptr(newsize);
+  if (q) std::memcpy(q, ptr, oldsize < newsize ? oldsize : newsize);
+  sysmem_freeptr(ptr);
+  return q;
+}
+
+void *sysmem_resizeptrclear(void *ptr, t_ptr_size newsize) {
+  t_ptr_size oldsize = ptr ? sysmem_ptrsize(ptr) : 0;
+  void *q = sysmem_resizeptr(ptr, newsize);
+  if (q && newsize > oldsize) std::memset(static_cast<char *>(q) + oldsize, 0, newsize - oldsize);
+  return q;
+}
+
+void sysmem_copyptr(const void *src, void *dst, t_ptr_int bytes) {
+  if (bytes > 0 && src && dst) std::memmove(dst, src, static_cast<size_t>(bytes));
+}
+
+void BlockMoveData(const void *src, void *dst, t_ptr_int bytes) { sysmem_copyptr(src, dst, bytes); }
+
+YOL_END_C
+
+// ---- Handles ---------------------------------------------------------------------------------
+// A handle is the address of a master pointer, the first field of a small record that also keeps
+// the size, the capacity of the block and the locked state. Locking is only recorded: a resize
+// may move the bytes whatever the state.
+
+namespace {
+
+constexpr t_uint32 kHandleMagic = 0x484E444Cu;  // 'HNDL'
+constexpr t_ptr_size kHandleMin = 16;           // smallest block behind a handle
+
+struct HandleRec {
+  char *data;  // the master pointer: never null while the handle lives
+  t_ptr_size size;
+  t_ptr_size cap;
+  t_uint32 magic;
+  t_uint32 locked;
+};
+
+// The record of a live handle, or null.
+HandleRec *handle_rec(t_handle h) {
+  if (!h || live_size(h) < sizeof(HandleRec)) return nullptr;
+  auto *r = reinterpret_cast<HandleRec *>(h);
+  return r->magic == kHandleMagic ? r : nullptr;
+}
+
+void post_size_mismatch(const char *who, t_ptr_size actual, t_ptr_size requested) {
+  cpost("%s: actual size %zu, requested size %zu\n", who, actual, requested);
+}
+
+HandleRec *handle_make(t_ptr_size size) {
+  if (size >= kSizeLimit) return nullptr;
+  auto *r = static_cast<HandleRec *>(sysmem_newptr(sizeof(HandleRec)));
+  if (!r) return nullptr;
+  t_ptr_size cap = size < kHandleMin ? kHandleMin : size;
+  r->data = static_cast<char *>(sysmem_newptr(cap));
+  if (!r->data) {
+    sysmem_freeptr(r);
+    return nullptr;
+  }
+  r->size = size;
+  r->cap = cap;
+  r->magic = kHandleMagic;
+  r->locked = 0;
+  return r;
+}
+
+// Sets the size; the bytes kept are the first min(old, new) ones.
+t_yol_err handle_setsize(HandleRec *r, t_ptr_size size) {
+  if (size >= kSizeLimit) return YOL_ERR_OUT_OF_MEM;
+  if (size > r->cap) {
+    t_ptr_size cap = r->cap + r->cap / 2;
+    if (cap < size || cap >= kSizeLimit) cap = size;
+    auto *data = static_cast<char *>(sysmem_newptr(cap));
+    if (!data) return YOL_ERR_OUT_OF_MEM;
+    std::memcpy(data, r->data, r->size);
+    sysmem_freeptr(r->data);
+    r->data = data;
+    r->cap = cap;
+  }
+  r->size = size;
+  return YOL_ERR_NONE;
+}
+
+// Makes room for bytes more at offset at (moving the tail up) and copies src there; src may lie
+// inside the handle itself.
+t_yol_err handle_insert(HandleRec *r, t_ptr_size at, const void *src, t_ptr_size bytes) {
+  t_ptr_size old = r->size;
+  if (bytes >= kSizeLimit - old) return YOL_ERR_OUT_OF_MEM;
+  auto *s = static_cast<const char *>(src);
+  char *tmp = nullptr;
+  t_ptr_uint sa = reinterpret_cast<t_ptr_uint>(s), da = reinterpret_cast<t_ptr_uint>(r->data);
+  if (sa < da + r->cap && sa + bytes > da) {  // the source is the handle's own bytes, which may move
+    tmp = static_cast<char *>(sysmem_newptr(bytes));
+    if (!tmp) return YOL_ERR_OUT_OF_MEM;
+    std::memcpy(tmp, s, bytes);
+    s = tmp;
+  }
+  t_uint32 was = r->locked;
+  r->locked = 1;  // recorded while the bytes are copied
+  t_yol_err err = handle_setsize(r, old + bytes);
+  if (err == YOL_ERR_NONE) {
+    std::memmove(r->data + at + bytes, r->data + at, old - at);
+    std::memcpy(r->data + at, s, bytes);
+  }
+  r->locked = was;
+  if (tmp) sysmem_freeptr(tmp);
+  return err;
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+t_handle sysmem_newhandle(t_ptr_size size) {
+  HandleRec *r = handle_make(size);
+  if (!r) {
+    post_size_mismatch("sysmem_newhandle", 0, size);
+    return nullptr;
+  }
+  return &r->data;
+}
+
+t_handle sysmem_newhandleclear(t_ptr_size size) {
+  t_handle h = sysmem_newhandle(size);
+  if (h) {
+    sysmem_hlock(h);
+    std::memset(*h, 0, size);
+    sysmem_hunlock(h);
+  }
+  return h;
+}
+
+t_yol_err sysmem_resizehandle(t_handle h, t_ptr_size size) {
+  HandleRec *r = handle_rec(h);
+  if (!r) {
+    post_size_mismatch("sysmem_resizehandle", 0, size);
+    return YOL_ERR_INVALID_PTR;
+  }
+  t_yol_err err = handle_setsize(r, size);
+  if (r->size != size) post_size_mismatch("sysmem_resizehandle", r->size, size);
+  return err;
+}
+
+t_ptr_size sysmem_handlesize(t_handle h) {
+  HandleRec *r = handle_rec(h);
+  return r ? r->size : 0;
+}
+
+void sysmem_freehandle(t_handle h) {
+  if (!h) return;
+  HandleRec *r = handle_rec(h);
+  if (!r) {
+    cpost("sysmem_freehandle: trying to free bad handle %" PRIxPTR "\n", reinterpret_cast<uintptr_t>(h));
+    return;
+  }
+  r->magic = 0;
+  sysmem_freeptr(r->data);
+  sysmem_freeptr(r);
+}
+
+t_atom_long sysmem_lockhandle(t_handle h, t_atom_long lock) {
+  HandleRec *r = handle_rec(h);
+  if (!r) return 0;
+  t_atom_long was = r->locked ? 128 : 0;
+  r->locked = lock ? 1 : 0;
+  return was;
+}
+
+void sysmem_hlock(t_handle h) { sysmem_lockhandle(h, 1); }
+
+void sysmem_hunlock(t_handle h) { sysmem_lockhandle(h, 0); }
+
+t_yol_err sysmem_ptrandhand(const void *ptr, t_handle h, t_ptr_size bytes) {
+  if (!ptr || !h || !bytes) return YOL_ERR_GENERIC;
+  HandleRec *r = handle_rec(h);
+  if (!r) return YOL_ERR_GENERIC;
+  return handle_insert(r, r->size, ptr, bytes);
+}
+
+t_yol_err sysmem_ptrbeforehand(const void *ptr, t_handle h, t_ptr_size bytes) {
+  if (!ptr || !h || !bytes) return YOL_ERR_GENERIC;
+  HandleRec *r = handle_rec(h);
+  if (!r) return YOL_ERR_GENERIC;
+  return handle_insert(r, 0, ptr, bytes);
+}
+
+t_yol_err sysmem_appendtextptrtohand(const char *text, t_handle h) {
+  if (!text || !h) return YOL_ERR_GENERIC;
+  HandleRec *r = handle_rec(h);
+  if (!r) return YOL_ERR_GENERIC;
+  bool ends_in_zero = r->size > 0 && r->data[r->size - 1] == 0;
+  t_ptr_size at = ends_in_zero ? r->size - 1 : r->size;
+  // The text, with its terminator, goes before the old terminator, which is then dropped.
+  t_yol_err err = handle_insert(r, at, text, std::strlen(text) + 1);
+  if (err != YOL_ERR_NONE) return err;
+  if (ends_in_zero) --r->size;
+  return YOL_ERR_NONE;
+}
+
+t_yol_err sysmem_nullterminatehandle(t_handle h) {
+  HandleRec *r = handle_rec(h);
+  if (!r) return YOL_ERR_GENERIC;
+  if (r->size == 0 || r->data[r->size - 1] != 0) {
+    t_ptr_size at = r->size;
+    if (handle_setsize(r, at + 1) == YOL_ERR_NONE) r->data[at] = 0;
+  }
+  return YOL_ERR_NONE;
+}
+
+t_handle newhandle(t_atom_long size) {
+  if (size < 0) {
+    post_size_mismatch("newhandle", 0, static_cast<t_ptr_size>(0));
+    return nullptr;
+  }
+  return sysmem_newhandle(static_cast<t_ptr_size>(size));
+}
+
+void disposhandle(t_handle h) { sysmem_freehandle(h); }
+
+short growhandle(t_handle h, t_atom_long size) {
+  if (size < 0) return 1;
+  return sysmem_resizehandle(h, static_cast<t_ptr_size>(size)) != YOL_ERR_NONE ? 1 : 0;
+}
+
+YOL_END_C
