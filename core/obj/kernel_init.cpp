@@ -1,8 +1,23 @@
 #include "kernel_init.h"
 
-#include "sched/systhread_internal.h"
+#include "obj/class_internal.h"
+#include "obj/console.h"
+#include "obj/hashtab_internal.h"
+#include "obj/linklist_internal.h"
 #include "obj/symtab_internal.h"
 #include "obj/sysmem_internal.h"
+#include "sched/systhread_internal.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+// The name the console shows for a posting object: its class name (none for a dead object).
+t_symbol *console_refname(t_object *x) {
+  if (!x || x->o_magic != OB_MAGIC) return ps_;
+  return object_classname(x);
+}
+
+}  // namespace
 
 YOL_BEGIN_C
 
@@ -10,6 +25,11 @@ void kernel_init_base(void) {
   systhread_init();
   mess_init();
   utils_init();
+  objmaker_init();
+  symobject_initclass();
+  linklist_init();
+  hashtab_init();
+  console_setrefname(console_refname);
 }
 
 YOL_END_C

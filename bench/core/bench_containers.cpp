@@ -1,0 +1,85 @@
+// Containers: appending to a linked list (a node made and linked under the list's lock), and
+// looking keys up in a hash table of the default size, by symbol and by pointer.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "obj/hashtab_internal.h"
+#include "obj/linklist_internal.h"
+#include "obj/sysmem_internal.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+benchmark::Counter per_call(double calls_per_iteration) {
+  return benchmark::Counter(calls_per_iteration,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Appends batches of 1,000 elements; "ns/call" also carries each element's share of the clear
+// that empties the list between batches (a node freed per append).
+void BM_linklist_append(benchmark::State &state) {
+  constexpr int kBatch = 1000;
+  t_linklist *x = linklist_new();
+  linklist_flags(x, CONTAINER_FLAG_DATA);
+  if (state.range(0)) linklist_readonly(x, 1);
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i)
+      linklist_append(x, reinterpret_cast<void *>(static_cast<t_ptr_int>(i + 1)));
+    benchmark::DoNotOptimize(x->count);
+    linklist_clear(x);
+  }
+  state.counters["ns/call"] = per_call(kBatch);
+  freeobject(&x->ob);
+}
+BENCHMARK(BM_linklist_append)->ArgName("readonly")->Arg(0)->Arg(1);
+
+// 1,000 keys in a 59-slot table (about 17 entries per slot), looked up in turn.
+void BM_hashtab_lookup(benchmark::State &state) {
+  constexpr int kKeys = 1000;
+  const bool by_symbol = state.range(0) != 0;
+  t_hashtab *x = hashtab_new(0);
+  hashtab_flags(x, CONTAINER_FLAG_DATA | CONTAINER_FLAG_SILENT);
+  std::vector<t_symbol *> keys;
+  std::vector<int> cells(kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    keys.push_back(by_symbol ? gensym(("benchkey" + std::to_string(i)).c_str())
+                             : reinterpret_cast<t_symbol *>(&cells[static_cast<size_t>(i)]));
+    hashtab_store(x, keys.back(), reinterpret_cast<t_object *>(&cells[static_cast<size_t>(i)]));
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    t_object *v;
+    hashtab_lookup(x, keys[i], &v);
+    benchmark::DoNotOptimize(v);
+    if (++i == keys.size()) i = 0;
+  }
+  state.counters["ns/call"] = per_call(1);
+  freeobject(&x->ob);
+}
+BENCHMARK(BM_hashtab_lookup)->ArgName("symbols")->Arg(1)->Arg(0);
+
+// The same table with 59 keys: about one entry per slot.
+void BM_hashtab_lookup_sparse(benchmark::State &state) {
+  t_hashtab *x = hashtab_new(0);
+  hashtab_flags(x, CONTAINER_FLAG_DATA | CONTAINER_FLAG_SILENT);
+  std::vector<t_symbol *> keys;
+  for (int i = 0; i < 59; ++i) {
+    keys.push_back(gensym(("sparsekey" + std::to_string(i)).c_str()));
+    hashtab_store(x, keys.back(), nullptr);
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    t_object *v;
+    hashtab_lookup(x, keys[i], &v);
+    benchmark::DoNotOptimize(v);
+    if (++i == keys.size()) i = 0;
+  }
+  state.counters["ns/call"] = per_call(1);
+  freeobject(&x->ob);
+}
+BENCHMARK(BM_hashtab_lookup_sparse);
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The message text lexer: one token of text at a time becomes an atom.
+//
+// A NUL byte in a text that carries its own length acts as white space outside a quoted part and is
+// dropped inside one (it could not be part of a symbol's text).
+#include "obj/lexer_internal.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+
+#include "obj/atom_internal.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+std::atomic<t_atom_long> s_cmdlex_oldreadatom{0};
+
+constexpr unsigned char kOldOpenQuote = 0xD4;   // left single curly quotation mark (Mac Roman)
+constexpr unsigned char kOldCloseQuote = 0xD5;  // right single curly quotation mark (Mac Roman)
+
+inline bool is_white(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool is_hex_letter(unsigned char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+struct Token {
+  t_ptr_size len = 0;
+  bool dollar = false;     // the token began with "$"
+  bool hadquote = false;   // a quoted part occurred (current rules)
+};
+
+// Current rules: backslash escapes, double quotes group (marks dropped).
+void collect_current(char *buf, t_ptr_size max, const unsigned char *text, t_ptr_size &pos,
+                     t_ptr_size length, Token &tok) {
+  bool inquote = false;
+  while (pos < length && tok.len < max) {
+    unsigned char c = text[pos];
+    if (c == '\\') {
+      ++pos;
+      if (pos >= length) break;  // a backslash at the very end is dropped
+      c = text[pos++];
+      if (c) buf[tok.len++] = static_cast<char>(c);
+      continue;
+    }
+    if (c == '"') {
+      inquote = !inquote;
+      tok.hadquote = true;
+      ++pos;
+      continue;
+    }
+    if (!inquote && (is_white(c) || c == ';' || c == ',' || c == 0)) break;
+    ++pos;
+    if (c) buf[tok.len++] = static_cast<char>(c);
+  }
+}
+
+// Old rules: backslash escapes; a quoted part that held white space keeps its marks; ";" and ","
+// end the token even inside a quoted part.
+void collect_old(char *buf, t_ptr_size max, const unsigned char *text, t_ptr_size &pos,
+                 t_ptr_size length, Token &tok) {
+  bool inquote = false;
+  bool white_inside = false;  // the open quoted part holds white space
+  bool kept_closed = false;   // a quoted part with kept marks closed earlier in this token
+  t_ptr_size quote_start = 0;
+  unsigned char open_mark = 0;
+  while (pos < length && tok.len < max) {
+    unsigned char c = text[pos];
+    if (c == '\\') {
+      ++pos;
+      if (pos >= length) break;
+      c = text[pos++];
+      if (c) buf[tok.len++] = static_cast<char>(c);
+      continue;
+    }
+    if (c == ';' || c == ',') {
+      if (inquote && !kept_closed && pos > 0 && text[pos - 1] == '"') buf[tok.len++] = ' ';
+      break;
+    }
+    if (!inquote && (c == '"' || c == kOldOpenQuote)) {
+      inquote = true;
+      white_inside = false;
+      quote_start = tok.len;
+      open_mark = c;
+      ++pos;
+      continue;
+    }
+    if (inquote && (c == '"' || c == kOldCloseQuote)) {
+      ++pos;
+      inquote = false;
+      if (!white_inside) continue;  // the marks are dropped
+      // Both marks stay: the opening one where the part began, the closing one here.
+      memmove(buf + quote_start + 1, buf + quote_start, tok.len - quote_start);
+      buf[quote_start] = static_cast<char>(open_mark);
+      ++tok.len;
+      kept_closed = true;
+      if (tok.len >= max) break;  // no room for the closing mark: the limit ends the token
+      buf[tok.len++] = static_cast<char>(c);
+      continue;
+    }
+    if (!inquote && c == kOldCloseQuote) {
+      ++pos;  // a closing mark outside a quoted part is dropped
+      continue;
+    }
+    if (!inquote && (is_white(c) || c == 0)) break;
+    if (inquote && is_white(c)) white_inside = true;
+    ++pos;
+    if (c) buf[tok.len++] = static_cast<char>(c);
+  }
+}
+
+// Reads a long the way the C "%ld" conversion of a 32-bit long does.
+t_atom_long read_decimal(const char *t) {
+  long long v = strtoll(t, nullptr, 10);
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<t_atom_long>(v);
+}
+
+// Reads "0x..." the way the C "%lx" conversion of a 32-bit long does.
+t_atom_long read_hex(const char *t) {
+  unsigned long long v = strtoull(t, nullptr, 16);
+  if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
+  return static_cast<t_atom_long>(static_cast<t_uint32>(v));
+}
+
+void set_symbol(t_atom *atom, const char *text) {
+  t_symbol *s = gensym(text);
+  atom_setsym(atom, s ? s : ps_);
+}
+
+// Classifies a non-empty token text.
+void classify(const char *t, t_ptr_size len, bool dollar, t_atom *atom) {
+  const unsigned char *u = reinterpret_cast<const unsigned char *>(t);
+  if (dollar && len >= 2 && is_digit(u[1])) {
+    if (len == 2) {
+      atom->a_type = A_DOLLAR;
+      atom->a_w.w_obj = nullptr;
+      atom->a_w.w_long = u[1] - '0';
+      return;
+    }
+    if (!(u[2] >= '1' && u[2] <= '9')) {
+      atom->a_type = A_DOLLSYM;
+      atom->a_w.w_obj = nullptr;
+      t_symbol *s = gensym(t + 1);
+      atom->a_w.w_sym = s ? s : ps_;
+      return;
+    }
+    // "$12" and the like go on to the number test, which makes them symbols.
+  }
+
+  // Number test.
+  t_ptr_size i = (u[0] == '-') ? 1 : 0;
+  if (i == len) return set_symbol(atom, t);  // a lone "-"
+  const bool hex = len >= 2 && u[0] == '0' && u[1] == 'x';
+  if (hex && len == 2) return set_symbol(atom, t);  // the bare mark "0x"
+  int dots = 0;
+  for (; i < len; ++i) {
+    unsigned char c = u[i];
+    if (hex && i == 1) continue;  // the mark
+    if (is_digit(c)) continue;
+    if (c == '.') {
+      ++dots;
+      continue;
+    }
+    if (hex && i > 1 && is_hex_letter(c)) continue;
+    return set_symbol(atom, t);
+  }
+  if (dots == 0) {
+    atom_setlong(atom, hex ? read_hex(t) : read_decimal(t));
+  } else if (dots == 1) {
+    if (len == 1) return set_symbol(atom, t);  // "."
+    atom->a_type = A_FLOAT;
+    atom->a_w.w_obj = nullptr;
+    atom->a_w.w_float = strtof(t, nullptr);  // what cannot be read (such as "-.") is 0
+  } else {
+    set_symbol(atom, t);
+  }
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+t_atom_long cmdlex_setoldreadatom(t_atom_long flag) {
+  return s_cmdlex_oldreadatom.exchange(flag, std::memory_order_relaxed);
+}
+
+t_atom_long cmdlex_getoldreadatom(void) { return s_cmdlex_oldreadatom.load(std::memory_order_relaxed); }
+
+t_atom_long readatom_bounded(char *buffer, t_ptr_size size, const char *text, t_ptr_size *position,
+                             t_ptr_size length, t_atom *atom) {
+  if (!buffer || size == 0 || !position || !atom) return 0;
+  buffer[0] = 0;
+  if (!text) length = 0;
+  const unsigned char *u = reinterpret_cast<const unsigned char *>(text);
+  t_ptr_size pos = *position;
+  while (pos < length && (is_white(u[pos]) || u[pos] == 0)) ++pos;
+  if (pos >= length) {
+    *position = length > *position ? length : *position;
+    return 0;
+  }
+
+  const unsigned char first = u[pos];
+  if (first == ';' || first == ',') {
+    atom->a_type = first == ';' ? A_SEMI : A_COMMA;
+    atom->a_w.w_obj = nullptr;
+    buffer[0] = static_cast<char>(first);
+    if (size > 1) buffer[1] = 0;
+    else buffer[0] = 0;
+    *position = pos + 1;
+    return 1;
+  }
+
+  t_ptr_size max = size - 1;
+  if (max > LEXER_TOKEN_MAX) max = LEXER_TOKEN_MAX;
+  Token tok;
+  tok.dollar = first == '$';
+  const bool old = s_cmdlex_oldreadatom.load(std::memory_order_relaxed) != 0;
+  if (old)
+    collect_old(buffer, max, u, pos, length, tok);
+  else
+    collect_current(buffer, max, u, pos, length, tok);
+  buffer[tok.len] = 0;
+  *position = pos;
+
+  if (tok.len == 0) {
+    if (!old && tok.hadquote) {
+      atom_setsym(atom, ps_);  // written as two double quotes: the empty symbol
+      return 1;
+    }
+    return 0;
+  }
+  classify(buffer, tok.len, tok.dollar, atom);
+  return 1;
+}
+
+t_atom_long readatom(char *buffer, char **text, t_atom_long *position, t_atom_long length, t_atom *atom) {
+  if (!buffer || !text || !position || !atom) return 0;
+  if (length < 0) length = 0;
+  t_ptr_size pos = *position < 0 ? 0 : static_cast<t_ptr_size>(*position);
+  t_atom_long r = readatom_bounded(buffer, ATOM_TOKEN_SIZE, *text, &pos, static_cast<t_ptr_size>(length), atom);
+  *position = static_cast<t_atom_long>(pos);
+  return r;
+}
+
+t_yol_err strtoatoms_bounded(const char *text, t_atom_long *count, t_atom *atoms, t_atom_long capacity) {
+  if (!count) return YOL_ERR_GENERIC;
+  *count = 0;
+  if (capacity < 0) capacity = 0;
+  if (capacity > 0 && !atoms) return YOL_ERR_GENERIC;
+  if (!text) return YOL_ERR_NONE;
+  char token[ATOM_TOKEN_SIZE];
+  const t_ptr_size length = strlen(text);
+  t_ptr_size pos = 0;
+  t_atom_long n = 0;
+  t_atom a;
+  while (n < capacity && readatom_bounded(token, sizeof token, text, &pos, length, &a)) atoms[n++] = a;
+  *count = n;
+  if (n < capacity) return YOL_ERR_NONE;
+  // Full: the text must end here for the read to be whole.
+  return readatom_bounded(token, sizeof token, text, &pos, length, &a) ? YOL_ERR_GENERIC : YOL_ERR_NONE;
+}
+
+void strtoatoms(const char *text, short *count, t_atom *atoms) {
+  if (!count) return;
+  t_atom_long capacity = *count > 0 ? *count : static_cast<t_atom_long>(ATOM_TEXT_MAXATOMS);
+  t_atom_long n = 0;
+  strtoatoms_bounded(text, &n, atoms, capacity);
+  *count = static_cast<short>(n);
+}
+
+YOL_END_C
