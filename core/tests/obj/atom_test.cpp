@@ -459,7 +459,7 @@ TEST(AtomReplaceArg, SymbolsAndDollarAtoms) {
     EXPECT_EQ(atom_replacearg(&a, 4, argv, c.prefix, c.keep, 0), c.changed) << c.name;
     EXPECT_EQ(typed(a), c.out) << c.name;
   }
-  // Spec example: "#2" with two arguments.
+  // "#2" with two arguments.
   t_atom a = S("#2");
   EXPECT_EQ(atom_replacearg(&a, 2, argv, '#', 1, 0), 1);
   EXPECT_EQ(typed(a), "3:#2");
