@@ -29,19 +29,14 @@ void *bench_list(BenchObj *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   return x;
 }
 
-template <class F>
-method M(F *f) {
-  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
-}
-
 BenchObj *bench_object() {
   static BenchObj *x = [] {
     t_mclass *c = class_new_least("benchdispatch", nullptr, nullptr, sizeof(BenchObj), nullptr, 0);
-    class_addmethod_least(c, M(bench_list), "list", A_GIMME, 0);
-    class_addmethod_least(c, M(bench_set), "set", A_LONG, A_FLOAT, 0);
+    class_addmethod_least(c, yol_method(bench_list), "list", A_GIMME, 0);
+    class_addmethod_least(c, yol_method(bench_set), "set", A_LONG, A_FLOAT, 0);
     for (int i = 0; i < 15; ++i)
-      class_addmethod_least(c, M(bench_set), ("filler" + std::to_string(i)).c_str(), A_LONG, A_FLOAT, 0);
-    class_addmethod_least(c, M(bench_set), "last", A_LONG, A_FLOAT, 0);
+      class_addmethod_least(c, yol_method(bench_set), ("filler" + std::to_string(i)).c_str(), A_LONG, A_FLOAT, 0);
+    class_addmethod_least(c, yol_method(bench_set), "last", A_LONG, A_FLOAT, 0);
     return static_cast<BenchObj *>(object_alloc(c));
   }();
   return x;

@@ -1,26 +1,20 @@
 // Kernel-private side of classes and objects: the class of an object, allocation and freeing, the
-// class registry by namespace, a short way to build a kernel class from C code, the pending install
-// of old-style classes, quit tasks, the object maker and the services that freeing borrows from
-// later parts of the kernel.
+// class registry by namespace, the hooks of class lookup, the pending install of old-style
+// classes, quit tasks, the object maker and the services that freeing borrows from later parts of
+// the kernel.
 //
-// Building a small kernel class in a few lines (the shape of a class built with class_new: entry 0
-// of its method list holds the record and the 'obex' tag, entry 1 is "classname"):
+// Kernel classes are built like plug-in classes (yol/ext_class.h):
 //
-//   static t_mclass *s_thing_class;
+//   static t_class *s_thing_class;
 //
 //   void thing_initclass(void) {
-//     t_mclass *c = class_new_least("thing", M(thing_new), M(thing_free), sizeof(t_thing),
-//                                   nullptr, A_CANT, 0);
-//     class_addmethod_least(c, M(thing_append), "append", A_CANT, 0);
-//     class_addmethod_least(c, M(thing_set), "set", A_LONG, A_FLOAT, A_SYM, 0);
-//     c->c_flags |= CLASS_FLAG_NO_ZERO;           // when instances need not be cleared
-//     class_register_least(gensym("nobox"), c);  // kernel classes live in "nobox"
+//     t_class *c = class_new("thing", M(thing_new), M(thing_free), sizeof(t_thing), nullptr,
+//                            A_CANT, 0);
+//     class_addmethod(c, M(thing_append), "append", A_CANT, 0);
+//     class_addmethod(c, M(thing_set), "set", A_LONG, A_FLOAT, A_SYM, 0);
+//     c->c_flags |= CLASS_FLAG_NO_ZERO;     // when instances need not be cleared
+//     class_register(gensym("nobox"), c);  // kernel classes live in "nobox"
 //     s_thing_class = c;
-//   }
-//
-//   t_thing *thing_new(void) {
-//     t_thing *x = (t_thing *)object_alloc(s_thing_class);  // header written, rest zeroed
-//     ...
 //   }
 //
 // where M(f) is reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f)): a function goes into
@@ -34,6 +28,7 @@
 #ifndef YOL_CLASS_INTERNAL_H
 #define YOL_CLASS_INTERNAL_H
 
+#include "yol/ext_class.h"
 #include "yol/ext_obj.h"
 
 YOL_BEGIN_C
@@ -43,9 +38,6 @@ YOL_BEGIN_C
 // The class of a live object: the record held by the method entry just before the one the object's
 // header points at.
 static inline t_mclass *ob_class(t_object *x) { return (t_mclass *)(x->o_messlist - 1)->m_sym; }
-
-// The class name; the empty symbol for a null object or one without a method list.
-t_symbol *object_classname(void *x);
 
 // A new instance of the class: the header written (method list at entry 1, magic word, and null
 // first inlet and outlet unless the class has the short header), the rest zeroed unless the class
@@ -58,43 +50,99 @@ t_yol_err object_free(void *x);
 
 // ---- The class registry ------------------------------------------------------------------------------
 //
-// Classes are kept by namespace symbol ("box": classes a box can name; "nobox": all other kernel
-// classes), then by name. Registered classes are never freed. A null namespace means "nobox".
-// Registration happens on the main thread; lookups may run on any thread.
+// _class_namespace maps a namespace symbol ("box": classes a box can name; "nobox": all other
+// kernel classes) to that namespace's hash table, class name -> class record. Registered classes
+// are never freed by the kernel. A null namespace means "nobox". Registration happens on the main
+// thread; lookups may run on any thread.
+extern t_hashtab *_class_namespace;
+
+// Makes the namespace table once (with the list and hash-table classes it needs, which it then
+// registers in "nobox") and the class "method_object". Every registry call makes sure of it, so
+// calling it is needed only to learn the result: 0, or -1 when the table could not be made
+// (reported "couldn't make class namespace"; nothing can be registered then). Any thread.
+t_yol_err class_namespace_init(void);
+// The class "method_object" (null until class_namespace_init has run).
+extern t_class *g_method_object_class;
 
 // Stores the class under its name: -3 when the namespace already holds a class of that name (the
-// earlier one stays), else 0.
+// earlier one stays), -1 without a namespace table, -2 for a null class, else 0. Records the
+// namespace in the class (not for alias copies) and the folder of a plug-in being loaded.
 t_yol_err class_doregister(t_symbol *name_space, t_mclass *c);
-// The class registered under the name, or null; a name ending in the plug-in suffix ".ylo" is also
-// tried without it.
+// The class registered under the name, or null; a name ending in the plug-in suffix ".ylo" (any
+// case) is also tried without it. Never loads.
 t_mclass *class_getifloaded(t_symbol *name_space, t_symbol *classname);
-// The same; a null name gives null. Plug-ins are not loaded here.
-t_mclass *class_findbyname(t_symbol *name_space, t_symbol *classname);
-// The namespace a class was registered in (the empty symbol when none), and the path id of the
-// folder its file came from (0 for built-in classes; -1 for a null class).
+// The same; when there is no exact match, the first class of the namespace whose name matches
+// ignoring case, then the name without its suffix ignoring case.
+t_mclass *class_getifloaded_casefree(t_symbol *name_space, t_symbol *classname);
+// The names of all classes of the namespace: *count and *names (new memory: free it with
+// sysmem_freeptr; null when none). 0, or -2 for a null address.
+t_yol_err class_namespace_getclassnames(t_symbol *name_space, t_atom_long *count, t_symbol ***names);
+
+// The namespace a class (an object's class) was registered in; the empty symbol when none.
 t_symbol *class_namespace(t_mclass *c);
+t_symbol *object_namespace(t_object *x);
+// The path id of the folder the class's file came from (0 for built-in classes; -1 for a null
+// class); storing it; 1 when the class came from a file.
 t_atom_long class_getpath(t_mclass *c);
 void class_setpath(t_mclass *c, short pathid);
+t_atom_long class_isexternal(t_mclass *c);
+// The same for the "box" class of that name (0 when there is none).
+t_atom_long classname_isexternal(t_symbol *classname);
+t_atom_long classname_getpath(t_symbol *classname);
+
+// 1 when the class has that name (exactly / ignoring case); 0 otherwise and for null arguments.
+t_atom_long class_symcompare(t_mclass *c, t_symbol *name);
+t_atom_long class_symcompare_casefree(t_mclass *c, t_symbol *name);
+method class_menufun_get(t_mclass *c);
+// CLASS_FLAG_BOX / CLASS_FLAG_USER_INTERFACE set (0 for null); setting the latter.
+t_atom_long class_is_box(t_mclass *c);
+t_atom_long class_is_ui(t_mclass *c);
+void class_set_ui(t_mclass *c);
+// The menu function of the class found by name called with the four words; 0 when none.
+void *object_new_menufun(t_symbol *name_space, t_symbol *classname, void *p1, void *p2, void *p3, void *p4);
+
+// Stores an extra value with the hash table's entry flags (CONTAINER_FLAG_DATA: never freed).
+// 0, -2 for a null class or key, -1 without memory.
+t_yol_err class_extra_storeflags(t_mclass *c, t_symbol *key, t_object *value, t_atom_long flags);
+
 // Copies name and strips a trailing plug-in suffix (".ylo", any case) into dst of size cap.
 void class_stripsuffix(const char *name, char *dst, t_ptr_size cap);
 
-// ---- Building a kernel class ------------------------------------------------------------------------
+// class_fastmess walks a method list of up to this many entries (class entry and terminator
+// included); a longer one is looked up in the class's method table once the class is registered.
+enum { CLASS_LINEAR_LOOKUP_ENTRIES = 20 };
 
-// The tag in the type bytes of entry 0 of a class built with class_new_least, read as a native
-// 32-bit word (class_entry_tag). Old-style classes have 0 there.
-#define CLASS_TAG_OBEX ((t_uint32)0x6F626578u)  // 'obex'
+// The tag in the type bytes of entry 0 (CLASS_TAG_OBEX for classes built with class_new, 0 for
+// old-style classes).
 t_uint32 class_entry_tag(const t_mclass *c);
 
-// A new class record: name, constructor (its type codes, at most six, end with 0), free function
-// (may be null), instance size (header included; at most 32,767 bytes), menu function (stored
-// only). Its method list holds entry 0, "classname" (A_CANT, object_classname) and the
-// terminator. Null without memory or for a bad size.
+// The kernel's fixed entries that class_mess answers: "nonmethod" (method_false) and "free"
+// (object_free).
+t_messlist *class_nonmethod_entry(void);
+t_messlist *class_free_entry(void);
+
+// ---- What class lookup borrows from later parts of the kernel ---------------------------------------
+//
+// Every hook may be null (the step is skipped). Install them at start-up, before other threads run.
+// (Sticky attributes are added to method objects through the addattr hook of obex_internal.h.)
+typedef struct _class_hooks {
+  // Loads the plug-in file that the file-name table gives for a class name, found on the search
+  // path; nonzero when a file was loaded. Null: nothing is ever loaded.
+  t_atom_long (*load)(t_symbol *classname);
+  // Builds the class's prototype dictionary from its attributes' defaults (registration).
+  void (*buildprototype)(t_mclass *c);
+} t_class_hooks;
+void class_sethooks(const t_class_hooks *hooks);  // null: no hooks
+void class_gethooks(t_class_hooks *hooks);
+
+// ---- Older names of the class calls ------------------------------------------------------------------
+
+// class_new with the instance size as a byte count.
 t_mclass *class_new_least(const char *name, method newfn, method freefn, t_ptr_size size, method menufn,
                           int type, ...);
-// Appends a method (type codes end with 0; at most seven are kept): 0, or -2 for a null class.
+// class_addmethod.
 t_yol_err class_addmethod_least(t_mclass *c, method fn, const char *selector, int type, ...);
-// Registers the class: in "box" (or when it already has CLASS_FLAG_BOX) it becomes a box class, gets
-// the "sendbox" method and 0 is answered; else class_doregister's result. -2 for a null class.
+// class_register.
 t_yol_err class_register_least(t_symbol *name_space, t_mclass *c);
 
 // The function of the "sendbox" method that box classes get (default: does nothing, answers 0).

@@ -570,14 +570,13 @@ void hashtab_entry_free(t_hashtab_entry *x) {
 static t_atom_long hashtab_class_hashtab(t_hashtab *) { return 1; }
 
 static void hashtab_makeclasses() {
-  t_symbol *nobox = gensym("nobox");
-  t_class *e = class_new_least("hashtab_entry", nullptr, as_method(hashtab_entry_free),
-                               sizeof(t_hashtab_entry), nullptr, 0);
-  t_class *c = class_new_least("hashtab", as_method(hashtab_new), as_method(hashtab_free), sizeof(t_hashtab),
-                               nullptr, A_DEFLONG, 0);
+  t_class *e = class_new("hashtab_entry", nullptr, as_method(hashtab_entry_free), sizeof(t_hashtab_entry),
+                         nullptr, 0);
+  t_class *c = class_new("hashtab", as_method(hashtab_new), as_method(hashtab_free), sizeof(t_hashtab),
+                         nullptr, A_DEFLONG, 0);
   if (!e || !c) return;
-  class_addmethod_least(e, as_method(hashtab_entry_forward), "forward", A_CANT, 0);
-  class_addmethod_least(e, as_method(hashtab_entry_objfun), "objfun", A_CANT, 0);
+  class_addmethod(e, as_method(hashtab_entry_forward), "forward", A_CANT, 0);
+  class_addmethod(e, as_method(hashtab_entry_objfun), "objfun", A_CANT, 0);
   e->c_flags |= CLASS_FLAG_NO_ZERO;
   struct {
     const char *selector;
@@ -606,10 +605,9 @@ static void hashtab_makeclasses() {
       {"keyflags", as_method(hashtab_keyflags)},
       {"getkeyflags", as_method(hashtab_getkeyflags)},
   };
-  for (const auto &m : methods) class_addmethod_least(c, m.fn, m.selector, A_CANT, 0);
+  for (const auto &m : methods) class_addmethod(c, m.fn, m.selector, A_CANT, 0);
   c->c_flags |= CLASS_FLAG_NO_ZERO;
-  class_register_least(nobox, e);
-  class_register_least(nobox, c);
+  // Both are registered in "nobox" when the class namespace table is made (it needs them).
   g_hashtab_entry_class = e;
   g_hashtab_class = c;
 }

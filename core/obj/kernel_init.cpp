@@ -3,9 +3,13 @@
 #include "obj/class_internal.h"
 #include "obj/console.h"
 #include "obj/hashtab_internal.h"
+#include "obj/inlet_internal.h"
 #include "obj/linklist_internal.h"
+#include "obj/obex_internal.h"
+#include "obj/outlet_internal.h"
 #include "obj/symtab_internal.h"
 #include "obj/sysmem_internal.h"
+#include "sched/abort_internal.h"
 #include "sched/systhread_internal.h"
 #include "yol/ext_symbol.h"
 
@@ -23,13 +27,19 @@ YOL_BEGIN_C
 
 void kernel_init_base(void) {
   systhread_init();
+  critical_new(&g_critical_timer);  // the global region, which is also the timer region
+  critical_new(&g_critical_clock);
   mess_init();
   utils_init();
+  obex_init();
+  inlet_init();
   objmaker_init();
+  outlet_init();
   symobject_initclass();
   linklist_init();
   hashtab_init();
   console_setrefname(console_refname);
+  sysexception_set(1);  // the main thread's abort record
 }
 
 YOL_END_C

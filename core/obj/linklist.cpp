@@ -745,8 +745,8 @@ void linklist_print(t_linklist *x) {
 // ---- the class --------------------------------------------------------------------------------------
 
 static void linklist_makeclass() {
-  t_class *c = class_new_least("linklist", as_method(linklist_new), as_method(linklist_free),
-                               sizeof(t_linklist), nullptr, 0);
+  t_class *c = class_new("linklist", as_method(linklist_new), as_method(linklist_free), sizeof(t_linklist),
+                         nullptr, 0);
   if (!c) return;
   struct {
     const char *selector;
@@ -783,7 +783,7 @@ static void linklist_makeclass() {
       {"objptrflags", as_method(linklist_objptrflags)},
       {"getobjptrflags", as_method(linklist_getobjptrflags)},
   };
-  for (const auto &m : methods) class_addmethod_least(c, m.fn, m.selector, A_CANT, 0);
+  for (const auto &m : methods) class_addmethod(c, m.fn, m.selector, A_CANT, 0);
   c->c_flags |= CLASS_FLAG_NO_ZERO;
   g_linklist_class = c;
 }

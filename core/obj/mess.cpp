@@ -1,6 +1,6 @@
 // Typed message dispatch: method lookup by selector, the typed call that converts a message's atoms
-// to the argument types a method declared, evaluation of message lists that name their receivers,
-// and the least call by selector.
+// to the argument types a method declared, and evaluation of message lists that name their
+// receivers. Calls by selector (object_method) are in objmethod.cpp.
 //
 // The send path (typedmess_lookup, typedmess_fun) allocates nothing and takes no lock: the converted
 // arguments live in the caller's frame, so calls on several threads and nested calls are
@@ -294,6 +294,12 @@ void mess_settypedwrapper(t_mess_typedwrapperfn fn) { s_typedwrapper = fn; }
 
 t_messlist *class_fastmess(t_mclass *c, t_symbol *s) {
   if (!c || !s || !c->c_messlist) return nullptr;
+  // A long method list is looked up in the class's method table (read-only: no lock).
+  if (c->c_methods && c->c_messcount > CLASS_LINEAR_LOOKUP_ENTRIES) {
+    t_object *mo = nullptr;
+    if (hashtab_lookup(c->c_methods, s, &mo) != 0 || !mo) return nullptr;
+    return &reinterpret_cast<t_method_object *>(mo)->messlist;
+  }
   // Entry 0 holds the class record; the terminator has a null selector.
   for (t_messlist *m = c->c_messlist + 1; m->m_sym; ++m) {
     if (m->m_sym == s) return m;
@@ -481,46 +487,6 @@ method egetfn(t_object *x, t_symbol *s) {
 method zgetfn(t_object *x, t_symbol *s) {
   bool missing;
   return lookup_fn(x, s, "zgetfn", &missing);
-}
-
-// ---- Calls by selector ----
-
-#if defined(__clang__) || defined(__GNUC__)
-__attribute__((no_sanitize_address))  // a caller may pass fewer than 16 words
-#endif
-void *object_method(void *xv, t_symbol *s, ...) {
-  t_object *x = static_cast<t_object *>(xv);
-  if (!s) {
-    warn("trying to call NULL method");
-    return nullptr;
-  }
-  if (!x || !x->o_messlist) {
-    warn("method %s called on invalid object", s->s_name);
-    return nullptr;
-  }
-  static t_symbol *const s_free = gensym("free");
-  const bool obex = class_entry_tag(ob_class(x)) == CLASS_TAG_OBEX;
-  if (s == s_free) {
-    if (obex) object_free(x);
-    else freeobject(x);
-    return nullptr;
-  }
-  method f;
-  if (obex) {
-    t_messlist *m = class_fastmess(ob_class(x), s);
-    f = m ? m->m_fun : nullptr;
-  } else {
-    f = zgetfn(x, s);
-  }
-  if (!f) return nullptr;
-
-  void *w[16];
-  va_list ap;
-  va_start(ap, s);
-  for (void *&word : w) word = va_arg(ap, void *);
-  va_end(ap);
-  // The words go on unchanged, as the caller passed them.
-  return f(x, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14], w[15]);
 }
 
 // ---- Evaluation ----

@@ -1,10 +1,11 @@
 // Kernel-private side of message dispatch: the lookup and the typed call as separate steps, method
-// lookup in a class, evaluation of message lists that name their receivers, dollar arguments, the
-// least call by selector, and the hooks through which attributes and typed wrappers join the lookup.
+// lookup in a class, evaluation of message lists that name their receivers, dollar arguments, and
+// the hooks through which attributes and typed wrappers join the lookup.
 #ifndef YOL_MESS_INTERNAL_H
 #define YOL_MESS_INTERNAL_H
 
 #include "yol/ext_dispatch.h"
+#include "yol/ext_object.h"
 
 YOL_BEGIN_C
 
@@ -43,13 +44,9 @@ void mess_setattrlookup(t_mess_attrlookupfn fn);
 typedef t_messlist *(*t_mess_typedwrapperfn)(t_mclass *c, t_symbol *s);
 void mess_settypedwrapper(t_mess_typedwrapperfn fn);
 
-// ---- Calls by selector -------------------------------------------------------------------------------
-
-// Calls the object's method for the selector with the words after the selector passed on unchanged
-// (at most 16, each pointer-sized: pointers or t_ptr_int, never floats). Answers the method's
-// result, or null when there is none. "free" frees the object (null answered). Warns "trying to call
-// NULL method" for a null selector and "method <s> called on invalid object" for a null object.
-void *object_method(void *x, t_symbol *s, ...);
+// ---- Calls by selector ----------------------------------------------------------------------------
+//
+// object_method and the typed calls: yol/ext_object.h.
 
 // ---- Evaluation ----------------------------------------------------------------------------------------
 //

@@ -93,10 +93,10 @@ void exterror(const char *fmt, ...) {
 
 void symobject_initclass(void) {
   std::call_once(s_symobject_once, [] {
-    t_mclass *c = class_new_least("symobject", reinterpret_cast<method>(symobject_new), nullptr,
-                                  sizeof(t_symobject), nullptr, A_SYM, 0);
+    t_mclass *c = class_new("symobject", reinterpret_cast<method>(symobject_new), nullptr, sizeof(t_symobject),
+                            nullptr, A_SYM, 0);
     if (!c) return;
-    class_register_least(gensym("nobox"), c);
+    class_register(gensym("nobox"), c);
     s_symobject_class = c;
   });
 }

@@ -107,4 +107,13 @@ typedef t_mclass t_class;
 
 YOL_END_C
 
+#ifdef __cplusplus
+// Any function as a method, for registering it: methods are called through the type they are
+// written with, so the cast only changes how the pointer is stored.
+template <class F>
+inline method yol_method(F *f) {
+  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
+}
+#endif
+
 #endif

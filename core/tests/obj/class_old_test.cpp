@@ -15,12 +15,6 @@ namespace {
 
 using yoltest::ConsoleCapture;
 
-// Any function as a method (methods are called through the type they are written with).
-template <typename F>
-method M(F f) {
-  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
-}
-
 struct t_thing {
   t_object ob;
   t_atom_long value;
@@ -41,9 +35,9 @@ std::vector<int> codes(const t_messlist &e) {
 t_messlist *s_three = nullptr;
 void three_init(t_atom_long) {
   c_new(gensym("cls_three"), nullptr, sizeof(t_thing), 0, 0);
-  addmess(M(m_a), "alpha", A_LONG, 0);
-  addmess(M(m_b), "beta", A_SYM, A_FLOAT, 0);
-  addmess(M(m_c), "gamma", 0);
+  addmess(yol_method(m_a), "alpha", A_LONG, 0);
+  addmess(yol_method(m_b), "beta", A_SYM, A_FLOAT, 0);
+  addmess(yol_method(m_c), "gamma", 0);
 }
 
 TEST(ClassOld, MethodListHoldsClassEntryMethodsInOrderAndTerminator) {
@@ -58,7 +52,7 @@ TEST(ClassOld, MethodListHoldsClassEntryMethodsInOrderAndTerminator) {
   EXPECT_EQ(s_three[1].m_sym, gensym("alpha"));
   EXPECT_EQ(s_three[2].m_sym, gensym("beta"));
   EXPECT_EQ(s_three[3].m_sym, gensym("gamma"));
-  EXPECT_EQ(s_three[2].m_fun, M(m_b));
+  EXPECT_EQ(s_three[2].m_fun, yol_method(m_b));
   EXPECT_EQ(codes(s_three[2]), (std::vector<int>{A_SYM, A_FLOAT, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(s_three[4].m_sym, nullptr);
   EXPECT_EQ(x->o_messlist, &s_three[1]);
@@ -81,21 +75,21 @@ TEST(ClassOld, MethodListHoldsClassEntryMethodsInOrderAndTerminator) {
 t_messlist *s_codes = nullptr;
 void codes_init(t_atom_long) {
   c_new(gensym("cls_codes"), nullptr, sizeof(t_thing), 0, 0);
-  addmess(M(m_a), "eight", A_LONG, A_FLOAT, A_SYM, A_OBJ, A_DEFLONG, A_DEFFLOAT, A_DEFSYM,
+  addmess(yol_method(m_a), "eight", A_LONG, A_FLOAT, A_SYM, A_OBJ, A_DEFLONG, A_DEFFLOAT, A_DEFSYM,
           A_GIMME, 0);
-  addbang(M(m_a));
-  addint(M(m_a));
-  addfloat(M(m_a));
-  addlist(M(m_a));
-  addanything(M(m_a));
-  addinx(M(m_a), 3);
-  addftx(M(m_a), 9);
-  addinx(M(m_a), 0);   // out of range: in1
-  addftx(M(m_a), 10);  // out of range: ft1
+  addbang(yol_method(m_a));
+  addint(yol_method(m_a));
+  addfloat(yol_method(m_a));
+  addlist(yol_method(m_a));
+  addanything(yol_method(m_a));
+  addinx(yol_method(m_a), 3);
+  addftx(yol_method(m_a), 9);
+  addinx(yol_method(m_a), 0);   // out of range: in1
+  addftx(yol_method(m_a), 10);  // out of range: ft1
   for (int i = 0; i < 15; ++i) {              // past the first growth of the entries
     char sel[8];
     std::snprintf(sel, sizeof(sel), "m%d", i);
-    addmess(M(m_b), sel, A_LONG, 0);
+    addmess(yol_method(m_b), sel, A_LONG, 0);
   }
 }
 
@@ -144,9 +138,9 @@ struct LoaderInstall {
   LoaderInstall(const char *classname, short pathid, const char *filename, const char *extra_alias = nullptr) {
     entry.m_sym = gensym(classname);
     c_setup(&entry, gensym(classname), pathid, gensym(filename));
-    setup(&classvar, M(thing_new), M(thing_free), sizeof(t_thing),
+    setup(&classvar, yol_method(thing_new), yol_method(thing_free), sizeof(t_thing),
           nullptr, A_DEFLONG, A_SYM, 0);
-    addint(M(m_a));
+    addint(yol_method(m_a));
     if (extra_alias) alias(extra_alias);
     c_install(nullptr);
   }
@@ -159,15 +153,15 @@ TEST(ClassOld, SetupInstallsABoxClassWithItsConstructor) {
   EXPECT_EQ(c->c_flags, static_cast<t_uint32>(CLASS_FLAG_BOX | CLASS_FLAG_NO_ATTRIBUTE_MESSAGES));
   EXPECT_EQ(class_findbyname(gensym("box"), gensym("cls_bar")), c);
   EXPECT_EQ(class_getpath(c), 7);
-  EXPECT_EQ(c->c_freefun, M(thing_free));
+  EXPECT_EQ(c->c_freefun, yol_method(thing_free));
   EXPECT_EQ(c->c_size, static_cast<short>(sizeof(t_thing)));
   // The loader's entry is filled and the class keeps a copy of it.
-  EXPECT_EQ(li.entry.m_fun, M(thing_new));
+  EXPECT_EQ(li.entry.m_fun, yol_method(thing_new));
   EXPECT_EQ(codes(li.entry), (std::vector<int>{A_DEFLONG, A_SYM, 0, 0, 0, 0, 0, 0}));
   ASSERT_NE(c->c_newmess, nullptr);
   EXPECT_NE(c->c_newmess, &li.entry);
   EXPECT_EQ(c->c_newmess->m_sym, gensym("cls_bar"));
-  EXPECT_EQ(c->c_newmess->m_fun, M(thing_new));
+  EXPECT_EQ(c->c_newmess->m_fun, yol_method(thing_new));
   // A box class gets "sendbox" after its own methods.
   EXPECT_EQ(c->c_messcount, 4);
   EXPECT_EQ(li.classvar[1].m_sym, ps_int);
@@ -201,8 +195,8 @@ TEST(ClassOld, RefusedSetupsInstallNothing) {
     t_messlist entry{gensym("cls_menu"), nullptr, {}};
     t_messlist *cv = nullptr;
     c_setup(&entry, gensym("cls_menu"), 1, gensym("cls_menu.ylo"));
-    setup(&cv, M(thing_new), nullptr, sizeof(t_thing), M(m_a), 0);
-    addint(M(m_a));
+    setup(&cv, yol_method(thing_new), nullptr, sizeof(t_thing), yol_method(m_a), 0);
+    addint(yol_method(m_a));
     EXPECT_EQ(c_install(nullptr), 0);
     EXPECT_EQ(cv, nullptr);
     EXPECT_EQ(cap.texts(POST_KIND_ERROR), (std::vector<std::string>{"cls_menu: old user interface objects not supported"}));
@@ -210,7 +204,7 @@ TEST(ClassOld, RefusedSetupsInstallNothing) {
   {
     t_messlist *cv = nullptr;
     c_setup(nullptr, gensym("cls_nonew"), 1, gensym("cls_nonew.ylo"));
-    setup(&cv, M(thing_new), nullptr, sizeof(t_thing), nullptr, 0);
+    setup(&cv, yol_method(thing_new), nullptr, sizeof(t_thing), nullptr, 0);
     c_install(nullptr);
     EXPECT_EQ(cv, nullptr);
     EXPECT_EQ(cap.texts(POST_KIND_BUG), (std::vector<std::string>{"extern class install: no newmess defined"}));
@@ -220,7 +214,7 @@ TEST(ClassOld, RefusedSetupsInstallNothing) {
 
   // Calls made while nothing is being built are reported, never a crash.
   cap.clear();
-  EXPECT_EQ(addmess(M(m_a), "x", 0), nullptr);
+  EXPECT_EQ(addmess(yol_method(m_a), "x", 0), nullptr);
   c_install(nullptr);
   EXPECT_EQ(cap.count(POST_KIND_ERROR), 2u);
 }
@@ -230,7 +224,7 @@ TEST(ClassOld, RefusedSetupsInstallNothing) {
 TEST(ClassOld, SelfRegisteredPluginClassGetsFileNameAndAliases) {
   t_messlist entry{gensym("cls_self"), nullptr, {}};
   c_setup(&entry, gensym("cls_self"), 4, gensym("cls_self.ylo"));
-  t_mclass *c = class_new_least("cls_self", M(thing_new), nullptr, sizeof(t_thing), nullptr, 0);
+  t_mclass *c = class_new_least("cls_self", yol_method(thing_new), nullptr, sizeof(t_thing), nullptr, 0);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(install_loadingpath(), 4);
   EXPECT_EQ(class_register_least(gensym("box"), c), 0);
@@ -253,13 +247,13 @@ t_messlist *s_outer = nullptr;
 t_object *s_inner_obj = nullptr;
 void inner_init(t_atom_long) {
   c_new(gensym("cls_inner"), nullptr, sizeof(t_thing), 0, 0);
-  addmess(M(m_c), "inner", 0);
+  addmess(yol_method(m_c), "inner", 0);
 }
 void outer_init(t_atom_long) {
   c_new(gensym("cls_outer"), nullptr, sizeof(t_thing), 0, 0);
-  addmess(M(m_a), "first", 0);
+  addmess(yol_method(m_a), "first", 0);
   s_inner_obj = static_cast<t_object *>(obj_new(&s_inner, inner_init));
-  addmess(M(m_b), "second", 0);
+  addmess(yol_method(m_b), "second", 0);
 }
 
 TEST(ClassOld, NestedInstallsStayApart) {
@@ -294,7 +288,7 @@ TEST(ClassOld, ObjectMakerConstructorsMakeBuiltInBoxClasses) {
   EXPECT_EQ(ml[2].m_sym, gensym("vpatcher"));
   EXPECT_EQ(ml[3].m_sym, gensym("vpreset"));
 
-  objmaker_addmess(M(builtin_ctor), "cls_builtin", A_GIMME, 0);
+  objmaker_addmess(yol_method(builtin_ctor), "cls_builtin", A_GIMME, 0);
   t_mclass *maker = ob_class(g_yol_qnewobj);
   t_messlist *ctor = &maker->c_messlist[maker->c_messcount - 2];
   EXPECT_EQ(ctor->m_sym, gensym("cls_builtin"));
@@ -313,9 +307,9 @@ TEST(ClassOld, ObjectMakerConstructorsMakeBuiltInBoxClasses) {
 
   // Replacing a constructor keeps its place.
   t_int32 count = maker->c_messcount;
-  objmaker_addmess(M(builtin_ctor), "vpatcher", A_GIMME, 0);
+  objmaker_addmess(yol_method(builtin_ctor), "vpatcher", A_GIMME, 0);
   EXPECT_EQ(ob_class(g_yol_qnewobj)->c_messcount, count);
-  EXPECT_EQ(ob_class(g_yol_qnewobj)->c_messlist[2].m_fun, M(builtin_ctor));
+  EXPECT_EQ(ob_class(g_yol_qnewobj)->c_messlist[2].m_fun, yol_method(builtin_ctor));
   freeobject(x);
   freeobject(y);
 }
@@ -331,7 +325,7 @@ void *made_new(t_atom_long v) {
 
 TEST(ClassOld, NewInstanceAsksTheObjectMaker) {
   objmaker_init();
-  objmaker_addmess(M(made_new), "cls_made", A_LONG, 0);
+  objmaker_addmess(yol_method(made_new), "cls_made", A_LONG, 0);
   t_atom a{};
   a.a_type = A_LONG;
   a.a_w.w_long = 5;
@@ -379,21 +373,21 @@ void task(void *arg) { g_ran.push_back(static_cast<const char *>(arg)); }
 void task_other(void *arg) { g_ran.push_back(std::string("other ") + static_cast<const char *>(arg)); }
 void task_installs(void *) {
   g_ran.push_back("installer");
-  quittask_install(M(task), const_cast<char *>("late"));
+  quittask_install(yol_method(task), const_cast<char *>("late"));
 }
 
 TEST(QuitTasks, RunNewestFirstAndRemoveByFunctionOrPair) {
   g_ran.clear();
   char a[] = "A", b[] = "B", c[] = "C", d[] = "D";
-  EXPECT_NE(quittask_install(M(task), a), nullptr);
-  quittask_install(M(task), b);
-  quittask_install(M(task_installs), nullptr);
-  quittask_install(M(task), c);
-  quittask_install(M(task_other), d);
-  quittask_install(M(task_other), a);
-  quittask_remove(M(task_other));      // the newest with that function
-  quittask_remove2(M(task), b);        // exactly that pair
-  quittask_remove2(M(task_other), c);  // no such pair: nothing
+  EXPECT_NE(quittask_install(yol_method(task), a), nullptr);
+  quittask_install(yol_method(task), b);
+  quittask_install(yol_method(task_installs), nullptr);
+  quittask_install(yol_method(task), c);
+  quittask_install(yol_method(task_other), d);
+  quittask_install(yol_method(task_other), a);
+  quittask_remove(yol_method(task_other));      // the newest with that function
+  quittask_remove2(yol_method(task), b);        // exactly that pair
+  quittask_remove2(yol_method(task_other), c);  // no such pair: nothing
   quittask_exec();
   EXPECT_EQ(g_ran, (std::vector<std::string>{"other D", "C", "installer", "late", "A"}));
   g_ran.clear();

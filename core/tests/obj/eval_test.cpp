@@ -39,15 +39,10 @@ void *rcv_anything(Receiver *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   return x;
 }
 
-template <class F>
-method M(F *f) {
-  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
-}
-
 t_mclass *receiver_class() {
   static t_mclass *c = [] {
     t_mclass *k = class_new_least("evalrcv", nullptr, nullptr, sizeof(Receiver), nullptr, 0);
-    class_addmethod_least(k, M(rcv_anything), "anything", A_GIMME, 0);
+    class_addmethod_least(k, yol_method(rcv_anything), "anything", A_GIMME, 0);
     return k;
   }();
   return c;

@@ -76,15 +76,9 @@ void *maker_gimme(t_symbol *s, t_atom_long argc, t_atom *) {
   return &g_made;
 }
 
-// A function of any type as a method (the way a class registers it).
-template <class F>
-method M(F *f) {
-  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
-}
-
 template <class... T>
 method fn() {
-  return M(record<T...>);
+  return yol_method(record<T...>);
 }
 
 struct DispObj {
@@ -104,10 +98,10 @@ t_mclass *make_class(const char *name, bool with_anything) {
   class_addmethod_least(c, fn<double, double, double, double, double, double, t_atom_long>(), "f6l", A_FLOAT,
                         A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT, A_LONG, 0);
   class_addmethod_least(c, fn<double, t_symbol *, t_atom_long>(), "defs", A_DEFFLOAT, A_DEFSYM, A_DEFLONG, 0);
-  class_addmethod_least(c, M(record_gimme), "lgimme", A_LONG, A_GIMME, 0);
+  class_addmethod_least(c, yol_method(record_gimme), "lgimme", A_LONG, A_GIMME, 0);
   class_addmethod_least(c, fn<>(), "direct", A_CANT, 0);
   class_addmethod_least(c, fn<>(), "bad", 12, 0);
-  if (with_anything) class_addmethod_least(c, M(record_gimme), "anything", A_GIMME, 0);
+  if (with_anything) class_addmethod_least(c, yol_method(record_gimme), "anything", A_GIMME, 0);
   return c;
 }
 
@@ -287,7 +281,7 @@ TEST_F(Dispatch, FunctionsBySelector) {
 
   EXPECT_EQ(getml(x, gensym("sym"))->m_fun, fn<t_symbol *>());
   EXPECT_EQ(getml(x, gensym("nosuch")), nullptr);
-  EXPECT_EQ(class_fastmess(s_plain, gensym("classname"))->m_fun, M(object_classname));
+  EXPECT_EQ(class_fastmess(s_plain, gensym("classname"))->m_fun, yol_method(object_classname));
   EXPECT_EQ(nullfn(nullptr, 1, 2.0), nullptr);
 }
 
@@ -341,12 +335,12 @@ void check_list(t_object *x) {
   char codes[] = {Arg<T>::code..., 0};
   for (std::size_t k = 0; k < sizeof...(T); ++k) m.m_type[k] = codes[k];
 
-  m.m_fun = M(record<T...>);
+  m.m_fun = yol_method(record<T...>);
   g_last.clear();
   EXPECT_EQ(typedmess_fun(x, &m, m.m_sym, static_cast<t_atom_long>(atoms.size()), atoms.data()), x);
   EXPECT_EQ(g_last, expected_of("x", atoms)) << "codes " << sizeof...(T);
 
-  m.m_fun = M(record_maker<T...>);
+  m.m_fun = yol_method(record_maker<T...>);
   g_last.clear();
   g_yol_newest = nullptr;
   EXPECT_EQ(typedmess_fun(g_yol_qnewobj, &m, m.m_sym, static_cast<t_atom_long>(atoms.size()), atoms.data()), &g_made);
@@ -390,8 +384,8 @@ TEST_F(Dispatch, EightCodeListsWithFloatsAnywhere) {
 // ---- The object maker ----
 
 TEST_F(Dispatch, ObjectMakerConstructorsTakeNoObject) {
-  objmaker_addmess(M(record_maker<t_atom_long, double>), "disp-made", A_LONG, A_DEFFLOAT, 0);
-  objmaker_addmess(M(maker_gimme), "disp-made-gimme", A_GIMME, 0);
+  objmaker_addmess(yol_method(record_maker<t_atom_long, double>), "disp-made", A_LONG, A_DEFFLOAT, 0);
+  objmaker_addmess(yol_method(maker_gimme), "disp-made-gimme", A_GIMME, 0);
   g_yol_newest = nullptr;
   EXPECT_EQ(send(g_yol_qnewobj, "disp-made", {F(2.5)}), &g_made);
   EXPECT_EQ(g_last, "- L2 F0");
@@ -435,7 +429,7 @@ TEST_F(Dispatch, DirectCallEntriesUseTheClassWrapper) {
 }
 
 TEST_F(Dispatch, AttributeMessagesComeBeforeAnything) {
-  g_getter = t_messlist{gensym("getcolor"), M(record_gimme), {A_GIMME}};
+  g_getter = t_messlist{gensym("getcolor"), yol_method(record_gimme), {A_GIMME}};
   mess_setattrlookup(attr_lookup);
   EXPECT_EQ(send(y, "getcolor", {}), y);
   EXPECT_EQ(g_last, "x getcolor 0");
@@ -461,8 +455,8 @@ void *old_words(t_object *x, void *a, void *b) {
 int g_freed = 0;
 void old_free(t_object *) { ++g_freed; }
 void old_init(t_atom_long) {
-  c_new(gensym("dispold"), M(old_free), sizeof(t_object), 0, 0);
-  addmess(M(old_words), "words", A_CANT, 0);
+  c_new(gensym("dispold"), yol_method(old_free), sizeof(t_object), 0, 0);
+  addmess(yol_method(old_words), "words", A_CANT, 0);
 }
 
 TEST_F(Dispatch, ObjectMethodPassesWordsOn) {

@@ -1,0 +1,89 @@
+// Outlet sends: an int through typed outlets over a chain of 10 objects (each int method passes the
+// value on through its own int outlet, reaching the next object's method cached in the connection),
+// reported per hop; and a 2-atom message sent by selector with outlet_anything, per delivery.
+#include <benchmark/benchmark.h>
+
+#include "obj/outlet_internal.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_class.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+struct Hop {
+  t_object ob;
+  t_outlet *out;  // null for the last object of the chain
+  t_atom_long sum;
+  double f;
+};
+
+void *hop_int(Hop *x, t_atom_long n) {
+  if (x->out) outlet_int(x->out, n);
+  else x->sum += n;
+  return nullptr;
+}
+
+void *hop_set(Hop *x, t_atom_long n, double f) {
+  x->sum += n;
+  x->f = f;
+  return nullptr;
+}
+
+t_class *hop_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("benchoutlet", nullptr, nullptr, sizeof(Hop), nullptr, 0);
+    class_addmethod(k, yol_method(hop_int), "int", A_LONG, 0);
+    class_addmethod(k, yol_method(hop_set), "set", A_LONG, A_FLOAT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+Hop *new_hop() { return static_cast<Hop *>(object_alloc(hop_class())); }
+
+constexpr int kChain = 10;
+
+benchmark::Counter per_call(double calls_per_iteration) {
+  return benchmark::Counter(calls_per_iteration,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_outlet_int_chain(benchmark::State &state) {
+  // A source outlet and ten objects; objects 0 to 8 pass on to the next: 10 hops per send.
+  Hop *src = new_hop();
+  t_outlet *first = static_cast<t_outlet *>(intout(src));
+  Hop *chain[kChain];
+  for (Hop *&h : chain) h = new_hop();
+  outlet_add(first, &chain[0]->ob);
+  for (int i = 0; i + 1 < kChain; ++i) {
+    chain[i]->out = static_cast<t_outlet *>(intout(chain[i]));
+    outlet_add(chain[i]->out, &chain[i + 1]->ob);
+  }
+  for (auto _ : state) outlet_int(first, 1);
+  benchmark::DoNotOptimize(chain[kChain - 1]->sum);
+  state.counters["ns/hop"] = per_call(kChain);
+  object_free(src);
+  for (Hop *h : chain) object_free(h);
+}
+BENCHMARK(BM_outlet_int_chain);
+
+void BM_outlet_anything_by_selector(benchmark::State &state) {
+  Hop *src = new_hop();
+  Hop *r = new_hop();
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  outlet_add(out, &r->ob);
+  t_symbol *set = gensym("set");
+  t_atom av[2];
+  atom_setlong(&av[0], 3);
+  atom_setfloat(&av[1], 0.5);
+  for (auto _ : state) outlet_anything(out, set, 2, av);
+  benchmark::DoNotOptimize(r->sum);
+  state.counters["ns/delivery"] = per_call(1);
+  object_free(src);
+  object_free(r);
+}
+BENCHMARK(BM_outlet_anything_by_selector);
+
+}  // namespace

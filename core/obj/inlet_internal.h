@@ -1,0 +1,101 @@
+// Kernel-private side of inlets: the inlet and proxy records, the inlet messages that outlets call
+// directly, the source records that connections leave in an inlet, chaining an inlet into an
+// outlet, and the start-up of the inlet classes.
+#ifndef YOL_INLET_INTERNAL_H
+#define YOL_INLET_INTERNAL_H
+
+#include "yol/ext_inlet.h"
+
+YOL_BEGIN_C
+
+struct dll;
+struct outlet;
+struct hashtab;
+struct _threadstack;
+
+// An inlet: an object of the kernel class "inlet" (short header, in "nobox"). The extension
+// placeholder "obex_container" is laid out the same way, so that the holder field is found at the
+// same place in whichever of the two stands first in an owner's list.
+struct inlet {
+  t_messlist *i_messlist;    // short header
+  t_ptr_uint i_magic;
+  void *i_dest;              // the object it delivers to (usually the owner; an outlet when chained)
+  t_object *i_owner;         // null for an inlet linked nowhere
+  t_symbol *i_sym;           // the selector it accepts; null: every message passed on unchanged
+  method i_fn;               // i_dest's method for the mapped selector, or nullfn
+  struct inlet *i_next;      // the owner's next inlet (to the right)
+  struct dll *i_sources;     // records of the connections that reach it (newest first)
+  t_ptr_int i_flags;         // INLET_FLAG_*
+  struct hashtab *i_obex;    // the owner's extension table, when this inlet stands first (else null)
+};
+
+enum {
+  INLET_FLAG_PROXY = 1  // i_dest is a proxy (set when the target is given)
+};
+
+// A source record is a connection node (outlet_internal.h) in i_sources whose d_x is the outlet's
+// own connection node and whose d_fn is the source outlet.
+
+// A proxy: an object of the kernel class "proxy" (full header, in "nobox").
+typedef struct proxy {
+  t_object p_ob;
+  t_atom_long *p_where;        // where the current inlet number is stored (into the owner), or null
+  t_object *p_owner;
+  t_atom_long p_inletnum;
+  method p_int;                // the owner's methods, looked up once when the proxy is made
+  method p_bang;
+  method p_float;
+  method p_list;
+  struct _threadstack *p_threads;  // the threads delivering through it just now
+  t_symbol *p_anythingmap;     // selector every other message is mapped to; null for none
+} t_proxy;
+
+enum { PROXY_THREADSTACK_CAPACITY = 8 };
+
+// ---- Classes and start-up -------------------------------------------------------------------------
+
+// Builds the inlet and proxy classes and binds "__proxy_getinlet__" to proxy_getinlet (once; safe
+// to call again). Every inlet call builds the classes on first use too, but start-up should call
+// this on the main thread before other threads run.
+void inlet_init(void);
+t_mclass *proxy_getclass(void);   // the proxy class
+t_atom_long inlet_isinlet(const void *x);  // 1 when x is a live inlet
+t_atom_long proxy_isproxy(const void *x);  // 1 when x is a live proxy
+
+// ---- Making and freeing -----------------------------------------------------------------------------
+
+// c_inlet_new (yol/ext_inlet.h): an extension table held by the owner's first inlet moves to the new
+// one, and a placeholder standing first is freed. Null for an owner with a short header or without
+// memory.
+// The class's free function (run by freeobject): frees an extension table it still holds,
+// disconnects the outlets still connected to it, and unlinks it from its owner ("inlet: %s: didn't
+// find it" when it is not there).
+void inlet_free(t_inlet *x);
+
+// inlet_chain (yol/ext_inlet.h) reports an inlet that does not deliver to an outlet.
+
+// ---- Accessors the outlets use -----------------------------------------------------------------------
+
+static inline t_object *inlet_owner(t_inlet *x) { return x->i_owner; }
+static inline t_inlet *inlet_next(t_inlet *x) { return x->i_next; }
+static inline struct dll *inlet_sources(t_inlet *x) { return x->i_sources; }
+static inline void *inlet_target(t_inlet *x) { return x->i_dest; }
+
+// The connection operations tell the inlet that an outlet's connection node `connection` now
+// reaches it (connect 1) or no longer does (connect 0); the inlet keeps its source records by it.
+void inlet_notify(t_inlet *x, struct outlet *source, struct dll *connection, t_atom_long connect);
+
+// ---- The inlet messages (the inlet class's methods) ----------------------------------------------------
+
+void *inlet_bang(t_inlet *x);
+void *inlet_int(t_inlet *x, t_atom_long n);
+void *inlet_float(t_inlet *x, double f);
+void *inlet_fixfix(t_inlet *x, t_atom_long a, t_atom_long b);
+void *inlet_list(t_inlet *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void *inlet_anything(t_inlet *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+// The answer to the connection check: 0 accepts an outlet of that type, 1 refuses.
+t_atom_long inlet_checkin(t_inlet *x, t_symbol *type);
+
+YOL_END_C
+
+#endif

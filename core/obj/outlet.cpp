@@ -1,0 +1,870 @@
+// Outlets and their connections: making outlets, the connection check, the sends for each kind of
+// message, the list spread over a receiver's inlets, the grab sends, the nesting depth with its
+// stack check, and the points where monitors and the message debugger observe deliveries.
+//
+// The send path allocates nothing, takes no lock and does no string work: a send through an outlet
+// typed with its own selector is a walk of the connection chain calling each cached method. Rare
+// work (tracing, monitors, the stack check) sits behind one predictable branch each.
+//
+// Sends are exception-neutral: a stack overflow unwinds through them to the thread's abort point as
+// a C++ exception, and everything a send changes for the duration of a call (the nesting depth, the
+// outlets a grab send substitutes) is put back by destructors.
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "obj/appflags.h"
+#include "obj/class_internal.h"
+#include "obj/console.h"
+#include "obj/inlet_internal.h"
+#include "obj/mess_internal.h"
+#include "obj/outlet_internal.h"
+#include "sched/abort_internal.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_critical.h"
+#include "yol/ext_object.h"
+#include "yol/ext_post.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+// The call types of the methods a connection caches for the typed sends, and of the others the
+// sends call directly.
+using BangFn = void *(*)(void *);
+using IntFn = void *(*)(void *, t_atom_long);
+using FloatFn = void *(*)(void *, double);
+using GimmeFn = void *(*)(void *, t_symbol *, t_atom_long, t_atom *);
+using CheckinFn = t_atom_long (*)(void *, t_symbol *);
+using UserconnectFn = void *(*)(void *, t_outlet *);
+
+template <class Fn>
+inline Fn as(method m) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(m));
+}
+
+void *const kRan = reinterpret_cast<void *>(1);
+
+// ---- classes ----
+
+t_messlist *s_outlet_ident = nullptr;
+t_mclass *s_outlet_class = nullptr;
+t_mclass *s_dll_class = nullptr;
+std::once_flag s_classes_once;
+
+t_symbol *s_sym_checkin = nullptr;
+t_symbol *s_sym_userconnect = nullptr;
+t_symbol *s_sym_monitor = nullptr;
+
+void outlet_classinit(t_atom_long) {
+  c_new(gensym("outlet"), yol_method(outlet_free), static_cast<t_int16>(sizeof(t_outlet)), 1, 0);
+  addbang(yol_method(outlet_bang));
+  addint(yol_method(outlet_int));
+  addfloat(yol_method(outlet_float));
+  addlist(yol_method(outlet_list));
+  addanything(yol_method(outlet_anything));
+}
+
+void build_classes() {
+  s_sym_checkin = gensym("checkin");
+  s_sym_userconnect = gensym("userconnect");
+  s_sym_monitor = gensym("monitor");
+
+  c_setup(nullptr, nullptr, 0, nullptr);
+  outlet_classinit(0);
+  c_install(&s_outlet_ident);
+  if (s_outlet_ident) s_outlet_class = reinterpret_cast<t_mclass *>(s_outlet_ident[0].m_sym);
+
+  // Connection nodes are made with the newer class calls and registered nowhere.
+  s_dll_class = class_new("dll", nullptr, yol_method(dll_free), sizeof(t_dll), nullptr, 0);
+}
+
+inline void classes() { std::call_once(s_classes_once, build_classes); }
+
+inline bool is_live(const void *x) {
+  return x && static_cast<const t_object *>(x)->o_magic == OB_MAGIC && static_cast<const t_object *>(x)->o_messlist;
+}
+
+inline bool is_inlet(const void *x) {
+  return is_live(x) && ob_class(static_cast<t_object *>(const_cast<void *>(x))) == inlet_getclass();
+}
+
+inline bool is_outlet(const void *x) {
+  return is_live(x) && s_outlet_class && ob_class(static_cast<t_object *>(const_cast<void *>(x))) == s_outlet_class;
+}
+
+// The object a connection reaches: the receiver itself, or the owner of an inlet.
+inline t_object *receiving_object(void *r) {
+  if (is_inlet(r)) return inlet_owner(static_cast<t_inlet *>(r));
+  return static_cast<t_object *>(r);
+}
+
+inline const char *classname(void *x) { return object_classname(x)->s_name; }
+
+// The timer region (region 0: held only while overdrive is on) for the scope.
+class TimerRegion {
+ public:
+  TimerRegion() { critical_enter(CRITICAL_GLOBAL); }
+  ~TimerRegion() { critical_exit(CRITICAL_GLOBAL); }
+  TimerRegion(const TimerRegion &) = delete;
+  TimerRegion &operator=(const TimerRegion &) = delete;
+};
+
+// ---- nesting depth ----
+
+thread_local t_atom_long t_depth __attribute__((tls_model("initial-exec"))) = 0;
+
+t_atom_long stackcheck_default() { return yol::stack_nearly_full() ? 1 : 0; }
+t_outlet_stackcheckfn s_stackcheck = stackcheck_default;
+t_outlet_aborthandler s_aborthandler = outlet_defaultabort;
+t_outlet_debughooks s_debug{};
+
+// One level of nesting for the duration of a send; the level is given back when the send returns
+// or is abandoned (never going below 0, since an overflow resets the depth before unwinding).
+class Nest {
+ public:
+  Nest() { ++t_depth; }
+  ~Nest() {
+    if (t_depth > 0) --t_depth;
+  }
+  Nest(const Nest &) = delete;
+  Nest &operator=(const Nest &) = delete;
+};
+
+// The stack check at a checking depth: abandons the whole chain of sends when the stack is nearly
+// used up. Returns only when the stack is fine or there is no abort point to unwind to (the send then
+// delivers nothing).
+[[gnu::noinline, gnu::cold]] void overflow_check(t_outlet *x) {
+  if (!s_stackcheck()) return;
+  if (g_outlet_trace.tracing && s_debug.obliterate && s_debug.current) s_debug.obliterate(s_debug.current());
+  t_depth = 0;
+  g_yol_overflow_owner = x->o_owner;
+  sysexception_restore(reinterpret_cast<void *>(s_aborthandler));
+}
+
+// True when the send may go on (false only when there was no abort point to unwind to).
+inline bool stack_ok(t_outlet *x) {
+  const t_atom_long d = t_depth;
+  if (d >= OUTLET_STACKCHECK_DEPTH && (d & (OUTLET_STACKCHECK_PERIOD - 1)) == 0) [[unlikely]] {
+    const t_atom_long before = t_depth;
+    overflow_check(x);
+    return t_depth == before;
+  }
+  return true;
+}
+
+// ---- message debugger ----
+
+// The tracing side of one send: null stack when the send is not traced.
+struct Trace {
+  bool on = false;
+  void *stack = nullptr;
+};
+
+// At the start of a traced send: false when the send must return 0 (dropped or aborted).
+// The send's own level is given back when it returns.
+[[gnu::noinline]] bool trace_enter(Trace &tr, t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (g_outlet_trace.abort || g_outlet_trace.intraceloop) {
+    if (!g_outlet_trace.abort) return false;  // paused in the trace loop: dropped
+    if (t_depth <= 1) g_outlet_trace.abort = 0;  // the outermost send
+    if (s_debug.abort_pop_check && s_debug.current) s_debug.abort_pop_check(s_debug.current(), x);
+    return false;
+  }
+  tr.on = true;
+  tr.stack = s_debug.current ? s_debug.current() : nullptr;
+  if (s_debug.push) s_debug.push(tr.stack, x, s, argc, argv);
+  return true;
+}
+
+[[gnu::noinline]] void trace_leave(const Trace &tr, t_outlet *x) {
+  if (s_debug.pop) s_debug.pop(tr.stack, x);
+}
+
+// ---- monitors ----
+
+[[gnu::noinline]] void notify_monitor(t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  t_object *monitor = nullptr;
+  if (object_obex_lookup(d, s_sym_monitor, &monitor) != YOL_ERR_NONE || !monitor) return;
+  object_method(monitor, s_sym_monitor, s, static_cast<t_ptr_int>(argc), argv);
+}
+
+// The steps before one delivery when the connection is monitored or the send is traced: false when
+// the debugger asked for an abort (delivering stops).
+[[gnu::noinline]] bool observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (d->d_flags & DLL_FLAG_MONITOR) notify_monitor(d, s, argc, argv);
+  if (tr.on) {
+    if (s_debug.target) s_debug.target(tr.stack, x, d);
+    if (g_outlet_trace.abort) return false;
+  }
+  return true;
+}
+
+inline bool observed(const Trace &tr, const t_dll *d) { return tr.on || (d->d_flags & DLL_FLAG_MONITOR); }
+
+[[gnu::noinline, gnu::cold]] void *bad_outlet(const char *call) {
+  bug("%s: bad outlet", call);
+  return nullptr;
+}
+
+inline bool valid_outlet(const t_outlet *x) { return x && x->o_magic == OB_MAGIC; }
+
+// The method of the receiver's own method list for the selector (the lookup of sends through an
+// outlet of another type); null after reporting.
+method listed_method(void *r, t_symbol *s) {
+  t_object *o = static_cast<t_object *>(r);
+  if (!is_live(o)) {
+    nomess(o, s);
+    return nullptr;
+  }
+  t_messlist *m = getml(o, s);
+  if (!m || !m->m_fun) {
+    nomess(o, s);
+    return nullptr;
+  }
+  return m->m_fun;
+}
+
+// ---- one send with its prologue and epilogue ----
+//
+// body(trace) walks the connections; for each delivery it is about to make it runs observe() first
+// when the connection is monitored or the send is traced.
+
+template <class Body>
+inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, Body body) {
+  Nest nest;
+  Trace tr;
+  if (g_outlet_trace.tracing) [[unlikely]] {
+    if (!trace_enter(tr, x, s, argc, argv)) return nullptr;
+  }
+  if (!stack_ok(x)) return nullptr;
+  body(tr);
+  if (tr.on) trace_leave(tr, x);
+  return kRan;
+}
+
+// The walk of the connection chain. The next node is read before each delivery, so a receiver may
+// remove the connection it is reached through.
+template <class Deliver>
+inline void each_connection(t_outlet *x, Deliver deliver) {
+  for (t_dll *d = x->o_dll; d;) {
+    t_dll *next = d->d_next;
+    if (!deliver(d)) break;
+    d = next;
+  }
+}
+
+enum class Kind { kBang, kInt, kFloat };
+
+// One atom standing for a bang, int or float, for monitors and the debugger.
+template <Kind K>
+inline t_atom number_atom(t_atom_long n, double f) {
+  t_atom a;
+  if constexpr (K == Kind::kInt) {
+    a.a_type = A_LONG;
+    a.a_w.w_long = n;
+  } else if constexpr (K == Kind::kFloat) {
+    a.a_type = A_FLOAT;
+    a.a_w.w_float = static_cast<t_atom_float>(f);
+  } else {
+    a.a_type = A_SYM;
+    a.a_w.w_sym = ps_bang;
+  }
+  return a;
+}
+
+// bang, int and float share one shape: the cached method when the outlet has the send's own type,
+// else the receiver's listed method.
+template <Kind K, class Fn, class... Args>
+inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Args... args) {
+  t_atom a = number_atom<K>(n, f);
+  // The debugger sees "bang" without atoms, numbers as one atom.
+  constexpr t_atom_long pushc = K == Kind::kBang ? 0 : 1;
+  return run_send(x, sel, pushc, &a, [&](const Trace &tr) {
+    if (x->o_sym == sel) {
+      each_connection(x, [&](t_dll *d) {
+        if (observed(tr, d)) [[unlikely]] {
+          if (!observe(tr, x, d, sel, 1, &a)) return false;
+        }
+        as<Fn>(d->d_fn)(d->d_x, args...);
+        return true;
+      });
+    } else {
+      each_connection(x, [&](t_dll *d) {
+        method m = listed_method(d->d_x, sel);
+        if (!m) return true;
+        if (observed(tr, d)) [[unlikely]] {
+          if (!observe(tr, x, d, sel, 1, &a)) return false;
+        }
+        as<Fn>(m)(d->d_x, args...);
+        return true;
+      });
+    }
+  });
+}
+
+// The common case of a typed send, inlined into the send: the outlet has the send's own type,
+// nothing is traced and the depth stays below the first checking level. False when the general
+// path must run instead.
+template <Kind K, class Fn, class... Args>
+[[gnu::always_inline]] inline bool typed_fast(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Args... args) {
+  if (x->o_sym != sel || g_outlet_trace.tracing || t_depth >= OUTLET_STACKCHECK_DEPTH - 1) return false;
+  Nest nest;
+  for (t_dll *d = x->o_dll; d;) {
+    t_dll *next = d->d_next;
+    if (d->d_flags & DLL_FLAG_MONITOR) [[unlikely]] {
+      t_atom a = number_atom<K>(n, f);
+      notify_monitor(d, sel, 1, &a);
+    }
+    as<Fn>(d->d_fn)(d->d_x, args...);
+    d = next;
+  }
+  return true;
+}
+
+template <Kind K, class Fn, class... Args>
+[[gnu::noinline]] void *typed_general(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Args... args) {
+  return typed_send<K, Fn>(x, sel, n, f, args...);
+}
+
+template <bool kExact>
+void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!argv || argc < 0) argc = 0;
+  return run_send(x, s, argc, argv, [&](const Trace &tr) {
+    each_connection(x, [&](t_dll *d) {
+      t_object *r = static_cast<t_object *>(d->d_x);
+      t_messlist *m = typedmess_lookup(r, s, kExact ? 1 : 0);
+      if (!m) return true;
+      if (observed(tr, d)) [[unlikely]] {
+        if (!observe(tr, x, d, s, argc, argv)) return false;
+      }
+      typedmess_fun(r, m, s, argc, argv);
+      return true;
+    });
+  });
+}
+
+// ---- the "two further words" and substitution ----
+
+inline void clear_cache(t_outlet *x) {
+  x->o_cache[0] = 0;
+  x->o_cache[1] = 0;
+}
+
+// What substmess changes on an outlet, to be put back.
+struct SavedOutlet {
+  t_outlet *outlet;
+  t_dll *dll;
+  t_symbol *sym;
+  t_ptr_int cache[2];
+};
+
+// Restores the replaced outlets when the grabbed send ends, also when it is abandoned.
+class Substitution {
+ public:
+  Substitution() = default;
+  ~Substitution() {
+    for (t_ptr_size i = 0; i < n_; ++i) {
+      SavedOutlet &s = saved_[i];
+      s.outlet->o_dll = s.dll;
+      s.outlet->o_sym = s.sym;
+      s.outlet->o_cache[0] = s.cache[0];
+      s.outlet->o_cache[1] = s.cache[1];
+    }
+  }
+  void replace(t_outlet *o, const t_outlet *sub) {
+    SavedOutlet &s = saved_[n_++];
+    s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
+    o->o_dll = sub->o_dll;
+    o->o_sym = sub->o_sym;
+    clear_cache(o);
+  }
+  bool full() const { return n_ >= OUTLET_SUBST_MAX; }
+  Substitution(const Substitution &) = delete;
+  Substitution &operator=(const Substitution &) = delete;
+
+ private:
+  SavedOutlet saved_[OUTLET_SUBST_MAX];
+  t_ptr_size n_ = 0;
+};
+
+// A grab delivery to one connection's receiver.
+void grab_one(t_outlet *x, void *r, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  t_object *o = static_cast<t_object *>(r);
+  if (is_inlet(r)) {
+    o = inlet_owner(static_cast<t_inlet *>(r));
+    if (!is_live(o)) {
+      error("grab: can only connect to leftmost inlet");
+      return;
+    }
+  }
+  substmess(o, x, first, s, argc, argv);
+}
+
+// The userconnect calls of outlet_notify for the sources of an inlet, walked through chained inlets.
+// A chain that loops back on itself is walked to a bounded depth.
+constexpr int kNotifyDepthMax = 64;
+
+void call_userconnect(t_outlet *o) {
+  if (!is_live(o->o_owner)) return;
+  if (method f = zgetfn(o->o_owner, s_sym_userconnect)) as<UserconnectFn>(f)(o->o_owner, o);
+}
+
+void notify_sources(t_inlet *in, int depth) {
+  if (depth >= kNotifyDepthMax) return;
+  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) {
+    t_outlet *src = reinterpret_cast<t_outlet *>(rec->d_fn);
+    if (!is_outlet(src)) continue;
+    if (src->o_srcinlet) notify_sources(src->o_srcinlet, depth + 1);
+    else call_userconnect(src);
+  }
+}
+
+// A double truncated toward zero into a long, saturating at the ends of the range (0 for NaN).
+t_atom_long truncate_long(double f) {
+  if (std::isnan(f)) return 0;
+  if (f >= 2147483647.0) return INT32_MAX;
+  if (f <= -2147483648.0) return INT32_MIN;
+  return static_cast<t_atom_long>(f);
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+t_outlet_tracestate g_outlet_trace = {0, 0, 0};
+
+// ---- classes ----
+
+void outlet_init(void) { classes(); }
+
+t_mclass *outlet_getclass(void) {
+  classes();
+  return s_outlet_class;
+}
+
+t_mclass *dll_getclass(void) {
+  classes();
+  return s_dll_class;
+}
+
+t_atom_long outlet_isoutlet(const void *x) { return is_outlet(x) ? 1 : 0; }
+
+// ---- connection nodes ----
+
+t_dll *dll_new(t_dll *after, void *receiver, method fn) {
+  classes();
+  t_dll *d = static_cast<t_dll *>(object_alloc(s_dll_class));
+  if (!d) return nullptr;
+  d->d_x = receiver;
+  d->d_fn = fn;
+  d->d_flags = 0;
+  d->d_prev = after;
+  d->d_next = after ? after->d_next : nullptr;
+  if (after) {
+    if (after->d_next) after->d_next->d_prev = d;
+    after->d_next = d;
+  }
+  return d;
+}
+
+t_dll *dll_push(t_dll **head, void *receiver, method fn) {
+  t_dll *d = dll_new(nullptr, receiver, fn);
+  if (!d) return nullptr;
+  d->d_next = *head;
+  if (*head) (*head)->d_prev = d;
+  *head = d;
+  return d;
+}
+
+void dll_free(t_dll *x) {
+  if (x->d_prev) x->d_prev->d_next = x->d_next;
+  if (x->d_next) x->d_next->d_prev = x->d_prev;
+  x->d_prev = nullptr;
+  x->d_next = nullptr;
+}
+
+void dll_remove(t_dll **head, t_dll *node) {
+  if (!node) return;
+  if (*head == node) *head = node->d_next;
+  object_free(node);
+}
+
+// ---- making and freeing outlets ----
+
+t_outlet *c_outlet_new(t_object *owner, t_symbol *s) {
+  classes();
+  if (owner) {
+    if (!is_live(owner)) {
+      bug("outlet_new: bad owner");
+      return nullptr;
+    }
+    if (ob_class(owner)->c_tiny) {
+      error("outlet_new: %s: objects of this class have no outlets", classname(owner));
+      return nullptr;
+    }
+  }
+  if (!s_outlet_ident) return nullptr;
+  t_outlet *x = static_cast<t_outlet *>(c_newobject(s_outlet_ident));
+  if (!x) return nullptr;
+  x->o_dll = nullptr;
+  x->o_owner = owner;
+  x->o_sym = s;
+  x->o_srcinlet = nullptr;
+  x->o_next = nullptr;
+  x->o_flags = 0;
+  clear_cache(x);
+  if (owner) {
+    x->o_next = owner->o_outlet;
+    owner->o_outlet = x;
+  }
+  return x;
+}
+
+void *outlet_new(void *owner, const char *type) {
+  return c_outlet_new(static_cast<t_object *>(owner), type ? gensym(type) : nullptr);
+}
+
+void *bangout(void *owner) { return c_outlet_new(static_cast<t_object *>(owner), ps_bang); }
+void *intout(void *owner) { return c_outlet_new(static_cast<t_object *>(owner), ps_int); }
+void *floatout(void *owner) { return c_outlet_new(static_cast<t_object *>(owner), ps_float); }
+void *listout(void *owner) { return c_outlet_new(static_cast<t_object *>(owner), ps_list); }
+
+void *outlet_append(t_object *owner, t_symbol *, t_symbol *type) {
+  t_outlet *x = c_outlet_new(nullptr, type);
+  if (!x || !owner) return x;
+  if (!is_live(owner) || ob_class(owner)->c_tiny) {
+    error("outlet_append: %s: objects of this class have no outlets", classname(owner));
+    freeobject(reinterpret_cast<t_object *>(x));
+    return nullptr;
+  }
+  x->o_owner = owner;
+  t_outlet **p = &owner->o_outlet;
+  while (*p) p = &(*p)->o_next;
+  *p = x;
+  return x;
+}
+
+void outlet_free(t_outlet *x) {
+  while (x->o_dll) {
+    t_dll *first = x->o_dll;
+    outlet_rm(x, static_cast<t_object *>(first->d_x));
+    if (x->o_dll == first) dll_remove(&x->o_dll, first);  // not found by receiver: drop it anyway
+  }
+  t_object *owner = x->o_owner;
+  if (!owner) return;
+  for (t_outlet **p = &owner->o_outlet; *p; p = &(*p)->o_next) {
+    if (*p == x) {
+      *p = x->o_next;
+      x->o_next = nullptr;
+      return;
+    }
+  }
+  bug("outlet: %s: didn't find it", classname(owner));
+}
+
+// ---- inspection ----
+
+t_atom_long outlet_count(t_object *x) {
+  if (!is_live(x) || ob_class(x)->c_tiny) return 0;
+  t_atom_long n = 0;
+  for (t_outlet *o = x->o_outlet; o; o = o->o_next) ++n;
+  return n;
+}
+
+void *outlet_nth(t_object *x, t_atom_long n) {
+  if (!is_live(x) || ob_class(x)->c_tiny || n < 0) return nullptr;
+  t_outlet *o = x->o_outlet;
+  while (o && n-- > 0) o = o->o_next;
+  return o;
+}
+
+t_atom_long outlet_ordinal(t_outlet *x) {
+  if (!x || !is_live(x->o_owner)) return 0;
+  t_atom_long n = 0;
+  for (t_outlet *o = x->o_owner->o_outlet; o; o = o->o_next, ++n) {
+    if (o == x) return n;
+  }
+  return 0;
+}
+
+void *outlet_get(t_outlet *x) { return (x && x->o_dll) ? x->o_dll->d_x : nullptr; }
+
+t_atom_long outlet_connected(t_outlet *x, t_object *o) {
+  if (!x || !o) return 0;
+  for (t_dll *d = x->o_dll; d; d = d->d_next) {
+    if (d->d_x == o) return 1;
+    if (is_inlet(d->d_x) && inlet_owner(static_cast<t_inlet *>(d->d_x)) == o) return 1;
+  }
+  return 0;
+}
+
+// ---- connections ----
+
+t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
+  if (!is_outlet(x)) {
+    bug("chainapply");
+    return 1;
+  }
+  if (!r) return 1;
+  if (!is_live(r)) {
+    if (report) bug("outlet_add: bad receiver");
+    return 1;
+  }
+  for (t_dll *d = x->o_dll; d; d = d->d_next) {
+    if (d->d_x != r) continue;
+    if (!report) return 1;
+    object_warn(r, "outlet_add: already in table");
+    break;
+  }
+  t_symbol *type = x->o_sym;
+  if (!type) return 0;
+
+  if (method checkin = zgetfn(r, s_sym_checkin)) {
+    if (as<CheckinFn>(checkin)(r, type) == 0) return 0;
+    if (report) {
+      object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
+      post("(doesn't match \"%s\")", type->s_name);
+    }
+    return 1;
+  }
+  if (zgetfn(r, type) || zgetfn(r, ps_anything)) return 0;
+  if ((type == ps_list || type == ps_float || type == ps_int) && (zgetfn(r, ps_int) || zgetfn(r, ps_float))) return 0;
+  return 1;
+}
+
+t_atom_long outlet_canadd(t_outlet *x, t_object *receiver) {
+  classes();
+  return outlet_docheck(x, receiver, 0) == 0 ? 1 : 0;
+}
+
+t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
+  classes();
+  TimerRegion region;
+  if (outlet_docheck(x, receiver, 1)) return 1;
+  method fn = x->o_sym ? egetfn(receiver, x->o_sym) : nullptr;
+  t_dll *d = dll_push(&x->o_dll, receiver, fn);
+  if (!d) {
+    error("outlet_add: out of memory");
+    return 1;
+  }
+  clear_cache(x);
+  if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 1);
+  return 0;
+}
+
+void outlet_rm(t_outlet *x, t_object *receiver) {
+  if (!valid_outlet(x)) {
+    bad_outlet("outlet_rm");
+    return;
+  }
+  TimerRegion region;
+  clear_cache(x);
+  t_dll *d = x->o_dll;
+  while (d && d->d_x != receiver) d = d->d_next;
+  if (!d) {
+    bug("outlet_rm: wasn't in table");
+    return;
+  }
+  if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 0);
+  dll_remove(&x->o_dll, d);
+}
+
+void outlet_notify(t_outlet *x) {
+  if (!valid_outlet(x)) return;
+  classes();
+  if (x->o_srcinlet) notify_sources(x->o_srcinlet, 0);
+  else call_userconnect(x);
+}
+
+void outlet_addmonitor(t_outlet *x, t_object *monitor, t_object *receiver, t_symbol *key, t_atom_long flags) {
+  if (!valid_outlet(x) || !key) return;
+  classes();
+  t_dll *d = x->o_dll;
+  while (d && d->d_x != receiver) d = d->d_next;
+  if (!d) return;
+  // The monitor belongs to whoever attached it: the connection only refers to it.
+  if (object_obex_storeflags(d, key, monitor, CONTAINER_FLAG_REF) != YOL_ERR_NONE) {
+    error("outlet_addmonitor: could not attach the monitor");
+    return;
+  }
+  d->d_flags = flags;
+}
+
+void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom_long flags) {
+  if (!valid_outlet(x)) return;
+  t_dll *d = x->o_dll;
+  while (d && d->d_x != receiver) d = d->d_next;
+  if (!d) return;
+  d->d_flags &= ~static_cast<t_ptr_int>(flags);
+  if (key) object_obex_chuck(d, key);
+}
+
+// ---- sends ----
+
+void *outlet_bang(t_outlet *x) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
+  if (typed_fast<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0)) [[likely]] return kRan;
+  return typed_general<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0);
+}
+
+void *outlet_int(t_outlet *x, t_atom_long n) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
+  if (typed_fast<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n)) [[likely]] return kRan;
+  return typed_general<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n);
+}
+
+void *outlet_float(t_outlet *x, double f) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
+  if (typed_fast<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f)) [[likely]] return kRan;
+  return typed_general<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f);
+}
+
+void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_list");
+  if (!argv || argc < 0) argc = 0;
+  t_symbol *s = ps_list;
+  return run_send(x, s, argc, argv, [&](const Trace &tr) {
+    each_connection(x, [&](t_dll *d) {
+      if (observed(tr, d)) [[unlikely]] {
+        if (!observe(tr, x, d, s, argc, argv)) return false;
+      }
+      stdlist(static_cast<t_object *>(d->d_x), s, argc, argv);
+      return true;
+    });
+  });
+}
+
+void *outlet_anything(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_anything");
+  return anything_send<false>(x, s, argc, argv);
+}
+
+void *outlet_anything_exact(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_anything_exact");
+  return anything_send<true>(x, s, argc, argv);
+}
+
+void *outlet_atoms(t_outlet *x, t_atom_long argc, t_atom *argv) {
+  if (!argv || argc <= 0) return nullptr;
+  const t_atom &a = argv[0];
+  if (argc == 1) {
+    switch (a.a_type) {
+      case A_LONG: return outlet_int(x, a.a_w.w_long);
+      case A_FLOAT: return outlet_float(x, a.a_w.w_float);
+      case A_SYM: return a.a_w.w_sym ? outlet_anything(x, a.a_w.w_sym, 0, nullptr) : nullptr;
+      default: return nullptr;
+    }
+  }
+  if (a.a_type == A_LONG || a.a_type == A_FLOAT) return outlet_list(x, ps_list, argc, argv);
+  if (a.a_type == A_SYM && a.a_w.w_sym) return outlet_anything(x, a.a_w.w_sym, argc - 1, argv + 1);
+  return nullptr;
+}
+
+void *outlet_msg(t_outlet *x, t_symbol *cname, t_symbol *s, void *a, void *b) {
+  if (!valid_outlet(x) || !s) return nullptr;
+  each_connection(x, [&](t_dll *d) {
+    if (!is_inlet(d->d_x)) return true;
+    t_object *owner = inlet_owner(static_cast<t_inlet *>(d->d_x));
+    if (is_live(owner) && object_classname(owner) == cname) object_method(owner, s, a, b);
+    return true;
+  });
+  return kRan;
+}
+
+void stdlist(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!argv || argc <= 0) return;
+  if (!is_live(x)) {
+    nomess(x, ps_list);
+    return;
+  }
+  t_mclass *c = ob_class(x);
+  if (c->c_tiny) {
+    as<GimmeFn>(getfn(x, ps_list))(x, s, argc, argv);
+    return;
+  }
+  if (method f = zgetfn(x, ps_list)) {
+    as<GimmeFn>(f)(x, s, argc, argv);
+    return;
+  }
+  // Spread: the second atom to the first inlet of the list, and so on; then the first atom to the
+  // object's own input.
+  t_inlet *in = x->o_inlet;
+  if (in && !is_inlet(in)) in = nullptr;  // a list led by the extension placeholder has no inlets
+  for (t_atom_long i = 1; i < argc && in; ++i, in = inlet_next(in)) {
+    const t_atom &a = argv[i];
+    if (a.a_type == A_LONG) inlet_int(in, a.a_w.w_long);
+    else if (a.a_type == A_FLOAT) inlet_float(in, a.a_w.w_float);
+  }
+  const t_atom &first = argv[0];
+  if (first.a_type == A_LONG) as<IntFn>(getfn(x, ps_int))(x, first.a_w.w_long);
+  else if (first.a_type == A_FLOAT) as<FloatFn>(getfn(x, ps_float))(x, first.a_w.w_float);
+}
+
+void *stdfloat(t_object *x, double f) {
+  return as<IntFn>(egetfn(x, ps_int))(x, truncate_long(f));
+}
+
+void nomess(t_object *x, t_symbol *s) {
+  if (!is_live(x)) error("bad receiver");
+  else if (!s) object_error(x, "bad message");
+  else object_error(x, "doesn't understand \"%s\"", s->s_name);
+}
+
+// ---- grab sends ----
+
+void *substmess(t_object *x, t_outlet *from, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!is_live(x)) {
+    nomess(x, s);
+    return nullptr;
+  }
+  Substitution subst;
+  if (!ob_class(x)->c_tiny) {
+    t_outlet *mine = x->o_outlet;
+    for (t_outlet *sub = first; sub && sub != from && mine && !subst.full(); sub = sub->o_next, mine = mine->o_next)
+      subst.replace(mine, sub);
+  }
+  return typedmess(x, s, argc, argv);
+}
+
+void *outlet_substmess(t_outlet *x, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_substmess");
+  return run_send(x, s, argc, argv, [&](const Trace &) {
+    each_connection(x, [&](t_dll *d) {
+      grab_one(x, d->d_x, first, s, argc, argv);
+      return true;
+    });
+  });
+}
+
+void *outlet_fanmess(t_outlet *x, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_fanmess");
+  return run_send(x, s, argc, argv, [&](const Trace &) {
+    each_connection(x, [&](t_dll *d) {
+      // A receiver that is an outlet (or an inlet passing everything to one) fans the grab out over
+      // its own connections; any other receiver is grabbed directly.
+      void *r = d->d_x;
+      if (is_inlet(r) && is_outlet(inlet_target(static_cast<t_inlet *>(r)))) r = inlet_target(static_cast<t_inlet *>(r));
+      if (is_outlet(r)) outlet_substmess(static_cast<t_outlet *>(r), first, s, argc, argv);
+      else grab_one(x, r, first, s, argc, argv);
+      return true;
+    });
+  });
+}
+
+// ---- depth, stack check and hooks ----
+
+t_atom_long outlet_depth(void) { return t_depth; }
+
+void outlet_setstackcheck(t_outlet_stackcheckfn fn) { s_stackcheck = fn ? fn : stackcheck_default; }
+
+void outlet_setaborthandler(t_outlet_aborthandler fn) { s_aborthandler = fn ? fn : outlet_defaultabort; }
+
+void outlet_defaultabort(t_sysexception *) {
+  lockout_set(0);
+  stackouch();
+}
+
+void outlet_setdebughooks(const t_outlet_debughooks *hooks) {
+  s_debug = hooks ? *hooks : t_outlet_debughooks{};
+}
+
+YOL_END_C

@@ -1,0 +1,150 @@
+// Kernel-private side of outlets: the outlet and connection records, the connection check, the
+// grab sends, the nesting depth of sends and the hooks through which the stack check, the abort
+// handler and the message debugger join the sends.
+#ifndef YOL_OUTLET_INTERNAL_H
+#define YOL_OUTLET_INTERNAL_H
+
+#include "yol/ext_outlet.h"
+
+YOL_BEGIN_C
+
+struct dll;
+
+// An outlet: an object of the kernel class "outlet" (short header). Its methods "bang", "int",
+// "float", "list" and "anything" are the sends, so an outlet can also receive and pass messages on.
+struct outlet {
+  t_messlist *o_messlist;   // short header
+  t_ptr_uint o_magic;
+  struct dll *o_dll;        // first (newest) connection
+  t_object *o_owner;
+  t_symbol *o_sym;          // message type; null for an untyped outlet
+  struct inlet *o_srcinlet; // the inlet that forwards into this outlet (inlet_chain), or null
+  struct outlet *o_next;    // the owner's next outlet (to the right)
+  t_ptr_int o_flags;
+  t_ptr_int o_cache[2];     // cleared whenever a connection is made or removed; kept by substmess
+};
+
+// A connection node: an object of the kernel class "dll" (full header), registered in no namespace.
+// Outlets keep their connections in a chain of these from o_dll; inlets keep records of their
+// sources in the same kind of chain (the outlet's connection node in d_x, the outlet in d_fn).
+typedef struct dll {
+  t_object d_ob;
+  struct dll *d_next;
+  struct dll *d_prev;
+  void *d_x;          // receiver: an object or an inlet
+  method d_fn;        // the receiver's method for the outlet's type; null for an untyped outlet
+  t_ptr_int d_flags;  // DLL_FLAG_*
+} t_dll;
+
+enum {
+  DLL_FLAG_MONITOR = 1,  // the object stored under "monitor" is notified of each delivery
+  DLL_FLAG_BREAK = 2     // the message debugger pauses at this connection
+};
+
+// ---- Classes ---------------------------------------------------------------------------------------
+
+// Builds the outlet and connection classes (once; safe to call again). Every outlet call builds them
+// on first use too, but start-up should call this on the main thread before other threads run.
+void outlet_init(void);
+t_mclass *outlet_getclass(void);
+t_mclass *dll_getclass(void);
+// 1 when x is a live outlet.
+t_atom_long outlet_isoutlet(const void *x);
+
+// ---- Making outlets and connection nodes -------------------------------------------------------------
+
+// A new outlet typed s (null: untyped) at the head of the owner's outlets; with no owner it is linked
+// nowhere. Null for an owner with a short header or without memory.
+t_outlet *c_outlet_new(t_object *owner, t_symbol *s);
+// The class's free function (run by freeobject): removes every connection, then unlinks the outlet
+// from its owner ("outlet: %s: didn't find it" when it is not there).
+void outlet_free(t_outlet *x);
+
+// A new node linked in after `after` (when not null), with receiver and method; null without memory.
+t_dll *dll_new(t_dll *after, void *receiver, method fn);
+// A new node at the head of the chain *head.
+t_dll *dll_push(t_dll **head, void *receiver, method fn);
+// Unlinks the node from *head (moving the head on when it was first) and frees it.
+void dll_remove(t_dll **head, t_dll *node);
+// The class's free function: unlinks the node from its neighbours.
+void dll_free(t_dll *x);
+
+// ---- Inspection ------------------------------------------------------------------------------------
+
+t_atom_long outlet_ordinal(t_outlet *x);             // position among the owner's outlets; 0 without owner
+void *outlet_get(t_outlet *x);                       // receiver of the first connection, or null
+t_atom_long outlet_connected(t_outlet *x, t_object *o);  // 1 when a connection goes to o or one of its inlets
+
+// The connection check: 0 accepted, 1 refused; report: post refusals (outlet_add) or stay silent.
+t_atom_long outlet_docheck(t_outlet *x, t_object *receiver, t_atom_long report);
+
+// ---- Further sends ----------------------------------------------------------------------------------
+
+// outlet_anything without the receivers' "anything" methods.
+void *outlet_anything_exact(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+// Grab sends: each receiving object (an inlet's owner) gets the message with its outlets standing in
+// for the substitute outlets from first on (substmess).
+void *outlet_substmess(t_outlet *x, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv);
+void *outlet_fanmess(t_outlet *x, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv);
+// Sends the message to x (typedmess) with x's outlets, from its first on, temporarily given the types
+// and connections of the substitutes first, first->o_next ... (up to the sending outlet `from`, and
+// at most OUTLET_SUBST_MAX outlets); restores them afterwards, also when the send is abandoned.
+void *substmess(t_object *x, t_outlet *from, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv);
+enum { OUTLET_SUBST_MAX = 60 };
+
+// A "float" method that calls the object's "int" method with the value truncated toward zero
+// (nothing when it has none).
+void *stdfloat(t_object *x, double f);
+
+// Reports a message the receiver has no method for: "doesn't understand \"%s\"" against it, "bad
+// message" when there is no selector, "bad receiver" when x is no live object.
+void nomess(t_object *x, t_symbol *s);
+
+// ---- Nesting depth and stack overflow -------------------------------------------------------------
+//
+// Every send counts one level of nesting on the calling thread while it runs. When the depth is
+// OUTLET_STACKCHECK_DEPTH or more and a multiple of OUTLET_STACKCHECK_PERIOD, the send asks the stack
+// check whether the thread's stack is nearly used up; if so the depth goes back to 0, the outlet's
+// owner is remembered (g_yol_overflow_owner) and the whole chain of sends is abandoned back to the
+// thread's abort point, where the abort handler runs.
+
+enum { OUTLET_STACKCHECK_DEPTH = 24, OUTLET_STACKCHECK_PERIOD = 4 };
+
+t_atom_long outlet_depth(void);  // sends in progress on the calling thread
+
+// The stack check the sends call (nonzero: nearly used up). Null restores the thread layer's own.
+typedef t_atom_long (*t_outlet_stackcheckfn)(void);
+void outlet_setstackcheck(t_outlet_stackcheckfn fn);
+// The handler handed to the abort point after an overflow (the scheduler installs its own). Null
+// restores the default, which clears the lockout flag and reports the overflow (stackouch).
+struct _sysexception;
+typedef void (*t_outlet_aborthandler)(struct _sysexception *record);
+void outlet_setaborthandler(t_outlet_aborthandler fn);
+void outlet_defaultabort(struct _sysexception *record);
+
+// ---- Message debugger hooks --------------------------------------------------------------------------
+//
+// While g_outlet_trace.tracing is set, every send records itself on the calling thread's message
+// stack through these hooks. The state bytes are written by the debugger and read without locks.
+
+typedef struct _outlet_tracestate {
+  t_uint8 tracing;      // tracing is on
+  t_uint8 abort;        // an abort is requested: sends return early until the outermost one ends
+  t_uint8 intraceloop;  // the debugger is paused inside a delivery: further sends are dropped
+} t_outlet_tracestate;
+extern t_outlet_tracestate g_outlet_trace;
+
+typedef struct _outlet_debughooks {
+  void *(*current)(void);  // the calling thread's message stack
+  void (*push)(void *stack, t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+  void (*target)(void *stack, t_outlet *x, t_dll *connection);  // before each delivery
+  void (*pop)(void *stack, t_outlet *x);
+  void (*abort_pop_check)(void *stack, t_outlet *x);
+  void (*obliterate)(void *stack);  // empties the stack (after an overflow)
+} t_outlet_debughooks;
+// Installs the hooks (copied; null: none). Every hook may be null. Install before sends run.
+void outlet_setdebughooks(const t_outlet_debughooks *hooks);
+
+YOL_END_C
+
+#endif

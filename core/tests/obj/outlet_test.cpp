@@ -1,0 +1,756 @@
+// Outlets and connections: delivery order, cached methods, the connection check, list spreading,
+// dispatch by selector, monitors, grab sends, the nesting depth with its stack check and the
+// unwinding to the abort point after a stack overflow.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "obj/class_internal.h"
+#include "obj/console.h"
+#include "obj/inlet_internal.h"
+#include "obj/mess_internal.h"
+#include "obj/outlet_internal.h"
+#include "sched/abort_internal.h"
+#include "test_atoms.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_class.h"
+#include "yol/ext_inlet.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_post.h"
+#include "yol/ext_symbol.h"
+
+using yoltest::F;
+using yoltest::L;
+using yoltest::O;
+using yoltest::S;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+struct Rec {
+  t_object ob;
+  const char *name;
+  t_outlet *out;           // for objects that send on
+  t_atom_long limit;       // senders stop passing on at this value
+  t_atom_long maxdepth;    // deepest nesting seen by the int method
+  int throw_at;            // the int method throws at this value (0: never)
+};
+
+std::string num(double f) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%g", f);
+  return b;
+}
+
+std::string atoms_text(t_atom_long argc, const t_atom *argv) {
+  std::string t;
+  for (t_atom_long i = 0; i < argc; ++i) {
+    t += " ";
+    switch (argv[i].a_type) {
+      case A_LONG: t += std::to_string(argv[i].a_w.w_long); break;
+      case A_FLOAT: t += num(argv[i].a_w.w_float); break;
+      case A_SYM: t += argv[i].a_w.w_sym->s_name; break;
+      default: t += "?"; break;
+    }
+  }
+  return t;
+}
+
+void note(Rec *x, const std::string &what) { g_log.push_back(std::string(x->name) + ":" + what); }
+
+void *rec_bang(Rec *x) {
+  note(x, "bang");
+  return nullptr;
+}
+void *rec_int(Rec *x, t_atom_long n) {
+  note(x, "int " + std::to_string(n));
+  return nullptr;
+}
+void *rec_float(Rec *x, double f) {
+  note(x, "float " + num(f));
+  return nullptr;
+}
+void *rec_list(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  note(x, std::string(s->s_name) + atoms_text(argc, argv));
+  return nullptr;
+}
+void *rec_anything(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  note(x, "anything " + std::string(s->s_name) + atoms_text(argc, argv));
+  return nullptr;
+}
+void *rec_set(Rec *x, t_atom_long n, double f) {
+  note(x, "set " + std::to_string(n) + " " + num(f));
+  return nullptr;
+}
+void *rec_ft1(Rec *x, double f) {
+  note(x, "ft1 " + num(f));
+  return nullptr;
+}
+void *rec_ft2(Rec *x, double f) {
+  note(x, "ft2 " + num(f));
+  return nullptr;
+}
+void *rec_in1(Rec *x, t_atom_long n) {
+  note(x, "in1 " + std::to_string(n));
+  return nullptr;
+}
+// A monitor's answer, reached by object_method: the words come as the caller passed them.
+void *rec_monitor(Rec *x, t_symbol *s, t_ptr_int argc, t_atom *argv) {
+  note(x, "monitor " + std::string(s->s_name) + atoms_text(argc, argv));
+  return nullptr;
+}
+void *rec_userconnect(Rec *x, t_outlet *o) {
+  note(x, "userconnect " + std::to_string(outlet_ordinal(o)));
+  return nullptr;
+}
+void *rec_poke(Rec *x, void *a, void *b) {
+  note(x, "poke " + std::to_string(reinterpret_cast<t_ptr_int>(a)) + " " + std::to_string(reinterpret_cast<t_ptr_int>(b)));
+  return nullptr;
+}
+// Passes n + 1 on through its outlet until the limit (0: forever), recording the nesting depth.
+void *rec_relay(Rec *x, t_atom_long n) {
+  note(x, "int " + std::to_string(n));
+  if (outlet_depth() > x->maxdepth) x->maxdepth = outlet_depth();
+  if (x->throw_at && n == x->throw_at) throw std::runtime_error("from a method");
+  if (!x->limit || n < x->limit) outlet_int(x->out, n + 1);
+  return nullptr;
+}
+// The same without logging, for deep loops.
+void *rec_loop(Rec *x, t_atom_long n) {
+  if (outlet_depth() > x->maxdepth) x->maxdepth = outlet_depth();
+  outlet_int(x->out, n + 1);
+  return nullptr;
+}
+// Sends what it gets on through its first outlet (for grab sends).
+void *rec_forward(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  note(x, "forward " + std::string(s->s_name) + atoms_text(argc, argv));
+  if (x->throw_at) throw std::runtime_error("from a grabbed method");
+  outlet_anything(x->out, s, argc, argv);
+  return nullptr;
+}
+
+enum : unsigned {
+  kBang = 1u << 0,
+  kInt = 1u << 1,
+  kFloat = 1u << 2,
+  kList = 1u << 3,
+  kAnything = 1u << 4,
+  kSet = 1u << 5,
+  kFt = 1u << 6,
+  kIn1 = 1u << 7,
+  kMonitor = 1u << 8,
+  kUserconnect = 1u << 9,
+  kRelay = 1u << 10,  // int is rec_relay
+  kLoop = 1u << 11,   // int is rec_loop
+  kForward = 1u << 12,
+  kPoke = 1u << 13,
+};
+
+t_class *rec_class(unsigned methods) {
+  static std::map<unsigned, t_class *> classes;
+  auto it = classes.find(methods);
+  if (it != classes.end()) return it->second;
+  std::string name = "outtest_" + std::to_string(methods);
+  t_class *c = class_new(name.c_str(), nullptr, nullptr, sizeof(Rec), nullptr, 0);
+  if (methods & kBang) class_addmethod(c, yol_method(rec_bang), "bang", 0);
+  if (methods & kInt) class_addmethod(c, yol_method(rec_int), "int", A_LONG, 0);
+  if (methods & kRelay) class_addmethod(c, yol_method(rec_relay), "int", A_LONG, 0);
+  if (methods & kLoop) class_addmethod(c, yol_method(rec_loop), "int", A_LONG, 0);
+  if (methods & kFloat) class_addmethod(c, yol_method(rec_float), "float", A_FLOAT, 0);
+  if (methods & kList) class_addmethod(c, yol_method(rec_list), "list", A_GIMME, 0);
+  if (methods & kAnything) class_addmethod(c, yol_method(rec_anything), "anything", A_GIMME, 0);
+  if (methods & kSet) class_addmethod(c, yol_method(rec_set), "set", A_LONG, A_FLOAT, 0);
+  if (methods & kFt) {
+    class_addmethod(c, yol_method(rec_ft1), "ft1", A_FLOAT, 0);
+    class_addmethod(c, yol_method(rec_ft2), "ft2", A_FLOAT, 0);
+  }
+  if (methods & kIn1) class_addmethod(c, yol_method(rec_in1), "in1", A_LONG, 0);
+  if (methods & kMonitor) class_addmethod(c, yol_method(rec_monitor), "monitor", A_CANT, 0);
+  if (methods & kUserconnect) class_addmethod(c, yol_method(rec_userconnect), "userconnect", A_CANT, 0);
+  if (methods & kForward) class_addmethod(c, yol_method(rec_forward), "forward", A_GIMME, 0);
+  if (methods & kPoke) class_addmethod(c, yol_method(rec_poke), "poke", A_CANT, 0);
+  class_register(CLASS_NOBOX, c);
+  classes[methods] = c;
+  return c;
+}
+
+// A class with the short header (no inlets or outlets) and only an int method.
+struct TinyRec {
+  t_messlist *messlist;
+  t_ptr_uint magic;
+};
+t_messlist *s_tiny_class = nullptr;
+void *tiny_int(TinyRec *, t_atom_long n) {
+  g_log.push_back("tiny:int " + std::to_string(n));
+  return nullptr;
+}
+void tiny_init(t_atom_long) {
+  c_new(gensym("outtest_tiny"), nullptr, sizeof(TinyRec), 1, 0);
+  addint(yol_method(tiny_int));
+}
+
+// Counts the stack checks and the depths they ran at; answers "nearly full" from a given depth.
+std::vector<t_atom_long> g_checks;
+t_atom_long g_full_at = 0;
+t_atom_long fake_stackcheck() {
+  g_checks.push_back(outlet_depth());
+  return outlet_depth() >= g_full_at ? 1 : 0;
+}
+
+class OutletTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    g_checks.clear();
+  }
+  void TearDown() override {
+    // Every cord is removed before any object goes, as a patcher does.
+    for (Rec *x : objects_)
+      for (t_outlet *o = x->ob.o_outlet; o; o = o->o_next)
+        while (o->o_dll) outlet_rm(o, static_cast<t_object *>(o->o_dll->d_x));
+    for (Rec *x : objects_) object_free(x);
+    outlet_setstackcheck(nullptr);
+    outlet_setaborthandler(nullptr);
+    outlet_setdebughooks(nullptr);
+    g_outlet_trace = t_outlet_tracestate{0, 0, 0};
+    g_yol_overflow_owner = nullptr;
+  }
+  Rec *make(const char *name, unsigned methods) {
+    Rec *x = static_cast<Rec *>(object_alloc(rec_class(methods)));
+    x->name = name;
+    objects_.push_back(x);
+    return x;
+  }
+  std::vector<std::string> log() {
+    std::vector<std::string> l = g_log;
+    g_log.clear();
+    return l;
+  }
+  static t_object *ob(Rec *x) { return &x->ob; }
+
+  std::vector<Rec *> objects_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(OutletTest, NewestConnectionFirstWithCachedAndLookedUpMethods) {
+  Rec *src = make("src", 0);
+  Rec *a = make("A", kInt | kFloat);
+  Rec *b = make("B", kInt | kFloat);
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, ob(a)), 0);
+  ASSERT_EQ(outlet_add(out, ob(b)), 0);
+
+  EXPECT_EQ(outlet_int(out, 5), reinterpret_cast<void *>(1));
+  EXPECT_EQ(log(), (Log{"B:int 5", "A:int 5"}));
+  // Not the outlet's type: each receiver's own "float" method.
+  outlet_float(out, 2.5);
+  EXPECT_EQ(log(), (Log{"B:float 2.5", "A:float 2.5"}));
+  outlet_int(out, 6);
+  EXPECT_EQ(log(), (Log{"B:int 6", "A:int 6"}));
+
+  // No "bang" method: reported per receiver, the others still served.
+  yoltest::ConsoleCapture cap;
+  outlet_bang(out);
+  EXPECT_TRUE(log().empty());
+  ASSERT_EQ(cap.count(POST_KIND_ERROR), 2u);
+  EXPECT_EQ(cap.lines()[0].object, ob(b));
+  EXPECT_EQ(cap.lines()[0].text, "doesn't understand \"bang\"");
+  EXPECT_EQ(cap.lines()[1].object, ob(a));
+}
+
+TEST_F(OutletTest, EachTypedOutletCallsItsCachedMethod) {
+  Rec *src = make("src", 0);
+  Rec *r = make("R", kBang | kInt | kFloat);
+  t_outlet *bo = static_cast<t_outlet *>(bangout(src));
+  t_outlet *io = static_cast<t_outlet *>(intout(src));
+  t_outlet *fo = static_cast<t_outlet *>(floatout(src));
+  for (t_outlet *o : {bo, io, fo}) ASSERT_EQ(outlet_add(o, ob(r)), 0);
+  outlet_bang(bo);
+  outlet_int(io, -3);
+  outlet_float(fo, 0.25);
+  EXPECT_EQ(log(), (Log{"R:bang", "R:int -3", "R:float 0.25"}));
+}
+
+TEST_F(OutletTest, IntOutletIntoFloatOnlyObjectReachesTheNoOpMethod) {
+  Rec *src = make("src", 0);
+  Rec *r = make("R", kFloat);
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, ob(r)), 0);
+  yoltest::ConsoleCapture cap;
+  outlet_int(out, 4);
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(cap.count(), 0u);
+}
+
+TEST_F(OutletTest, ConnectionCheckWithoutCheckinIsSilent) {
+  struct Case {
+    const char *type;  // null: untyped
+    unsigned methods;
+    bool accepted;
+  } cases[] = {
+      {"bang", kInt, false},  {"int", kFloat, true},   {"list", kInt, true},  {"float", kInt, true},
+      {"bang", kAnything, true}, {"set", kSet, true},  {"set", kInt, false},  {nullptr, 0, true},
+      {"bang", kBang, true},  {"list", kList, true},   {"list", kBang, false},
+  };
+  Rec *src = make("src", 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.type ? c.type : "untyped") + " into " + std::to_string(c.methods));
+    Rec *r = make("R", c.methods);
+    t_outlet *out = static_cast<t_outlet *>(outlet_new(src, c.type));
+    yoltest::ConsoleCapture cap;
+    EXPECT_EQ(outlet_canadd(out, ob(r)), c.accepted ? 1 : 0);
+    EXPECT_EQ(outlet_add(out, ob(r)), c.accepted ? 0 : 1);
+    EXPECT_EQ(outlet_connected(out, ob(r)), c.accepted ? 1 : 0);
+    EXPECT_EQ(cap.count(), 0u);
+  }
+  EXPECT_EQ(outlet_canadd(static_cast<t_outlet *>(outlet_nth(ob(src), 0)), nullptr), 0);
+}
+
+TEST_F(OutletTest, BangIntoIntInletIsRefusedAndReported) {
+  Rec *src = make("src", 0);
+  Rec *r = make("R", kInt | kIn1);
+  intin(r, 1);
+  t_object *in1 = static_cast<t_object *>(inlet_nth(ob(r), 1));
+  ASSERT_NE(in1, nullptr);
+  t_outlet *bo = static_cast<t_outlet *>(bangout(src));
+  {
+    yoltest::ConsoleCapture cap;
+    EXPECT_EQ(outlet_canadd(bo, in1), 0);
+    EXPECT_EQ(cap.count(), 0u);
+    EXPECT_EQ(outlet_add(bo, in1), 1);
+    std::vector<yoltest::CapturedLine> lines = cap.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].kind, POST_KIND_ERROR);
+    EXPECT_EQ(lines[0].object, ob(src));
+    EXPECT_EQ(lines[0].text, "can't connect (" + std::string(object_classname(src)->s_name) + ") to (" +
+                                 object_classname(r)->s_name + ")");
+    EXPECT_EQ(lines[1].kind, POST_KIND_POST);
+    EXPECT_EQ(lines[1].text, "(doesn't match \"bang\")");
+  }
+  // The inlet accepts ints, floats and lists, and converts what arrives.
+  t_outlet *fo = static_cast<t_outlet *>(floatout(src));
+  t_outlet *lo = static_cast<t_outlet *>(listout(src));
+  EXPECT_EQ(outlet_add(fo, in1), 0);
+  EXPECT_EQ(outlet_add(lo, in1), 0);
+  EXPECT_EQ(outlet_connected(fo, ob(r)), 1);
+  outlet_float(fo, 7.9);
+  EXPECT_EQ(log(), (Log{"R:in1 7"}));
+  outlet_rm(fo, in1);
+  outlet_rm(lo, in1);
+  EXPECT_EQ(outlet_connected(fo, ob(r)), 0);
+}
+
+TEST_F(OutletTest, SecondConnectionToTheSameReceiver) {
+  Rec *src = make("src", 0);
+  Rec *r = make("R", kInt);
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  out->o_cache[0] = out->o_cache[1] = 5;
+  ASSERT_EQ(outlet_add(out, ob(r)), 0);
+  EXPECT_EQ(out->o_cache[0] | out->o_cache[1], 0);  // cleared by every change of connections
+  yoltest::ConsoleCapture cap;
+  EXPECT_EQ(outlet_canadd(out, ob(r)), 0);
+  EXPECT_EQ(cap.count(), 0u);
+  EXPECT_EQ(outlet_add(out, ob(r)), 0);
+  EXPECT_EQ(cap.texts(POST_KIND_WARNING), std::vector<std::string>{"outlet_add: already in table"});
+  EXPECT_EQ(cap.lines()[0].object, ob(r));
+  outlet_int(out, 1);
+  EXPECT_EQ(log(), (Log{"R:int 1", "R:int 1"}));
+  outlet_rm(out, ob(r));
+  outlet_int(out, 2);
+  EXPECT_EQ(log(), (Log{"R:int 2"}));
+  outlet_rm(out, ob(r));
+  cap.clear();
+  outlet_rm(out, ob(r));
+  EXPECT_EQ(cap.texts(POST_KIND_BUG), std::vector<std::string>{"outlet_rm: wasn't in table"});
+  EXPECT_EQ(outlet_get(out), nullptr);
+}
+
+TEST_F(OutletTest, ListIsSpreadOverTheInletsOfAReceiverWithoutListMethod) {
+  Rec *src = make("src", 0);
+  Rec *r = make("R", kInt | kFloat | kFt);
+  floatin(r, 2);
+  floatin(r, 1);
+  Rec *withlist = make("W", kList | kInt);
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(out, ob(r)), 0);
+  ASSERT_EQ(outlet_add(out, ob(withlist)), 0);
+
+  t_atom av[] = {L(1), F(2.5), S("foo"), L(4)};
+  outlet_list(out, nullptr, 4, av);
+  // foo uses up the second inlet without a call; 4 finds no inlet; then the first atom.
+  EXPECT_EQ(log(), (Log{"W:list 1 2.5 foo 4", "R:ft1 2.5", "R:int 1"}));
+
+  outlet_rm(out, ob(withlist));
+  t_atom av2[] = {F(0.5), L(3), L(9)};
+  outlet_list(out, ps_list, 3, av2);
+  EXPECT_EQ(log(), (Log{"R:ft1 3", "R:ft2 9", "R:float 0.5"}));
+  t_atom av3[] = {S("x"), L(3)};
+  outlet_list(out, ps_list, 2, av3);
+  EXPECT_EQ(log(), (Log{"R:ft1 3"}));
+  outlet_list(out, ps_list, 0, av3);
+  EXPECT_TRUE(log().empty());
+}
+
+TEST_F(OutletTest, ListToShortHeaderReceiverNeedsAListMethod) {
+  TinyRec *t = static_cast<TinyRec *>(obj_new(&s_tiny_class, tiny_init));
+  ASSERT_NE(t, nullptr);
+  Rec *src = make("src", 0);
+  t_outlet *out = static_cast<t_outlet *>(listout(src));
+  ASSERT_EQ(outlet_add(out, reinterpret_cast<t_object *>(t)), 0);  // accepted: it has an int method
+  yoltest::ConsoleCapture cap;
+  t_atom av[] = {L(1), L(2)};
+  outlet_list(out, ps_list, 2, av);
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(cap.texts(POST_KIND_ERROR), std::vector<std::string>{"doesn't understand \"list\""});
+  outlet_rm(out, reinterpret_cast<t_object *>(t));
+  freeobject(reinterpret_cast<t_object *>(t));
+}
+
+TEST_F(OutletTest, AnythingDispatchesBySelectorPerReceiver) {
+  Rec *src = make("src", 0);
+  Rec *typed = make("T", kSet);
+  Rec *any = make("A", kAnything);
+  Rec *none = make("N", kInt);
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  for (Rec *r : {typed, any, none}) ASSERT_EQ(outlet_add(out, ob(r)), 0);
+  t_symbol *set = gensym("set");
+  t_atom av[] = {L(3), F(0.5)};
+  {
+    yoltest::ConsoleCapture cap;
+    EXPECT_EQ(outlet_anything(out, set, 2, av), reinterpret_cast<void *>(1));
+    EXPECT_EQ(log(), (Log{"A:anything set 3 0.5", "T:set 3 0.5"}));
+    EXPECT_EQ(cap.texts(POST_KIND_ERROR), std::vector<std::string>{"doesn't understand \"set\""});
+    EXPECT_EQ(cap.lines()[0].object, ob(none));
+  }
+  {
+    yoltest::ConsoleCapture cap;
+    outlet_anything_exact(out, set, 2, av);
+    EXPECT_EQ(log(), (Log{"T:set 3 0.5"}));
+    EXPECT_EQ(cap.count(POST_KIND_ERROR), 2u);
+  }
+}
+
+TEST_F(OutletTest, AtomsChooseTheSend) {
+  Rec *src = make("src", 0);
+  Rec *r = make("R", kInt | kFloat | kList | kAnything);
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(out, ob(r)), 0);
+  struct Case {
+    std::vector<t_atom> atoms;
+    Log expected;
+  } cases[] = {
+      {{}, {}},
+      {{L(3)}, {"R:int 3"}},
+      {{F(1.5)}, {"R:float 1.5"}},
+      {{S("go")}, {"R:anything go"}},
+      {{L(1), S("x")}, {"R:list 1 x"}},
+      {{F(1), L(2)}, {"R:list 1 2"}},
+      {{S("go"), L(2), S("y")}, {"R:anything go 2 y"}},
+      {{O(r)}, {}},
+  };
+  for (Case &c : cases) {
+    outlet_atoms(out, static_cast<t_atom_long>(c.atoms.size()), c.atoms.data());
+    EXPECT_EQ(log(), c.expected);
+  }
+}
+
+TEST_F(OutletTest, MonitorSeesEachDeliveryOnItsConnection) {
+  Rec *src = make("src", 0);
+  Rec *a = make("A", kInt | kFloat | kBang | kList);
+  Rec *b = make("B", kInt | kFloat | kBang | kList);
+  Rec *mon = static_cast<Rec *>(object_alloc(rec_class(kMonitor)));
+  mon->name = "mon";
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, ob(a)), 0);
+  ASSERT_EQ(outlet_add(out, ob(b)), 0);
+  t_symbol *key = gensym("monitor");
+
+  outlet_addmonitor(out, ob(mon), ob(a), key, DLL_FLAG_MONITOR);
+  outlet_addmonitor(out, ob(mon), ob(src), key, DLL_FLAG_MONITOR);  // no such connection: nothing
+  outlet_int(out, 7);
+  EXPECT_EQ(log(), (Log{"B:int 7", "mon:monitor int 7", "A:int 7"}));
+  outlet_float(out, 0.5);
+  outlet_bang(out);
+  t_atom av[] = {L(1), S("z")};
+  outlet_list(out, ps_list, 2, av);
+  EXPECT_EQ(log(), (Log{"B:float 0.5", "mon:monitor float 0.5", "A:float 0.5", "B:bang", "mon:monitor bang bang",
+                        "A:bang", "B:list 1 z", "mon:monitor list 1 z", "A:list 1 z"}));
+
+  outlet_removemonitor(out, ob(a), key, DLL_FLAG_MONITOR);
+  outlet_int(out, 8);
+  EXPECT_EQ(log(), (Log{"B:int 8", "A:int 8"}));
+
+  // The connection refers to its monitor without owning it.
+  outlet_addmonitor(out, ob(mon), ob(a), key, DLL_FLAG_MONITOR);
+  outlet_rm(out, ob(a));
+  EXPECT_EQ(mon->ob.o_magic, OB_MAGIC);
+  outlet_int(out, 9);
+  EXPECT_EQ(log(), (Log{"B:int 9"}));
+  object_free(mon);
+}
+
+TEST_F(OutletTest, OutletsInOrderOfPosition) {
+  Rec *x = make("X", 0);
+  t_outlet *right = static_cast<t_outlet *>(intout(x));
+  t_outlet *left = static_cast<t_outlet *>(bangout(x));  // made later: further left
+  t_outlet *appended = static_cast<t_outlet *>(outlet_append(ob(x), nullptr, ps_float));
+  EXPECT_EQ(outlet_count(ob(x)), 3);
+  EXPECT_EQ(outlet_nth(ob(x), 0), left);
+  EXPECT_EQ(outlet_nth(ob(x), 1), right);
+  EXPECT_EQ(outlet_nth(ob(x), 2), appended);
+  EXPECT_EQ(outlet_nth(ob(x), 3), nullptr);
+  EXPECT_EQ(outlet_nth(ob(x), -1), nullptr);
+  EXPECT_EQ(outlet_ordinal(appended), 2);
+  t_outlet *loose = c_outlet_new(nullptr, ps_int);
+  EXPECT_EQ(outlet_ordinal(loose), 0);
+  freeobject(reinterpret_cast<t_object *>(loose));
+
+  TinyRec *t = static_cast<TinyRec *>(obj_new(&s_tiny_class, tiny_init));
+  yoltest::ConsoleCapture cap;
+  EXPECT_EQ(intout(t), nullptr);  // a short header has no room for outlets
+  EXPECT_EQ(cap.count(POST_KIND_ERROR), 1u);
+  freeobject(reinterpret_cast<t_object *>(t));
+}
+
+TEST_F(OutletTest, FreeingTheOwnerRemovesItsConnections) {
+  Rec *r = make("R", kInt | kIn1);
+  intin(r, 1);
+  t_object *in1 = static_cast<t_object *>(inlet_nth(ob(r), 1));
+  Rec *src = static_cast<Rec *>(object_alloc(rec_class(0)));
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, in1), 0);
+  ASSERT_EQ(outlet_add(out, ob(r)), 0);
+  yoltest::ConsoleCapture cap;
+  object_free(src);
+  EXPECT_EQ(cap.count(), 0u);
+  // The inlet no longer lists the freed outlet among its sources: a new connection is clean.
+  Rec *src2 = make("src2", 0);
+  t_outlet *out2 = static_cast<t_outlet *>(intout(src2));
+  EXPECT_EQ(outlet_add(out2, in1), 0);
+  outlet_int(out2, 3);
+  EXPECT_EQ(log(), (Log{"R:in1 3"}));
+
+  // Freeing the receiver's inlet takes the connection into it away from the outlet.
+  Rec *r2 = static_cast<Rec *>(object_alloc(rec_class(kInt | kIn1)));
+  intin(r2, 1);
+  EXPECT_EQ(outlet_add(out2, static_cast<t_object *>(inlet_nth(ob(r2), 1))), 0);
+  object_free(r2);
+  outlet_int(out2, 4);
+  EXPECT_EQ(log(), (Log{"R:in1 4"}));
+  EXPECT_EQ(cap.count(), 0u);
+}
+
+TEST_F(OutletTest, NotifyCallsTheOwnersUserconnect) {
+  Rec *up = make("up", kUserconnect);
+  Rec *sub = make("sub", kUserconnect);
+  t_outlet *upout = static_cast<t_outlet *>(outlet_new(up, nullptr));
+  t_outlet *subout = static_cast<t_outlet *>(outlet_new(sub, nullptr));
+  outlet_notify(upout);
+  EXPECT_EQ(log(), (Log{"up:userconnect 0"}));
+
+  // An outlet fed by an inlet tells the owners of the outlets feeding that inlet.
+  t_inlet *forwarder = static_cast<t_inlet *>(inlet4(sub, subout, nullptr, nullptr));
+  inlet_chain(forwarder);
+  ASSERT_EQ(outlet_add(upout, reinterpret_cast<t_object *>(forwarder)), 0);
+  outlet_notify(subout);
+  EXPECT_EQ(log(), (Log{"up:userconnect 0"}));
+  outlet_rm(upout, reinterpret_cast<t_object *>(forwarder));
+}
+
+TEST_F(OutletTest, MessageToInletOwnersOfAClass) {
+  Rec *src = make("src", 0);
+  Rec *r = make("R", kPoke | kIn1);
+  Rec *other = make("O", kIn1);
+  intin(r, 1);
+  intin(other, 1);
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(out, static_cast<t_object *>(inlet_nth(ob(r), 1))), 0);
+  ASSERT_EQ(outlet_add(out, static_cast<t_object *>(inlet_nth(ob(other), 1))), 0);
+  ASSERT_EQ(outlet_add(out, ob(r)), 0);  // not an inlet: skipped
+  outlet_msg(out, object_classname(r), gensym("poke"), reinterpret_cast<void *>(4), reinterpret_cast<void *>(5));
+  EXPECT_EQ(log(), (Log{"R:poke 4 5"}));
+}
+
+TEST_F(OutletTest, GrabSendLendsTheSubstituteConnectionsForTheCall) {
+  Rec *src = make("src", 0);
+  Rec *grabbed = make("G", kForward);
+  Rec *usual = make("U", kAnything);
+  Rec *grabber = make("B", kAnything);
+  t_outlet *gout = static_cast<t_outlet *>(outlet_new(grabbed, nullptr));
+  grabbed->out = gout;
+  ASSERT_EQ(outlet_add(gout, ob(usual)), 0);
+  t_outlet *sub = static_cast<t_outlet *>(outlet_new(src, nullptr));  // right of the sending outlet
+  t_outlet *send = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(sub, ob(grabber)), 0);
+  ASSERT_EQ(outlet_add(send, ob(grabbed)), 0);
+  gout->o_cache[0] = 11;
+
+  t_atom av[] = {L(2)};
+  outlet_substmess(send, sub, gensym("forward"), 1, av);
+  EXPECT_EQ(log(), (Log{"G:forward forward 2", "B:anything forward 2"}));
+  EXPECT_EQ(gout->o_cache[0], 11);
+  outlet_anything(gout, gensym("after"), 0, nullptr);
+  EXPECT_EQ(log(), (Log{"U:anything after"}));
+
+  // Abandoned by an exception inside the grabbed call: the outlet is still put back.
+  grabbed->throw_at = 1;
+  EXPECT_THROW(outlet_substmess(send, sub, gensym("forward"), 1, av), std::runtime_error);
+  EXPECT_EQ(outlet_depth(), 0);
+  EXPECT_EQ(gout->o_dll->d_x, ob(usual));
+  EXPECT_EQ(gout->o_cache[0], 11);
+}
+
+TEST_F(OutletTest, StdfloatTruncatesTowardZero) {
+  Rec *r = make("R", kInt);
+  struct Case {
+    double in;
+    const char *out;
+  } cases[] = {{2.9, "R:int 2"}, {-2.9, "R:int -2"}, {1e12, "R:int 2147483647"}, {-1e12, "R:int -2147483648"}};
+  for (const Case &c : cases) {
+    stdfloat(ob(r), c.in);
+    EXPECT_EQ(log(), (Log{c.out}));
+  }
+  Rec *none = make("N", kFloat);
+  yoltest::ConsoleCapture cap;
+  stdfloat(ob(none), 1.0);
+  EXPECT_EQ(cap.count(), 0u);
+}
+
+// ---- nesting depth and stack overflow ----
+
+TEST_F(OutletTest, DepthCountsNestedSendsAndIsRestoredWhenUnwound) {
+  Rec *a = make("A", kRelay);
+  Rec *b = make("B", kRelay);
+  a->out = static_cast<t_outlet *>(intout(a));
+  b->out = static_cast<t_outlet *>(intout(b));
+  a->limit = b->limit = 5;
+  ASSERT_EQ(outlet_add(a->out, ob(b)), 0);
+  ASSERT_EQ(outlet_add(b->out, ob(a)), 0);
+  EXPECT_EQ(outlet_depth(), 0);
+  outlet_int(a->out, 1);
+  EXPECT_EQ(log(), (Log{"B:int 1", "A:int 2", "B:int 3", "A:int 4", "B:int 5"}));
+  EXPECT_EQ(b->maxdepth, 5);
+  EXPECT_EQ(outlet_depth(), 0);
+
+  b->throw_at = 3;
+  EXPECT_THROW(outlet_int(a->out, 1), std::runtime_error);
+  EXPECT_EQ(outlet_depth(), 0);
+}
+
+TEST_F(OutletTest, CordLoopChecksEveryFourthLevelFrom24AndUnwindsToTheAbortPoint) {
+  sysexception_set(1);
+  Rec *loop = make("L", kLoop);
+  loop->out = static_cast<t_outlet *>(intout(loop));
+  ASSERT_EQ(outlet_add(loop->out, ob(loop)), 0);
+  g_full_at = 40;
+  outlet_setstackcheck(fake_stackcheck);
+  lockout_set(1);
+
+  yoltest::ConsoleCapture cap;
+  bool after_send = false;
+  t_ptr_int r = yol::sysexception_try(0, [&] {
+    outlet_int(loop->out, 0);
+    after_send = true;
+  });
+  EXPECT_FALSE(after_send);
+  EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
+  EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36, 40}));
+  EXPECT_EQ(loop->maxdepth, 39);  // the send at depth 40 unwound before delivering
+  EXPECT_EQ(outlet_depth(), 0);
+  EXPECT_EQ(lockout_set(0), 0);  // the abort handler cleared it
+  std::vector<yoltest::CapturedLine> errors;
+  for (const auto &l : cap.lines())
+    if (l.kind == POST_KIND_ERROR) errors.push_back(l);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, "this object was involved in a stack overflow");
+  EXPECT_EQ(errors[0].object, ob(loop));
+  EXPECT_EQ(g_yol_overflow_owner, nullptr);
+
+  // The program goes on: sends work again from depth 0.
+  Rec *r2 = make("R", kInt);
+  outlet_rm(loop->out, ob(loop));
+  ASSERT_EQ(outlet_add(loop->out, ob(r2)), 0);
+  g_checks.clear();
+  outlet_int(loop->out, 1);
+  EXPECT_EQ(log(), (Log{"R:int 1"}));
+  EXPECT_TRUE(g_checks.empty());
+}
+
+TEST_F(OutletTest, CordLoopOverflowsTheRealStackCheck) {
+  sysexception_set(1);
+  Rec *loop = make("L", kLoop);
+  loop->out = static_cast<t_outlet *>(intout(loop));
+  ASSERT_EQ(outlet_add(loop->out, ob(loop)), 0);
+  yoltest::ConsoleCapture cap;
+  t_ptr_int r = yol::sysexception_try(0, [&] { outlet_int(loop->out, 0); });
+  EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
+  EXPECT_GT(loop->maxdepth, 1000);
+  EXPECT_EQ(outlet_depth(), 0);
+  EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
+}
+
+TEST_F(OutletTest, OverflowWithoutAnAbortPointStopsTheSends) {
+  Rec *loop = make("L", kLoop);
+  loop->out = static_cast<t_outlet *>(intout(loop));
+  ASSERT_EQ(outlet_add(loop->out, ob(loop)), 0);
+  g_full_at = 32;
+  outlet_setstackcheck(fake_stackcheck);
+  yoltest::ConsoleCapture cap;
+  outlet_int(loop->out, 0);  // outside every abort point: the deepest send delivers nothing
+  EXPECT_EQ(loop->maxdepth, 31);
+  EXPECT_EQ(outlet_depth(), 0);
+  EXPECT_TRUE(cap.contains("no matching exception"));
+}
+
+// ---- message debugger hooks ----
+
+std::vector<std::string> g_trace;
+int g_stack_token;
+void *trace_current() { return &g_stack_token; }
+void trace_push(void *stack, t_outlet *, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  EXPECT_EQ(stack, &g_stack_token);
+  g_trace.push_back("push " + std::string(s->s_name) + atoms_text(argc, argv));
+}
+void trace_target(void *, t_outlet *, t_dll *d) { g_trace.push_back(std::string("target ") + static_cast<Rec *>(d->d_x)->name); }
+void trace_pop(void *, t_outlet *) { g_trace.push_back("pop"); }
+void trace_abortpop(void *, t_outlet *) { g_trace.push_back("abortpop"); }
+
+TEST_F(OutletTest, TracedSendsReportThroughTheDebuggerHooks) {
+  Rec *a = make("A", kRelay);
+  Rec *b = make("B", kInt);
+  a->out = static_cast<t_outlet *>(intout(a));
+  a->limit = 100;
+  ASSERT_EQ(outlet_add(a->out, ob(b)), 0);
+  Rec *src = make("src", 0);
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, ob(a)), 0);
+  t_outlet_debughooks hooks{trace_current, trace_push, trace_target, trace_pop, trace_abortpop, nullptr};
+  outlet_setdebughooks(&hooks);
+  g_trace.clear();
+  g_outlet_trace.tracing = 1;
+
+  EXPECT_EQ(outlet_int(out, 1), reinterpret_cast<void *>(1));
+  EXPECT_EQ(g_trace, (Log{"push int 1", "target A", "push int 2", "target B", "pop", "pop"}));
+  EXPECT_EQ(log(), (Log{"A:int 1", "B:int 2"}));
+
+  g_trace.clear();
+  g_outlet_trace.intraceloop = 1;  // paused: further sends are dropped
+  EXPECT_EQ(outlet_int(out, 1), nullptr);
+  EXPECT_TRUE(g_trace.empty());
+  g_outlet_trace.intraceloop = 0;
+  g_outlet_trace.abort = 1;  // aborting: the outermost send clears the request
+  EXPECT_EQ(outlet_bang(out), nullptr);
+  EXPECT_EQ(g_trace, (Log{"abortpop"}));
+  EXPECT_EQ(g_outlet_trace.abort, 0);
+  EXPECT_EQ(outlet_depth(), 0);
+  EXPECT_TRUE(log().empty());
+}
+
+}  // namespace
