@@ -16,12 +16,7 @@
 #include "yol/ext_sysmem.h"
 
 #include "yol/ext_attr.h"
-
-// Binbufs come with their own module; until it is part of the kernel the call is bound weakly and
-// a missing one reads as an empty binbuf.
-YOL_BEGIN_C
-t_atom_long binbuf_getatom(void *b, t_atom_long *index, t_atom_long *offset, t_atom *a) __attribute__((weak));
-YOL_END_C
+#include "yol/ext_binbuf.h"
 
 namespace {
 
@@ -504,23 +499,23 @@ t_yol_err atom_setbinbuf(t_atom_long *ac, t_atom **av, void *buf) {
   const bool caller = caller_array(ac, av);
   const t_atom_long capacity = caller ? *ac : 0;
   *ac = 0;
-  if (!buf || !binbuf_getatom) return YOL_ERR_NONE;
+  if (!buf) return YOL_ERR_NONE;
   t_atom_long index = 0, offset = 0;
   t_atom a;
   if (caller) {
     t_atom_long n = 0;
-    while (n < capacity && binbuf_getatom(buf, &index, &offset, &a) == 0) (*av)[n++] = a;
+    while (n < capacity && binbuf_getatom(static_cast<t_binbuf *>(buf), &index, &offset, &a) == 0) (*av)[n++] = a;
     *ac = n;
     return YOL_ERR_NONE;
   }
   t_atom_long count = 0;
-  while (binbuf_getatom(buf, &index, &offset, &a) == 0) ++count;
+  while (binbuf_getatom(static_cast<t_binbuf *>(buf), &index, &offset, &a) == 0) ++count;
   if (count == 0) return YOL_ERR_NONE;
   t_atom *out = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(count)));
   if (!out) return YOL_ERR_GENERIC;
   index = offset = 0;
   t_atom_long n = 0;
-  while (n < count && binbuf_getatom(buf, &index, &offset, &a) == 0) out[n++] = a;
+  while (n < count && binbuf_getatom(static_cast<t_binbuf *>(buf), &index, &offset, &a) == 0) out[n++] = a;
   *ac = n;
   *av = out;
   return YOL_ERR_NONE;

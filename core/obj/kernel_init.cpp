@@ -1,20 +1,17 @@
 #include "kernel_init.h"
 
-#include "obj/attr_internal.h"
 #include "obj/class_internal.h"
 #include "obj/console.h"
-#include "obj/dataclasses_internal.h"
-#include "obj/hashtab_internal.h"
 #include "obj/inlet_internal.h"
-#include "obj/linklist_internal.h"
 #include "obj/obex_internal.h"
 #include "obj/outlet_internal.h"
-#include "obj/register_internal.h"
 #include "obj/symtab_internal.h"
 #include "obj/sysmem_internal.h"
 #include "sched/abort_internal.h"
 #include "sched/systhread_internal.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_charset.h"
+#include "yol/ext_errorsub.h"
 #include "yol/ext_symbol.h"
 
 namespace {
@@ -35,19 +32,13 @@ void kernel_init_base(void) {
   critical_new(&g_critical_clock);
   mess_init();
   utils_init();
-  obex_init();
-  register_init();
-  attr_init();
+  obex_init();  // the kernel's own classes, registration, attributes, the data classes
   attrargs_init();
   inlet_init();
   objmaker_init();
   outlet_init();
-  symobject_initclass();
-  linklist_init();
-  hashtab_init();
-  atomarray_init();
-  string_init();
-  quickmap_init();
+  errorsub_init();  // after the object maker, which it gives the "error" object
+  charset_init();
   console_setrefname(console_refname);
   sysexception_set(1);  // the main thread's abort record
 }

@@ -159,14 +159,12 @@ t_atom_long obex_container_is(const void *x) {
 
 t_atom_long obex_started(void) { return s_started.load(std::memory_order_acquire); }
 
-t_yol_err obex_init(void) {
-  if (s_started.exchange(1, std::memory_order_acq_rel)) return YOL_ERR_NONE;
-  if (class_namespace_init() != YOL_ERR_NONE) return YOL_ERR_GENERIC;
+t_atom_long obex_setstarted(void) { return s_started.exchange(1, std::memory_order_acq_rel); }
+
+void obex_installdispatch(void) {
   keys();
   mess_settypedwrapper(class_typedwrapper_get);
   class_setsendbox(reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(object_sendbox)));
-  object_reference_class();
-  return YOL_ERR_NONE;
 }
 
 void object_obex_free_hook(t_object *x) { object_obex_free(x); }

@@ -58,14 +58,27 @@ t_atom_long obex_container_is(const void *x);
 
 // ---- Start-up ------------------------------------------------------------------------------------------
 
-// Starts the object extensions (once; later calls answer 0 at once): marks start-up, makes the class
-// namespace table and the kernel classes of the object extensions ("object_reference"), and
-// installs the box classes' "sendbox" and the typed-wrapper lookup of typed dispatch. 0, or -1 when
+// Starts the object extensions (once; later calls answer 0 at once): marks start-up, seeds the random
+// generator, installs the fixed dispatch entries, makes the list and hash-table classes, the class and
+// registered-object namespaces and the kernel classes (atom arrays, attributes, method objects,
+// registered objects, object references, strings, dictionaries, quick maps, symbol objects ...). 0, or -1 when
 // the namespace table cannot be made. Call on the main thread before other threads run; objects
 // allocated before it get no extension table ("trying to do this too early").
 t_yol_err obex_init(void);
 // Nonzero once obex_init has started.
 t_atom_long obex_started(void);
+// Marks start-up; answers the previous mark (0 the first time).
+t_atom_long obex_setstarted(void);
+// Installs the typed-wrapper lookup of typed dispatch and the box classes' "sendbox".
+void obex_installdispatch(void);
+// The drawing object's set-up (nothing in a kernel without a display).
+void sketch_init(void);
+// Symbols made by obex_init: "runtime_architecture", "CFM", "default", "object_clone", "methods",
+// "stdargs", "all", "time".
+extern t_symbol *g_obex_sym_runtime_architecture, *g_obex_sym_cfm, *g_obex_sym_default, *g_obex_sym_object_clone,
+    *g_obex_sym_methods, *g_obex_sym_stdargs, *g_obex_sym_all, *g_obex_sym_time;
+// Frees the services obex_init started that live outside the kernel (reference pages, parameters).
+void obex_shutdown(void);
 
 // Freeing an object's extension table (the freeobject step): object_obex_free.
 void object_obex_free_hook(t_object *x);
