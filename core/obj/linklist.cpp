@@ -295,28 +295,25 @@ t_atom_long linklist_makearray(t_linklist *x, void **a, t_atom_long max) {
   return n;
 }
 
-t_atom_long linklist_next(t_linklist *x, void *p, void **next) {
-  if (!next) return 0;
-  *next = nullptr;
+// The element beside p (through the node's next or prev link); the node found becomes the cache.
+static t_atom_long linklist_neighbour(t_linklist *x, void *p, void **out, t_llelem *t_llelem::*link) {
+  if (!out) return 0;
+  *out = nullptr;
   if (!x) return 0;
   Locked l(x);
   t_llelem *e = linklist_findobjptr(x, p);
-  t_llelem *n = e ? e->next : nullptr;
+  t_llelem *n = e ? e->*link : nullptr;
   x->cache = n;
-  if (n) *next = n->thing;
+  if (n) *out = n->thing;
   return 0;
 }
 
+t_atom_long linklist_next(t_linklist *x, void *p, void **next) {
+  return linklist_neighbour(x, p, next, &t_llelem::next);
+}
+
 t_atom_long linklist_prev(t_linklist *x, void *p, void **prev) {
-  if (!prev) return 0;
-  *prev = nullptr;
-  if (!x) return 0;
-  Locked l(x);
-  t_llelem *e = linklist_findobjptr(x, p);
-  t_llelem *n = e ? e->prev : nullptr;
-  x->cache = n;
-  if (n) *prev = n->thing;
-  return 0;
+  return linklist_neighbour(x, p, prev, &t_llelem::prev);
 }
 
 t_atom_long linklist_last(t_linklist *x, void **item) {
