@@ -394,7 +394,8 @@ t_atom_long linklist_insert_sorted(t_linklist *x, void *o, t_llcmpfn cmp) {
   return passed;
 }
 
-t_atom_long linklist_insertafterobjptr(t_linklist *x, void *o, void *objptr) {
+// Links o in beside the element objptr: after it, or before it; 0 when objptr is not in the list.
+static t_atom_long linklist_insertbeside(t_linklist *x, void *o, void *objptr, bool after) {
   if (!x) return 0;
   t_llelem *e = linklist_newelem(o);
   if (!e) return 0;
@@ -405,23 +406,16 @@ t_atom_long linklist_insertafterobjptr(t_linklist *x, void *o, void *objptr) {
     sysmem_freeptr(e);
     return 0;
   }
-  linklist_linkbefore(x, e, ref->next);
+  linklist_linkbefore(x, e, after ? ref->next : ref);
   return 1;
 }
 
+t_atom_long linklist_insertafterobjptr(t_linklist *x, void *o, void *objptr) {
+  return linklist_insertbeside(x, o, objptr, true);
+}
+
 t_atom_long linklist_insertbeforeobjptr(t_linklist *x, void *o, void *objptr) {
-  if (!x) return 0;
-  t_llelem *e = linklist_newelem(o);
-  if (!e) return 0;
-  Locked l(x);
-  t_llelem *ref = linklist_findobjptr(x, objptr);
-  if (!ref) {
-    l.release();
-    sysmem_freeptr(e);
-    return 0;
-  }
-  linklist_linkbefore(x, e, ref);
-  return 1;
+  return linklist_insertbeside(x, o, objptr, false);
 }
 
 // ---- moving and changing --------------------------------------------------------------------------
