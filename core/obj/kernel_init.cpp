@@ -12,6 +12,8 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_errorsub.h"
+#include "yol/ext_globalsymbol.h"
+#include "yol/ext_patchercalls.h"
 #include "yol/ext_symbol.h"
 
 namespace {
@@ -39,6 +41,8 @@ void kernel_init_base(void) {
   outlet_init();
   errorsub_init();  // after the object maker, which it gives the "error" object
   charset_init();
+  patchercalls_init();  // the object maker's "vpatcher"
+  globalsymbol_init();  // after the kernel's own classes
   console_setrefname(console_refname);
   sysexception_set(1);  // the main thread's abort record
 }
