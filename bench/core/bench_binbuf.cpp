@@ -1,10 +1,11 @@
 // Binbufs: parsing a 10 kB message text into a binbuf (binbuf_text) and writing it back
-// (binbuf_totext), one call each per iteration.
+// (binbuf_totext), one call each per iteration; and the same text as box text (atombuf_totext).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "obj/binbuf_internal.h"
+#include "yol/ext_atombuf.h"
 #include "yol/ext_obj.h"
 
 namespace {
@@ -44,5 +45,22 @@ void BM_BinbufTotext(benchmark::State &state) {
   freeobject(reinterpret_cast<t_object *>(b));
 }
 BENCHMARK(BM_BinbufTotext);
+
+// Box text of the same message text (atombuf_totext shares the binbuf text writer).
+void BM_AtombufTotext(benchmark::State &state) {
+  std::string t = message_text();
+  t_atombuf *ab = nullptr;
+  char *p = t.data();
+  atombuf_text(&ab, &p, static_cast<t_atom_long>(t.size()));
+  t_handle h = sysmem_newhandle(0);
+  for (auto _ : state) {
+    t_atom_long n = 0;
+    benchmark::DoNotOptimize(atombuf_totext(ab, h, &n));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+  sysmem_freehandle(h);
+  atombuf_free(ab);
+}
+BENCHMARK(BM_AtombufTotext);
 
 }  // namespace

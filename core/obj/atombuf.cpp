@@ -1,7 +1,6 @@
 // Atom buffers: the atoms of a box's text in one block (count, then the atoms).
 #include "yol/ext_atombuf.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +13,7 @@
 #include "obj/lexer_internal.h"
 #include "obj/mess_internal.h"
 
+#include "obj/binbuf_internal.h"
 #include "yol/ext_binbuf.h"
 
 namespace {
@@ -73,111 +73,17 @@ void convert_atom(t_atom *a) {
   if (std::strchr(t, '\\')) a->a_w.w_sym = gensym(unslash(t).c_str());
 }
 
-// ---- Text form ----------------------------------------------------------------------------------
+// ---- Text form (the binbuf text writer, so box text and binbufs format atoms alike) -----------
 
-std::string slash(const char *t) {
-  if (t[0] == '$' && is_digit19(t[1])) {
-    std::string out(1, '\\');
-    out.append(t);
-    return out;
-  }
-  if (!std::strpbrk(t, ";,\\\"")) return t;
-  std::string out;
-  for (; *t; ++t) {
-    if (*t == ';' || *t == ',' || *t == '\\' || *t == '"') out += '\\';
-    out += *t;
-  }
-  return out;
-}
-
-void requote(const std::string &s, std::string &out) {
-  if (s.find_first_of(" \t\r\n") == std::string::npos) {
-    out += s;
-    return;
-  }
-  out += '"';
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == ';' || s[i + 1] == ',')) continue;
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      out += s[i];
-      out += s[++i];
-      continue;
-    }
-    out += s[i];
-  }
-  out += '"';
-}
-
-// "%f" of the value with trailing zeros eaten and near-misses of short decimals corrected.
-void format_float(double v, std::string &out) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%f", v);
-  char *dot = std::strchr(buf, '.');
-  if (!dot) {
-    out += buf;
-    return;
-  }
-  char *end = buf + std::strlen(buf);
-  while (end > dot + 1 && end[-1] == '0') --end;
-  *end = '\0';
-  const double ip = std::trunc(v);  // the integer part, without overflow for any float
-  const bool digit_before = dot > buf && dot[-1] >= '0' && dot[-1] <= '9';
-  if (ip != -1.0 && ip != 0.0 && ip != 1.0 && digit_before && end - (dot + 1) >= 5) {
-    char *f = dot + 1;
-    if (f[1] == '9' && f[2] == '9') {
-      if (f[0] == '9') {
-        std::snprintf(buf, sizeof buf, "%.0f.", ip < 0 ? ip - 1.0 : ip + 1.0);
-      } else {
-        ++f[0];
-        f[1] = '\0';
-      }
-    } else if (f[2] == '9' && (f[3] == '8' || f[3] == '9')) {
-      ++f[1];
-      f[2] = '\0';
-    } else if ((f[2] == '0' && f[3] == '0') || (f[1] == '0' && f[2] == '0')) {
-      if (f[1] != '0' && f[2] == '0' && f[3] == '0') f[2] = '\0';
-      else if (f[0] != '0') f[1] = '\0';
-      else f[0] = '\0';
-    }
-  }
-  out += buf;
-}
-
-void atom_text(const t_atom *a, std::string &out) {
-  char buf[64];
-  switch (a->a_type) {
-    case A_LONG:
-      std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(a->a_w.w_long));
-      out += buf;
-      break;
-    case A_FLOAT: format_float(static_cast<double>(a->a_w.w_float), out); break;
-    case A_SYM: requote(slash(a->a_w.w_sym ? a->a_w.w_sym->s_name : ""), out); break;
-    case A_OBJ: {
-      t_symbol *name = a->a_w.w_obj ? object_classname(a->a_w.w_obj) : nullptr;
-      out += '(';
-      out += name ? name->s_name : "";
-      out += ')';
-      break;
-    }
-    case A_SEMI: out += ";\r"; break;
-    case A_COMMA: out += ','; break;
-    case A_DOLLAR:
-      std::snprintf(buf, sizeof buf, "$%ld", static_cast<long>(a->a_w.w_long));
-      out += buf;
-      break;
-    case A_DOLLSYM:
-      out += '$';
-      out += slash(a->a_w.w_sym ? a->a_w.w_sym->s_name : "");
-      break;
-    default: out += "???"; break;
-  }
-}
-
-// Text of atom i including the separator in front of it.
+// Appends the text of atom i, with the separator in front of it, to out.
 void atom_text_at(t_atom_long i, const t_atom *argv, std::string &out) {
   const t_atom *a = argv + i;
-  if (i > 0 && a->a_type != A_SEMI && a->a_type != A_COMMA && argv[i - 1].a_type != A_SEMI) out += ' ';
-  atom_text(a, out);
+  if (binbuf_blankbefore(i > 0 ? argv[i - 1].a_type : 0, a->a_type)) out += ' ';
+  const size_t at = out.size();
+  out.resize(at + 64);
+  t_ptr_size n = binbuf_atomtext(a, out.data() + at, 64);
+  out.resize(at + n);
+  if (n > 64) binbuf_atomtext(a, out.data() + at, n);
 }
 
 // Reads text into at most cap atoms (all of them counted in *total).
@@ -247,6 +153,11 @@ void atombuf_text(t_atombuf **ab, char **text, t_atom_long length) {
                           ATOMBUF_TEXT_MAXATOMS, &total);
   for (t_atom_long extra = total - ATOMBUF_TEXT_MAXATOMS; extra > 0; extra -= ATOMBUF_TEXT_MAXATOMS)
     bug("atombuf_text");
+  // A box keeps its buffer: give back the room of the atoms the text did not fill.
+  if (nb->a_argc < ATOMBUF_TEXT_MAXATOMS) {
+    void *fit = sysmem_resizeptr(nb, kHeader + sizeof(t_atom) * static_cast<t_ptr_size>(nb->a_argc));
+    if (fit) nb = static_cast<t_atombuf *>(fit);
+  }
   *ab = nb;
 }
 
@@ -495,33 +406,8 @@ void atombuf_save(const t_atombuf *ab, t_atom *atoms, t_atom_long limit) {
   if (!atoms) return;
   t_atom_long n = count_of(ab);
   if (n > limit) n = limit;
-  char buf[64];
-  for (t_atom_long i = 0; i < n; ++i) {
-    const t_atom &a = ab->a_argv[i];
-    t_atom &d = atoms[i];
-    d = a;
-    switch (a.a_type) {
-      case A_SYM:
-        if (a.a_w.w_sym) {
-          std::string s = slash(a.a_w.w_sym->s_name);
-          if (s != a.a_w.w_sym->s_name) d.a_w.w_sym = gensym(s.c_str());
-        }
-        break;
-      case A_SEMI: atom_setsym(&d, gensym(";")); break;
-      case A_COMMA: atom_setsym(&d, gensym(",")); break;
-      case A_DOLLAR:
-        std::snprintf(buf, sizeof buf, "$%ld", static_cast<long>(a.a_w.w_long));
-        atom_setsym(&d, gensym(buf));
-        break;
-      case A_DOLLSYM: {
-        std::string t(1, '$');
-        t.append(slash(a.a_w.w_sym ? a.a_w.w_sym->s_name : ""));
-        atom_setsym(&d, gensym(t.c_str()));
-        break;
-      }
-      default: break;
-    }
-  }
+  for (t_atom_long i = 0; i < n; ++i)
+    if (!binbuf_saveatom(ab->a_argv + i, atoms + i)) atoms[i] = ab->a_argv[i];
 }
 
 void atombuf_savebox(const t_atombuf *ab, void *dst, t_symbol *cls, t_atom_long a, t_atom_long b,

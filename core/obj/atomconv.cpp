@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "obj/atom_internal.h"
+#include "obj/atomformat_internal.h"
 #include "obj/lexer_internal.h"
 #include "obj/strings_internal.h"
 #include "yol/ext_atom.h"
@@ -407,6 +408,10 @@ t_yol_err attr_set(t_object *x, t_symbol *attrname, t_atom_long ac, t_atom *av) 
 }  // namespace
 
 YOL_BEGIN_C
+
+t_yol_err atom_setformat_va(t_atom_long *ac, t_atom **av, const char *fmt, va_list args) {
+  return setformat_va(ac, av, fmt, args);
+}
 
 // ---- Plain arrays ---------------------------------------------------------------------------------
 

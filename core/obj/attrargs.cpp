@@ -2,8 +2,15 @@
 // attribute filters.
 #include "yol/ext_attrargs.h"
 
+
+#include "obj/atomformat_internal.h"
+#include "obj/dictionary_internal.h"
 #include "obj/obex_internal.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_atomarray.h"
+#include "yol/ext_atomconv.h"
+#include "yol/ext_dictionary.h"
+#include "yol/ext_string.h"
 #include "yol/ext_class.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
@@ -106,6 +113,85 @@ t_yol_err add_proc(void *attr, bool set, method proc) {
     return YOL_ERR_GENERIC;
   }
   return YOL_ERR_NONE;
+}
+
+// ---- Saved attribute values ----
+
+t_atom_long attr_flags(t_object *attr) {
+  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(attr, gensym("getflags"))));
+}
+
+// One entry of attr_dictionary_process: the value as stored (no conversion), set on the attribute
+// of the entry's key.
+void apply_entry(t_object *x, t_symbol *key, t_atom value) {
+  t_object *attr = object_attr_get(x, key);
+  if (!attr || (attr_flags(attr) & ATTR_NOT_FROM_DICTIONARY)) return;
+  if (atomisatomarray(&value) && !object_attr_getlong(attr, gensym("atomarray"))) {
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(value.a_w.w_obj), &n, &av);
+    for (t_atom_long i = 0; i < n && av; ++i)
+      if (atomisstring(&av[i])) dictionary_string_toatom(&av[i]);
+    object_attr_setvalueof(x, key, av ? n : 0, av);
+    return;
+  }
+  if (atomisstring(&value)) {
+    const char *text = string_getptr(reinterpret_cast<t_string *>(value.a_w.w_obj));
+    atom_setsym(&value, gensym(text ? text : ""));
+  } else if (value.a_type == A_SYM && !value.a_w.w_sym) {
+    atom_setsym(&value, gensym(""));
+  }
+  object_attr_setvalueof(x, key, 1, &value);
+}
+
+t_ptr_int apply_entry_cb(t_dictionary_entry *e, void *x) {
+  t_atom value;
+  dictionary_entry_getvalue(e, &value);
+  if (t_symbol *key = dictionary_entry_getkey(e)) apply_entry(static_cast<t_object *>(x), key, value);
+  return 0;
+}
+
+// ---- Attributes with an initial value ----
+
+t_yol_err adopt(t_yol_err err, t_object *attr) {
+  if (err != YOL_ERR_NONE) object_free(attr);
+  return err;
+}
+
+// Makes the attribute from atoms built by build (which allocates them), then frees the atoms.
+template <typename Build>
+t_object *attr_built(const char *name, t_symbol *type, t_atom_long flags, Build build) {
+  t_atom_long ac = 0;
+  t_atom *av = nullptr;
+  t_yol_err err = build(&ac, &av);
+  t_object *attr = err == YOL_ERR_NONE ? attribute_new_atoms(name, type, flags, ac, av) : nullptr;
+  if (av) sysmem_freeptr(av);
+  return attr;
+}
+
+t_object *attr_from_format(const char *name, t_symbol *type, t_atom_long flags, const char *fmt,
+                           va_list args) {
+  return attr_built(name, type, flags,
+                    [&](t_atom_long *ac, t_atom **av) { return atom_setformat_va(ac, av, fmt, args); });
+}
+
+// The four ways of adding a new attribute: to a class, to an object, to a class's attribute, to an
+// object's attribute.
+t_yol_err add_to_class(t_class *c, t_object *attr) {
+  return attr ? adopt(class_addattr(c, attr), attr) : YOL_ERR_GENERIC;
+}
+t_yol_err add_to_object(t_object *x, t_object *attr) {
+  return attr ? adopt(object_addattr(x, attr), attr) : YOL_ERR_GENERIC;
+}
+t_yol_err add_to_class_attr(t_class *c, const char *attrname, t_object *attr) {
+  if (!attr) return YOL_ERR_GENERIC;
+  if (!attrname) return adopt(YOL_ERR_GENERIC, attr);
+  return adopt(class_attr_addattr(c, gensym(attrname), attr), attr);
+}
+t_yol_err add_to_object_attr(t_object *x, const char *attrname, t_object *attr) {
+  if (!attr) return YOL_ERR_GENERIC;
+  if (!attrname) return adopt(YOL_ERR_GENERIC, attr);
+  return adopt(object_attr_addattr(x, gensym(attrname), attr), attr);
 }
 
 }  // namespace
@@ -216,6 +302,84 @@ t_yol_err attr_addfilter_clip_scale(void *attr, double scale, double min, double
 }
 t_yol_err attr_addfilterset_proc(void *attr, method proc) { return add_proc(attr, true, proc); }
 t_yol_err attr_addfilterget_proc(void *attr, method proc) { return add_proc(attr, false, proc); }
+
+void attr_dictionary_process(void *x, t_dictionary *d) {
+  if (!x || !d) return;
+  dictionary_funall(d, apply_entry_cb, x);
+}
+
+t_object *attribute_new_format(const char *name, t_symbol *type, t_atom_long flags, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  t_object *attr = attr_from_format(name, type, flags, fmt, args);
+  va_end(args);
+  return attr;
+}
+t_yol_err class_addattr_format(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
+                               const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  t_object *attr = attr_from_format(name, type, flags, fmt, args);
+  va_end(args);
+  return add_to_class(c, attr);
+}
+t_yol_err object_addattr_format(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
+                                const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  t_object *attr = attr_from_format(name, type, flags, fmt, args);
+  va_end(args);
+  return add_to_object(x, attr);
+}
+t_yol_err class_attr_addattr_format(t_class *c, const char *attrname, const char *name, t_symbol *type,
+                                    t_atom_long flags, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  t_object *attr = attr_from_format(name, type, flags, fmt, args);
+  va_end(args);
+  return add_to_class_attr(c, attrname, attr);
+}
+t_yol_err object_attr_addattr_format(t_object *x, const char *attrname, const char *name, t_symbol *type,
+                                     t_atom_long flags, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  t_object *attr = attr_from_format(name, type, flags, fmt, args);
+  va_end(args);
+  return add_to_object_attr(x, attrname, attr);
+}
+
+t_yol_err class_addattr_attrval(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
+                                t_symbol *srcattr, t_object *obj) {
+  return add_to_class(c, attribute_new_attrval(name, type, flags, srcattr, obj));
+}
+t_yol_err object_addattr_attrval(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
+                                 t_symbol *srcattr, t_object *obj) {
+  return add_to_object(x, attribute_new_attrval(name, type, flags, srcattr, obj));
+}
+t_yol_err class_attr_addattr_attrval(t_class *c, const char *attrname, const char *name, t_symbol *type,
+                                     t_atom_long flags, t_symbol *srcattr, t_object *obj) {
+  return add_to_class_attr(c, attrname, attribute_new_attrval(name, type, flags, srcattr, obj));
+}
+t_yol_err object_attr_addattr_attrval(t_object *x, const char *attrname, const char *name, t_symbol *type,
+                                      t_atom_long flags, t_symbol *srcattr, t_object *obj) {
+  return add_to_object_attr(x, attrname, attribute_new_attrval(name, type, flags, srcattr, obj));
+}
+t_yol_err class_addattr_objval(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
+                               t_object *obj) {
+  return add_to_class(c, attribute_new_objval(name, type, flags, obj));
+}
+t_yol_err object_addattr_objval(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
+                                t_object *obj) {
+  return add_to_object(x, attribute_new_objval(name, type, flags, obj));
+}
+t_yol_err class_attr_addattr_objval(t_class *c, const char *attrname, const char *name, t_symbol *type,
+                                    t_atom_long flags, t_object *obj) {
+  return add_to_class_attr(c, attrname, attribute_new_objval(name, type, flags, obj));
+}
+t_yol_err object_attr_addattr_objval(t_object *x, const char *attrname, const char *name, t_symbol *type,
+                                     t_atom_long flags, t_object *obj) {
+  return add_to_object_attr(x, attrname, attribute_new_objval(name, type, flags, obj));
+}
 
 void attrargs_init(void) {
   t_obex_hooks h;

@@ -1,9 +1,13 @@
 // Binbufs: the compiled store, filling it from atoms and text, its text form, and evaluation.
 #include "yol/ext_binbuf.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "obj/appflags.h"
 #include "obj/binbuf_internal.h"
@@ -17,6 +21,10 @@
 #include "yol/ext_symbol.h"
 
 #include "yol/ext_charset.h"
+#include "yol/ext_errorsub.h"
+#include "yol/ext_path.h"
+#include "yol/ext_sysfile.h"
+#include "obj/atom_internal.h"
 
 t_atom_long g_binbuf_error = 0;
 t_atom_long g_yol_floatcorrect = 1;
@@ -171,34 +179,71 @@ struct Out {
   void putc(char c) { put(&c, 1); }
 };
 
-// Escapes a symbol's text: "$" and a digit 1-9 get one backslash in front; otherwise ; , \ and "
-// get a backslash each. With quote, a text with a blank goes between double quotes, where only
-// backslashes and double quotes stay escaped.
-void put_symbol(Out &o, const char *t, bool quote) {
+// Bounded writer: stores what fits, counts everything.
+struct Sink {
+  char *p;
+  t_ptr_size cap;
+  t_ptr_size n = 0;
+  void putc(char c) {
+    if (n < cap) p[n] = c;
+    ++n;
+  }
+  void put(const char *s) {
+    for (; *s; ++s) putc(*s);
+  }
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A symbol's text escaped: "$" and a digit 1-9 get one backslash in front (nothing else of it is
+// escaped); otherwise ; , \ and " get a backslash each. With quote, a text holding a blank goes
+// between double quotes, where only backslashes and double quotes stay escaped.
+void put_symbol(Sink &o, const char *t, bool quote) {
+  bool blank = false;
+  if (quote)
+    for (const char *q = t; *q && !blank; ++q) blank = is_blank(*q);
+  if (blank) o.putc('"');
   if (t[0] == '$' && digit19(t[1])) {
     o.putc('\\');
     o.put(t);
-    return;
-  }
-  bool special = std::strpbrk(t, ";,\\\"") != nullptr;
-  bool blank = quote && std::strchr(t, ' ') != nullptr;
-  if (!special && !blank) {
-    o.put(t);
-    return;
-  }
-  if (blank) o.putc('"');
-  for (const char *p = t; *p; ++p) {
-    char c = *p;
-    if (c == '\\' || c == '"' || (!blank && (c == ';' || c == ','))) o.putc('\\');
-    o.putc(c);
+  } else {
+    for (const char *q = t; *q; ++q) {
+      char c = *q;
+      if (c == '\\' || c == '"' || (!blank && (c == ';' || c == ','))) o.putc('\\');
+      o.putc(c);
+    }
   }
   if (blank) o.putc('"');
 }
 
+// The escaped text of a symbol for saving (no quoting), as a symbol; s itself when unchanged.
+t_symbol *slash_symbol(t_symbol *s, const char *prefix) {
+  const char *t = s ? s->s_name : "";
+  char local[512];
+  Sink o{local, sizeof local - 1};
+  o.put(prefix);
+  put_symbol(o, t, false);
+  if (!*prefix && s && o.n == std::strlen(t)) return s;
+  if (o.n < sizeof local) {
+    local[o.n] = 0;
+    return gensym(local);
+  }
+  char *big = static_cast<char *>(sysmem_newptr(o.n + 1));
+  if (!big) return s;
+  Sink o2{big, o.n};
+  o2.put(prefix);
+  put_symbol(o2, t, false);
+  big[o.n] = 0;
+  t_symbol *r = gensym(big);
+  sysmem_freeptr(big);
+  return r;
+}
+
 }  // namespace
 
-// Trims a "%f" text in place (zeros eaten, display correction); see the float rules of the text form.
+// Trims a "%f" text in place (zeros eaten), then the display correction.
 void binbuf_formatfloat(double v, char *out, t_ptr_size size) {
+  if (!out || size == 0) return;
   std::snprintf(out, size, "%f", v);
   char *dot = std::strchr(out, '.');
   if (!dot) return;
@@ -206,15 +251,14 @@ void binbuf_formatfloat(double v, char *out, t_ptr_size size) {
   while (end > dot + 1 && end[-1] == '0') --end;
   *end = 0;
   if (!g_yol_floatcorrect) return;
-  double tr = v < 0 ? -static_cast<double>(static_cast<long long>(-v)) : static_cast<double>(static_cast<long long>(v));
-  if (tr == -1.0 || tr == 0.0 || tr == 1.0) return;
+  const double ip = std::trunc(v);  // the integer part, without overflow for any value
+  if (ip == -1.0 || ip == 0.0 || ip == 1.0) return;
   if (dot == out || dot[-1] < '0' || dot[-1] > '9') return;
   if (end - (dot + 1) < 5) return;
   char *f = dot + 1;
   if (f[1] == '9' && f[2] == '9') {
     if (f[0] == '9') {
-      long long ip = static_cast<long long>(tr) + (v < 0 ? -1 : 1);
-      std::snprintf(out, size, "%lld.", ip);
+      std::snprintf(out, size, "%.0f.", ip < 0 ? ip - 1.0 : ip + 1.0);
     } else {
       ++f[0];
       f[1] = 0;
@@ -229,6 +273,69 @@ void binbuf_formatfloat(double v, char *out, t_ptr_size size) {
       f[1] = 0;
     else
       f[0] = 0;
+  }
+}
+
+t_ptr_size binbuf_atomtext(const t_atom *a, char *out, t_ptr_size size) {
+  Sink o{out, out ? size : 0};
+  char num[400];
+  if (!a) return 0;
+  switch (a->a_type) {
+    case A_LONG: {
+      // "%ld" without the formatter: digits backwards into the end of num.
+      const t_atom_long v = a->a_w.w_long;
+      unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      char *e = num + sizeof num - 1;
+      *e = 0;
+      do {
+        *--e = static_cast<char>('0' + u % 10);
+        u /= 10;
+      } while (u);
+      if (v < 0) *--e = '-';
+      o.put(e);
+      break;
+    }
+    case A_FLOAT:
+      binbuf_formatfloat(static_cast<double>(a->a_w.w_float), num, sizeof num);
+      o.put(num);
+      break;
+    case A_SYM: put_symbol(o, a->a_w.w_sym ? a->a_w.w_sym->s_name : "", true); break;
+    case A_OBJ: {
+      t_symbol *cn = a->a_w.w_obj ? object_classname(a->a_w.w_obj) : nullptr;
+      o.putc('(');
+      o.put(cn ? cn->s_name : "");
+      o.putc(')');
+      break;
+    }
+    case A_SEMI: o.put(";\r"); break;
+    case A_COMMA: o.putc(','); break;
+    case A_DOLLAR:
+      std::snprintf(num, sizeof num, "$%ld", static_cast<long>(a->a_w.w_long));
+      o.put(num);
+      break;
+    case A_DOLLSYM:
+      o.putc('$');
+      put_symbol(o, a->a_w.w_sym ? a->a_w.w_sym->s_name : "", false);
+      break;
+    default: o.put("???"); break;
+  }
+  return o.n;
+}
+
+bool binbuf_saveatom(const t_atom *in, t_atom *out) {
+  char num[32];
+  switch (in->a_type) {
+    case A_LONG:
+    case A_FLOAT: *out = *in; return true;
+    case A_SYM: atom_setsym(out, slash_symbol(in->a_w.w_sym, "")); return true;
+    case A_SEMI: atom_setsym(out, gensym(";")); return true;
+    case A_COMMA: atom_setsym(out, gensym(",")); return true;
+    case A_DOLLAR:
+      std::snprintf(num, sizeof num, "$%ld", static_cast<long>(in->a_w.w_long));
+      atom_setsym(out, gensym(num));
+      return true;
+    case A_DOLLSYM: atom_setsym(out, slash_symbol(in->a_w.w_sym, "$")); return true;
+    default: return false;
   }
 }
 
@@ -441,7 +548,10 @@ t_atom_long binbuf_getatom(t_binbuf *b, t_atom_long *index, t_atom_long *offset,
   if (!b || !b->b_store || !index || !offset || *index < 0 || *index >= b->b_count) return 1;
   const char *p = *b->b_store;
   signed char t = static_cast<signed char>(p[*index]);
-  if (t == 0) return 1;
+  // An offset that does not lead to a whole value entry inside the store reads nothing.
+  if (t == 0 || *offset < 0 ||
+      b->b_valueoffset + *offset + static_cast<t_atom_long>(value_size(t)) > b->b_end)
+    return 1;
   const char *v = p + b->b_valueoffset + *offset;
   a->a_type = t;
   switch (t) {
@@ -521,43 +631,23 @@ t_atom_long binbuf_totext(t_binbuf *b, t_handle h, t_atom_long *length) {
   o->h = h;
   t_atom_long index = 0, offset = 0;
   t_atom a;
-  bool first = true, aftersemi = false;
-  char num[400];
-  while (b && binbuf_getatom(b, &index, &offset, &a) == 0) {
-    if (!first && !aftersemi && a.a_type != A_SEMI && a.a_type != A_COMMA) o->putc(' ');
-    first = false;
-    aftersemi = false;
-    switch (a.a_type) {
-      case A_LONG:
-        std::snprintf(num, sizeof num, "%ld", static_cast<long>(a.a_w.w_long));
-        o->put(num);
-        break;
-      case A_FLOAT:
-        binbuf_formatfloat(a.a_w.w_float, num, sizeof num);
-        o->put(num);
-        break;
-      case A_SYM: put_symbol(*o, a.a_w.w_sym ? a.a_w.w_sym->s_name : "", true); break;
-      case A_OBJ: {
-        t_symbol *cn = a.a_w.w_obj ? object_classname(a.a_w.w_obj) : nullptr;
-        o->putc('(');
-        o->put(cn ? cn->s_name : "");
-        o->putc(')');
+  short prev = 0;
+  char local[512];
+  while (b && !o->failed && binbuf_getatom(b, &index, &offset, &a) == 0) {
+    if (binbuf_blankbefore(prev, a.a_type)) o->putc(' ');
+    prev = a.a_type;
+    t_ptr_size n = binbuf_atomtext(&a, local, sizeof local);
+    if (n <= sizeof local) {
+      o->put(local, n);
+    } else {
+      char *big = static_cast<char *>(sysmem_newptr(n));
+      if (!big) {
+        o->failed = true;
         break;
       }
-      case A_SEMI:
-        o->put(";\r");
-        aftersemi = true;
-        break;
-      case A_COMMA: o->putc(','); break;
-      case A_DOLLAR:
-        std::snprintf(num, sizeof num, "$%ld", static_cast<long>(a.a_w.w_long));
-        o->put(num);
-        break;
-      case A_DOLLSYM:
-        o->putc('$');
-        put_symbol(*o, a.a_w.w_sym ? a.a_w.w_sym->s_name : "", false);
-        break;
-      default: o->put("???"); break;
+      binbuf_atomtext(&a, big, n);
+      o->put(big, n);
+      sysmem_freeptr(big);
     }
   }
   o->flush();
@@ -643,5 +733,522 @@ t_atom_long binbuf_misc(t_binbuf *b) {
   return r;
 }
 
+
+// ---- Saved box lines, tables as longs ----
+
+void binbuf_savebox(t_binbuf *src, t_binbuf *dst, t_symbol *cls, t_atom_long a, t_atom_long b,
+                    t_atom_long c, t_atom_long d, t_atom_long hidden, t_atom_long user) {
+  if (!dst) return;
+  enum { kHead = 8 };
+  t_atom_long n = src ? src->b_count : 0;
+  if (n > BINBUF_MAXATOMS) {
+    object_warn(nullptr, "binbuf_savebox: buffer truncated");
+    n = BINBUF_MAXATOMS;
+  }
+  auto *line = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(n + kHead)));
+  if (!line) return;
+  t_atom_long k = 0;
+  atom_setsym(line + k++, gensym("#P"));
+  if (hidden) atom_setsym(line + k++, gensym("hidden"));
+  if (user) atom_setsym(line + k++, gensym("user"));
+  atom_setsym(line + k++, cls ? cls : gensym(""));
+  atom_setlong(line + k++, a);
+  atom_setlong(line + k++, b);
+  atom_setlong(line + k++, c);
+  atom_setlong(line + k++, d);
+  t_atom_long index = 0, offset = 0, taken = 0;
+  t_atom at;
+  while (taken < n && binbuf_getatom(src, &index, &offset, &at) == 0) {
+    ++taken;
+    if (binbuf_saveatom(&at, line + k))
+      ++k;
+    else
+      bug("binbuf_dump");
+  }
+  binbuf_insert(dst, nullptr, k, line);
+  sysmem_freeptr(line);
+}
+
+t_atom_long binbuf_gethandle(t_binbuf *b, t_handle *h, t_atom_long *n, t_symbol *keyword) {
+  if (!b || !b->b_store || !binbuf_issym(b, keyword)) return 1;
+  const char *types = *b->b_store;
+  t_atom_long longs = 0;
+  while (1 + longs < b->b_count && types[1 + longs] == A_LONG) ++longs;
+  if (1 + longs < b->b_count) object_warn(nullptr, "extra baggage after table");
+  t_handle hh = sysmem_newhandle(static_cast<t_ptr_size>(longs) * sizeof(t_int32));
+  if (!hh) {
+    std::fputs("no space for table\n", stdout);
+    return 1;
+  }
+  t_atom_long index = 1, offset = static_cast<t_atom_long>(EVAL_VALUE_WORD);  // past the keyword
+  for (t_atom_long i = 0; i < longs; ++i) {
+    t_atom_long v = 0;
+    binbuf_getlong(b, &index, &offset, &v);
+    const t_int32 w = static_cast<t_int32>(v);
+    std::memcpy(*hh + static_cast<t_ptr_size>(i) * sizeof w, &w, sizeof w);
+  }
+  if (h)
+    *h = hh;
+  else
+    sysmem_freehandle(hh);
+  if (n) *n = longs;
+  return 0;
+}
+
+void binbuf_inshandle(t_binbuf *b, t_handle h, t_atom_long n) {
+  enum { kRun = 128 };
+  if (!b || !h || !*h || n <= 0) return;
+  const t_atom_long words = static_cast<t_atom_long>(sysmem_handlesize(h) / sizeof(t_int32));
+  if (n > words) n = words;  // never read past the handle
+  t_atom run[kRun];
+  for (t_atom_long done = 0; done < n;) {
+    t_atom_long k = n - done < kRun ? n - done : kRun;
+    for (t_atom_long i = 0; i < k; ++i) {
+      t_int32 w;
+      std::memcpy(&w, *h + static_cast<t_ptr_size>(done + i) * sizeof w, sizeof w);
+      atom_setlong(run + i, w);
+    }
+    if (binbuf_insq(b, k, run, 0, 0) != 0) return;
+    done += k;
+  }
+}
+
+void *binbuf_loadeval(t_binbuf *b, t_atom_long argc, t_atom *argv, void *receiver) {
+  if (!b || !b->b_store) return nullptr;
+  t_handle h = nullptr;
+  t_atom_long n = 0;
+  if (binbuf_issym(b, gensym("table"))) {
+    if (binbuf_gethandle(b, &h, &n, gensym("table")) != 0) return nullptr;
+    void *r = tabfromhandle(reinterpret_cast<t_atom_long **>(h), n);
+    if (!r) sysmem_freehandle(h);  // no table took the handle
+    return r;
+  }
+  return eval(*b->b_store, static_cast<t_ptr_size>(b->b_valueoffset), argc, argv, static_cast<t_object *>(receiver));
+}
+
+void *binbuf_fixfix(t_binbuf *b, t_atom_long x, t_atom_long y) {
+  t_atom av[2];
+  atom_setlong(av, x);
+  atom_setlong(av + 1, y);
+  return binbuf_eval(b, 2, av, nullptr);
+}
+
+// ---- Comparison, printing, copying ----
+
+t_atom_long binbuf_subset(t_binbuf *a, t_binbuf *b) {
+  if (!a || !b || !a->b_store || !b->b_store || b->b_count == 0 || b->b_count > a->b_count) return 0;
+  // Walk both with getatom so every stored value is stepped over; compare from each start in a.
+  t_atom_long ai = 0, ao = 0;
+  for (t_atom_long start = 0; start + b->b_count <= a->b_count; ++start) {
+    t_atom_long i = ai, o = ao, bi = 0, bo = 0;
+    bool match = true;
+    t_atom x, y;
+    for (t_atom_long k = 0; k < b->b_count && match; ++k) {
+      binbuf_getatom(a, &i, &o, &x);
+      binbuf_getatom(b, &bi, &bo, &y);
+      if (x.a_type != y.a_type) match = false;
+      else if (x.a_type == A_LONG) match = x.a_w.w_long == y.a_w.w_long;
+      else if (x.a_type == A_FLOAT) match = x.a_w.w_float == y.a_w.w_float;
+      else if (x.a_type == A_SYM) match = x.a_w.w_sym == y.a_w.w_sym;
+    }
+    if (match) return 1;
+    binbuf_getatom(a, &ai, &ao, &x);  // next start
+  }
+  return 0;
+}
+
+void binbuf_print(t_binbuf *b) {
+  post("prbuf:");
+  if (!b || !b->b_store) return;
+  char line[POST_BUFFER_SIZE];
+  char text[256];
+  t_ptr_size used = 0;
+  t_atom_long index = 0, offset = 0, inrow = 0;
+  t_atom a;
+  line[0] = 0;
+  while (binbuf_getatom(b, &index, &offset, &a) == 0) {
+    attostr_bounded(a.a_type, &a.a_w, text, sizeof text);
+    int w = std::snprintf(line + used, sizeof line - used, "%s%s", inrow ? " " : "", text);
+    if (w > 0) used += static_cast<t_ptr_size>(w) < sizeof line - used ? static_cast<t_ptr_size>(w) : sizeof line - used - 1;
+    if (++inrow == 8) {
+      post("%s", line);
+      used = 0;
+      inrow = 0;
+      line[0] = 0;
+    }
+  }
+  if (inrow) post("%s", line);
+}
+
+t_binbuf *binbuf_copyfrom(t_binbuf *b, t_atom_long index, t_atom_long offset, t_atom_long dropped) {
+  if (!b || !b->b_store || index < 0 || offset < 0) return nullptr;
+  t_binbuf *r = static_cast<t_binbuf *>(binbuf_new());
+  if (!r) return nullptr;
+  t_atom_long limit = b->b_count - (dropped > 0 ? dropped : 0);
+  enum { kRun = 256 };
+  t_atom run[kRun];
+  t_atom_long k = 0, taken = 0;
+  t_atom a;
+  while (taken < limit && binbuf_getatom(b, &index, &offset, &a) == 0) {
+    run[k++] = a;
+    ++taken;
+    if (k == kRun) {
+      if (binbuf_insq(r, k, run, 1, 1) != 0) break;
+      k = 0;
+    }
+  }
+  if (k) binbuf_insq(r, k, run, 1, 1);
+  if (g_binbuf_error && r->b_count != taken) {
+    freeobject(reinterpret_cast<t_object *>(r));
+    return nullptr;
+  }
+  return r;
+}
+
+// ---- Binary atom form in memory ----
+//
+// A 4-byte header (2, least significant byte first; 3 is read as well), then one code byte per atom
+// (high four bits the code, low four bits a size or a small value) and its data bytes. Symbols and
+// dollar symbols share one numbering in order of first occurrence; a text follows its number the
+// first time only.
+
+YOL_END_C
+
+namespace {
+
+struct BinWriter {
+  std::string out;
+  std::unordered_map<t_symbol *, t_atom_long> numbers;
+  void putlong(int code, int small, t_atom_long v) {
+    if (v >= 0 && v <= 15) {
+      out += static_cast<char>((small << 4) | v);
+    } else if (v >= 16 && v <= 255) {
+      out += static_cast<char>((code << 4) | 1);
+      out += static_cast<char>(v);
+    } else if (v >= -32768 && v <= 32767) {
+      out += static_cast<char>((code << 4) | 2);
+      out += static_cast<char>(v & 0xff);
+      out += static_cast<char>((v >> 8) & 0xff);
+    } else {
+      out += static_cast<char>((code << 4) | 4);
+      const t_uint32 u = static_cast<t_uint32>(v);
+      for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xff);
+    }
+  }
+  void putsym(int code, int small, t_symbol *s) {
+    if (!s) s = gensym("");
+    auto it = numbers.find(s);
+    if (it != numbers.end()) {
+      putlong(code, small, it->second);
+      return;
+    }
+    const t_atom_long n = static_cast<t_atom_long>(numbers.size());
+    numbers.emplace(s, n);
+    putlong(code, small, n);
+    out += s->s_name;
+    out += '\0';
+  }
+  void put(const t_atom &a) {
+    switch (a.a_type) {
+      case A_LONG: putlong(1, 5, a.a_w.w_long); break;
+      case A_FLOAT: {
+        t_uint32 u;
+        std::memcpy(&u, &a.a_w.w_float, sizeof u);
+        out += static_cast<char>(0x24);
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xff);
+        break;
+      }
+      case A_SYM: putsym(3, 7, a.a_w.w_sym); break;
+      case A_DOLLSYM: putsym(13, 9, a.a_w.w_sym); break;
+      case A_SEMI: out += static_cast<char>(0xA0); break;
+      case A_COMMA: out += static_cast<char>(0xB0); break;
+      case A_DOLLAR: out += static_cast<char>(0xC0 | (a.a_w.w_long & 15)); break;
+      default: bug("bf_putatom"); break;
+    }
+  }
+};
+
+struct BinReader {
+  const unsigned char *p;
+  t_ptr_size size;
+  t_ptr_size pos = 4;  // past the header
+  std::vector<t_symbol *> syms;
+  BinReader(const unsigned char *data, t_ptr_size n) : p(data), size(n) {}
+
+  t_atom_long getlong(int n) {
+    t_uint32 u = 0;
+    if (n != 1 && n != 2 && n != 4) {
+      error("bf_getlong: data size error %d", n);
+      return 0;
+    }
+    for (int i = 0; i < n && pos < size; ++i) u |= static_cast<t_uint32>(p[pos++]) << (8 * i);
+    if (n == 1) return static_cast<t_atom_long>(u & 0xff);
+    if (n == 2) return static_cast<t_atom_long>(static_cast<int16_t>(u & 0xffff));
+    return static_cast<t_atom_long>(static_cast<t_int32>(u));
+  }
+  t_symbol *getsym() {
+    std::string t;
+    while (pos < size && p[pos]) {
+      if (t.size() < 4095) t += static_cast<char>(p[pos]);
+      ++pos;
+    }
+    if (pos < size) ++pos;  // the NUL
+    return gensym(t.c_str());
+  }
+  // false at the end of the data or on a bad byte (then posted).
+  bool get(t_atom &a) {
+    a.a_type = A_NOTHING;
+    a.a_w.w_long = 0;
+    if (pos >= size) return false;
+    const int byte = p[pos++];
+    const int c = byte >> 4, n = byte & 15;
+    switch (c) {
+      case 1: atom_setlong(&a, getlong(n)); return true;
+      case 5: atom_setlong(&a, n); return true;
+      case 2: {
+        if (n != 4) error("unknown floating-point size");
+        t_uint32 u = static_cast<t_uint32>(getlong(4));
+        t_atom_float f;
+        std::memcpy(&f, &u, sizeof f);
+        a.a_type = A_FLOAT;
+        a.a_w.w_float = f;
+        return true;
+      }
+      case 3:
+      case 7:
+      case 13:
+      case 9: {
+        const t_atom_long num = (c == 3 || c == 13) ? getlong(n) : n;
+        t_symbol *s;
+        if (num == static_cast<t_atom_long>(syms.size())) {
+          s = getsym();
+          syms.push_back(s);
+        } else if (num >= 0 && num < static_cast<t_atom_long>(syms.size())) {
+          s = syms[static_cast<size_t>(num)];
+        } else if (!syms.empty()) {
+          s = syms[0];
+        } else {
+          break;  // a bad byte
+        }
+        a.a_type = (c == 3 || c == 7) ? A_SYM : A_DOLLSYM;
+        a.a_w.w_sym = s;
+        return true;
+      }
+      case 10: a.a_type = A_SEMI; return true;
+      case 11: a.a_type = A_COMMA; return true;
+      case 12: a.a_type = A_DOLLAR; a.a_w.w_long = n; return true;
+      default: break;
+    }
+    error("bad file byte %d", byte);
+    a.a_type = A_NOTHING;
+    return false;
+  }
+};
+
+// 0 for a binary atom form this system reads (header 2 or 3), 1 otherwise.
+int bin_header_ok(const unsigned char *p, t_ptr_size size) {
+  if (size < 4) return 1;
+  const t_uint32 h = static_cast<t_uint32>(p[0]) | (static_cast<t_uint32>(p[1]) << 8) |
+                     (static_cast<t_uint32>(p[2]) << 16) | (static_cast<t_uint32>(p[3]) << 24);
+  return (h == 2 || h == 3) ? 0 : 1;
+}
+
+// Appends the atoms of a binary image to b; 0, or 1 when the store could not grow.
+t_atom_long bin_load(t_binbuf *b, const unsigned char *p, t_ptr_size size) {
+  BinReader r{p, size};
+  enum { kRun = 256 };
+  t_atom run[kRun];
+  t_atom_long k = 0;
+  t_atom a;
+  g_binbuf_error = 0;
+  while (r.get(a)) {
+    run[k++] = a;
+    if (k == kRun) {
+      if (binbuf_insq(b, k, run, 1, 1) != 0) return 1;
+      k = 0;
+    }
+  }
+  if (k && binbuf_insq(b, k, run, 1, 1) != 0) return 1;
+  return 0;
+}
+
+// The binary image of b's atoms (header included).
+std::string bin_image(t_binbuf *b) {
+  BinWriter w;
+  w.out.assign("\x02\x00\x00\x00", 4);
+  t_atom_long index = 0, offset = 0;
+  t_atom a;
+  while (binbuf_getatom(b, &index, &offset, &a) == 0) w.put(a);
+  return std::move(w.out);
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+t_atom_long binbuf_newread(t_binbuf *b, const char *name, t_handle h, t_atom_long size) {
+  if (!b) return 1;
+  if (!name) name = "";
+  binbuf_clear(b);
+  t_ptr_size n = h && *h && size > 0 ? static_cast<t_ptr_size>(size) : 0;
+  if (h && n > sysmem_handlesize(h)) n = sysmem_handlesize(h);  // never read past the handle
+  const auto *p = n ? reinterpret_cast<const unsigned char *>(*h) : nullptr;
+  if (!p || bin_header_ok(p, n) != 0 || bin_load(b, p, n) != 0) {
+    binbuf_clear(b);
+    error("%s: error reading file", name);
+    return 1;
+  }
+  return 0;
+}
+
+t_atom_long binbuf_writetohandle(t_binbuf *b, t_handle h) {
+  if (!b || !h) return 1;
+  std::string img = bin_image(b);
+  if (sysmem_resizehandle(h, img.size()) != YOL_ERR_NONE) return 1;
+  std::memcpy(*h, img.data(), img.size());
+  return 0;
+}
+
+// ---- Files ----
+
+namespace {
+constexpr t_int32 fourcc(const char (&t)[5]) {
+  return static_cast<t_int32>((static_cast<t_uint32>(static_cast<unsigned char>(t[0])) << 24) |
+                              (static_cast<t_uint32>(static_cast<unsigned char>(t[1])) << 16) |
+                              (static_cast<t_uint32>(static_cast<unsigned char>(t[2])) << 8) |
+                              static_cast<t_uint32>(static_cast<unsigned char>(t[3])));
+}
+}  // namespace
+
+t_atom_long binbuf_read(t_binbuf *b, const char *name, short path, t_atom_long binary) {
+  if (!b) return 1;
+  if (!name) name = "";
+  binbuf_clear(b);
+  t_filehandle fh = nullptr;
+  t_yol_err err = path_opensysfile(name, path, &fh, SYSFILE_READ_PERM);
+  char **h = nullptr;
+  if (!err) {
+    err = sysfile_readtohandle(fh, &h);
+    sysfile_close(fh);
+  }
+  if (binary) {
+    const t_ptr_size size = h ? sysmem_handlesize(h) : 0;
+    const auto *p = h ? reinterpret_cast<const unsigned char *>(*h) : nullptr;
+    t_atom_long r = 0;
+    if (err) {
+      error("%s: error %d opening file", name, static_cast<int>(err));
+      r = 1;
+    } else if (size < 4) {
+      error("%s: error %d reading file", name, static_cast<int>(SYSFILE_ERR_EOF));
+      r = 1;
+    } else if (p[3] == 1) {
+      error("%s: can't read old format files", name);
+      r = 1;
+    } else if (bin_header_ok(p, size) != 0) {
+      error("%s: bad magic number", name);
+      r = -1;
+    } else if (bin_load(b, p, size) != 0) {
+      binbuf_clear(b);
+      r = 1;
+    }
+    if (h) sysmem_freehandle(h);
+    return r;
+  }
+  if (err) {
+    if (h) sysmem_freehandle(h);
+    error("%s: can't load, error %d", name, static_cast<int>(err));
+    return static_cast<t_atom_long>(err);
+  }
+  t_atom_long r = binbuf_text(b, h, static_cast<t_atom_long>(sysmem_handlesize(h)));
+  sysmem_freehandle(h);
+  if (r) {
+    error("%s: can't load, out of memory", name);
+    return 1;
+  }
+  return 0;
+}
+
+t_atom_long binbuf_write(t_binbuf *b, const char *name, short path, t_atom_long binary) {
+  return binbuf_writefiletype(b, name, path, binary, binary ? fourcc("yolb") : fourcc("TEXT"));
+}
+
+t_atom_long binbuf_writefiletype(t_binbuf *b, const char *name, short path, t_atom_long binary, t_int32 type) {
+  if (!name) name = "";
+  if (!b) return 1;
+  if (binary) {
+    std::string img = bin_image(b);
+    t_filehandle fh = nullptr;
+    t_yol_err err = path_createsysfile(name, path, type, &fh);
+    if (err) {
+      error("%s: error %d creating file", name, static_cast<int>(err));
+      return 1;
+    }
+    t_atom_long count = static_cast<t_atom_long>(img.size());
+    err = sysfile_write(fh, &count, img.data());
+    if (!err) err = sysfile_seteof(fh, count);
+    t_yol_err cerr = sysfile_close(fh);
+    if (err || cerr) {
+      error("%s: error %d writing file", name, static_cast<int>(err ? err : cerr));
+      return 1;
+    }
+    return 0;
+  }
+  t_handle h = sysmem_newhandle(0);
+  t_atom_long len = 0;
+  if (!h || binbuf_totext(b, h, &len) != 0) {
+    if (h) sysmem_freehandle(h);
+    error("%s: out of memory before writing file", name);
+    return 1;
+  }
+  t_filehandle fh = nullptr;
+  t_yol_err err = path_createsysfile(name, path, fourcc("TEXT"), &fh);
+  if (err) {
+    sysmem_freehandle(h);
+    error("%s: error %d creating file", name, static_cast<int>(err));
+    return 1;
+  }
+  err = sysfile_writetextfile(fh, h, TEXT_LB_UNIX);
+  t_yol_err cerr = sysfile_close(fh);
+  sysmem_freehandle(h);
+  if (err || cerr) {  // a file that was not written whole is never reported as saved
+    error("%s: error %d writing file", name, static_cast<int>(err ? err : cerr));
+    return 1;
+  }
+  return 0;
+}
+
+t_atom_long readtohandle(const char *name, short path, char ***h, t_atom_long *size) {
+  if (!name) name = "";
+  if (h) *h = nullptr;
+  if (size) *size = 0;
+  t_filehandle fh = nullptr;
+  if (path_opensysfile(name, path, &fh, SYSFILE_READ_PERM) != 0) {
+    error("%s: can't open", name);
+    return 1;
+  }
+  t_handle text = sysmem_newhandle(0);
+  if (!text) {
+    sysfile_close(fh);
+    ouchstring("Not enough memory to open %s", name);
+    return 1;
+  }
+  t_yol_err err = sysfile_readtextfile(fh, text, 0, 0);
+  sysfile_close(fh);
+  if (err) {
+    sysmem_freehandle(text);
+    readerror(name);
+    return 1;
+  }
+  if (size) *size = static_cast<t_atom_long>(sysmem_handlesize(text));
+  if (h)
+    *h = text;
+  else
+    sysmem_freehandle(text);
+  return 0;
+}
+
+void read_dispose(t_handle h) {
+  if (h) sysmem_freehandle(h);
+}
 
 YOL_END_C

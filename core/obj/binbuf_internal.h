@@ -1,4 +1,5 @@
-// Kernel-private side of binbufs: the record and the float text form.
+// Kernel-private side of binbufs: the record, and the one text writer for atoms that binbufs and
+// box text (atom buffers) share, so that both format atoms the same way.
 #ifndef YOL_BINBUF_INTERNAL_H
 #define YOL_BINBUF_INTERNAL_H
 
@@ -18,7 +19,26 @@ struct binbuf {
 
 YOL_END_C
 
-// A float as the text form writes it (trailing zeros eaten, display correction when on).
+// A float as the text form writes it: "%f", trailing zeros eaten (the dot stays), then the display
+// correction when g_yol_floatcorrect is on. out is always terminated (size >= 1).
 void binbuf_formatfloat(double v, char *out, t_ptr_size size);
+
+// The text of one atom as the text form writes it, without the separator in front: symbols escaped
+// and quoted, dollar symbols "$" and the escaped text, semicolons ";" and a carriage return …
+// Stores at most size bytes (no terminating NUL) and answers the length of the whole text, so a
+// caller whose buffer was too small can retry with the length.
+t_ptr_size binbuf_atomtext(const t_atom *a, char *out, t_ptr_size size);
+
+// Whether the text form puts a blank before an atom of type cur that follows an atom of type prev
+// (prev 0: the first atom): never before a semicolon or comma, nor after a semicolon.
+inline bool binbuf_blankbefore(short prev, short cur) {
+  return prev != 0 && prev != A_SEMI && cur != A_SEMI && cur != A_COMMA;
+}
+
+// One atom converted for saving in a box line: symbols escaped (a new symbol only when escaping
+// changed the text), semicolons and commas the symbols ";" and ",", dollar arguments the symbol
+// "$<n>", dollar symbols the symbol "$" plus the escaped text. Longs and floats are copied. Answers
+// false (out untouched) for any other type.
+bool binbuf_saveatom(const t_atom *in, t_atom *out);
 
 #endif

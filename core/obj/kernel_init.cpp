@@ -8,12 +8,19 @@
 #include "obj/symtab_internal.h"
 #include "obj/sysmem_internal.h"
 #include "sched/abort_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/systhread_internal.h"
+#include "timing/systimer_internal.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_charset.h"
+#include "yol/ext_classcatalog.h"
 #include "yol/ext_errorsub.h"
+#include "yol/ext_filetype.h"
 #include "yol/ext_globalsymbol.h"
 #include "yol/ext_patchercalls.h"
+#include "yol/ext_path.h"
+#include "yol/ext_qelem.h"
+#include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 
 namespace {
@@ -39,8 +46,15 @@ void kernel_init_base(void) {
   inlet_init();
   objmaker_init();
   outlet_init();
+  systimer_init();       // the timer's calls, which the scheduler borrows (the thread starts later)
+  sched_init();          // after the inlets and outlets: installs the abort handler and the purge
+  qelem_installhooks();
+  defer_init();          // the queues join the main tick; posting defers through them
   errorsub_init();  // after the object maker, which it gives the "error" object
   charset_init();
+  finder_init();
+  fileformat_init();  // the file types and kinds, which the paths ask about files
+  path_init();        // after the extension start-up: the path classes
   patchercalls_init();  // the object maker's "vpatcher"
   globalsymbol_init();  // after the kernel's own classes
   console_setrefname(console_refname);

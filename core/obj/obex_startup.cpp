@@ -3,6 +3,7 @@
 #include "obj/attr_internal.h"
 #include "obj/class_internal.h"
 #include "obj/dataclasses_internal.h"
+#include "obj/dictionary_internal.h"
 #include "obj/hashtab_internal.h"
 #include "obj/linklist_internal.h"
 #include "obj/obex_internal.h"
@@ -13,14 +14,14 @@
 
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
 #include "yol/ext_post.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 
-// Set-up calls of later parts of the system (dictionaries, the file object, reference pages,
-// pictures, parameters). Each runs when the part that owns it is linked in.
+// Set-up calls of later parts of the system (the file object, reference pages, pictures,
+// parameters). Each runs when the part that owns it is linked in.
 YOL_BEGIN_C
-__attribute__((weak)) void dictionary_initclass(void);
 __attribute__((weak)) void obfile_init(void);
 __attribute__((weak)) void object_refpage_init(void);
 __attribute__((weak)) void object_refpage_free(void);
@@ -51,14 +52,15 @@ struct t_obex_tester {
 };
 
 void *tester_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  if (argc < 1 || !argv || !atomisdictionary(argv)) return nullptr;
+  t_dictionary *d = object_dictionaryarg(argc, argv);
+  if (!d) return nullptr;
   t_class *c = class_findbyname(gensym("nobox"), gensym("obex_tester"));
   if (!c) return nullptr;
   t_obex_tester *x = static_cast<t_obex_tester *>(object_alloc(c));
   if (!x) return nullptr;
   x->intcount = 4;
   for (int i = 0; i < 4; ++i) x->attrintarray[i] = 10 * i;
-  // Applying the dictionary's attributes waits for the attribute-dictionary step.
+  attr_dictionary_process(x, d);
   return x;
 }
 
@@ -163,7 +165,7 @@ t_yol_err obex_init(void) {
   attr_init();
   object_reference_class();
   string_init();
-  call_if(dictionary_initclass);
+  dictionary_initclass();
   obex_tester_init();
   sketch_init();
   call_if(obfile_init);

@@ -8,10 +8,12 @@
 
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
+#include "obj/dictionary_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
 #include "obj/wordcall.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -51,14 +53,11 @@ inline bool may_have_obex(const t_mclass *c) {
 }
 
 struct Syms {
-  t_symbol *patcher, *box, *stdargs, *newsel, *object_clone, *appendatom, *appendatoms, *readonly,
-      *copyunique, *prototype, *dictionary, *attributes;
+  t_symbol *patcher, *box, *stdargs, *newsel, *object_clone, *prototype, *attributes;
 };
 const Syms &syms() {
-  static const Syms s{gensym("#P"),          gensym("#B"),           gensym("stdargs"),
-                      gensym("new"),         gensym("object_clone"), gensym("appendatom"),
-                      gensym("appendatoms"), gensym("readonly"),     gensym("copyunique"),
-                      gensym("prototype"),   gensym("dictionary"),   gensym("attributes")};
+  static const Syms s{gensym("#P"),           gensym("#B"),        gensym("stdargs"),   gensym("new"),
+                      gensym("object_clone"), gensym("prototype"), gensym("attributes")};
   return s;
 }
 
@@ -81,13 +80,9 @@ void each_attr_group(t_atom_long argc, t_atom *argv, bool last_too, F fn) {
   }
 }
 
-void copyunique_defaults(t_dictionary *d, t_mclass *c) {
-  if (g_obex_hooks.copyunique_defaults) {
-    g_obex_hooks.copyunique_defaults(d, c);
-    return;
-  }
-  if (t_object *proto = static_cast<t_object *>(class_extra_lookup(c, syms().prototype)))
-    object_method(d, syms().copyunique, proto);
+// A live object of the dictionary class itself.
+bool is_dictionary(t_object *o) {
+  return o && o->o_magic == OB_MAGIC && g_dictionary_class && ob_class(o) == g_dictionary_class;
 }
 
 }  // namespace
@@ -206,7 +201,7 @@ void *object_new_typed_flags(t_symbol *name_space, t_symbol *classname, t_atom_l
   t_dictionary *d = object_dictionaryarg(argc, argv);
   bool cloned = false;
   if (d) {
-    copyunique_defaults(d, c);
+    dictionary_copyunique_defaults(d, c);
     ++argv;
     --argc;
   } else {
@@ -235,19 +230,23 @@ void *object_new_typed_flags(t_symbol *name_space, t_symbol *classname, t_atom_l
 
 t_dictionary *object_dictionaryarg(t_atom_long argc, t_atom *argv) {
   if (argc <= 0 || !argv || !atomisdictionary(argv)) return nullptr;
-  return reinterpret_cast<t_dictionary *>(argv->a_w.w_obj);
+  // Only a live object of the dictionary class itself: an object of another class that merely
+  // carries the name is no dictionary and must not be read as one.
+  t_object *o = argv->a_w.w_obj;
+  return is_dictionary(o) ? reinterpret_cast<t_dictionary *>(o) : nullptr;
 }
 
 t_dictionary *class_cloneprototype(t_mclass *c) {
   if (!c) return nullptr;
-  t_object *d = nullptr;
-  if (t_object *proto = static_cast<t_object *>(class_extra_lookup(c, syms().prototype)))
-    d = static_cast<t_object *>(object_clone(proto));
-  else
-    d = static_cast<t_object *>(object_new(CLASS_NOBOX, syms().dictionary));
+  // Made with the dictionary calls, never looked up by class name: nothing else registered as
+  // "dictionary" can stand in for the dictionary a constructor is given. A prototype that is no
+  // dictionary counts as none.
+  t_object *proto = static_cast<t_object *>(class_extra_lookup(c, syms().prototype));
+  t_dictionary *d =
+      is_dictionary(proto) ? dictionary_clone(reinterpret_cast<t_dictionary *>(proto)) : dictionary_new();
   if (!d) return nullptr;
-  object_method(d, syms().readonly, static_cast<t_ptr_int>(1));
-  return reinterpret_cast<t_dictionary *>(d);
+  dictionary_readonly(d, 1);
+  return d;
 }
 
 // ---- Attribute arguments ----
@@ -271,12 +270,11 @@ void attr_args_process(void *x, t_atom_long argc, t_atom *argv) {
 
 void attr_args_dictionary(t_dictionary *d, t_atom_long argc, t_atom *argv) {
   if (!d || !argv) return;
-  t_object *dict = reinterpret_cast<t_object *>(d);
   each_attr_group(argc, argv, false, [&](t_symbol *name, t_atom_long n, t_atom *values) {
     if (n == 1)
-      object_method(dict, syms().appendatom, name, values);
+      dictionary_appendatom(d, name, values);
     else if (n > 1)
-      object_method(dict, syms().appendatoms, name, static_cast<t_ptr_int>(n), values);
+      dictionary_appendatoms(d, name, n, values);
   });
 }
 

@@ -10,9 +10,20 @@
 #ifndef YOL_EXT_ATTRARGS_H
 #define YOL_EXT_ATTRARGS_H
 
+#include <stdarg.h>
+
 #include "yol/ext_object.h"
 
 YOL_BEGIN_C
+
+// ---- Saved attribute values ----------------------------------------------------------------------
+//
+// Applies a dictionary of attribute values to an object, entry by entry in the dictionary's order:
+// entries without a matching attribute, or whose attribute has ATTR_NOT_FROM_DICTIONARY, are
+// skipped; atom arrays pass their atoms (the array itself when the attribute's own attribute
+// "atomarray" is non-zero); string values pass the symbol of their text. Each value is set with
+// object_attr_setvalueof, which notifies "attr_modified".
+void attr_dictionary_process(void *x, t_dictionary *d);
 
 // ---- Typed helpers -------------------------------------------------------------------------------
 //
@@ -93,6 +104,36 @@ t_yol_err class_attr_addattr_parse(t_class *c, const char *attrname, const char 
                                    t_atom_long flags, const char *text);
 t_yol_err object_attr_addattr_parse(t_object *x, const char *attrname, const char *name, t_symbol *type,
                                     t_atom_long flags, const char *text);
+
+// The same with the atoms built from a format and its arguments (the letters of atom_setformat).
+t_object *attribute_new_format(const char *name, t_symbol *type, t_atom_long flags, const char *fmt, ...);
+t_yol_err class_addattr_format(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
+                               const char *fmt, ...);
+t_yol_err object_addattr_format(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
+                                const char *fmt, ...);
+t_yol_err class_attr_addattr_format(t_class *c, const char *attrname, const char *name, t_symbol *type,
+                                    t_atom_long flags, const char *fmt, ...);
+t_yol_err object_attr_addattr_format(t_object *x, const char *attrname, const char *name, t_symbol *type,
+                                     t_atom_long flags, const char *fmt, ...);
+
+// The same with the initial value read from another object's attribute (srcattr of obj) or from an
+// object's value.
+t_yol_err class_addattr_attrval(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
+                                t_symbol *srcattr, t_object *obj);
+t_yol_err object_addattr_attrval(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
+                                 t_symbol *srcattr, t_object *obj);
+t_yol_err class_attr_addattr_attrval(t_class *c, const char *attrname, const char *name, t_symbol *type,
+                                     t_atom_long flags, t_symbol *srcattr, t_object *obj);
+t_yol_err object_attr_addattr_attrval(t_object *x, const char *attrname, const char *name, t_symbol *type,
+                                      t_atom_long flags, t_symbol *srcattr, t_object *obj);
+t_yol_err class_addattr_objval(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
+                               t_object *obj);
+t_yol_err object_addattr_objval(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
+                                t_object *obj);
+t_yol_err class_attr_addattr_objval(t_class *c, const char *attrname, const char *name, t_symbol *type,
+                                    t_atom_long flags, t_object *obj);
+t_yol_err object_attr_addattr_objval(t_object *x, const char *attrname, const char *name, t_symbol *type,
+                                     t_atom_long flags, t_object *obj);
 
 // ---- Attributes of attributes --------------------------------------------------------------------------
 

@@ -72,6 +72,41 @@ void *binbuf_bang(t_binbuf *b);
 void *binbuf_int(t_binbuf *b, t_atom_long n);
 void *binbuf_float(t_binbuf *b, double f);
 
+// Saved box line: "#P" ["hidden"] ["user"] cls a b c d, then src's atoms converted for saving, ended
+// by a semicolon (through binbuf_insert).
+void binbuf_savebox(t_binbuf *src, t_binbuf *dst, t_symbol *cls, t_atom_long a, t_atom_long b,
+                    t_atom_long c, t_atom_long d, t_atom_long hidden, t_atom_long user);
+// For a binbuf starting with the symbol keyword followed by longs: a new handle of the longs as
+// 32-bit words and their number; 0, or 1 when b does not start with keyword or without memory.
+t_atom_long binbuf_gethandle(t_binbuf *b, t_handle *h, t_atom_long *n, t_symbol *keyword);
+// Appends n longs read from the 32-bit words of h.
+void binbuf_inshandle(t_binbuf *b, t_handle h, t_atom_long n);
+// "table" followed by longs makes a table; anything else is evaluated with the caller's arguments.
+void *binbuf_loadeval(t_binbuf *b, t_atom_long argc, t_atom *argv, void *receiver);
+void *binbuf_fixfix(t_binbuf *b, t_atom_long x, t_atom_long y);
+// 1 when b's atoms occur as a contiguous run in a.
+t_atom_long binbuf_subset(t_binbuf *a, t_binbuf *b);
+// Posts "prbuf:" and the atoms, eight to a console line.
+void binbuf_print(t_binbuf *b);
+// A new binbuf of b's atoms from atom index / value offset on, at most count - dropped atoms.
+t_binbuf *binbuf_copyfrom(t_binbuf *b, t_atom_long index, t_atom_long offset, t_atom_long dropped);
+
+// Binary atom form in a handle: newread replaces b's contents with the atoms of an image of size
+// bytes (0, or 1 after "<name>: error reading file", b then empty); writetohandle makes the image
+// of b's atoms in h (0, or 1 when h cannot grow).
+t_atom_long binbuf_newread(t_binbuf *b, const char *name, t_handle h, t_atom_long size);
+t_atom_long binbuf_writetohandle(t_binbuf *b, t_handle h);
+
+// Files, text form or (binary non-zero) binary atom form; path ids as the path calls give them. binbuf_read answers 0 on success or the
+// error; binbuf_write and binbuf_writefiletype answer 0, or 1 after posting the error.
+t_atom_long binbuf_read(t_binbuf *b, const char *name, short path, t_atom_long binary);
+t_atom_long binbuf_write(t_binbuf *b, const char *name, short path, t_atom_long binary);
+t_atom_long binbuf_writefiletype(t_binbuf *b, const char *name, short path, t_atom_long binary,
+                                 t_int32 type);
+// Reads a text file whole into a new handle (*h, *size bytes); 0, or 1 after the error is shown.
+t_atom_long readtohandle(const char *name, short path, char ***h, t_atom_long *size);
+void read_dispose(t_handle h);
+
 YOL_END_C
 
 #endif

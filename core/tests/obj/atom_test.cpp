@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdarg.h>
 #include <string.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "obj/atom_internal.h"
+#include "obj/atomformat_internal.h"
 #include "console_capture.h"
 #include "obj/class_internal.h"
 #include "test_atoms.h"
@@ -594,6 +596,53 @@ TEST(AtomClamp, BoundsApplyOnlyWhenTyped) {
   EXPECT_EQ(fconstrain(99.0, &lo, &hi), 10.0);
   const t_atom tenth = F(0.1);  // bounds read as 32-bit floats
   EXPECT_EQ(fconstrain(0.0, &tenth, &none), static_cast<double>(0.1f));
+}
+
+// ---- atoms from a format and a va_list ----
+
+t_yol_err setformat(t_atom_long *ac, t_atom **av, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const t_yol_err r = atom_setformat_va(ac, av, fmt, args);
+  va_end(args);
+  return r;
+}
+
+TEST(AtomSetformatVa, BuildsAtomsFromTheArguments) {
+  // A new array: one atom per letter; other characters are skipped and take no argument.
+  t_atom_long ac = 0;
+  t_atom *av = nullptr;
+  ASSERT_EQ(setformat(&ac, &av, "lsx!f", 1, gensym("foo"), 2.5), YOL_ERR_NONE);
+  ASSERT_EQ(ac, 3);
+  EXPECT_EQ(atom_getlong(&av[0]), 1);
+  EXPECT_EQ(atom_getsym(&av[1]), gensym("foo"));
+  EXPECT_FLOAT_EQ(atom_getfloat(&av[2]), 2.5f);
+  sysmem_freeptr(av);
+
+  // The caller's array bounds what is written.
+  t_atom two[2];
+  ac = 2;
+  av = two;
+  const t_atom_long five[5] = {1, 2, 3, 4, 5};
+  ASSERT_EQ(setformat(&ac, &av, "L", static_cast<t_atom_long>(5), five), YOL_ERR_NONE);
+  EXPECT_EQ(ac, 2);
+  EXPECT_EQ(av, two);
+  EXPECT_EQ(atom_getlong(&two[1]), 2);
+
+  ac = 0;
+  av = nullptr;
+  ASSERT_EQ(setformat(&ac, &av, "zp", static_cast<const char *>(nullptr), "a 3"), YOL_ERR_NONE);
+  ASSERT_EQ(ac, 3);
+  EXPECT_EQ(atom_getsym(&av[0]), gensym("<NULL>"));
+  EXPECT_EQ(atom_getlong(&av[2]), 3);
+  sysmem_freeptr(av);
+
+  ac = 0;
+  av = nullptr;
+  EXPECT_EQ(setformat(&ac, &av, "", 0), YOL_ERR_NONE);
+  EXPECT_EQ(ac, 0);
+  EXPECT_EQ(av, nullptr);
+  EXPECT_EQ(setformat(nullptr, &av, "l", 1), YOL_ERR_INVALID_PTR);
 }
 
 }  // namespace

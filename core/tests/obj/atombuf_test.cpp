@@ -1,6 +1,7 @@
 // Atom buffers: text in and out, editing, iteration, argument substitution and saving.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "console_capture.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atombuf.h"
+#include "yol/ext_binbuf.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 
@@ -51,6 +53,15 @@ TEST(AtomBuf, EmptyTextGivesNoAtoms) {
   atombuf_free(ab);
 }
 
+// A parsed buffer holds the room of its atoms, not of the most a text may give.
+TEST(AtomBuf, TextBufferFitsItsAtoms) {
+  t_atombuf *ab = FromText("a b c");
+  ASSERT_EQ(atombuf_count(ab), 3);
+  EXPECT_EQ(sysmem_ptrsize(ab), offsetof(t_atombuf, a_argv) + 3 * sizeof(t_atom));
+  EXPECT_STREQ(ab->a_argv[2].a_w.w_sym->s_name, "c");
+  atombuf_free(ab);
+}
+
 TEST(AtomBuf, TotextWritesTextFormWithLength) {
   t_atom atoms[] = {L(1), F(2.5), S("a b")};
   auto *ab = static_cast<t_atombuf *>(atombuf_new(3, atoms));
@@ -78,6 +89,53 @@ TEST(AtomBuf, TotextSeparatorsEscapesAndFloats) {
     EXPECT_EQ(ToText(ab), c.text);
     atombuf_free(ab);
   }
+}
+
+// Box text and binbuf text come from one writer: the same atoms give the same text, with the
+// float display correction on or off.
+TEST(AtomBuf, TotextMatchesBinbufText) {
+  t_atom ds = T(A_DOLLSYM); ds.a_w.w_sym = gensym("2;x");
+  const std::vector<std::vector<t_atom>> cases = {
+      {F(2.129998f), F(3.999997f), F(-7.000001f), F(1.5f)},
+      {F(3.4e38f), F(-3.4e38f), F(1e-9f)},
+      {L(0), L(-2147483647 - 1), L(2147483647), L(-7)},
+      {S("$1 x"), S("tab\there"), S("a,b"), ds, T(A_SEMI), S("after")},
+  };
+  for (t_atom_long correct : {1, 0}) {
+    g_yol_floatcorrect = correct;
+    for (const auto &c : cases) {
+      auto *ab = static_cast<t_atombuf *>(atombuf_new(static_cast<t_atom_long>(c.size()), c.data()));
+      auto *b = static_cast<t_binbuf *>(binbuf_new());
+      binbuf_insq(b, static_cast<t_atom_long>(c.size()), c.data(), 0, 0);
+      t_handle h = sysmem_newhandle(0);
+      t_atom_long n = 0;
+      ASSERT_EQ(binbuf_totext(b, h, &n), 0);
+      EXPECT_EQ(ToText(ab), std::string(*h, static_cast<size_t>(n))) << "correction " << correct;
+      sysmem_freehandle(h);
+      freeobject(reinterpret_cast<t_object *>(b));
+      atombuf_free(ab);
+    }
+  }
+  g_yol_floatcorrect = 1;
+  auto *ab = static_cast<t_atombuf *>(atombuf_new(1, std::vector<t_atom>{F(2.129998f)}.data()));
+  EXPECT_EQ(ToText(ab), "2.13");
+  g_yol_floatcorrect = 0;
+  EXPECT_EQ(ToText(ab), "2.129998");
+  g_yol_floatcorrect = 1;
+  atombuf_free(ab);
+  const std::vector<t_atom> longs = {L(0), L(-2147483647 - 1), L(2147483647), L(-7)};
+  ab = static_cast<t_atombuf *>(atombuf_new(4, longs.data()));
+  EXPECT_EQ(ToText(ab), "0 -2147483648 2147483647 -7");
+  atombuf_free(ab);
+  // Symbols with a blank are quoted after escaping, whitespace of any kind counting as a blank.
+  const std::vector<t_atom> q = {S("$1 x"), S("tab\there")};
+  ab = static_cast<t_atombuf *>(atombuf_new(2, q.data()));
+  EXPECT_EQ(ToText(ab), "\"\\$1 x\" \"tab\there\"");
+  t_atombuf *back = FromText(ToText(ab));
+  ASSERT_EQ(atombuf_count(back), 2);
+  EXPECT_STREQ(back->a_argv[1].a_w.w_sym->s_name, "tab\there");
+  atombuf_free(back);
+  atombuf_free(ab);
 }
 
 TEST(AtomBuf, TextRoundTrip) {

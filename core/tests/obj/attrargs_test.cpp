@@ -11,16 +11,21 @@
 #include "test_atoms.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_atomarray.h"
+#include "yol/ext_dictionary.h"
+#include "yol/ext_string.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
 
 namespace {
 
 using yoltest::ConsoleCapture;
 using yoltest::F;
 using yoltest::L;
+using yoltest::O;
 using yoltest::S;
 
 struct t_thing {
@@ -37,6 +42,9 @@ struct t_thing {
   t_atom_long arrcount;
   t_atom_long b_calls;  // "b" set with its count of values
   t_atom_long b_count;
+  t_atom_long nodict;
+  t_atom atoms[4];
+  t_atom_long atomcount;
 };
 
 t_yol_err set_b(t_thing *x, t_object *, t_atom_long argc, t_atom *argv) {
@@ -60,6 +68,10 @@ t_class *thing_class() {
     class_addattr(k, attr_offset_new("obj", gensym("object"), 0, nullptr, nullptr, offsetof(t_thing, obj)));
     class_addattr(k, attr_offset_array_new("arr", lng, 8, 0, nullptr, nullptr, offsetof(t_thing, arrcount),
                                            offsetof(t_thing, arr)));
+    class_addattr(k, attr_offset_new("nodict", lng, ATTR_NOT_FROM_DICTIONARY, nullptr, nullptr,
+                                     offsetof(t_thing, nodict)));
+    class_addattr(k, attr_offset_array_new("atoms", gensym("atom"), 4, 0, nullptr, nullptr,
+                                           offsetof(t_thing, atomcount), offsetof(t_thing, atoms)));
     return k;
   }();
   return c;
@@ -215,6 +227,90 @@ TEST_F(AttrArgs, ProcFilters) {
   EXPECT_EQ(attr_addfilterset_proc(nullptr, yol_method(double_it)), -1);
   object_method(attr, gensym("filterset"), nullptr);
   object_method(attr, gensym("filterget"), nullptr);
+}
+
+// ---- saved attribute values ----
+
+TEST_F(AttrArgs, DictionaryValuesAreApplied) {
+  // An attribute asking for the atom array itself gets it whole.
+  ASSERT_EQ(object_attr_addattr_format(ob(), "obj", "atomarray", gensym("long"), 0, "l", 1), 0);
+  t_dictionary *d = dictionary_new();
+  dictionary_appendlong(d, gensym("c"), 3);
+  dictionary_appendlong(d, gensym("nosuch"), 5);
+  dictionary_appendlong(d, gensym("nodict"), 6);  // never set from a dictionary
+  dictionary_appendstring(d, gensym("sym"), "hello world");
+  t_atom three[3] = {L(1), L(2), L(3)};
+  dictionary_appendatoms(d, gensym("arr"), 3, three);
+  t_atom mixed[3] = {L(4), O(string_new("x")), O(string_new(";"))};
+  dictionary_appendatomarray(d, gensym("atoms"), reinterpret_cast<t_object *>(atomarray_new(3, mixed)));
+  t_atomarray *whole = atomarray_new(2, three);
+  dictionary_appendatomarray(d, gensym("obj"), reinterpret_cast<t_object *>(whole));
+
+  ConsoleCapture cap;
+  attr_dictionary_process(ob(), d);
+  EXPECT_TRUE(cap.lines().empty());
+  EXPECT_EQ(x->c, 3);
+  EXPECT_EQ(x->nodict, 0);
+  EXPECT_EQ(x->sym, gensym("hello world"));
+  EXPECT_EQ(dictionary_entryisstring(d, gensym("sym")), 1);  // the stored string stays as it was
+  ASSERT_EQ(x->arrcount, 3);
+  EXPECT_EQ(x->arr[2], 3);
+  // Strings inside an array are turned into their plain atoms.
+  ASSERT_EQ(x->atomcount, 3);
+  EXPECT_EQ(atom_getlong(&x->atoms[0]), 4);
+  EXPECT_EQ(atom_getsym(&x->atoms[1]), gensym("x"));
+  EXPECT_EQ(x->atoms[2].a_type, A_SEMI);
+  EXPECT_EQ(x->obj, reinterpret_cast<t_object *>(whole));
+
+  attr_dictionary_process(nullptr, d);
+  attr_dictionary_process(ob(), nullptr);
+  object_free(d);
+  x->obj = nullptr;
+}
+
+// ---- attributes with an initial value ----
+
+TEST_F(AttrArgs, AttributesFromFormats) {
+  const t_atom_long vals[2] = {3, 4};
+  ASSERT_EQ(
+      object_addattr_format(ob(), "extra", gensym("long"), 0, "lL", 2, static_cast<t_atom_long>(2), vals), 0);
+  t_atom_long out[4] = {};
+  EXPECT_EQ(object_attr_getlong_array(ob(), gensym("extra"), 4, out), 3);
+  EXPECT_EQ(out[0], 2);
+  EXPECT_EQ(out[2], 4);
+
+  t_object *attr =
+      attribute_new_format("named", gensym("symbol"), 0, "z", static_cast<const char *>(nullptr));
+  ASSERT_NE(attr, nullptr);
+  ASSERT_EQ(object_addattr(ob(), attr), 0);
+  EXPECT_EQ(object_attr_getsym(ob(), gensym("named")), gensym("<NULL>"));
+
+  t_class *c = class_new("aa_fmtclass", nullptr, nullptr, sizeof(t_thing), nullptr, 0);
+  ASSERT_EQ(class_addattr_format(c, "level", gensym("float64"), 0, "f", 0.25), 0);
+  ASSERT_EQ(class_attr_addattr_format(c, "level", "label", gensym("symbol"), 0, "s", gensym("Level")), 0);
+  t_atom_long ac = 0;
+  t_atom *av = nullptr;
+  ASSERT_EQ(class_attr_attr_getvalueof(c, gensym("level"), gensym("label"), &ac, &av), 0);
+  ASSERT_EQ(ac, 1);
+  EXPECT_EQ(atom_getsym(av), gensym("Level"));
+  sysmem_freeptr(av);
+  // Nothing to add it to: -1, and the new attribute is not kept.
+  EXPECT_EQ(class_attr_addattr_format(c, "nosuch", "label", gensym("symbol"), 0, "s", gensym("x")), -1);
+  EXPECT_EQ(class_attr_addattr_format(c, nullptr, "label", gensym("symbol"), 0, "s", gensym("x")), -1);
+  EXPECT_EQ(object_addattr_format(ob(), nullptr, gensym("long"), 0, "l", 1), -1);
+  class_free(c);
+}
+
+TEST_F(AttrArgs, AttributesFromOtherValues) {
+  x->a = 9;
+  ASSERT_EQ(object_addattr_attrval(ob(), "copy", gensym("long"), 0, gensym("a"), ob()), 0);
+  EXPECT_EQ(object_attr_getlong(ob(), gensym("copy")), 9);
+  ASSERT_EQ(object_attr_addattr_attrval(ob(), "a", "min", gensym("long"), 0, gensym("copy"), ob()), 0);
+  EXPECT_EQ(object_attr_attr_getlong(ob(), gensym("a"), gensym("min")), 9);
+  // Reading the source fails: no attribute is made.
+  EXPECT_EQ(object_addattr_attrval(ob(), "bad", gensym("long"), 0, gensym("nosuch"), ob()), -1);
+  EXPECT_EQ(object_attr_get(ob(), gensym("bad")), nullptr);
+  EXPECT_EQ(object_attr_addattr_objval(ob(), nullptr, "min", gensym("long"), 0, ob()), -1);
 }
 
 }  // namespace

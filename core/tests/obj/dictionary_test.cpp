@@ -1,13 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "console_capture.h"
+#include "obj/attr_internal.h"
+#include "obj/dictionary_internal.h"
+#include "test_atoms.h"
 #include "yol/ext_atomarray.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_binbuf.h"
+#include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_linklist.h"
 #include "yol/ext_string.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
 
 namespace {
+
+using yoltest::ConsoleCapture;
+using yoltest::F;
+using yoltest::L;
+using yoltest::S;
+
+t_object *ob(t_dictionary *d) { return reinterpret_cast<t_object *>(d); }
+t_dictionary *dict(t_object *o) { return reinterpret_cast<t_dictionary *>(o); }
+
+// Keys in entry order.
+std::vector<std::string> keys_of(t_dictionary *d) {
+  std::vector<std::string> out;
+  for (t_atom_long i = 0; t_symbol *k = dictionary_keyatindex(d, i); ++i) out.push_back(k->s_name);
+  return out;
+}
+
+std::vector<t_atom> atoms_of(t_dictionary *d, const char *key) {
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  if (dictionary_getatoms(d, gensym(key), &n, &av) != 0) return {};
+  return std::vector<t_atom>(av, av + n);
+}
 
 struct Dict : ::testing::Test {
   t_dictionary *d = nullptr;
@@ -147,6 +182,531 @@ TEST_F(Dict, KeysAndDeletion) {
   EXPECT_EQ(dictionary_clear(d), 0);
   EXPECT_EQ(dictionary_getentrycount(d), 0);
   EXPECT_NE(dictionary_appendatom(d, gensym("z"), nullptr), 0);
+}
+
+TEST_F(Dict, FailedAppendLeavesTheOldEntry) {
+  dictionary_appendlong(d, gensym("a"), 1);
+  t_dictionary *notarray = dictionary_new();
+  EXPECT_NE(dictionary_appendatom(d, gensym("a"), nullptr), 0);
+  EXPECT_NE(dictionary_appendatomarray(d, gensym("a"), ob(notarray)), 0);
+  t_atom_long v = 0;
+  EXPECT_EQ(dictionary_getlong(d, gensym("a"), &v), 0);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(dictionary_getentrycount(d), 1);
+  object_free(notarray);
+}
+
+// Keys come out slot by slot, as a hash table of the same keys gives them, whatever the entry order.
+TEST_F(Dict, KeysComeInTableOrder) {
+  t_hashtab *h = hashtab_new(0);
+  hashtab_flags(h, CONTAINER_FLAG_DATA | CONTAINER_FLAG_SILENT);
+  char name[16];
+  for (int i = 0; i < 300; ++i) {
+    std::snprintf(name, sizeof name, "k%d", i % 200);  // the last 100 re-append existing keys
+    dictionary_appendlong(d, gensym(name), i);
+    hashtab_store(h, gensym(name), nullptr);
+  }
+  t_atom_long n1 = 0, n2 = 0;
+  t_symbol **k1 = nullptr, **k2 = nullptr;
+  ASSERT_EQ(dictionary_getkeys(d, &n1, &k1), 0);
+  ASSERT_EQ(hashtab_getkeys(h, &n2, &k2), 0);
+  ASSERT_EQ(n1, 200);
+  ASSERT_EQ(n1, n2);
+  EXPECT_TRUE(std::equal(k1, k1 + n1, k2));
+  EXPECT_EQ(dictionary_keyatindex(d, 199), gensym("k99"));  // re-appended keys went last
+  dictionary_freekeys(d, n1, k1);
+  sysmem_freeptr(k2);
+  object_free(h);
+}
+
+TEST_F(Dict, CopyAtomsIntoCallerOrNewArray) {
+  t_atom in[3] = {L(1), F(2.5), S("x")};
+  dictionary_appendatoms(d, gensym("a"), 3, in);
+  t_atom buf[3];
+  t_atom_long n = 3;
+  t_atom *av = buf;
+  ASSERT_EQ(dictionary_copyatoms(d, gensym("a"), &n, &av), 0);
+  EXPECT_EQ(av, buf);
+  EXPECT_EQ(atom_getsym(&buf[2]), gensym("x"));
+  n = 0;
+  av = nullptr;
+  ASSERT_EQ(dictionary_copyatoms(d, gensym("a"), &n, &av), 0);
+  ASSERT_EQ(n, 3);
+  EXPECT_NE(av, atoms_of(d, "a").data());
+  EXPECT_DOUBLE_EQ(atom_getfloat(&av[1]), 2.5);
+  sysmem_freeptr(av);
+  EXPECT_NE(dictionary_copyatoms(d, gensym("missing"), &n, &av), 0);
+}
+
+TEST_F(Dict, AppendBinbufTakesAllAtoms) {
+  t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
+  char text[] = "a 1 2.5";
+  char *tp = text;
+  binbuf_text(b, &tp, static_cast<t_atom_long>(std::strlen(text)));
+  ASSERT_EQ(dictionary_appendbinbuf(d, gensym("b"), b), 0);
+  EXPECT_EQ(dictionary_entryisatomarray(d, gensym("b")), 1);
+  std::vector<t_atom> v = atoms_of(d, "b");
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(atom_getsym(&v[0]), gensym("a"));
+  EXPECT_EQ(atom_getlong(&v[1]), 1);
+  binbuf_clear(b);
+  EXPECT_NE(dictionary_appendbinbuf(d, gensym("e"), b), 0);
+  EXPECT_EQ(dictionary_hasentry(d, gensym("e")), 0);
+  object_free(b);
+}
+
+TEST_F(Dict, FunallVisitsEntryOrderAndToleratesRemoval) {
+  for (const char *k : {"a", "b", "c"}) dictionary_appendsym(d, gensym(k), gensym(k));
+  struct Ctx {
+    t_dictionary *d;
+    std::vector<std::string> seen;
+  } ctx{d, {}};
+  dictionary_funall(
+      d,
+      [](t_dictionary_entry *e, void *arg) -> t_ptr_int {
+        auto *c = static_cast<Ctx *>(arg);
+        t_atom v;
+        dictionary_entry_getvalue(e, &v);
+        c->seen.push_back(std::string(dictionary_entry_getkey(e)->s_name) + "=" + atom_getsym(&v)->s_name);
+        if (dictionary_entry_getkey(e) == gensym("a")) dictionary_deleteentry(c->d, gensym("b"));
+        return 0;
+      },
+      &ctx);
+  EXPECT_EQ(ctx.seen, (std::vector<std::string>{"a=a", "c=c"}));
+  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(Dict, ClassMessagesReachTheCalls) {
+  t_atom a = L(4);
+  object_method(d, gensym("appendatom"), gensym("k"), &a);
+  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(d, gensym("getentrycount"))), 1);
+  object_method(d, gensym("readonly"), static_cast<t_ptr_int>(1));
+  auto *c = static_cast<t_dictionary *>(object_clone(ob(d)));
+  ASSERT_NE(c, nullptr);
+  t_atom_long v = 0;
+  EXPECT_EQ(dictionary_getlong(c, gensym("k"), &v), 0);
+  EXPECT_EQ(v, 4);
+  object_free(c);
+  EXPECT_EQ(object_classname(ob(d)), gensym("dictionary"));
+}
+
+TEST(DictLife, InstanceCountFollowsNewAndFree) {
+  t_atom_long before = dictionary_instancecount();
+  t_dictionary *a = dictionary_new();
+  t_dictionary *b = dictionary_new();
+  dictionary_appenddictionary(a, gensym("b"), ob(b));
+  EXPECT_EQ(dictionary_instancecount(), before + 2);
+  object_free(a);  // frees b with it
+  EXPECT_EQ(dictionary_instancecount(), before);
+}
+
+// ---- copies ----
+
+t_class *plain_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("dt_plain", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+// Objects of other classes that carry the names "dictionary", "atomarray" or "string" are plain
+// objects here: nothing reads them as the kernel's records.
+TEST_F(Dict, ImpostorClassesAreNotTakenForKernelRecords) {
+  for (const char *name : {"dictionary", "atomarray", "string"}) {
+    t_class *k = class_new(name, nullptr, nullptr, sizeof(t_object) + sizeof(void *), nullptr, 0);
+    auto *o = static_cast<t_object *>(object_alloc(k));
+    EXPECT_NE(dictionary_appenddictionary(d, gensym("x"), o), 0);
+    EXPECT_NE(dictionary_appendatomarray(d, gensym("x"), o), 0);
+    ASSERT_EQ(dictionary_appendobject(d, gensym(name), o), 0);
+    EXPECT_EQ(dictionary_entryisdictionary(d, gensym(name)), 0);
+    EXPECT_EQ(dictionary_entryisatomarray(d, gensym(name)), 0);
+    EXPECT_EQ(dictionary_entryisstring(d, gensym(name)), 0);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(dictionary_getatoms(d, gensym(name), &n, &av), 0);
+    EXPECT_EQ(n, 1);
+    ConsoleCapture cap;
+    dictionary_dump(d, 1, 0);
+    dictionary_deleteentry(d, gensym(name));  // frees the object as a plain object
+  }
+}
+
+TEST_F(Dict, CloneCopiesOwnedValuesAndSharesReferences) {
+  t_atom in[2] = {L(1), L(2)};
+  dictionary_appendatoms(d, gensym("arr"), 2, in);
+  t_dictionary *shared = dictionary_new();
+  dictionary_appendobject_flags(d, gensym("ref"), ob(shared), 1);
+  dictionary_appendstring(d, gensym("s"), "some text");
+  dictionary_appendlong(d, gensym("n"), 5);
+  dictionary_appendobject(d, gensym("plain"), static_cast<t_object *>(object_alloc(plain_class())));
+
+  t_dictionary *c = dictionary_clone(d);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(keys_of(c), keys_of(d));
+  t_object *a1 = nullptr, *a2 = nullptr;
+  dictionary_getatomarray(d, gensym("arr"), &a1);
+  dictionary_getatomarray(c, gensym("arr"), &a2);
+  EXPECT_NE(a1, a2);
+  std::vector<t_atom> v = atoms_of(c, "arr");
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(atom_getlong(&v[1]), 2);
+  t_object *r = nullptr;
+  dictionary_getobject(c, gensym("ref"), &r);
+  EXPECT_EQ(r, ob(shared));
+  EXPECT_EQ(dictionary_entryisstring(c, gensym("s")), 1);
+  t_atom p;
+  ASSERT_EQ(dictionary_getatom(c, gensym("plain"), &p), 0);  // not clonable: a null object atom
+  EXPECT_EQ(p.a_type, A_OBJ);
+  EXPECT_EQ(p.a_w.w_obj, nullptr);
+  object_free(c);
+  dictionary_appendlong(shared, gensym("alive"), 1);  // a reference survives the copy's free
+
+  // copyunique adds only the missing keys; copyentries only the listed ones.
+  t_dictionary *u = dictionary_new();
+  dictionary_appendlong(u, gensym("n"), 9);
+  EXPECT_EQ(dictionary_copyunique(u, d), 0);
+  t_atom_long n = 0;
+  dictionary_getlong(u, gensym("n"), &n);
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(dictionary_getentrycount(u), 5);
+  t_dictionary *e = dictionary_new();
+  t_symbol *wanted[] = {gensym("n"), gensym("s"), gensym("nokey"), nullptr};
+  EXPECT_EQ(dictionary_copyentries(d, e, wanted), 0);
+  EXPECT_EQ(keys_of(e), (std::vector<std::string>{"s", "n"}));
+  object_free(u);
+  object_free(e);
+  object_free(shared);
+}
+
+// ---- classes and attributes ----
+
+struct t_thing {
+  t_object ob;
+  t_atom_long level;
+  t_atom_long onoff;
+  double color[4];
+  t_atom_long colorcount;
+  t_symbol *name;
+  t_atom_long arr[4];
+  t_atom_long arrcount;
+};
+
+t_class *thing_class() {
+  static t_class *c = [] {
+    attr_init();
+    attrargs_init();
+    t_class *k = class_new("dt_thing", nullptr, nullptr, sizeof(t_thing), nullptr, 0);
+    t_symbol *lng = gensym("long");
+    class_addattr(k, attr_offset_new("level", lng, 0, nullptr, nullptr, offsetof(t_thing, level)));
+    class_addattr(k, attr_offset_new("onoff", lng, 0, nullptr, nullptr, offsetof(t_thing, onoff)));
+    class_addattr(k, attr_offset_array_new("color", gensym("float64"), 4, 0, nullptr, nullptr,
+                                           offsetof(t_thing, colorcount), offsetof(t_thing, color)));
+    class_addattr(k, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr, offsetof(t_thing, name)));
+    class_addattr(k, attr_offset_array_new("arr", lng, 4, 0, nullptr, nullptr, offsetof(t_thing, arrcount),
+                                           offsetof(t_thing, arr)));
+    t_atom st = S("onoff");
+    class_attr_addattr_atoms(k, "onoff", "style", gensym("symbol"), 0, 1, &st);
+    st = S("rgba");
+    class_attr_addattr_atoms(k, "color", "style", gensym("symbol"), 0, 1, &st);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+struct DictAttr : Dict {
+  t_thing *x = nullptr;
+  void SetUp() override {
+    Dict::SetUp();
+    x = static_cast<t_thing *>(object_alloc(thing_class()));
+    ASSERT_NE(x, nullptr);
+    x->name = gensym("");
+  }
+  void TearDown() override {
+    object_free(x);
+    Dict::TearDown();
+  }
+  t_object *xo() { return &x->ob; }
+};
+
+TEST_F(DictAttr, PrototypeDefaultsAndGetAttribute) {
+  EXPECT_EQ(dictionary_prototypefromclass(nullptr), nullptr);
+  t_dictionary *proto = dictionary_prototypefromclass(thing_class());
+  ASSERT_NE(proto, nullptr);
+  EXPECT_EQ(dictionary_prototypefromclass(thing_class()), proto);
+  dictionary_appendlong(proto, gensym("level"), 7);
+  t_atom in[1] = {L(3)};
+  dictionary_appendatoms(proto, gensym("arr"), 1, in);
+
+  dictionary_appendlong(d, gensym("onoff"), 1);
+  EXPECT_EQ(dictionary_copyunique_defaults(d, thing_class()), 0);
+  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"onoff", "level", "arr"}));
+  t_object *a1 = nullptr, *a2 = nullptr;
+  dictionary_getatomarray(proto, gensym("arr"), &a1);
+  dictionary_getatomarray(d, gensym("arr"), &a2);
+  EXPECT_NE(a1, a2);  // cloned
+
+  // The value comes from the dictionary, else from the class prototype.
+  EXPECT_EQ(dictionary_getattribute(d, gensym("onoff"), gensym("onoff"), xo()), 0);
+  EXPECT_EQ(x->onoff, 1);
+  EXPECT_EQ(dictionary_getattribute(nullptr, gensym("level"), gensym("level"), xo()), 0);
+  EXPECT_EQ(x->level, 7);
+  EXPECT_NE(dictionary_getattribute(d, gensym("nokey"), gensym("level"), xo()), 0);
+  EXPECT_NE(dictionary_getattribute(d, gensym("level"), gensym("level"), nullptr), 0);
+
+  // Constructor dictionaries of object extensions get the same defaults.
+  t_dictionary *c = class_cloneprototype(thing_class());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(dictionary_getentrycount(c), 2);
+  object_free(c);
+  dictionary_clear(proto);
+}
+
+TEST_F(DictAttr, RegistrationBuildsThePrototypeFromAttributeDefaults) {
+  thing_class();  // the attribute classes exist
+  struct t_gain {
+    t_object ob;
+    double gain;
+    t_atom_long plain;
+  };
+  t_class *k = class_new("dt_gain", nullptr, nullptr, sizeof(t_gain), nullptr, 0);
+  class_addattr(k, attr_offset_new("gain", gensym("float64"), 0, nullptr, nullptr, offsetof(t_gain, gain)));
+  class_addattr(k, attr_offset_new("plain", gensym("long"), 0, nullptr, nullptr, offsetof(t_gain, plain)));
+  t_atom def = F(0.5);
+  ASSERT_EQ(class_attr_addattr_atoms(k, "gain", "default", gensym("float64"), 0, 1, &def), 0);
+  ASSERT_EQ(class_register(CLASS_NOBOX, k), 0);
+  auto *proto = static_cast<t_dictionary *>(class_extra_lookup(k, gensym("prototype")));
+  ASSERT_NE(proto, nullptr);
+  EXPECT_EQ(keys_of(proto), std::vector<std::string>{"gain"});
+  double g = 0;
+  EXPECT_EQ(dictionary_getfloat(proto, gensym("gain"), &g), 0);
+  EXPECT_DOUBLE_EQ(g, 0.5);
+}
+
+TEST_F(DictAttr, AppendAttributeKeepsArrayAttributesAsArrays) {
+  x->level = 12;
+  x->arr[0] = 5;
+  x->arrcount = 1;
+  EXPECT_EQ(dictionary_appendattribute(d, gensym("lv"), gensym("level"), xo()), 0);
+  EXPECT_EQ(dictionary_appendattribute(d, gensym("ar"), gensym("arr"), xo()), 0);
+  EXPECT_EQ(dictionary_appendattribute_frozen(d, gensym("fz"), gensym("level"), 1, xo()), 0);
+  EXPECT_NE(dictionary_appendattribute(d, gensym("no"), gensym("nosuch"), xo()), 0);
+  t_atom a;
+  dictionary_getatom(d, gensym("lv"), &a);
+  EXPECT_EQ(a.a_type, A_LONG);
+  EXPECT_EQ(dictionary_entryisatomarray(d, gensym("ar")), 1);
+  EXPECT_EQ(atoms_of(d, "ar").size(), 1u);
+  t_atom_long v = 0;
+  dictionary_getlong(d, gensym("fz"), &v);
+  EXPECT_EQ(v, 12);
+  EXPECT_EQ(dictionary_hasentry(d, gensym("no")), 0);
+}
+
+TEST_F(DictAttr, ApplyAttributesPicksTheNamedOrAFittingEntry) {
+  dictionary_appendlong(d, gensym("onoff"), 1);
+  EXPECT_EQ(dictionary_applyattributes(d, xo(), gensym("onoff")), 0);
+  EXPECT_EQ(x->onoff, 1);
+  dictionary_clear(d);
+
+  // onoff style: a long not above 1.
+  dictionary_appendlong(d, gensym("big"), 5);
+  dictionary_appendfloat(d, gensym("flt"), 0.5);
+  EXPECT_EQ(dictionary_applyattributes(d, xo(), gensym("onoff")), -1);
+  dictionary_appendlong(d, gensym("zero"), 0);
+  EXPECT_EQ(dictionary_applyattributes(d, xo(), gensym("onoff")), 0);
+  EXPECT_EQ(x->onoff, 0);
+  dictionary_clear(d);
+
+  // rgba style: four values, the first a float, none above 1.
+  x->colorcount = 4;
+  t_atom too_bright[4] = {F(0.5), F(0.5), F(2.0), F(1.0)};
+  t_atom long_first[4] = {L(0), F(0.5), F(0.5), F(1.0)};
+  t_atom ok[4] = {F(0.1), F(0.2), F(0.3), L(1)};
+  dictionary_appendatoms(d, gensym("c1"), 4, too_bright);
+  dictionary_appendatoms(d, gensym("c2"), 4, long_first);
+  dictionary_appendatoms(d, gensym("c3"), 4, ok);
+  EXPECT_EQ(dictionary_applyattributes(d, xo(), gensym("color")), 0);
+  EXPECT_DOUBLE_EQ(x->color[2], 0.3f);
+  dictionary_clear(d);
+
+  // No style: the atom types must match the current value (long and float count alike).
+  dictionary_appendlong(d, gensym("num"), 3);
+  dictionary_appendsym(d, gensym("word"), gensym("hello"));
+  EXPECT_EQ(dictionary_applyattributes(d, xo(), gensym("name")), 0);
+  EXPECT_EQ(x->name, gensym("hello"));
+  x->level = 1;
+  dictionary_clear(d);
+  dictionary_appendfloat(d, gensym("f"), 4.0);
+  EXPECT_EQ(dictionary_applyattributes(d, xo(), gensym("level")), 0);
+  EXPECT_EQ(x->level, 4);
+}
+
+// ---- text ----
+
+TEST(DictText, FromTextGroupsAttributeArguments) {
+  t_dictionary *d = dictionary_fromtext("9 @a 1 @b 2 3 @c");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"a", "b"}));
+  t_atom_long a = 0;
+  dictionary_getlong(d, gensym("a"), &a);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(dictionary_entryisatomarray(d, gensym("b")), 1);
+  EXPECT_EQ(atoms_of(d, "b").size(), 2u);
+  object_free(d);
+
+  d = dictionary_fromtext("no attributes here");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(dictionary_getentrycount(d), 0);
+  object_free(d);
+
+  d = dictionary_sprintf("@n %d @s %s", 4, "hi");
+  t_symbol *s = nullptr;
+  dictionary_getsym(d, gensym("s"), &s);
+  EXPECT_EQ(s, gensym("hi"));
+  object_free(d);
+}
+
+TEST(DictText, FromBoxText) {
+  t_dictionary *d = dictionary_fromboxtext("print \"hi\"");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"yolclass", "text"}));
+  t_symbol *s = nullptr;
+  dictionary_getsym(d, gensym("yolclass"), &s);
+  EXPECT_EQ(s, gensym("newobj"));
+  dictionary_getsym(d, gensym("text"), &s);
+  EXPECT_STREQ(s->s_name, "print \"hi\"");
+  object_free(d);
+
+  d = dictionary_fromboxtext("newobj @text abc @patching_rect 1 2 3 4");
+  dictionary_getsym(d, gensym("yolclass"), &s);
+  EXPECT_EQ(s, gensym("newobj"));
+  dictionary_getsym(d, gensym("text"), &s);
+  EXPECT_EQ(s, gensym("abc"));
+  EXPECT_EQ(atoms_of(d, "patching_rect").size(), 4u);
+  object_free(d);
+
+  // Long texts are cut inside the buffer, quotes included.
+  for (char c : {'x', '"'}) {
+    std::string big(6000, c);
+    d = dictionary_fromboxtext(big.c_str());
+    ASSERT_NE(d, nullptr);
+    const char *t = nullptr;
+    dictionary_getstring(d, gensym("text"), &t);
+    EXPECT_GT(std::strlen(t), 1000u);
+    EXPECT_LT(std::strlen(t), 4096u);
+    object_free(d);
+  }
+}
+
+// A patcher stand-in: "newobject" records the box dictionary and answers a new object.
+struct t_fakepatcher {
+  t_object ob;
+  t_atom_long fail;
+  std::string *log;
+};
+
+t_yol_err fake_newobject(t_fakepatcher *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
+  if (x->fail || argc < 1 || !atomisdictionary(argv)) return -1;
+  t_dictionary *outer = dict(argv->a_w.w_obj);
+  t_object *box = nullptr;
+  if (dictionary_getdictionary(outer, gensym("box"), &box) != 0) box = ob(outer);
+  t_symbol *cls = nullptr, *text = nullptr;
+  dictionary_getsym(dict(box), gensym("yolclass"), &cls);
+  dictionary_getsym(dict(box), gensym("text"), &text);
+  *x->log = std::string(cls->s_name) + "|" + text->s_name;
+  atom_setobj(rv, dictionary_new());
+  return 0;
+}
+
+TEST(DictNewobject, BoxesAreMadeThroughThePatcher) {
+  static t_class *c = [] {
+    t_class *k = class_new("dt_patcher", nullptr, nullptr, sizeof(t_fakepatcher), nullptr, 0);
+    class_addmethod(k, yol_method(fake_newobject), "newobject", A_GIMMEBACK, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  std::string log;
+  auto *p = static_cast<t_fakepatcher *>(object_alloc(c));
+  p->log = &log;
+  t_object *o = newobject_fromboxtext(&p->ob, "metro 100");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(log, "newobj|metro 100");
+  object_free(o);
+  o = newobject_sprintf(&p->ob, "@yolclass %s @text %s", "toggle", "t");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(log, "toggle|t");
+  object_free(o);
+  p->fail = 1;
+  EXPECT_EQ(newobject_fromboxtext(&p->ob, "metro"), nullptr);
+  EXPECT_EQ(newobject_fromdictionary(nullptr, nullptr), nullptr);
+  object_free(p);
+}
+
+TEST_F(Dict, ReplaceArgsKeepsTheTextAsWritten) {
+  t_atom in[3] = {S("#1"), L(5), S("#2")};
+  dictionary_appendatoms(d, gensym("args"), 3, in);
+  dictionary_appendstring(d, gensym("str"), "#2");
+  t_atom args[3] = {S("self"), L(10), S("x")};
+  t_atom_long oc = 0;
+  t_atom *ov = nullptr;
+  ASSERT_EQ(dictionary_replaceargs(d, gensym("args"), 3, args, '#', 0, &oc, &ov), 1);
+  std::vector<t_atom> now = atoms_of(d, "args");
+  EXPECT_EQ(atom_getlong(&now[0]), 10);
+  EXPECT_EQ(atom_getsym(&now[2]), gensym("x"));
+  ASSERT_EQ(oc, 3);
+  EXPECT_EQ(atom_getsym(&ov[0]), gensym("#1"));
+  sysmem_freeptr(ov);
+
+  // A string value: the copy holds its text as a symbol.
+  ASSERT_EQ(dictionary_replaceargs(d, gensym("str"), 3, args, '#', 0, &oc, &ov), 1);
+  ASSERT_EQ(oc, 1);
+  EXPECT_EQ(ov[0].a_type, A_SYM);
+  EXPECT_EQ(atom_getsym(&ov[0]), gensym("#2"));
+  sysmem_freeptr(ov);
+  // Without out pointers the old string is freed all the same (the sanitizer checks).
+  dictionary_appendstring(d, gensym("str2"), "#1");
+  EXPECT_EQ(dictionary_replaceargs(d, gensym("str2"), 3, args, '#', 0, nullptr, nullptr), 1);
+
+  dictionary_appendlong(d, gensym("plain"), 3);
+  oc = 7;
+  ov = args;
+  EXPECT_EQ(dictionary_replaceargs(d, gensym("plain"), 3, args, '#', 0, &oc, &ov), 0);
+  EXPECT_EQ(oc, 0);
+  EXPECT_EQ(ov, nullptr);
+  EXPECT_EQ(dictionary_replaceargs(d, gensym("missing"), 3, args, '#', 0, &oc, &ov), 0);
+}
+
+TEST_F(Dict, DumpPostsEntriesAndRecurses) {
+  dictionary_appendlong(d, gensym("n"), 1);
+  t_dictionary *sub = dictionary_new();
+  dictionary_appendlong(sub, gensym("k"), 2);
+  dictionary_appenddictionary(d, gensym("sub"), ob(sub));
+  t_dictionary *inner = dictionary_new();
+  t_atom in[2] = {L(3), yoltest::O(inner)};
+  dictionary_appendatoms(d, gensym("arr"), 2, in);
+  const std::string obj = std::to_string(A_OBJ);
+  {
+    ConsoleCapture cap;
+    EXPECT_EQ(dictionary_dump(d, 1, 0), 0);
+    EXPECT_EQ(cap.texts(), (std::vector<std::string>{
+                               "key: n, type 1, value 1",
+                               "key: sub, type " + obj + ", value dictionary",
+                               "--begin--",
+                               "key: k, type 1, value 2",
+                               "--end--",
+                               "key: arr, type " + obj + ", value atomarray",
+                               "-> atomarray (2 items)",
+                               "0: 3",
+                               "1: dictionary",
+                               "--begin--",
+                               "--end--",
+                           }));
+  }
+  ConsoleCapture cap;
+  dictionary_dump(d, 0, 0);
+  EXPECT_EQ(cap.count(), 3u);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "obj/obex_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -18,9 +20,10 @@
 namespace {
 
 const std::vector<std::string> kKernelClasses = {
-    "linklist",    "hashtab",    "hashtab_entry", "atomarray",        "attribute",     "attr_offset",
-    "attr_offset_array", "attr_filter_clip", "attr_filter_proc", "method_object", "reg_object",
-    "reg_object_pmap",   "object_reference", "string",           "quickmap",      "symobject", "obex_tester"};
+    "linklist",    "hashtab",           "hashtab_entry",    "atomarray",        "attribute",
+    "attr_offset", "attr_offset_array", "attr_filter_clip", "attr_filter_proc", "method_object",
+    "reg_object",  "reg_object_pmap",   "object_reference", "string",           "dictionary",
+    "quickmap",    "symobject",         "obex_tester"};
 
 std::vector<t_class *> find_all() {
   std::vector<t_class *> found;
@@ -97,6 +100,44 @@ TEST(ObexStartup, TesterClassAnswersItsMessages) {
   EXPECT_EQ(atom_getlong(av + 3), 30);
   sysmem_freeptr(av);
   object_free(x);
+}
+
+TEST(ObexStartup, TesterIsBuiltFromItsDictionary) {
+  obex_init();
+  t_symbol *tester = gensym("obex_tester");
+  t_atom a[6];
+  atom_setsym(&a[0], gensym("@attrint"));
+  atom_setlong(&a[1], 5);
+  atom_setsym(&a[2], gensym("@attrsym"));
+  atom_setsym(&a[3], gensym("foo"));
+  atom_setsym(&a[4], gensym("@attrchar"));
+  atom_setlong(&a[5], 300);
+  t_object *x = static_cast<t_object *>(object_new_typed(gensym("nobox"), tester, 6, a));
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(object_attr_getlong(x, gensym("attrint")), 5);
+  EXPECT_EQ(object_attr_getsym(x, gensym("attrsym")), gensym("foo"));
+  EXPECT_EQ(object_attr_getchar(x, gensym("attrchar")), 44);  // through its own setter
+  t_atom_long vals[4] = {};
+  EXPECT_EQ(object_attr_getlong_array(x, gensym("attrintarray"), 4, vals), 4);  // its own defaults
+  EXPECT_EQ(vals[3], 30);
+  object_free(x);
+
+  // A dictionary given as it is; an array value sets the array and its count.
+  t_dictionary *d = dictionary_new();
+  t_atom two[2];
+  atom_setlong(&two[0], 7);
+  atom_setlong(&two[1], 8);
+  dictionary_appendatoms(d, gensym("attrintarray"), 2, two);
+  dictionary_appendfloat(d, gensym("attrfloat"), 2.5);
+  t_atom da;
+  atom_setobj(&da, reinterpret_cast<t_object *>(d));
+  x = static_cast<t_object *>(object_new_typed(gensym("nobox"), tester, 1, &da));
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(object_attr_getlong_array(x, gensym("attrintarray"), 4, vals), 2);
+  EXPECT_EQ(vals[1], 8);
+  EXPECT_DOUBLE_EQ(object_attr_getfloat(x, gensym("attrfloat")), 2.5);
+  object_free(x);
+  object_free(d);
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "console_capture.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
+#include "obj/dictionary_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
 #include "test_atoms.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -340,57 +342,23 @@ std::string atoms_text(t_atom_long argc, const t_atom *argv) {
   return s;
 }
 
-// A stand-in for the dictionary class (the real one comes with the dictionaries): it answers the
-// messages creation sends and records its entries as text.
-struct t_fakedict {
-  t_object ob;
-  std::vector<std::string> *entries;
-  t_atom_long readonly;
-};
-int g_dicts_freed = 0;
-t_class *fakedict_class();
-t_fakedict *fakedict_new() {
-  auto *d = static_cast<t_fakedict *>(object_alloc(fakedict_class()));
-  d->entries = new std::vector<std::string>;
-  return d;
-}
-void fakedict_free(t_fakedict *d) {
-  delete d->entries;
-  ++g_dicts_freed;
-}
-void *fd_appendatom(t_fakedict *d, t_symbol *key, t_atom *a) {
-  d->entries->push_back(std::string(key->s_name) + ": " + atoms_text(1, a));
-  return nullptr;
-}
-void *fd_appendatoms(t_fakedict *d, t_symbol *key, t_ptr_int n, t_atom *av) {
-  d->entries->push_back(std::string(key->s_name) + ": [" + atoms_text(static_cast<t_atom_long>(n), av) + "]");
-  return nullptr;
-}
-void *fd_readonly(t_fakedict *d, t_ptr_int flag) {
-  d->readonly = static_cast<t_atom_long>(flag);
-  return nullptr;
-}
-void *fd_clone(t_fakedict *d) {
-  t_fakedict *c = fakedict_new();
-  *c->entries = *d->entries;
-  return c;
-}
-void *fd_copyunique(t_fakedict *d, t_fakedict *src) {
-  for (const std::string &e : *src->entries) d->entries->push_back(e + " (default)");
-  return nullptr;
-}
-t_class *fakedict_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("dictionary", yol_method(fakedict_new), yol_method(fakedict_free), sizeof(t_fakedict), nullptr, 0);
-    class_addmethod(k, yol_method(fd_appendatom), "appendatom", A_CANT, 0);
-    class_addmethod(k, yol_method(fd_appendatoms), "appendatoms", A_CANT, 0);
-    class_addmethod(k, yol_method(fd_readonly), "readonly", A_CANT, 0);
-    class_addmethod(k, yol_method(fd_clone), "object_clone", A_CANT, 0);
-    class_addmethod(k, yol_method(fd_copyunique), "copyunique", A_CANT, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
-  return c;
+// The entries of a dictionary as text, in entry order: "key: atoms" (several atoms in brackets).
+std::string dict_text(t_dictionary *d) {
+  std::string out;
+  const t_atom_long n = dictionary_getentrycount(d);
+  for (t_atom_long i = 0; i < n; ++i) {
+    t_symbol *key = dictionary_keyatindex(d, i);
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    dictionary_getatoms(d, key, &ac, &av);
+    if (!out.empty()) out += "; ";
+    out += key->s_name;
+    out += ": ";
+    if (ac > 1) out += '[';
+    out += atoms_text(ac, av);
+    if (ac > 1) out += ']';
+  }
+  return out;
 }
 
 // What the constructors were given.
@@ -413,21 +381,17 @@ void *gimme_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 }
 void *cant_new(t_ptr_int a, t_ptr_int b) { return made(s_cantctor, "cant " + std::to_string(a + b)); }
 void *cant_new_typed(t_atom_long a) { return made(s_cantctor, "typed " + std::to_string(a)); }
-t_fakedict *g_seen_dict = nullptr;
+t_dictionary *g_seen_dict = nullptr;
 void *dict_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *d =
-      argc == 1 && argv[0].a_type == A_OBJ ? reinterpret_cast<t_fakedict *>(argv[0].a_w.w_obj) : nullptr;
+  t_dictionary *d = object_dictionaryarg(argc, argv);
   g_seen_dict = d;
   std::string what = std::to_string(argc) + " atom(s)";
-  if (d) {
-    for (const std::string &e : *d->entries) what += "; " + e;
-    if (d->readonly) what += "; readonly";
-  }
+  if (d && dictionary_getentrycount(d) > 0) what += "; " + dict_text(d);
   return made(s_dictctor, what);
 }
-void *dict_stdargs(t_fakedict *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
+void *dict_stdargs(t_dictionary *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
   g_made.push_back(std::string("stdargs ") + s->s_name + ": " + atoms_text(argc, argv));
-  d->entries->push_back("from stdargs");
+  dictionary_appendsym(d, gensym("from"), gensym("stdargs"));
   return nullptr;
 }
 
@@ -435,7 +399,6 @@ class Creation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     obex_init();
-    fakedict_class();
     s_plainctor =
         class_new("obj_plainctor", yol_method(plain_new), nullptr, sizeof(t_made), nullptr, A_LONG, A_FLOAT, A_SYM, 0);
     s_gimmector = class_new("obj_gimmector", yol_method(gimme_new), nullptr, sizeof(t_made), nullptr, A_GIMME, 0);
@@ -449,7 +412,7 @@ class Creation : public ::testing::Test {
   }
   void SetUp() override {
     g_made.clear();
-    g_dicts_freed = 0;
+    dicts_before_ = dictionary_instancecount();
   }
   void TearDown() override {
     for (t_object *o : made_) object_free(o);
@@ -459,6 +422,7 @@ class Creation : public ::testing::Test {
     return static_cast<t_object *>(o);
   }
   std::vector<t_object *> made_;
+  t_atom_long dicts_before_ = 0;
 };
 
 TEST_F(Creation, ByNameWithPlainArguments) {
@@ -493,45 +457,69 @@ TEST_F(Creation, ByNameWithAtoms) {
 }
 
 TEST_F(Creation, DictionaryConstructorsGetOneDictionary) {
+  // Another class registered under the dictionary's name must not stand in for the dictionaries
+  // creation makes (registering it fails: the name is taken at start-up).
+  t_class *impostor = class_new("dictionary", nullptr, nullptr, sizeof(t_made), nullptr, 0);
+  EXPECT_EQ(class_register(CLASS_NOBOX, impostor), YOL_ERR_DUPLICATE);
+  // Nor is an object of it taken for a dictionary when it is given as the first atom.
+  t_object *fake = static_cast<t_object *>(object_alloc(impostor));
+  t_atom f = O(fake);
+  EXPECT_EQ(object_dictionaryarg(1, &f), nullptr);
+  object_free(fake);
+
   t_atom a[4] = {S("@color"), L(1), L(0), L(0)};
   ASSERT_NE(keep(object_new_typed(CLASS_NOBOX, gensym("obj_dictctor"), 4, a)), nullptr);
-  EXPECT_EQ(g_made, (std::vector<std::string>{"stdargs obj_dictctor: ",
-                                              "1 atom(s); from stdargs; color: [1 0 0]; readonly"}));
-  EXPECT_EQ(g_dicts_freed, 1);  // the copy made for the call
+  EXPECT_EQ(g_made,
+            (std::vector<std::string>{"stdargs obj_dictctor: ", "1 atom(s); from: stdargs; color: [1 0 0]"}));
+  EXPECT_EQ(dictionary_instancecount(), dicts_before_);  // the dictionary made for the call is gone
 
-  // The prototype is copied; the atoms before the first "@" go to "stdargs" first.
+  // A dictionary given as the first atom is used as it is; the atoms before the first "@" go to
+  // "stdargs", the "@" groups become entries, a last "@" without values none.
   g_made.clear();
-  t_fakedict *proto = fakedict_new();
-  proto->entries->push_back("size: 1");
-  class_extra_store(s_dictctor, gensym("prototype"), &proto->ob);
-  t_atom b[5] = {L(5), L(6), S("@name"), S("foo"), S("@empty")};
-  keep(object_new_typed(CLASS_NOBOX, gensym("obj_dictctor"), 5, b));
-  EXPECT_EQ(g_made, (std::vector<std::string>{"stdargs obj_dictctor: 5 6",
-                                              "1 atom(s); size: 1; from stdargs; name: foo; readonly"}));
-
-  // A dictionary given as the first atom is used as it is, with the defaults it lacks.
-  g_made.clear();
-  g_dicts_freed = 0;
-  t_fakedict *given = fakedict_new();
-  t_atom c[4] = {O(given), L(7), S("@name"), S("bar")};
-  keep(object_new_typed(CLASS_NOBOX, gensym("obj_dictctor"), 4, c));
+  t_dictionary *given = dictionary_new();
+  t_atom c[5] = {O(given), L(7), S("@name"), S("bar"), S("@empty")};
+  keep(object_new_typed(CLASS_NOBOX, gensym("obj_dictctor"), 5, c));
   EXPECT_EQ(g_seen_dict, given);
-  EXPECT_EQ(g_made, (std::vector<std::string>{"stdargs obj_dictctor: 7",
-                                              "1 atom(s); size: 1 (default); from stdargs; name: bar"}));
-  EXPECT_EQ(g_dicts_freed, 0);
+  EXPECT_EQ(g_made,
+            (std::vector<std::string>{"stdargs obj_dictctor: 7", "1 atom(s); from: stdargs; name: bar"}));
 
   // All atoms to "stdargs", by the class's flag or the caller's.
   g_made.clear();
-  given->entries->clear();
+  dictionary_clear(given);
   t_atom d[3] = {O(given), L(7), S("@x")};
   keep(object_new_typed_flags(CLASS_NOBOX, gensym("obj_dictctor"), 3, d, OBJECT_NEW_ALL_TO_STDARGS));
   s_dictctor->c_flags |= CLASS_FLAG_ALL_ARGUMENTS_TO_STDARGS;
   keep(object_new_typed(CLASS_NOBOX, gensym("obj_dictctor"), 3, d));
   s_dictctor->c_flags &= ~static_cast<t_uint32>(CLASS_FLAG_ALL_ARGUMENTS_TO_STDARGS);
+  ASSERT_EQ(g_made.size(), 4u);
   EXPECT_EQ(g_made[0], "stdargs obj_dictctor: 7 @x");
   EXPECT_EQ(g_made[2], "stdargs obj_dictctor: 7 @x");
   object_free(given);
+  class_free(impostor);
+}
+
+TEST_F(Creation, DictionaryConstructorsStartFromThePrototype) {
+  t_dictionary *proto = dictionary_new();
+  dictionary_appendlong(proto, gensym("size"), 1);
+  class_extra_store(s_dictctor, gensym("prototype"), reinterpret_cast<t_object *>(proto));
+
+  // Without a dictionary: a copy of the prototype, freed after the call.
+  t_atom b[4] = {L(5), L(6), S("@name"), S("foo")};
+  keep(object_new_typed(CLASS_NOBOX, gensym("obj_dictctor"), 4, b));
+  EXPECT_EQ(g_made, (std::vector<std::string>{"stdargs obj_dictctor: 5 6",
+                                              "1 atom(s); size: 1; from: stdargs; name: foo"}));
+  EXPECT_EQ(dictionary_getentrycount(proto), 1);
+
+  // A given dictionary gets the defaults it lacks, and keeps what it has.
+  g_made.clear();
+  t_dictionary *given = dictionary_new();
+  dictionary_appendlong(given, gensym("other"), 2);
+  t_atom c[1] = {O(given)};
+  keep(object_new_typed(CLASS_NOBOX, gensym("obj_dictctor"), 1, c));
+  EXPECT_EQ(g_made, (std::vector<std::string>{"1 atom(s); other: 2; size: 1"}));
+  object_free(given);
   class_extra_store(s_dictctor, gensym("prototype"), nullptr);  // frees the prototype
+  EXPECT_EQ(dictionary_instancecount(), dicts_before_);
 }
 
 TEST(AttrArgs, OffsetsAndGroups) {
@@ -560,10 +548,16 @@ TEST(AttrArgs, ProcessHandsEachGroupToTheAttributes) {
   obex_gethooks(&saved);
   t_object dummy{};
   t_atom a[5] = {S("@a"), L(1), S("@b"), S("@c"), L(2)};
-  attr_args_process(&dummy, 5, a);  // no attribute layer: nothing happens, nothing is posted
+  t_obex_hooks h = saved;
+  h.attrargs_apply = nullptr;
+  obex_sethooks(&h);
+  {
+    ConsoleCapture cap;
+    attr_args_process(&dummy, 5, a);  // no attribute layer: nothing happens, nothing is posted
+    EXPECT_TRUE(cap.lines().empty());
+  }
   EXPECT_TRUE(g_applied.empty());
 
-  t_obex_hooks h = saved;
   h.attrargs_apply = apply_group;
   obex_sethooks(&h);
   attr_args_process(&dummy, 5, a);
@@ -577,12 +571,13 @@ TEST(AttrArgs, ProcessHandsEachGroupToTheAttributes) {
 
 TEST(AttrArgs, DictionaryGroups) {
   obex_init();
-  t_fakedict *d = fakedict_new();
+  t_dictionary *d = dictionary_new();
   t_atom a[8] = {L(3), S("@rect"), L(0), L(0), L(50), L(20), S("@name"), S("foo")};
-  attr_args_dictionary(reinterpret_cast<t_dictionary *>(d), 8, a);
+  attr_args_dictionary(d, 8, a);
   t_atom b[2] = {S("@none"), S("@last")};
-  attr_args_dictionary(reinterpret_cast<t_dictionary *>(d), 2, b);
-  EXPECT_EQ(*d->entries, (std::vector<std::string>{"rect: [0 0 50 20]", "name: foo"}));
+  attr_args_dictionary(d, 2, b);
+  EXPECT_EQ(dict_text(d), "rect: [0 0 50 20]; name: foo");
+  EXPECT_EQ(dictionary_entryisatomarray(d, gensym("rect")), 1);
   object_free(d);
   EXPECT_EQ(object_dictionaryarg(1, a), nullptr);
   EXPECT_EQ(object_dictionaryarg(0, nullptr), nullptr);

@@ -208,6 +208,7 @@ class OutletTest : public ::testing::Test {
   void SetUp() override {
     g_log.clear();
     g_checks.clear();
+    outlet_setaborthandler(nullptr);  // the outlet's own handler, not the scheduler's
   }
   void TearDown() override {
     // Every cord is removed before any object goes, as a patcher does.

@@ -1,0 +1,777 @@
+// The JSON reader: a table-driven state machine over character classes, with a stack of modes in
+// which dictionaries, atom arrays and atoms are built.
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "yol/ext_atom.h"
+#include "yol/ext_atomarray.h"
+#include "yol/ext_class.h"
+#include "yol/ext_json.h"
+#include "yol/ext_object.h"
+#include "yol/ext_post.h"
+#include "yol/ext_string.h"
+#include "yol/ext_strings.h"
+#include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
+
+namespace {
+
+enum Mode { MODE_UNKNOWN = 0, MODE_DONE = 1, MODE_DICTIONARY = 2, MODE_KEY = 3, MODE_OBJECT = 5, MODE_ARRAY = 9 };
+
+// Character classes.
+enum Cls {
+  C_SPACE, C_WHITE, C_LCURB, C_RCURB, C_LSQRB, C_RSQRB, C_COLON, C_COMMA, C_QUOTE, C_BACKS, C_SLASH,
+  C_PLUS, C_MINUS, C_POINT, C_ZERO, C_DIGIT, C_LOW_A, C_LOW_B, C_LOW_C, C_LOW_D, C_LOW_E, C_LOW_F,
+  C_LOW_L, C_LOW_N, C_LOW_R, C_LOW_S, C_LOW_T, C_LOW_U, C_ABCDF, C_E, C_ETC, NR_CLASSES,
+  C_IGNORED = -1, C_A0 = -2
+};
+static_assert(NR_CLASSES == 31, "31 character classes");
+
+constexpr int NR_STATES = 30;
+
+struct Tables {
+  signed char cls[256];
+  signed char next[NR_STATES][NR_CLASSES];
+};
+
+const Tables &tables() {
+  static const Tables t = [] {
+    Tables k{};
+    for (int b = 0; b < 256; b++) k.cls[b] = b < 0x20 ? C_IGNORED : C_ETC;
+    k.cls[0x20] = C_SPACE;
+    k.cls[0x09] = k.cls[0x0A] = k.cls[0x0D] = C_WHITE;
+    const struct {
+      char c;
+      Cls k;
+    } single[] = {{'{', C_LCURB}, {'}', C_RCURB}, {'[', C_LSQRB}, {']', C_RSQRB}, {':', C_COLON}, {',', C_COMMA},
+                  {'"', C_QUOTE}, {'\\', C_BACKS}, {'/', C_SLASH}, {'+', C_PLUS}, {'-', C_MINUS}, {'.', C_POINT},
+                  {'0', C_ZERO},  {'a', C_LOW_A}, {'b', C_LOW_B}, {'c', C_LOW_C}, {'d', C_LOW_D}, {'e', C_LOW_E},
+                  {'f', C_LOW_F}, {'l', C_LOW_L}, {'n', C_LOW_N}, {'r', C_LOW_R}, {'s', C_LOW_S}, {'t', C_LOW_T},
+                  {'u', C_LOW_U}, {'A', C_ABCDF}, {'B', C_ABCDF}, {'C', C_ABCDF}, {'D', C_ABCDF}, {'F', C_ABCDF},
+                  {'E', C_E}};
+    for (const auto &s : single) k.cls[static_cast<unsigned char>(s.c)] = static_cast<signed char>(s.k);
+    for (char c = '1'; c <= '9'; c++) k.cls[static_cast<unsigned char>(c)] = C_DIGIT;
+    k.cls[0xA0] = C_A0;
+
+    for (auto &row : k.next)
+      for (auto &v : row) v = -1;
+    auto on = [&](int state, std::initializer_list<int> classes, int to) {
+      for (int c : classes) k.next[state][c] = static_cast<signed char>(to);
+    };
+    const std::initializer_list<int> ws = {C_SPACE, C_WHITE};
+    const std::initializer_list<int> hex = {C_ZERO, C_DIGIT, C_LOW_A, C_LOW_B, C_LOW_C, C_LOW_D, C_LOW_E, C_LOW_F, C_ABCDF, C_E};
+    on(0, ws, 0); on(0, {C_LCURB}, -8); on(0, {C_LSQRB}, -6);
+    on(1, ws, 1); on(1, {C_RCURB}, -9); on(1, {C_QUOTE}, 3);
+    on(2, ws, 2); on(2, {C_LCURB}, -8); on(2, {C_LSQRB}, -6); on(2, {C_RSQRB}, -5); on(2, {C_QUOTE}, 3);
+    on(2, {C_MINUS}, 20); on(2, {C_ZERO}, 21); on(2, {C_DIGIT}, 22); on(2, {C_LOW_F}, 13); on(2, {C_LOW_N}, 17);
+    on(2, {C_LOW_T}, 10);
+    for (int c = 0; c < NR_CLASSES; c++)
+      if (c != C_WHITE && c != C_QUOTE && c != C_BACKS) k.next[3][c] = 3;
+    on(3, {C_QUOTE}, -4); on(3, {C_BACKS}, 4);
+    on(4, {C_QUOTE, C_BACKS, C_SLASH, C_LOW_B, C_LOW_F, C_LOW_N, C_LOW_R, C_LOW_T}, 3); on(4, {C_LOW_U}, 5);
+    on(5, hex, 6); on(6, hex, 7); on(7, hex, 8); on(8, hex, 3);
+    on(9, ws, 9); on(9, {C_RCURB}, -7); on(9, {C_RSQRB}, -5); on(9, {C_COMMA}, -3);
+    on(10, {C_LOW_R}, 11); on(11, {C_LOW_U}, 12); on(12, {C_LOW_E}, 9);
+    on(13, {C_LOW_A}, 14); on(14, {C_LOW_L}, 15); on(15, {C_LOW_S}, 16); on(16, {C_LOW_E}, 9);
+    on(17, {C_LOW_U}, 18); on(18, {C_LOW_L}, 19); on(19, {C_LOW_L}, 9);
+    on(20, {C_ZERO}, 21); on(20, {C_DIGIT}, 22);
+    for (int s : {21, 22, 23, 26}) {
+      on(s, ws, 9); on(s, {C_RCURB}, -7); on(s, {C_RSQRB}, -5); on(s, {C_COMMA}, -3);
+    }
+    on(21, {C_POINT}, 23);
+    on(22, {C_POINT}, 23); on(22, {C_ZERO, C_DIGIT}, 22); on(22, {C_LOW_E, C_E}, 24);
+    on(23, {C_ZERO, C_DIGIT}, 23); on(23, {C_LOW_E, C_E}, 24);
+    on(24, {C_PLUS, C_MINUS}, 25); on(24, {C_ZERO, C_DIGIT}, 26);
+    on(25, {C_ZERO, C_DIGIT}, 26);
+    on(26, {C_ZERO, C_DIGIT}, 26);
+    on(27, ws, 27); on(27, {C_COLON}, -2);
+    on(28, ws, 28); on(28, {C_LCURB}, -8); on(28, {C_LSQRB}, -6); on(28, {C_QUOTE}, 3); on(28, {C_MINUS}, 20);
+    on(28, {C_ZERO}, 21); on(28, {C_DIGIT}, 22); on(28, {C_LOW_F}, 13); on(28, {C_LOW_N}, 17); on(28, {C_LOW_T}, 10);
+    on(29, ws, 29); on(29, {C_QUOTE}, 3);
+    return k;
+  }();
+  return t;
+}
+
+inline bool is_number_state(t_atom_long s) { return s >= 20 && s <= 26; }
+
+const char *mode_name(t_atom_long m) {
+  static const char *const names[] = {"unknown", "done", "dictionary", "key", "string",
+                                      "dictvalue", "value", "number", "string", "array"};
+  return (m >= 0 && m <= 9) ? names[m] : names[0];
+}
+
+// Whether a 0xA0 byte at i continues a UTF-8 sequence (bytes before the text count as 0).
+bool continues_utf8(const unsigned char *t, t_atom_long i) {
+  auto at = [&](t_atom_long k) -> unsigned { return k >= 0 ? t[k] : 0u; };
+  const unsigned b1 = at(i - 1), b2 = at(i - 2), b3 = at(i - 3);
+  auto lead2 = [](unsigned b) { return (b & 0xE0) == 0xC0; };
+  auto lead3 = [](unsigned b) { return (b & 0xF0) == 0xE0; };
+  auto lead4 = [](unsigned b) { return (b & 0xF8) == 0xF0; };
+  auto cont = [](unsigned b) { return (b & 0xC0) == 0x80; };
+  if (lead2(b1) || lead3(b1) || lead4(b1)) return true;
+  if (cont(b1) && (lead3(b2) || lead4(b2))) return true;
+  if (cont(b1) && cont(b2) && lead4(b3)) return true;
+  return false;
+}
+
+t_class *s_reader_class = nullptr;
+t_class *s_entry_class = nullptr;
+
+template <typename F>
+method as_method(F f) {
+  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
+}
+
+// Frees an object held by an atom; an atom array's own objects go first.
+void free_held(t_atom *a) {
+  if (atom_gettype(a) != A_OBJ || !a->a_w.w_obj) return;
+  t_object *o = a->a_w.w_obj;
+  if (object_classname(o) == gensym("atomarray")) {
+    auto *aa = reinterpret_cast<t_atomarray *>(o);
+    for (t_atom_long i = 0; i < aa->count; i++) free_held(aa->atoms + i);
+  }
+  object_free(o);
+  a->a_w.w_obj = nullptr;
+}
+
+}  // namespace
+
+// A mode-stack entry. The parse keeps a pool of them, one per depth, so that pushing and popping
+// allocate nothing once the pool has grown to the text's depth.
+struct _jsonreader_stack_entry {
+  t_object ob;
+  t_jsonreader *reader;
+  t_atom_long mode;
+  t_atom_long count;
+  t_atom *atoms;
+  t_atom_long capacity;
+};
+typedef struct _jsonreader_stack_entry t_jsonreader_stack_entry;
+
+struct JsonStack {
+  t_jsonreader_stack_entry *entries = nullptr;  // [0, depth): bottom to top
+  t_atom_long depth = 0;
+  t_atom_long capacity = 0;
+};
+
+struct _jsonreader {
+  t_object ob;
+  const char *text;
+  t_atom_long length;
+  t_atom_long position;
+  t_atom_long state;
+  t_symbol *key;
+  JsonStack *stack;  // the mode stack; exists only during a parse
+  t_atom_long error;
+  t_atom_long line;
+  t_atom_long chr;
+  t_atom_long endmode;
+  char *token;
+  t_atom_long tokenlength;
+  t_atom_long tokencapacity;
+};
+
+namespace {
+
+// Grows a kernel memory block, keeping the old one when the new one cannot be had.
+bool grow(void **block, t_ptr_size used, t_ptr_size size) {
+  void *q = sysmem_newptr(size);
+  if (!q) return false;
+  if (*block) {
+    std::memcpy(q, *block, used);
+    sysmem_freeptr(*block);
+  }
+  *block = q;
+  return true;
+}
+
+t_yol_err entry_append(t_jsonreader_stack_entry *e, t_atom_long n, const t_atom *atoms) {
+  if (e->count + n > e->capacity) {
+    t_atom_long cap = e->capacity ? e->capacity : 4;
+    while (cap < e->count + n) cap *= 2;
+    void *block = e->atoms;
+    if (!grow(&block, e->count * sizeof(t_atom), cap * sizeof(t_atom))) return YOL_ERR_GENERIC;
+    e->atoms = static_cast<t_atom *>(block);
+    e->capacity = cap;
+  }
+  for (t_atom_long i = 0; i < n; i++) e->atoms[e->count++] = atoms[i];
+  return YOL_ERR_NONE;
+}
+
+t_jsonreader_stack_entry *top(t_jsonreader *x) {
+  return x->stack->depth > 0 ? x->stack->entries + x->stack->depth - 1 : nullptr;
+}
+
+t_atom_long top_mode(t_jsonreader *x) {
+  t_jsonreader_stack_entry *e = top(x);
+  return e ? e->mode : -1;
+}
+
+t_yol_err push(t_jsonreader *x, t_atom_long mode) {
+  JsonStack *s = x->stack;
+  if (s->depth == s->capacity) {
+    const t_atom_long cap = s->capacity ? s->capacity * 2 : 16;
+    void *block = s->entries;
+    if (!grow(&block, s->capacity * sizeof(t_jsonreader_stack_entry), cap * sizeof(t_jsonreader_stack_entry)))
+      return YOL_ERR_OUT_OF_MEM;
+    s->entries = static_cast<t_jsonreader_stack_entry *>(block);
+    std::memset(s->entries + s->capacity, 0, (cap - s->capacity) * sizeof(t_jsonreader_stack_entry));
+    s->capacity = cap;
+  }
+  t_jsonreader_stack_entry *e = s->entries + s->depth;
+  e->reader = x;
+  e->mode = mode;
+  e->count = 0;
+  if (!e->atoms) {
+    e->atoms = static_cast<t_atom *>(sysmem_newptr(4 * static_cast<t_atom_long>(sizeof(t_atom))));
+    if (!e->atoms) return YOL_ERR_OUT_OF_MEM;
+    e->capacity = 4;
+  }
+  t_atom a;
+  if (mode == MODE_DICTIONARY) {
+    t_dictionary *d = dictionary_new();
+    if (!d) return YOL_ERR_OUT_OF_MEM;
+    dictionary_readonly(d, 1);
+    atom_setobj(&a, reinterpret_cast<t_object *>(d));
+    entry_append(e, 1, &a);
+  } else if (mode == MODE_OBJECT) {
+    atom_setsym(&a, x->key ? x->key : gensym(""));
+    entry_append(e, 1, &a);
+  }
+  s->depth++;
+  return YOL_ERR_NONE;
+}
+
+// The symbol a key atom names.
+t_symbol *key_symbol(t_atom *a) {
+  char buf[16];
+  switch (atom_gettype(a)) {
+    case A_SYM: return atom_getsym(a);
+    case A_SEMI: return gensym(";");
+    case A_COMMA: return gensym(",");
+    case A_DOLLAR:
+      std::snprintf(buf, sizeof buf, "$%ld", static_cast<long>(a->a_w.w_long));
+      return gensym(buf);
+    case A_DOLLSYM: {
+      char text[2048];
+      std::snprintf(text, sizeof text, "$%s", a->a_w.w_sym ? a->a_w.w_sym->s_name : "");
+      return gensym(text);
+    }
+    case A_OBJ: {
+      t_object *o = a->a_w.w_obj;
+      if (o && object_classname(o) == gensym("string")) {
+        t_symbol *s = gensym(string_getptr(reinterpret_cast<t_string *>(o)));
+        object_free(o);
+        atom_setsym(a, s);
+        return s;
+      }
+      return nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+t_yol_err pop(t_jsonreader *x, t_atom_long mode) {
+  t_jsonreader_stack_entry *e = top(x);
+  if (!e || e->mode != mode) return YOL_ERR_GENERIC;
+  t_jsonreader_stack_entry *below = x->stack->depth > 1 ? e - 1 : nullptr;
+  t_yol_err r = YOL_ERR_NONE;
+  switch (mode) {
+    case MODE_KEY:
+      x->key = e->count > 0 ? key_symbol(e->atoms) : nullptr;
+      break;
+    case MODE_DICTIONARY:
+      if (e->count != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
+      if (below) r = entry_append(below, e->count, e->atoms);
+      break;
+    case MODE_OBJECT: {
+      t_symbol *key = e->count > 0 ? key_symbol(e->atoms) : nullptr;
+      if (!below || below->count < 1 || atom_gettype(below->atoms) != A_OBJ) {
+        post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
+        break;
+      }
+      auto *d = reinterpret_cast<t_dictionary *>(below->atoms[0].a_w.w_obj);
+      t_atom value;
+      if (e->count > 1)
+        value = e->atoms[1];
+      else
+        atom_setlong(&value, 0), value.a_type = A_NOTHING;
+      r = dictionary_appendatom(d, key ? key : gensym(""), &value);
+      break;
+    }
+    case MODE_ARRAY: {
+      t_atomarray *aa = atomarray_new(e->count, e->atoms);
+      if (!aa) return YOL_ERR_OUT_OF_MEM;
+      t_atom a;
+      atom_setobj(&a, &aa->ob);
+      r = below ? entry_append(below, 1, &a) : YOL_ERR_NONE;
+      if (r != YOL_ERR_NONE) {
+        object_free(aa);
+        return r;
+      }
+      break;
+    }
+    default: break;
+  }
+  if (r != YOL_ERR_NONE) return r;
+  e->count = 0;  // what it held has moved on
+  x->stack->depth--;
+  return YOL_ERR_NONE;
+}
+
+void stack_free(t_jsonreader *x) {
+  JsonStack *s = x->stack;
+  if (!s) return;
+  for (t_atom_long i = 0; i < s->capacity; i++) {
+    t_jsonreader_stack_entry *e = s->entries + i;
+    if (i < s->depth && x->error)
+      for (t_atom_long k = 0; k < e->count; k++) free_held(e->atoms + k);
+    if (e->atoms) sysmem_freeptr(e->atoms);
+  }
+  if (s->entries) sysmem_freeptr(s->entries);
+  delete s;
+  x->stack = nullptr;
+}
+
+t_yol_err token_put(t_jsonreader *x, char c) {
+  if (x->tokenlength >= x->tokencapacity - 1) {
+    const t_atom_long cap = x->tokencapacity * 2;
+    void *block = x->token;
+    if (!grow(&block, x->tokenlength, cap)) return YOL_ERR_OUT_OF_MEM;
+    x->token = static_cast<char *>(block);
+    x->tokencapacity = cap;
+  }
+  x->token[x->tokenlength++] = c;
+  return YOL_ERR_NONE;
+}
+
+t_yol_err token_put_utf8(t_jsonreader *x, unsigned cp) {
+  char b[4];
+  int n;
+  if (cp < 0x80) {
+    b[0] = static_cast<char>(cp);
+    n = 1;
+  } else if (cp < 0x800) {
+    b[0] = static_cast<char>(0xC0 | (cp >> 6));
+    b[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 2;
+  } else if (cp < 0x10000) {
+    b[0] = static_cast<char>(0xE0 | (cp >> 12));
+    b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    b[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 3;
+  } else {
+    b[0] = static_cast<char>(0xF0 | (cp >> 18));
+    b[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    b[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    b[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 4;
+  }
+  for (int i = 0; i < n; i++)
+    if (token_put(x, b[i]) != YOL_ERR_NONE) return YOL_ERR_OUT_OF_MEM;
+  return YOL_ERR_NONE;
+}
+
+inline bool is_1to9(char c) { return c >= '1' && c <= '9'; }
+
+// The atom of a finished string token.
+t_yol_err string_atom(t_jsonreader *x, t_atom *a) {
+  x->token[x->tokenlength] = 0;
+  const char *t = x->token;
+  const t_atom_long n = x->tokenlength;
+  if (n == 1 && t[0] == ';') {
+    a->a_type = A_SEMI;
+    a->a_w.w_long = 0;
+  } else if (n == 1 && t[0] == ',') {
+    a->a_type = A_COMMA;
+    a->a_w.w_long = 0;
+  } else if (n == 2 && t[0] == '$' && is_1to9(t[1])) {
+    a->a_type = A_DOLLAR;
+    a->a_w.w_long = t[1] - '0';
+  } else if (n > 2 && t[0] == '$' && is_1to9(t[1]) && !is_1to9(t[2])) {
+    a->a_type = A_DOLLSYM;
+    a->a_w.w_sym = gensym(t + 1);
+  } else {
+    t_string *s = string_new(t);
+    if (!s) return YOL_ERR_OUT_OF_MEM;
+    atom_setobj(a, reinterpret_cast<t_object *>(s));
+  }
+  return YOL_ERR_NONE;
+}
+
+// The atom of a finished number token. Integers beyond 32 bits are read as floats (with a warning)
+// so that a stored file with a large number still loads.
+void number_atom(t_jsonreader *x, bool integer, t_atom *a) {
+  x->token[x->tokenlength] = 0;
+  if (integer) {
+    errno = 0;
+    const long long v = std::strtoll(x->token, nullptr, 10);
+    if (errno == 0 && v >= INT32_MIN && v <= INT32_MAX) {
+      atom_setlong(a, static_cast<t_atom_long>(v));
+      return;
+    }
+    object_warn(nullptr, "jsonreader: integer %s out of range, read as a float", x->token);
+  }
+  atom_setfloat(a, static_cast<float>(std::strtof(x->token, nullptr)));
+}
+
+// The unicode escape in progress: the code unit so far and a high surrogate waiting for its pair.
+struct Escape {
+  unsigned unit = 0;
+  unsigned high = 0;
+};
+
+int hexval(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+t_yol_err flush_high(t_jsonreader *x, Escape &esc) {
+  if (!esc.high) return YOL_ERR_NONE;
+  const unsigned h = esc.high;
+  esc.high = 0;
+  return token_put_utf8(x, h);
+}
+
+// Runs an action; answers the next state, or 1000 + code for a failure.
+constexpr t_atom_long FAILED = 1000;
+
+t_atom_long act(t_jsonreader *x, t_atom_long action, Escape &esc) {
+  t_yol_err r = YOL_ERR_NONE;
+  switch (action) {
+    case -9:
+      if ((r = pop(x, MODE_KEY)) || (r = pop(x, MODE_DICTIONARY))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+      return 9;
+    case -8:
+      if ((r = push(x, MODE_DICTIONARY)) || (r = push(x, MODE_KEY))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+      return 1;
+    case -7:
+      if ((r = pop(x, MODE_OBJECT)) || (r = pop(x, MODE_DICTIONARY))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+      return 9;
+    case -6:
+      if ((r = push(x, MODE_ARRAY))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+      return 2;
+    case -5:
+      if ((r = pop(x, MODE_ARRAY))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+      return 9;
+    case -4: {
+      if (flush_high(x, esc)) return FAILED + 4;
+      const t_atom_long m = top_mode(x);
+      t_atom a;
+      if (string_atom(x, &a)) return FAILED + 4;
+      if (entry_append(top(x), 1, &a)) {
+        free_held(&a);
+        return FAILED + 4;
+      }
+      if (m == MODE_OBJECT || m == MODE_ARRAY) return 9;
+      if (m == MODE_KEY) return 27;
+      return FAILED + 1;
+    }
+    case -3: {
+      const t_atom_long m = top_mode(x);
+      if (m == MODE_OBJECT) {
+        if ((r = pop(x, MODE_OBJECT)) || (r = push(x, MODE_KEY))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+        return 29;
+      }
+      if (m == MODE_ARRAY) return 28;
+      return FAILED + 1;
+    }
+    case -2:
+      if ((r = pop(x, MODE_KEY)) || (r = push(x, MODE_OBJECT))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+      return 28;
+    default: return FAILED + 1;
+  }
+}
+
+t_yol_err code_of(t_atom_long failed) {
+  const t_atom_long c = failed - FAILED;
+  return c == 1 ? YOL_ERR_GENERIC : static_cast<t_yol_err>(-c);
+}
+
+void state_text(t_jsonreader *x, char *out, size_t size) {
+  const char *key = x->key ? x->key->s_name : "<unknown>";
+  // Key names are cut so that the whole message stays within the caller's buffer.
+  char k[256];
+  strncpy_zero(k, key, sizeof k);
+  const t_atom_long s = x->state, m = x->endmode;
+  switch (s) {
+    case 0: std::snprintf(out, size, "parsing object, possible missing initial '{' character"); return;
+    case 1: std::snprintf(out, size, "parsing object"); return;
+    case 2: std::snprintf(out, size, "parsing array"); return;
+    case 3:
+    case 4:
+      std::snprintf(out, size, m == MODE_KEY ? "parsing key, possible missing quote" : "parsing string, possible missing quote");
+      return;
+    case 5: case 6: case 7: case 8: std::snprintf(out, size, "parsing unicode escape"); return;
+    case 9:
+      if (m == MODE_OBJECT)
+        std::snprintf(out, size, "',' or '}' character expected after value for key '%s'", k);
+      else if (m == MODE_ARRAY)
+        std::snprintf(out, size, "',' or ']' character expected in array");
+      else
+        std::snprintf(out, size, "',' or ']' or '}' character expected");
+      return;
+    case 10: case 11: case 12: case 13: case 14: case 15: case 16: std::snprintf(out, size, "parsing boolean"); return;
+    case 17: case 18: case 19: std::snprintf(out, size, "parsing null"); return;
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: std::snprintf(out, size, "parsing number"); return;
+    case 27:
+      std::snprintf(out, size, (m == MODE_KEY || m == MODE_OBJECT) ? "':' character expected after key" : "':' character expected");
+      return;
+    case 28:
+      if (m == MODE_OBJECT)
+        std::snprintf(out, size, "value expected for key '%s'", k);
+      else if (m == MODE_ARRAY)
+        std::snprintf(out, size, "value expected in array, possible extra comma or missing ']'");
+      else
+        std::snprintf(out, size, "value expected, possible extra comma");
+      return;
+    case 29: std::snprintf(out, size, "key expected, possible extra comma or missing '}'"); return;
+    case -9: std::snprintf(out, size, "'}' character unexpected (empty)"); return;
+    case -8: std::snprintf(out, size, "'{' character unexpected"); return;
+    case -7: std::snprintf(out, size, "'}' character unexpected"); return;
+    case -6: std::snprintf(out, size, "'[' character unexpected"); return;
+    case -5: std::snprintf(out, size, "']' character unexpected"); return;
+    case -4: std::snprintf(out, size, "'\"' character unexpected"); return;
+    case -3: std::snprintf(out, size, "',' character unexpected"); return;
+    case -2: std::snprintf(out, size, "':' character unexpected"); return;
+    case -1:
+      if (m == MODE_OBJECT)
+        std::snprintf(out, size, "syntax error in value for key '%s'", k);
+      else
+        std::snprintf(out, size, "syntax error in %s", mode_name(m));
+      return;
+    default: std::snprintf(out, size, "state=%d", static_cast<int>(s)); return;
+  }
+}
+
+void *reader_make() { return jsonreader_new(); }
+
+}  // namespace
+
+YOL_BEGIN_C
+
+void jsonreader_initclass(void) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    t_class *c = class_new("jsonreader", as_method(reader_make), as_method(jsonreader_free), sizeof(t_jsonreader),
+                           nullptr, 0);
+    class_addmethod(c, as_method(jsonreader_parse), "parse", A_CANT, 0);
+    class_addmethod(c, as_method(jsonreader_parse_len), "parse_len", A_CANT, 0);
+    class_addmethod(c, as_method(jsonreader_errorstring), "errorstring", A_CANT, 0);
+    class_register(CLASS_NOBOX, c);
+    s_reader_class = c;
+    c = class_new("jsonreader_stack_entry", nullptr, nullptr, sizeof(t_jsonreader_stack_entry), nullptr, 0);
+    class_register(CLASS_NOBOX, c);
+    s_entry_class = c;
+  });
+}
+
+t_jsonreader *jsonreader_new(void) {
+  jsonreader_initclass();
+  return static_cast<t_jsonreader *>(object_alloc(s_reader_class));
+}
+
+void jsonreader_free(t_jsonreader *x) {
+  if (!x) return;
+  stack_free(x);
+  if (x->token) sysmem_freeptr(x->token);
+  x->token = nullptr;
+}
+
+t_yol_err jsonreader_parse(t_jsonreader *x, const char *text, t_atom *result) {
+  if (!x || !text || !result) return YOL_ERR_GENERIC;
+  return jsonreader_parse_len(x, text, static_cast<t_atom_long>(std::strlen(text)), result);
+}
+
+t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long length, t_atom *result) {
+  if (!x || !text || !result) return YOL_ERR_GENERIC;
+  if (length > 0 && text[length - 1] == 0) length--;
+  x->text = text;
+  x->length = length;
+  x->error = 0;
+  x->position = 0;
+  x->line = 1;
+  x->chr = 1;
+  x->endmode = 0;
+  x->state = 0;
+  x->key = nullptr;
+  stack_free(x);
+  x->stack = new (std::nothrow) JsonStack;
+  x->tokencapacity = 8192;
+  x->tokenlength = 0;
+  x->token = static_cast<char *>(sysmem_newptr(x->tokencapacity));
+  t_yol_err err = (x->stack && x->token) ? push(x, MODE_DONE) : YOL_ERR_OUT_OF_MEM;
+
+  const Tables &tb = tables();
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  Escape esc;
+  for (t_atom_long i = 0; err == YOL_ERR_NONE && i < length; i++) {
+    const unsigned char b = bytes[i];
+    x->position = i;
+    x->chr++;
+    int cls = tb.cls[b];
+    if (cls == C_A0) cls = continues_utf8(bytes, i) ? C_ETC : C_WHITE;
+    if (cls == C_IGNORED) continue;
+    if (b == 0x0D) {
+      x->line++;
+      x->chr = 1;
+    } else if (b == 0x0A) {
+      x->chr = 1;
+      if (i == 0 || bytes[i - 1] != 0x0D) x->line++;
+    }
+    const t_atom_long cur = x->state;
+    t_atom_long next = tb.next[cur][cls];
+
+    if (is_number_state(cur) && !is_number_state(next)) {
+      t_atom a;
+      number_atom(x, cur == 21 || cur == 22, &a);
+      if (entry_append(top(x), 1, &a)) {
+        err = YOL_ERR_OUT_OF_MEM;
+        break;
+      }
+      x->state = next;
+    }
+    if (next >= 0) {
+      if (next == 3 || is_number_state(next)) {
+        const bool in_token = (cur >= 3 && cur <= 8) || is_number_state(cur);
+        if (!in_token) x->tokenlength = 0;
+        t_yol_err put = YOL_ERR_NONE;
+        if (cur == 4) {
+          char c = static_cast<char>(b);
+          switch (b) {
+            case 'b': c = 8; break;
+            case 'f': c = 12; break;
+            case 'n': c = 10; break;
+            case 'r': c = 13; break;
+            case 't': c = 9; break;
+            default: break;
+          }
+          if ((put = flush_high(x, esc)) == YOL_ERR_NONE) put = token_put(x, c);
+        } else if (cur == 8) {
+          esc.unit = (esc.unit << 4) | static_cast<unsigned>(hexval(b));
+          const unsigned u = esc.unit;
+          if (u >= 0xD800 && u <= 0xDBFF) {
+            if ((put = flush_high(x, esc)) == YOL_ERR_NONE) esc.high = u;
+          } else if (u >= 0xDC00 && u <= 0xDFFF && esc.high) {
+            const unsigned cp = 0x10000 + ((esc.high - 0xD800) << 10) + (u - 0xDC00);
+            esc.high = 0;
+            put = token_put_utf8(x, cp);
+          } else {
+            if ((put = flush_high(x, esc)) == YOL_ERR_NONE) put = token_put_utf8(x, u);
+          }
+        } else if (!(b == '"' && !in_token)) {
+          put = cur == 3 ? flush_high(x, esc) : YOL_ERR_NONE;
+          if (put == YOL_ERR_NONE) put = token_put(x, static_cast<char>(b));
+        }
+        if (put != YOL_ERR_NONE) {
+          err = put;
+          break;
+        }
+      } else if (next == 5) {
+        esc.unit = 0;
+      } else if (next == 6 || next == 7 || next == 8) {
+        esc.unit = (esc.unit << 4) | static_cast<unsigned>(hexval(b));
+      }
+      x->state = next;
+      continue;
+    }
+    // An action (a failure keeps the state the byte arrived in, unless it ended a number).
+    const t_atom_long to = act(x, next, esc);
+    if (to >= FAILED) {
+      err = code_of(to);
+      break;
+    }
+    x->state = to;
+  }
+
+  if (err == YOL_ERR_NONE) {
+    if (x->state == 9) {
+      t_jsonreader_stack_entry *bottom = x->stack->entries;
+      if (x->stack->depth == 1 && bottom->count == 1) {
+        *result = bottom->atoms[0];
+        bottom->count = 0;
+        x->stack->depth = 0;
+      } else {
+        post("jsonreader_parse: done but e->s_argc != 1");
+        err = YOL_ERR_GENERIC;
+      }
+    } else {
+      err = YOL_ERR_GENERIC;
+    }
+  }
+  x->error = err;
+  x->endmode = (x->stack && x->stack->depth > 0) ? top_mode(x) : -1;
+  stack_free(x);
+  if (x->token) sysmem_freeptr(x->token);
+  x->token = nullptr;
+  x->tokenlength = x->tokencapacity = 0;
+  return err;
+}
+
+t_yol_err jsonreader_errorstring(t_jsonreader *x, const char *text, char *buffer) {
+  if (!x || !buffer) return YOL_ERR_GENERIC;
+  const size_t size = JSONREADER_ERRORSTRING_SIZE;
+  if (x->error == 0) {
+    std::snprintf(buffer, size, "error: none");
+    return YOL_ERR_NONE;
+  }
+  char state[512];
+  state_text(x, state, sizeof state);
+  char excerpt[160];
+  size_t n = 0;
+  if (text && x->length > 0) {
+    t_atom_long from = x->position - 64, to = x->position;
+    if (from < 0) from = 0;
+    if (to > x->length - 1) to = x->length - 1;
+    bool space = false;
+    for (t_atom_long i = from; i <= to && n < sizeof excerpt - 1; i++) {
+      const char c = text[i];
+      if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
+        if (!space) excerpt[n++] = ' ';
+        space = true;
+      } else {
+        excerpt[n++] = c;
+        space = false;
+      }
+    }
+  }
+  excerpt[n] = 0;
+  std::snprintf(buffer, size, "%s: line=%ld, char=%ld, text='...%s'", state, static_cast<long>(x->line),
+                static_cast<long>(x->chr), excerpt);
+  return YOL_ERR_NONE;
+}
+
+static const char *skipsection(const char *text, char open, char close) {
+  if (!text || *text != open) return nullptr;
+  int depth = 1;
+  const char *p = text + 1;
+  while (*p) {
+    if (*p == '"') {
+      p++;
+      while (*p && *p != '"') {
+        if (*p == '\\' && p[1]) p++;
+        p++;
+      }
+      if (!*p) return nullptr;
+      p++;
+      continue;
+    }
+    if (*p == open) depth++;
+    if (*p == close && --depth == 0) return p + 1;
+    p++;
+  }
+  return nullptr;
+}
+
+const char *json_skipobject(const char *text) { return skipsection(text, '{', '}'); }
+const char *json_skiparray(const char *text) { return skipsection(text, '[', ']'); }
+
+YOL_END_C

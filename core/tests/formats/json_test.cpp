@@ -1,0 +1,306 @@
+// JSON: the reader's values and failures with their messages, the writer's layout, and round trips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_atomarray.h"
+#include "yol/ext_class.h"
+#include "yol/ext_dictionary.h"
+#include "yol/ext_json.h"
+#include "yol/ext_object.h"
+#include "yol/ext_string.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+using yoltest::ConsoleCapture;
+
+// Parses text; on failure answers the error string in *message.
+struct Parse {
+  t_yol_err code = 0;
+  t_atom result{};
+  std::string message;
+  t_object *obj() const { return static_cast<t_object *>(atom_getobj(&result)); }
+  ~Parse() {
+    if (code == 0 && atom_gettype(&result) == A_OBJ) object_free(atom_getobj(&result));
+  }
+};
+void parse(const std::string &text, Parse &p) {
+  t_jsonreader *r = jsonreader_new();
+  p.code = jsonreader_parse_len(r, text.data(), static_cast<t_atom_long>(text.size()), &p.result);
+  char buf[JSONREADER_ERRORSTRING_SIZE];
+  jsonreader_errorstring(r, text.c_str(), buf);
+  p.message = buf;
+  object_free(r);
+}
+
+std::string write(t_dictionary *d) {
+  t_jsonwriter *w = jsonwriter_new();
+  jsonwriter_writedictionary(w, d);
+  t_handle h = nullptr;
+  jsonwriter_getoutput(w, &h);
+  std::string out = *h;
+  object_free(w);
+  return out;
+}
+
+t_atom_long getl(t_dictionary *d, const char *key) {
+  t_atom_long v = -999;
+  dictionary_getlong(d, gensym(key), &v);
+  return v;
+}
+t_symbol *gets(t_dictionary *d, const char *key) {
+  t_symbol *v = nullptr;
+  dictionary_getsym(d, gensym(key), &v);
+  return v;
+}
+
+std::vector<t_atom> array_atoms(t_object *o) {
+  auto *aa = reinterpret_cast<t_atomarray *>(o);
+  return std::vector<t_atom>(aa->atoms, aa->atoms + aa->count);
+}
+
+TEST(JsonReader, EmptyContainers) {
+  Parse a, b;
+  parse(" { } ", a);
+  ASSERT_EQ(a.code, 0);
+  EXPECT_EQ(dictionary_getentrycount(reinterpret_cast<t_dictionary *>(a.obj())), 0);
+  parse("[\n]", b);
+  ASSERT_EQ(b.code, 0);
+  EXPECT_EQ(object_classname(b.obj()), gensym("atomarray"));
+  EXPECT_EQ(array_atoms(b.obj()).size(), 0u);
+}
+
+TEST(JsonReader, Numbers) {
+  Parse p;
+  parse("[1, -0, 2.5, 1e2, 1.]", p);
+  ASSERT_EQ(p.code, 0);
+  std::vector<t_atom> v = array_atoms(p.obj());
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_EQ(atom_gettype(&v[0]), A_LONG);
+  EXPECT_EQ(atom_getlong(&v[0]), 1);
+  EXPECT_EQ(atom_gettype(&v[1]), A_LONG);
+  EXPECT_EQ(atom_getlong(&v[1]), 0);
+  EXPECT_EQ(atom_gettype(&v[2]), A_FLOAT);
+  EXPECT_FLOAT_EQ(atom_getfloat(&v[2]), 2.5);
+  EXPECT_FLOAT_EQ(atom_getfloat(&v[3]), 100);
+  EXPECT_EQ(atom_gettype(&v[4]), A_FLOAT);
+  for (const char *bad : {"[0e5]", "[01]", "[+1]"}) {
+    Parse q;
+    parse(bad, q);
+    EXPECT_NE(q.code, 0) << bad;
+  }
+}
+
+TEST(JsonReader, IntegersBeyond32BitsBecomeFloatsWithAWarning) {
+  ConsoleCapture cap;
+  Parse p;
+  parse("[12345678901]", p);
+  ASSERT_EQ(p.code, 0);
+  std::vector<t_atom> v = array_atoms(p.obj());
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(atom_gettype(&v[0]), A_FLOAT);
+  EXPECT_NEAR(atom_getfloat(&v[0]), 12345678901.0, 1e4);
+  EXPECT_EQ(cap.count(POST_KIND_WARNING), 1u);
+}
+
+TEST(JsonReader, LiteralsAndStrings) {
+  Parse p;
+  parse("{\"a\": true, \"b\": null, \"c\": [true, 1, false], \"s\": \"x\\ty\", \"u\": \"\\u0041bc\\u00e9\","
+        "\"semi\": \";\", \"comma\": \",\", \"d\": \"$1\", \"ds\": \"$1x\", \"str\": \"$x\", \"a\": 7}",
+        p);
+  ASSERT_EQ(p.code, 0) << p.message;
+  auto *d = reinterpret_cast<t_dictionary *>(p.obj());
+  t_atom a;
+  ASSERT_EQ(dictionary_getatom(d, gensym("b"), &a), 0);
+  EXPECT_EQ(atom_gettype(&a), A_NOTHING);
+  EXPECT_EQ(getl(d, "a"), 7);  // the repeated key keeps the later value
+  t_atomarray *c = nullptr;
+  ASSERT_EQ(dictionary_getatomarray(d, gensym("c"), reinterpret_cast<t_object **>(&c)), 0);
+  ASSERT_EQ(c->count, 1);
+  EXPECT_EQ(atom_getlong(c->atoms), 1);
+  EXPECT_STREQ(gets(d, "s")->s_name, "x\ty");
+  EXPECT_STREQ(gets(d, "u")->s_name, "Abc\xC3\xA9");
+  dictionary_getatom(d, gensym("semi"), &a);
+  EXPECT_EQ(atom_gettype(&a), A_SEMI);
+  dictionary_getatom(d, gensym("comma"), &a);
+  EXPECT_EQ(atom_gettype(&a), A_COMMA);
+  dictionary_getatom(d, gensym("d"), &a);
+  EXPECT_EQ(atom_gettype(&a), A_DOLLAR);
+  EXPECT_EQ(a.a_w.w_long, 1);
+  dictionary_getatom(d, gensym("ds"), &a);
+  EXPECT_EQ(atom_gettype(&a), A_DOLLSYM);
+  EXPECT_EQ(a.a_w.w_sym, gensym("1x"));
+  EXPECT_EQ(gets(d, "str"), gensym("$x"));
+}
+
+TEST(JsonReader, SurrogatePairsAndControlBytes) {
+  Parse p;
+  parse(std::string("[\"\\ud83d\\ude00\", \"a\x01") + std::string(1, '\0') + "b\"]", p);
+  ASSERT_EQ(p.code, 0) << p.message;
+  std::vector<t_atom> v = array_atoms(p.obj());
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_STREQ(string_getptr(static_cast<t_string *>(atom_getobj(&v[0]))), "\xF0\x9F\x98\x80");
+  EXPECT_STREQ(string_getptr(static_cast<t_string *>(atom_getobj(&v[1]))), "ab");
+  for (t_atom &a : v) object_free(atom_getobj(&a));  // an atom array does not own its objects
+}
+
+TEST(JsonReader, FailuresAndTheirMessages) {
+  struct Case {
+    const char *text;
+    const char *message;
+  } const cases[] = {
+      {"{\"a\": 1,}", "key expected, possible extra comma or missing '}'"},
+      {"[1, 2,]", "value expected in array, possible extra comma or missing ']'"},
+      {"5", "parsing object, possible missing initial '{' character"},
+      {"\"s\"", "parsing object, possible missing initial '{' character"},
+      {"[\"a\tb\"]", "parsing string, possible missing quote"},
+      {"{\"key\": 12x}", "syntax error in value for key 'key'"},
+      {"[1}", "'}' character unexpected"},
+      {"{\"a\" 1}", "':' character expected after key"},
+      {"[1] x", "',' or ']' or '}' character expected"},
+  };
+  for (const Case &c : cases) {
+    Parse p;
+    parse(c.text, p);
+    EXPECT_NE(p.code, 0) << c.text;
+    EXPECT_EQ(p.message.substr(0, std::string(c.message).size()), c.message) << c.text << " -> " << p.message;
+  }
+  Parse empty, open;
+  parse("", empty);
+  EXPECT_NE(empty.code, 0);
+  parse("{\"a\": [1, 2", open);
+  EXPECT_NE(open.code, 0);
+}
+
+TEST(JsonReader, LineAndCharCountsAndTheExcerpt) {
+  Parse p;
+  parse("{\r\n\"a\": 1,\r\n}", p);
+  EXPECT_NE(p.code, 0);
+  EXPECT_NE(p.message.find("line=3, char=2"), std::string::npos) << p.message;
+  EXPECT_NE(p.message.find("text='...{ \"a\": 1, }'"), std::string::npos) << p.message;
+  // A very long key is cut: the message stays within its buffer.
+  Parse q;
+  parse("{\"" + std::string(5000, 'k') + "\": 12x}", q);
+  EXPECT_LT(q.message.size(), static_cast<size_t>(JSONREADER_ERRORSTRING_SIZE));
+}
+
+TEST(JsonReader, NonBreakingSpaceByteIsWhiteOnlyOutsideCharacters) {
+  Parse p;
+  parse("[\xA0" "1, \"\xC3\xA0\"]", p);
+  ASSERT_EQ(p.code, 0) << p.message;
+  std::vector<t_atom> v = array_atoms(p.obj());
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_STREQ(string_getptr(static_cast<t_string *>(atom_getobj(&v[1]))), "\xC3\xA0");
+  object_free(atom_getobj(&v[1]));
+}
+
+TEST(JsonSkip, BalancedSections) {
+  const char *t = "{\"a\": {\"b\": \"}\\\"}\"}} tail";
+  EXPECT_STREQ(json_skipobject(t), " tail");
+  EXPECT_STREQ(json_skiparray("[1, [2], \"]\"]x"), "x");
+  EXPECT_EQ(json_skipobject("[1]"), nullptr);
+  EXPECT_EQ(json_skipobject("{\"a\": 1"), nullptr);
+}
+
+TEST(JsonWriter, Layout) {
+  t_dictionary *d = dictionary_new();
+  EXPECT_EQ(write(d), "{\n\n}\n");
+  dictionary_appendlong(d, gensym("a"), 1);
+  dictionary_appendfloat(d, gensym("b"), 2.5);
+  EXPECT_EQ(write(d), "{\n\t\"a\" : 1,\n\t\"b\" : 2.5\n}\n");
+  t_dictionary *inner = dictionary_new();
+  dictionary_appendlong(inner, gensym("c"), 2);
+  dictionary_appenddictionary(d, gensym("n"), reinterpret_cast<t_object *>(inner));
+  dictionary_appendlong(d, gensym("z"), 3);
+  EXPECT_EQ(write(d), "{\n\t\"a\" : 1,\n\t\"b\" : 2.5,\n\t\"n\" : \t{\n\t\t\"c\" : 2\n\t}\n,\n\t\"z\" : 3\n}\n");
+  object_free(d);
+}
+
+TEST(JsonWriter, AtomsFloatsAndStrings) {
+  ConsoleCapture cap;
+  t_dictionary *d = dictionary_new();
+  t_atom list[3];
+  atom_setlong(list, 1);
+  atom_setlong(list + 1, 2);
+  atom_setsym(list + 2, gensym("x"));
+  dictionary_appendatoms(d, gensym("l"), 3, list);
+  dictionary_appendfloat(d, gensym("f3"), 3.0);
+  dictionary_appendfloat(d, gensym("f"), 0.25);
+  dictionary_appendfloat(d, gensym("inf"), INFINITY);
+  dictionary_appendsym(d, gensym("s"), gensym("q\"b\\n\nf\x0c"));
+  const std::string out = write(d);
+  EXPECT_NE(out.find("\"l\" : [ 1, 2, \"x\" ]"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"f3\" : 3.0,"), std::string::npos);
+  EXPECT_NE(out.find("\"f\" : 0.25,"), std::string::npos);
+  EXPECT_NE(out.find("\"inf\" : 0.,"), std::string::npos);
+  EXPECT_EQ(cap.count(POST_KIND_WARNING), 1u);
+  EXPECT_NE(out.find("\"s\" : \"q\\\"b\\\\n\\nf\\u000c\""), std::string::npos) << out;
+  object_free(d);
+}
+
+// Floats are written as "%f" writes them, trailing zeros removed: checked over a spread of values.
+TEST(JsonWriter, FloatsMatchThePrintfForm) {
+  std::vector<float> values = {0.f, -0.f, 1.f, 2.5f, 0.1f, 1e-7f, -1e-9f, 0.0078125f, 0.0234375f, 123456.789f,
+                               999999.9999f, 8.9e8f, 2e9f, -3.25f, 1e20f};
+  unsigned seed = 12345;
+  for (int i = 0; i < 2000; i++) {
+    seed = seed * 1103515245u + 12345u;
+    const float mag = static_cast<float>(seed % 1000000) / 997.f;
+    values.push_back((i & 1) ? mag : -mag / 1000.f);
+  }
+  for (float f : values) {
+    char expect[512];
+    std::snprintf(expect, sizeof expect, "%f", static_cast<double>(f));
+    std::string e = expect;
+    while (e.size() > e.find('.') + 2 && e.back() == '0') e.pop_back();
+    t_dictionary *d = dictionary_new();
+    dictionary_appendfloat(d, gensym("f"), f);
+    const std::string out = write(d);
+    object_free(d);
+    EXPECT_EQ(out, "{\n\t\"f\" : " + e + "\n}\n") << f;
+  }
+}
+
+TEST(JsonWriter, DeepIndentStopsAt512Tabs) {
+  t_dictionary *root = dictionary_new();
+  t_dictionary *cur = root;
+  for (int i = 0; i < 520; i++) {
+    t_dictionary *next = dictionary_new();
+    dictionary_appenddictionary(cur, gensym("d"), reinterpret_cast<t_object *>(next));
+    cur = next;
+  }
+  dictionary_appendlong(cur, gensym("leaf"), 1);
+  const std::string out = write(root);
+  EXPECT_NE(out.find(std::string(512, '\t') + "\"leaf\""), std::string::npos);
+  EXPECT_EQ(out.find(std::string(513, '\t')), std::string::npos);
+  object_free(root);
+}
+
+TEST(JsonRoundTrip, WrittenReadAndWrittenAgainIsIdentical) {
+  const std::string text =
+      "{\"patcher\": {\"rect\": [10, 20.5, 300, 400], \"boxes\": [{\"box\": {\"text\": \"metro 100\", \"id\": \"obj-1\","
+      "\"numinlets\": 2}}], \"name\": \"with \\\"quotes\\\"\\n\", \"ctl\": \"\\u0007\", \"semi\": \";\","
+      "\"dollar\": \"$2\", \"empty\": [], \"none\": null}}";
+  Parse first;
+  parse(text, first);
+  ASSERT_EQ(first.code, 0) << first.message;
+  const std::string once = write(reinterpret_cast<t_dictionary *>(first.obj()));
+  Parse second;
+  parse(once, second);
+  ASSERT_EQ(second.code, 0) << second.message << "\n" << once;
+  const std::string twice = write(reinterpret_cast<t_dictionary *>(second.obj()));
+  EXPECT_EQ(once, twice);
+  auto *d = reinterpret_cast<t_dictionary *>(second.obj());
+  t_dictionary *patcher = nullptr;
+  ASSERT_EQ(dictionary_getdictionary(d, gensym("patcher"), reinterpret_cast<t_object **>(&patcher)), 0);
+  EXPECT_EQ(gets(patcher, "ctl"), gensym("\x07"));
+  EXPECT_EQ(gets(patcher, "name"), gensym("with \"quotes\"\n"));
+}
+
+}  // namespace
