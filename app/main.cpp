@@ -4,6 +4,7 @@
 
 #include "obj/kernel_init.h"
 #include "yol/commonsyms.h"
+#include "yol/ext_filedialog.h"
 #include "yol/ext_machoglue.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
@@ -24,6 +25,7 @@ int common_position(t_symbol *s) {
 int main(int argc, char **argv) {
   machoglue_init();  // first: the plug-in API framework gets the kernel's functions
   kernel_init_base();
+  fileutils_init();  // the remembered dialog folders
   machoglue_cfmcheck();
   post("yolapp %s, built with JUCE %s", "0.1.0", juce::SystemStats::getJUCEVersion().toRawUTF8());
   if (argc < 2) {
@@ -49,6 +51,7 @@ int main(int argc, char **argv) {
       post("%s: interned", s->s_name);
   }
   post("%ld symbols in memory", static_cast<long>(symtab_total()));
+  fileutils_saveprefs();
   machoglue_close();
   return 0;
 }

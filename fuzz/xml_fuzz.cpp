@@ -1,11 +1,14 @@
 // Reads arbitrary bytes as an XML document: every parse must end and post bounded errors, and
 // whatever tree it built (also after an error) must be walkable, printable, editable and freeable.
 // A document that parses survives an edit, and its written file reads back and writes the same.
+// Then the input's bytes drive a run of tree edits.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "obj/console.h"
 #include "obj/kernel_init.h"
@@ -79,6 +82,40 @@ void quiet(void *, t_object *, t_atom_long, t_atom_long, const char *text) {
 
 }  // namespace
 
+// Every node of the tree below x (x included), depth first.
+void collect(t_xmltree_node *x, std::vector<t_xmltree_node *> &out) {
+  out.push_back(x);
+  for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) collect(c, out);
+}
+
+// Edits the tree with operations chosen by the input's bytes; the links must stay whole and
+// nothing may be freed twice or leak (the sanitizers watch).
+void edit(t_xmltree_document *doc, const uint8_t *data, size_t size) {
+  for (size_t i = 0; i + 3 < size && i < 4 * 32; i += 4) {
+    std::vector<t_xmltree_node *> nodes;
+    collect(&doc->node, nodes);
+    auto pick = [&](uint8_t b) { return nodes[b % nodes.size()]; };
+    t_xmltree_node *a = pick(data[i + 1]), *b = pick(data[i + 2]), *c = pick(data[i + 3]);
+    switch (data[i] % 7) {
+      case 0: xmltree_node_appendchild(a, b); break;
+      case 1: xmltree_node_insertbefore(a, b, c); break;
+      case 2:
+        if (b != &doc->node) xmltree_node_replacechild(a, b, c);
+        break;
+      case 3: xmltree_node_removechild(a, b); break;
+      case 4:
+        if (a != &doc->node && b->attributes && linklist_getsize(b->attributes) > 0)
+          xmltree_element_setattributenode(a, static_cast<t_xmltree_attribute *>(linklist_getindex(b->attributes, 0)));
+        break;
+      case 5:
+        if (a != &doc->node) object_free(a);  // an attached node leaves its parent
+        break;
+      default: xmltree_node_removeallchildren(a); break;
+    }
+    check_links(&doc->node, 0);
+  }
+}
+
 // Writes the document to the scratch file and answers the file's bytes.
 std::string write_file(t_xmltree_document *doc, const std::string &path) {
   t_atom a;
@@ -97,7 +134,9 @@ std::string write_file(t_xmltree_document *doc, const std::string &path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool started = (kernel_init_base(), console_setsink(quiet, nullptr), true);
   static const std::string scratch = "/tmp/xml_fuzz." + std::to_string(getpid()) + ".xml";
+  static bool cleanup = (std::atexit([] { std::remove(scratch.c_str()); }), true);
   (void)started;
+  (void)cleanup;
   const char *text = reinterpret_cast<const char *>(data);
   t_xmltree_document *doc = xmltree_document_new();
   const t_yol_err err = xmltree_document_read_frombuffer(doc, text, static_cast<t_atom_long>(size));
@@ -136,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       object_free(back);
     }
   }
+  edit(doc, data, size);
   object_free(doc);
   return 0;
 }

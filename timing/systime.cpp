@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "formats/dateformat_internal.h"
 #include "obj/appflags.h"
 #include "yol/ext_post.h"
 
@@ -135,13 +136,7 @@ void systime_datetime(t_datetime *d) {
     systime_secondstodate(static_cast<t_uint32>(static_cast<int64_t>(now) + kSecs1904To1970), d);
     return;
   }
-  d->year = lt.tm_year + 1900;
-  d->month = lt.tm_mon + 1;
-  d->day = lt.tm_mday;
-  d->hour = lt.tm_hour;
-  d->minute = lt.tm_min;
-  d->second = lt.tm_sec;
-  d->millisecond = 0;
+  datetime_fromtm(&lt, d);
 }
 
 void systime_secondstodate(t_uint32 secs, t_datetime *d) {

@@ -38,6 +38,7 @@ struct Writer {
   char target[512] = {0};
   char written[512] = {0};
   short path = 0;
+  t_int32 type = 0;
   bool writing = false;
 } s_w;
 
@@ -142,6 +143,8 @@ YOL_BEGIN_C
 
 // ---- writing ----
 
+static t_atom_long bf_opentowrite_mode(const char *name, short path, t_atom_long binary, t_int32 type);
+
 t_atom_long bs_start(void) {
   bs_quit(0);
   s_w.chains = static_cast<SymEntry **>(sysmem_newptrclear(kChains * static_cast<t_atom_long>(sizeof(SymEntry *))));
@@ -181,6 +184,14 @@ t_atom_long bs_quit(t_atom_long err) {
 }
 
 t_atom_long bf_opentowrite(const char *name, short path, t_atom_long binary) {
+  return binary ? bf_opentowrite_type(name, path, kTypeBinary) : bf_opentowrite_mode(name, path, 0, kTypeText);
+}
+
+t_atom_long bf_opentowrite_type(const char *name, short path, t_int32 type) {
+  return bf_opentowrite_mode(name, path, 1, type);
+}
+
+static t_atom_long bf_opentowrite_mode(const char *name, short path, t_atom_long binary, t_int32 type) {
   if (!name) return 1;
   char flag = 0;
   const bool separators = path_namehasseparators(name, &flag) != 0;
@@ -193,7 +204,8 @@ t_atom_long bf_opentowrite(const char *name, short path, t_atom_long binary) {
   else
     strncpy_zero(s_w.written, temp, sizeof s_w.written);
   path_setexistingfile(name, path);
-  s_w.tf = toolfile_new(s_w.written, path, binary ? kTypeBinary : kTypeText);
+  s_w.tf = toolfile_new(s_w.written, path, type);
+  s_w.type = type;
   path_setexistingfile(nullptr, 0);
   if (!s_w.tf) {
     error("%s: error %d creating file", name, static_cast<int>(g_yol_file_error));
@@ -279,7 +291,7 @@ t_atom_long bf_closewrite(void) {
   s_w.writing = false;
   bs_quit(0);
   if (!err && tofile && std::strcmp(s_w.written, s_w.target) != 0) {
-    err = path_overwritefile(s_w.written, s_w.path, s_w.target, s_w.binary ? kTypeBinary : kTypeText);
+    err = path_overwritefile(s_w.written, s_w.path, s_w.target, s_w.type);
     if (!err) path_deletefile(s_w.written, s_w.path);
     g_yol_file_error = static_cast<t_int16>(err);
   }

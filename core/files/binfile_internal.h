@@ -23,6 +23,8 @@ extern t_int16 g_yol_no_unlock;
 
 // Writing.
 t_atom_long bf_opentowrite(const char *name, short path, t_atom_long binary);
+// Binary, with the file type given (bf_opentowrite gives 'yolb').
+t_atom_long bf_opentowrite_type(const char *name, short path, t_int32 type);
 t_atom_long bf_writetohandle(t_handle h);
 void bf_putatom(const t_atom *a);
 void bf_putlong(t_atom_long code, t_atom_long smallcode, t_atom_long value);

@@ -23,8 +23,6 @@
 #include "yol/ext_sysmem.h"
 
 // Services of later parts of the program; absent until they are linked in.
-#pragma weak filewatcher_new
-#pragma weak filewatcher_start
 extern "C" __attribute__((weak)) short single_check(void);
 extern "C" __attribute__((weak)) short g_pref_resnum;
 
@@ -250,7 +248,7 @@ short pathlink_append(t_pathlink **list, t_pathlink *link, t_pathlink **found_ou
     }
   }
   if (list == &g_path_pathlist_search) {
-    if (filewatcher_new && filewatcher_start && s_path_watcher) {
+    if (s_path_watcher) {
       t_filewatcher *fw = filewatcher_new(s_path_watcher, link->pl_path, "");
       if (fw) {
         filewatcher_start(fw);

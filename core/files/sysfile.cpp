@@ -30,56 +30,70 @@ t_yol_err file_tell(t_filehandle fh, int64_t *pos) {
   return 0;
 }
 
+// Repeats op(at, left), a read or write of at most left bytes at offset at of the caller's buffer,
+// until count bytes are moved, retrying interrupted calls; *done is the bytes moved. A call that
+// moves nothing ends it with at_zero.
+template <typename Op>
+t_yol_err move_all(t_atom_long count, t_atom_long *done, t_yol_err at_zero, Op op) {
+  t_atom_long moved = 0;
+  t_yol_err err = 0;
+  while (moved < count) {
+    ssize_t n = op(moved, count - moved);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = yol_files::last_error();
+      break;
+    }
+    if (n == 0) {
+      err = at_zero;
+      break;
+    }
+    moved += static_cast<t_atom_long>(n);
+  }
+  *done = moved;
+  return err;
+}
+
 // Reads up to count bytes from the file (retrying interrupted and partial reads); *done is the bytes
 // read. 0 with *done < count means the end came first.
 t_yol_err raw_read(int fd, char *buf, t_atom_long count, t_atom_long *done, bool nocache) {
-  t_atom_long got = 0;
   off_t start = nocache ? lseek(fd, 0, SEEK_CUR) : 0;
-  while (got < count) {
-    ssize_t n = read(fd, buf + got, static_cast<size_t>(count - got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *done = got;
-      return yol_files::last_error();
-    }
-    if (n == 0) break;
-    got += static_cast<t_atom_long>(n);
-  }
-  if (nocache && start >= 0) posix_fadvise(fd, start, got, POSIX_FADV_DONTNEED);
-  *done = got;
+  t_yol_err err = move_all(count, done, 0, [&](t_atom_long at, t_atom_long left) {
+    return read(fd, buf + at, static_cast<size_t>(left));
+  });
+  if (err) return err;
+  if (nocache && start >= 0) posix_fadvise(fd, start, *done, POSIX_FADV_DONTNEED);
   return 0;
 }
 
+// Writes count bytes to the file the same way; a write that takes nothing without an error means the
+// device is full (SYSFILE_ERR_NOSPACE).
 t_yol_err raw_write(int fd, const char *buf, t_atom_long count, t_atom_long *done, bool nocache) {
-  t_atom_long put = 0;
   off_t start = nocache ? lseek(fd, 0, SEEK_CUR) : 0;
-  while (put < count) {
-    ssize_t n = write(fd, buf + put, static_cast<size_t>(count - put));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *done = put;
-      return yol_files::last_error();
-    }
-    if (n == 0) {  // nothing taken and no error: the device is full
-      *done = put;
-      return SYSFILE_ERR_NOSPACE;
-    }
-    put += static_cast<t_atom_long>(n);
-  }
+  t_yol_err err = move_all(count, done, SYSFILE_ERR_NOSPACE, [&](t_atom_long at, t_atom_long left) {
+    return write(fd, buf + at, static_cast<size_t>(left));
+  });
+  if (err) return err;
   if (nocache && start >= 0) {
     fdatasync(fd);
-    posix_fadvise(fd, start, put, POSIX_FADV_DONTNEED);
+    posix_fadvise(fd, start, *done, POSIX_FADV_DONTNEED);
   }
-  *done = put;
   return 0;
 }
 
-t_yol_err do_read(t_filehandle fh, t_atom_long *count, void *buffer, bool nocache) {
+// The checks a read and a write share: SYSFILE_ERR_PARAM (and *count 0 where there is a count) for
+// a null handle or count, a negative count or a missing buffer.
+t_yol_err check_transfer(t_filehandle fh, t_atom_long *count, const void *buffer) {
   if (!fh || !count) return SYSFILE_ERR_PARAM;
   if (*count < 0 || (*count > 0 && !buffer)) {
     *count = 0;
     return SYSFILE_ERR_PARAM;
   }
+  return 0;
+}
+
+t_yol_err do_read(t_filehandle fh, t_atom_long *count, void *buffer, bool nocache) {
+  if (t_yol_err err = check_transfer(fh, count, buffer)) return err;
   if (is_memory(fh)) {
     t_atom_long avail = fh->fh_size - fh->fh_position;
     if (avail < 0) avail = 0;
@@ -111,11 +125,7 @@ t_yol_err do_read(t_filehandle fh, t_atom_long *count, void *buffer, bool nocach
 }
 
 t_yol_err do_write(t_filehandle fh, t_atom_long *count, const void *buffer, bool nocache) {
-  if (!fh || !count) return SYSFILE_ERR_PARAM;
-  if (*count < 0 || (*count > 0 && !buffer)) {
-    *count = 0;
-    return SYSFILE_ERR_PARAM;
-  }
+  if (t_yol_err err = check_transfer(fh, count, buffer)) return err;
   if (is_memory(fh) || fh->fh_fd < 0) {  // no file behind the handle
     *count = 0;
     return SYSFILE_ERR_BADREF;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "formats/dateformat_internal.h"
 #include "yol/ext_dateformat.h"
 #include "yol/ext_strings.h"
 
@@ -30,6 +31,16 @@ t_atom_long last_day(t_atom_long year, t_atom_long month) {
 
 YOL_BEGIN_C
 
+void datetime_fromtm(const struct tm *t, t_datetime *dt) {
+  dt->year = t->tm_year + 1900;
+  dt->month = t->tm_mon + 1;
+  dt->day = t->tm_mday;
+  dt->hour = t->tm_hour;
+  dt->minute = t->tm_min;
+  dt->second = t->tm_sec;
+  dt->millisecond = 0;
+}
+
 t_atom_long sysdateformat_strftimetodatetime(const char *text, t_datetime *dt) {
   if (!text || !dt) return 0;
   int f[6] = {0, 0, 0, 0, 0, 0};
@@ -46,13 +57,7 @@ void sysdateformat_adjustfortimezone(t_datetime *dt) {
   const time_t when = timegm(&t);
   std::tm local{};
   localtime_r(&when, &local);
-  dt->year = local.tm_year + 1900;
-  dt->month = local.tm_mon + 1;
-  dt->day = local.tm_mday;
-  dt->hour = local.tm_hour;
-  dt->minute = local.tm_min;
-  dt->second = local.tm_sec;
-  dt->millisecond = 0;
+  datetime_fromtm(&local, dt);
 }
 
 t_atom_long sysdateformat_relative_at(const t_datetime *dt, const t_datetime *now) {

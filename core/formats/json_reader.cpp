@@ -38,6 +38,7 @@ constexpr int NR_STATES = 30;
 struct Tables {
   signed char cls[256];
   signed char next[NR_STATES][NR_CLASSES];
+  bool plain[256];  // bytes that a string takes as they are (state 3 to state 3, nothing else)
 };
 
 const Tables &tables() {
@@ -94,6 +95,7 @@ const Tables &tables() {
     on(28, ws, 28); on(28, {C_LCURB}, -8); on(28, {C_LSQRB}, -6); on(28, {C_QUOTE}, 3); on(28, {C_MINUS}, 20);
     on(28, {C_ZERO}, 21); on(28, {C_DIGIT}, 22); on(28, {C_LOW_F}, 13); on(28, {C_LOW_N}, 17); on(28, {C_LOW_T}, 10);
     on(29, ws, 29); on(29, {C_QUOTE}, 3);
+    for (int b = 0; b < 256; b++) k.plain[b] = k.cls[b] >= 0 && k.next[3][k.cls[b]] == 3;
     return k;
   }();
   return t;
@@ -201,7 +203,12 @@ t_yol_err entry_append(t_jsonreader_stack_entry *e, t_atom_long n, const t_atom 
     e->atoms = static_cast<t_atom *>(block);
     e->capacity = cap;
   }
-  for (t_atom_long i = 0; i < n; i++) e->atoms[e->count++] = atoms[i];
+  for (t_atom_long i = 0; i < n; i++) {
+    // Field by field: a whole-atom load right after the caller built the atom stalls.
+    t_atom *to = e->atoms + e->count++;
+    to->a_type = atoms[i].a_type;
+    to->a_w = atoms[i].a_w;
+  }
   return YOL_ERR_NONE;
 }
 
@@ -352,6 +359,21 @@ t_yol_err token_put(t_jsonreader *x, char c) {
   return YOL_ERR_NONE;
 }
 
+// Room for n more bytes and the terminating NUL, growing the token as token_put does.
+t_yol_err token_reserve(t_jsonreader *x, t_atom_long n) {
+  if (x->tokenlength + n <= x->tokencapacity - 1) return YOL_ERR_NONE;
+  t_atom_long cap = x->tokencapacity;
+  while (x->tokenlength + n > cap - 1) {
+    if (cap > INT32_MAX / 2) return YOL_ERR_OUT_OF_MEM;
+    cap *= 2;
+  }
+  void *block = x->token;
+  if (!grow(&block, x->tokenlength, cap)) return YOL_ERR_OUT_OF_MEM;
+  x->token = static_cast<char *>(block);
+  x->tokencapacity = cap;
+  return YOL_ERR_NONE;
+}
+
 t_yol_err token_put_utf8(t_jsonreader *x, unsigned cp) {
   char b[4];
   int n;
@@ -380,6 +402,17 @@ t_yol_err token_put_utf8(t_jsonreader *x, unsigned cp) {
 }
 
 inline bool is_1to9(char c) { return c >= '1' && c <= '9'; }
+
+// Whether the finished string token reads as a string object (not ";", ",", "$1" or "$1name");
+// terminates the token.
+bool plain_string(t_jsonreader *x) {
+  x->token[x->tokenlength] = 0;
+  const char *t = x->token;
+  const t_atom_long n = x->tokenlength;
+  if (n == 1 && (t[0] == ';' || t[0] == ',')) return false;
+  if (n >= 2 && t[0] == '$' && is_1to9(t[1]) && (n == 2 || !is_1to9(t[2]))) return false;
+  return true;
+}
 
 // The atom of a finished string token.
 t_yol_err string_atom(t_jsonreader *x, t_atom *a) {
@@ -466,7 +499,12 @@ t_atom_long act(t_jsonreader *x, t_atom_long action, Escape &esc) {
       if (flush_high(x, esc)) return FAILED + 4;
       const t_atom_long m = top_mode(x);
       t_atom a;
-      if (string_atom(x, &a)) return FAILED + 4;
+      if (m == MODE_KEY && plain_string(x)) {
+        // A key ends up as the symbol of its text: make that symbol now, not a string object.
+        atom_setsym(&a, gensym(x->token));
+      } else if (string_atom(x, &a)) {
+        return FAILED + 4;
+      }
       if (entry_append(top(x), 1, &a)) {
         free_held(&a);
         return FAILED + 4;
@@ -614,6 +652,22 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
   const auto *bytes = reinterpret_cast<const unsigned char *>(text);
   Escape esc;
   for (t_atom_long i = 0; err == YOL_ERR_NONE && i < length; i++) {
+    if (x->state == 3 && !esc.high && tb.plain[bytes[i]]) {
+      // The plain bytes of a string go into the token in one run.
+      t_atom_long j = i + 1;
+      while (j < length && tb.plain[bytes[j]]) j++;
+      const t_atom_long run = j - i;
+      if (token_reserve(x, run) != YOL_ERR_NONE) {
+        err = YOL_ERR_OUT_OF_MEM;
+        break;
+      }
+      std::memcpy(x->token + x->tokenlength, bytes + i, static_cast<size_t>(run));
+      x->tokenlength += run;
+      x->chr += run;
+      x->position = j - 1;
+      i = j - 1;
+      continue;
+    }
     const unsigned char b = bytes[i];
     x->position = i;
     x->chr++;

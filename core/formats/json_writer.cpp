@@ -211,12 +211,14 @@ t_ptr_int jsonwriter_writeentry(t_dictionary_entry *entry, t_jsonwriter *x) {
     append(x, ",\n", 2);
   else
     x->member = 1;
-  jsonwriter_writeindent(x);
   t_symbol *key = dictionary_entry_getkey(entry);
-  jsonwriter_writestring(x, key ? key->s_name : nullptr);
-  append(x, " : ", 3);
   t_atom value;
   dictionary_entry_getvalue(entry, &value);
+  // The value's object is read once the key is out: start fetching it now.
+  if (value.a_type == A_OBJ && value.a_w.w_obj) __builtin_prefetch(value.a_w.w_obj);
+  jsonwriter_writeindent(x);
+  jsonwriter_writestring(x, key ? key->s_name : nullptr);
+  append(x, " : ", 3);
   jsonwriter_writeatom(x, &value);
   return 0;
 }
@@ -252,6 +254,8 @@ t_yol_err jsonwriter_writeatomarray(t_jsonwriter *x, t_object *array) {
     t_atom a;
     if (plain) {
       a = atoms[i];
+      if (i + 1 < size && atoms[i + 1].a_type == A_OBJ && atoms[i + 1].a_w.w_obj)
+        __builtin_prefetch(atoms[i + 1].a_w.w_obj);  // read when this element is out
     } else {
       atom_setlong(&a, 0);
       a.a_type = A_NOTHING;
@@ -270,10 +274,19 @@ t_yol_err jsonwriter_writeatom(t_jsonwriter *x, const t_atom *a) {
   char buf[64];
   switch (a->a_type) {
     case A_NOTHING: append_str(x, "null"); break;
-    case A_LONG:
-      std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(a->a_w.w_long));
-      append_str(x, buf);
+    case A_LONG: {
+      // As "%ld" writes it.
+      const t_atom_long v = a->a_w.w_long;
+      unsigned long long m = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      char *end = buf + sizeof buf, *p = end;
+      do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+      } while (m);
+      if (v < 0) *--p = '-';
+      append(x, p, static_cast<size_t>(end - p));
       break;
+    }
     case A_FLOAT: write_float(x, static_cast<double>(a->a_w.w_float)); break;
     case A_SYM: jsonwriter_writestring(x, a->a_w.w_sym ? a->a_w.w_sym->s_name : nullptr); break;
     case A_OBJ: {

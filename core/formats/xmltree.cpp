@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/xmltree_internal.h"
+#include "sched/timer_region.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_class.h"
@@ -94,14 +95,6 @@ bool ensure_children(t_xmltree_node *x) {
   if (!x->childnodes) x->childnodes = linklist_new();
   return x->childnodes != nullptr;
 }
-
-class GlobalRegion {
- public:
-  GlobalRegion() { critical_enter(CRITICAL_GLOBAL); }
-  ~GlobalRegion() { critical_exit(CRITICAL_GLOBAL); }
-  GlobalRegion(const GlobalRegion &) = delete;
-  GlobalRegion &operator=(const GlobalRegion &) = delete;
-};
 
 // Freeing a subtree: lists of children and attributes are freed by the outermost node free, one
 // after another, so that a deeply nested tree does not nest the frees.
@@ -505,7 +498,7 @@ void xmltree_node_new(t_xmltree_node *x, t_symbol *type) {
 void xmltree_node_free(t_xmltree_node *x) {
   if (!x) return;
   if (x->parent) {
-    GlobalRegion region;
+    TimerRegion region;
     detach(x);
   }
   clear_value(x);
@@ -596,7 +589,7 @@ void xmltree_cdata_free(t_xmltree_cdata *x) { xmltree_charnode_free(x); }
 
 t_yol_err xmltree_node_appendchild(t_xmltree_node *x, t_xmltree_node *child) {
   if (!x || !child) return YOL_ERR_GENERIC;
-  GlobalRegion region;
+  TimerRegion region;
   if (!can_adopt(x, child)) return YOL_ERR_GENERIC;
   detach(child);
   if (!ensure_children(x)) return YOL_ERR_OUT_OF_MEM;
@@ -612,7 +605,7 @@ t_yol_err xmltree_node_appendchild(t_xmltree_node *x, t_xmltree_node *child) {
 
 t_yol_err xmltree_node_insertbefore(t_xmltree_node *x, t_xmltree_node *child, t_xmltree_node *reference) {
   if (!x || !child) return YOL_ERR_GENERIC;
-  GlobalRegion region;
+  TimerRegion region;
   if (child == reference) return YOL_ERR_NONE;
   if (!can_adopt(x, child)) return YOL_ERR_GENERIC;
   detach(child);
@@ -643,7 +636,7 @@ t_yol_err xmltree_node_insertbefore(t_xmltree_node *x, t_xmltree_node *child, t_
 t_yol_err xmltree_node_replacechild(t_xmltree_node *x, t_xmltree_node *child, t_xmltree_node *old) {
   if (!x || !child || !old) return YOL_ERR_GENERIC;
   {
-    GlobalRegion region;
+    TimerRegion region;
     if (!x->childnodes) return YOL_ERR_GENERIC;
     if (old->parent != x || is_attribute(old) || child == old) return YOL_ERR_NONE;
     if (!can_adopt(x, child)) return YOL_ERR_GENERIC;
@@ -658,7 +651,7 @@ t_yol_err xmltree_node_replacechild(t_xmltree_node *x, t_xmltree_node *child, t_
 t_yol_err xmltree_node_removechild(t_xmltree_node *x, t_xmltree_node *child) {
   if (!x || !child) return YOL_ERR_GENERIC;
   {
-    GlobalRegion region;
+    TimerRegion region;
     if (!x->childnodes) return YOL_ERR_GENERIC;
     if (child->parent != x || is_attribute(child)) return YOL_ERR_NONE;
     unlink_child(x, child);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "formats/xmltree_internal.h"
+#include "yol/ext_locate.h"
 #include "yol/ext_object.h"
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
@@ -18,14 +19,12 @@
 #include "yol/ext_sysfile.h"
 #include "yol/ext_sysmem.h"
 
-// Locating files and the file dialogs live in other parts of the file layer; when a program is
-// built without them, reading takes names as given and the dialogs count as cancelled.
+// The file dialogs live in the interface layer; in a program built without it they count as
+// cancelled.
 YOL_BEGIN_C
-short locatefile_extended(char *name, short *path_out, t_uint32 *type_out, const t_uint32 *typelist, short numtypes)
+short open_dialog(char *name, short *path_out, t_fourcc *type_out, t_fourcc *typelist, short numtypes)
     __attribute__((weak));
-short open_dialog(char *name, short *path_out, t_uint32 *type_out, t_uint32 *typelist, short numtypes)
-    __attribute__((weak));
-short saveasdialog_extended(char *name, short *path_out, t_uint32 *type_out, t_uint32 *typelist, short numtypes)
+short saveasdialog_extended(char *name, short *path_out, t_fourcc *type_out, t_fourcc *typelist, short numtypes)
     __attribute__((weak));
 YOL_END_C
 
@@ -33,7 +32,7 @@ namespace {
 
 using yol_xml::syms;
 
-constexpr t_uint32 kTypeText = 0x54455854u;  // 'TEXT'
+constexpr t_fourcc kTypeText = 0x54455854u;  // 'TEXT'
 
 // ---- Entities ----
 
@@ -49,6 +48,34 @@ void append_escaped(std::string &out, const char *text, size_t n) {
       default: out += text[i];
     }
   }
+}
+
+// Characters from `limit` up (UTF-8 sequences) become character references, so that text and
+// attribute values survive an encoding that cannot hold them; 0: no limit.
+std::string charrefs(const std::string &in, uint32_t limit) {
+  if (!limit) return in;
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    uint32_t cp = n == 1 ? b : n == 2 ? b & 0x1Fu : n == 3 ? b & 0x0Fu : b & 0x07u;
+    for (size_t k = 1; n && k < n; k++) {
+      const auto c = i + k < in.size() ? static_cast<unsigned char>(in[i + k]) : 0;
+      if ((c & 0xC0) != 0x80) n = 0;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (!n) {  // not UTF-8: left for the converter to refuse
+      out += in[i++];
+      continue;
+    }
+    if (cp >= limit)
+      out += "&#" + std::to_string(cp) + ";";
+    else
+      out.append(in, i, n);
+    i += n;
+  }
+  return out;
 }
 
 // Attribute values also keep their line breaks and TABs, which a reader would turn into spaces.
@@ -71,11 +98,12 @@ char *new_text(const std::string &s, t_atom_long *length) {
   return p;
 }
 
-// ---- Output: pieces go through the document's converter into a buffer written at the end ----
+// ---- Output: each text goes through the document's converter into a buffer written in blocks ----
 
 class Writer {
  public:
-  Writer(t_filehandle fh, t_charset_converter *conv) : fh_(fh), conv_(conv) {}
+  Writer(t_filehandle fh, t_charset_converter *conv, uint32_t limit) : fh_(fh), conv_(conv), limit_(limit) {}
+  uint32_t limit() const { return limit_; }
   void put(const char *text, size_t n) {
     if (!n) return;
     if (!conv_) {
@@ -105,6 +133,7 @@ class Writer {
  private:
   t_filehandle fh_;
   t_charset_converter *conv_;
+  uint32_t limit_;  // first character the encoding cannot hold (0: none)
   std::string buf_;
   bool ok_ = true;
 };
@@ -131,7 +160,7 @@ void write_node(Writer &w, t_xmltree_node *x, t_atom_long level) {
       std::string line;
       append_escaped(line, p, static_cast<size_t>(q - p));
       w.indent(level);
-      w.put(line);
+      w.put(charrefs(line, w.limit()));
       w.put("\n", 1);
       p = q;
       while (p < end && is_space(*p)) p++;
@@ -161,7 +190,9 @@ void write_node(Writer &w, t_xmltree_node *x, t_atom_long level) {
       tag += a->name ? a->name->s_name : "";
       tag += "=\"";
       const std::string v = yol_xml::value_text(a);
-      append_attribute_escaped(tag, v.data(), v.size());
+      std::string escaped;
+      append_attribute_escaped(escaped, v.data(), v.size());
+      tag += charrefs(escaped, w.limit());
       tag += '"';
     }
   }
@@ -171,18 +202,24 @@ void write_node(Writer &w, t_xmltree_node *x, t_atom_long level) {
     w.put(tag);
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(w, c, level + 1);
     w.indent(level);
-    w.put("</");
-    w.put(x->name ? x->name->s_name : "");
-    w.put(">\n");
+    w.put(std::string("</") + (x->name ? x->name->s_name : "") + ">\n");
   } else {
     tag += " />\n";
     w.put(tag);
   }
 }
 
-t_charset_converter *document_converter(t_xmltree_node *x) {
-  if (x->type == syms().document) return reinterpret_cast<t_xmltree_document *>(x)->converter;
-  return x->ownerdocument ? x->ownerdocument->converter : nullptr;
+t_xmltree_document *document_of(t_xmltree_node *x) {
+  if (x->type == syms().document) return reinterpret_cast<t_xmltree_document *>(x);
+  return x->ownerdocument;
+}
+
+// The first character the document's encoding cannot hold; 0 when it holds them all.
+uint32_t char_limit(const t_xmltree_document *d) {
+  if (!d) return 0;
+  if (d->encoding == syms().usascii) return 0x80;
+  if (d->encoding == syms().iso88591) return 0x100;
+  return 0;
 }
 
 // ---- Printing ----
@@ -471,7 +508,7 @@ void xmltree_document_xmlparse_characterdata(t_xmltree_document *x, const char *
   if (!x || !text || length <= 0) return;
   const yol_xml::Syms &s = syms();
   t_xmltree_node *cur = x->currentnode ? x->currentnode : &x->node;
-  // Every piece is kept whole, however long.
+  // Every run of character data is kept whole, however long.
   if (cur->type == s.cdata) {
     yol_xml::charnode_append(reinterpret_cast<t_xmltree_charnode *>(cur), text, static_cast<size_t>(length));
     return;
@@ -543,16 +580,15 @@ t_yol_err xmltree_document_read(t_xmltree_document *x, t_symbol *, t_atom_long a
   char name[YOL_PATH_CHARS];
   name[0] = 0;
   short path = 0;
-  t_uint32 type = 0;
+  t_fourcc type = 0;
   if (argc > 0 && argv && argv[0].a_type == A_SYM && argv[0].a_w.w_sym) {
     std::strncpy(name, argv[0].a_w.w_sym->s_name, sizeof name - 1);
     name[sizeof name - 1] = 0;
     // A full name that the search does not take is opened as it stands.
-    const bool found = locatefile_extended && locatefile_extended(name, &path, &type, nullptr, 0) == 0;
-    if (!found) {
+    if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {
       path = 0;
       std::snprintf(name, sizeof name, "%s", argv[0].a_w.w_sym->s_name);
-      if (locatefile_extended && !has_separator(name)) {
+      if (!has_separator(name)) {
         error("xmltree_document: can't find file %s", name);
         return YOL_ERR_GENERIC;
       }
@@ -596,7 +632,8 @@ t_yol_err xmltree_document_read(t_xmltree_document *x, t_symbol *, t_atom_long a
 
 void xmltree_node_write(t_xmltree_node *x, t_filehandle fh, t_atom_long level) {
   if (!x || !fh) return;
-  Writer w(fh, document_converter(x));
+  t_xmltree_document *d = document_of(x);
+  Writer w(fh, d ? d->converter : nullptr, d && d->converter ? char_limit(d) : 0);
   write_node(w, x, level);
   w.flush();
 }
@@ -617,7 +654,7 @@ t_yol_err xmltree_document_write(t_xmltree_document *x, t_symbol *, t_atom_long 
     }
   } else {
     std::strcpy(name, "untitled.xml");
-    t_uint32 type = kTypeText;
+    t_fourcc type = kTypeText;
     if (!saveasdialog_extended || saveasdialog_extended(name, &path, &type, &type, 1) != 0) return YOL_ERR_NONE;
   }
   t_filehandle fh = nullptr;
@@ -631,7 +668,7 @@ t_yol_err xmltree_document_write(t_xmltree_document *x, t_symbol *, t_atom_long 
   x->converter = nullptr;
   if (x->encoding && x->encoding != syms().utf8) x->converter = charset_converter_new(syms().utf8, x->encoding);
   {
-    Writer w(fh, x->converter);
+    Writer w(fh, x->converter, x->converter ? char_limit(x) : 0);
     if (x->header) {
       char *h = xmltree_document_gen_header(x);
       if (h) {

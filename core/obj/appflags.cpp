@@ -14,7 +14,15 @@ short inISR = 0;
 
 static std::atomic<short> s_lockout{0};
 
-short lockout_set(short val) { return s_lockout.exchange(val, std::memory_order_relaxed); }
+// A plain load and store, not an exchange: the flag is set and restored around short kernel work
+// on hot paths (every heap free-list pop and push), where a locked read-modify-write costs more
+// than the work it brackets. Callers on other threads set and restore it as they do any other
+// flag of the older interface; nothing orders their updates.
+short lockout_set(short val) {
+  const short old = s_lockout.load(std::memory_order_relaxed);
+  if (old != val) s_lockout.store(val, std::memory_order_relaxed);
+  return old;
+}
 
 short isr(void) { return g_timer_in_isr || inISR; }
 

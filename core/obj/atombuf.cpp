@@ -418,18 +418,9 @@ void atombuf_savebox(const t_atombuf *ab, void *dst, t_symbol *cls, t_atom_long 
     object_warn(nullptr, "atombuf_savebox: buffer truncated");
     n = ATOMBUF_TEXT_MAXATOMS;
   }
-  const t_atom_long head = 7;
-  auto *line = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(n + head)));
-  if (!line) return;
   t_atom_long k = 0;
-  atom_setsym(line + k++, gensym("#P"));
-  if (hidden) atom_setsym(line + k++, gensym("hidden"));
-  if (user) atom_setsym(line + k++, gensym("user"));
-  atom_setsym(line + k++, cls ? cls : gensym(""));
-  atom_setlong(line + k++, a);
-  atom_setlong(line + k++, b);
-  atom_setlong(line + k++, c);
-  atom_setlong(line + k++, d);
+  t_atom *line = binbuf_newboxline(n, cls, a, b, c, d, hidden, user, &k);
+  if (!line) return;
   atombuf_save(ab, line + k, n);
   binbuf_insert(static_cast<t_binbuf *>(dst), nullptr, k + n, line);
   sysmem_freeptr(line);

@@ -2,8 +2,8 @@
 // attribute filters.
 #include "yol/ext_attrargs.h"
 
-
 #include "obj/atomformat_internal.h"
+#include "obj/attrnew_internal.h"
 #include "obj/dictionary_internal.h"
 #include "obj/obex_internal.h"
 #include "yol/ext_atom.h"
@@ -82,6 +82,15 @@ t_yol_err set_one(void *x, t_symbol *s, const t_atom &a) {
   return object_attr_setvalueof(O(x), s, 1, &v);
 }
 
+// Installs the new filter f as the attribute's set or get filter; f is freed when it was not taken.
+t_yol_err install_filter(void *attr, bool set, t_object *f) {
+  if (reinterpret_cast<t_ptr_int>(object_method(attr, gensym(set ? "filterset" : "filterget"), f)) != 0) {
+    object_free(f);
+    return YOL_ERR_GENERIC;
+  }
+  return YOL_ERR_NONE;
+}
+
 t_yol_err add_clip(void *attr, bool set, bool scaled, double scale, double min, double max, t_atom_long usemin,
                    t_atom_long usemax) {
   if (!attr) return YOL_ERR_GENERIC;
@@ -97,22 +106,14 @@ t_yol_err add_clip(void *attr, bool set, bool scaled, double scale, double min, 
     object_attr_setfloat(f, gensym("scale"), scale);
     object_attr_setchar(f, gensym("usescale"), 1);
   }
-  if (reinterpret_cast<t_ptr_int>(object_method(attr, gensym(set ? "filterset" : "filterget"), f)) != 0) {
-    object_free(f);
-    return YOL_ERR_GENERIC;
-  }
-  return YOL_ERR_NONE;
+  return install_filter(attr, set, f);
 }
 
 t_yol_err add_proc(void *attr, bool set, method proc) {
   if (!attr) return YOL_ERR_GENERIC;
   t_object *f = static_cast<t_object *>(object_new(gensym("nobox"), gensym("attr_filter_proc"), proc));
   if (!f) return YOL_ERR_GENERIC;
-  if (reinterpret_cast<t_ptr_int>(object_method(attr, gensym(set ? "filterset" : "filterget"), f)) != 0) {
-    object_free(f);
-    return YOL_ERR_GENERIC;
-  }
-  return YOL_ERR_NONE;
+  return install_filter(attr, set, f);
 }
 
 // ---- Saved attribute values ----
@@ -153,45 +154,10 @@ t_ptr_int apply_entry_cb(t_dictionary_entry *e, void *x) {
 
 // ---- Attributes with an initial value ----
 
-t_yol_err adopt(t_yol_err err, t_object *attr) {
-  if (err != YOL_ERR_NONE) object_free(attr);
-  return err;
-}
-
-// Makes the attribute from atoms built by build (which allocates them), then frees the atoms.
-template <typename Build>
-t_object *attr_built(const char *name, t_symbol *type, t_atom_long flags, Build build) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  t_yol_err err = build(&ac, &av);
-  t_object *attr = err == YOL_ERR_NONE ? attribute_new_atoms(name, type, flags, ac, av) : nullptr;
-  if (av) sysmem_freeptr(av);
-  return attr;
-}
-
 t_object *attr_from_format(const char *name, t_symbol *type, t_atom_long flags, const char *fmt,
                            va_list args) {
-  return attr_built(name, type, flags,
-                    [&](t_atom_long *ac, t_atom **av) { return atom_setformat_va(ac, av, fmt, args); });
-}
-
-// The four ways of adding a new attribute: to a class, to an object, to a class's attribute, to an
-// object's attribute.
-t_yol_err add_to_class(t_class *c, t_object *attr) {
-  return attr ? adopt(class_addattr(c, attr), attr) : YOL_ERR_GENERIC;
-}
-t_yol_err add_to_object(t_object *x, t_object *attr) {
-  return attr ? adopt(object_addattr(x, attr), attr) : YOL_ERR_GENERIC;
-}
-t_yol_err add_to_class_attr(t_class *c, const char *attrname, t_object *attr) {
-  if (!attr) return YOL_ERR_GENERIC;
-  if (!attrname) return adopt(YOL_ERR_GENERIC, attr);
-  return adopt(class_attr_addattr(c, gensym(attrname), attr), attr);
-}
-t_yol_err add_to_object_attr(t_object *x, const char *attrname, t_object *attr) {
-  if (!attr) return YOL_ERR_GENERIC;
-  if (!attrname) return adopt(YOL_ERR_GENERIC, attr);
-  return adopt(object_attr_addattr(x, gensym(attrname), attr), attr);
+  return attribute_new_built(name, type, flags,
+                             [&](t_atom_long *ac, t_atom **av) { return atom_setformat_va(ac, av, fmt, args); });
 }
 
 }  // namespace
@@ -321,7 +287,7 @@ t_yol_err class_addattr_format(t_class *c, const char *name, t_symbol *type, t_a
   va_start(args, fmt);
   t_object *attr = attr_from_format(name, type, flags, fmt, args);
   va_end(args);
-  return add_to_class(c, attr);
+  return attr_add_to_class(c, attr);
 }
 t_yol_err object_addattr_format(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
                                 const char *fmt, ...) {
@@ -329,7 +295,7 @@ t_yol_err object_addattr_format(t_object *x, const char *name, t_symbol *type, t
   va_start(args, fmt);
   t_object *attr = attr_from_format(name, type, flags, fmt, args);
   va_end(args);
-  return add_to_object(x, attr);
+  return attr_add_to_object(x, attr);
 }
 t_yol_err class_attr_addattr_format(t_class *c, const char *attrname, const char *name, t_symbol *type,
                                     t_atom_long flags, const char *fmt, ...) {
@@ -337,7 +303,7 @@ t_yol_err class_attr_addattr_format(t_class *c, const char *attrname, const char
   va_start(args, fmt);
   t_object *attr = attr_from_format(name, type, flags, fmt, args);
   va_end(args);
-  return add_to_class_attr(c, attrname, attr);
+  return attr_add_to_class_attr(c, attrname, attr);
 }
 t_yol_err object_attr_addattr_format(t_object *x, const char *attrname, const char *name, t_symbol *type,
                                      t_atom_long flags, const char *fmt, ...) {
@@ -345,40 +311,40 @@ t_yol_err object_attr_addattr_format(t_object *x, const char *attrname, const ch
   va_start(args, fmt);
   t_object *attr = attr_from_format(name, type, flags, fmt, args);
   va_end(args);
-  return add_to_object_attr(x, attrname, attr);
+  return attr_add_to_object_attr(x, attrname, attr);
 }
 
 t_yol_err class_addattr_attrval(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
                                 t_symbol *srcattr, t_object *obj) {
-  return add_to_class(c, attribute_new_attrval(name, type, flags, srcattr, obj));
+  return attr_add_to_class(c, attribute_new_attrval(name, type, flags, srcattr, obj));
 }
 t_yol_err object_addattr_attrval(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
                                  t_symbol *srcattr, t_object *obj) {
-  return add_to_object(x, attribute_new_attrval(name, type, flags, srcattr, obj));
+  return attr_add_to_object(x, attribute_new_attrval(name, type, flags, srcattr, obj));
 }
 t_yol_err class_attr_addattr_attrval(t_class *c, const char *attrname, const char *name, t_symbol *type,
                                      t_atom_long flags, t_symbol *srcattr, t_object *obj) {
-  return add_to_class_attr(c, attrname, attribute_new_attrval(name, type, flags, srcattr, obj));
+  return attr_add_to_class_attr(c, attrname, attribute_new_attrval(name, type, flags, srcattr, obj));
 }
 t_yol_err object_attr_addattr_attrval(t_object *x, const char *attrname, const char *name, t_symbol *type,
                                       t_atom_long flags, t_symbol *srcattr, t_object *obj) {
-  return add_to_object_attr(x, attrname, attribute_new_attrval(name, type, flags, srcattr, obj));
+  return attr_add_to_object_attr(x, attrname, attribute_new_attrval(name, type, flags, srcattr, obj));
 }
 t_yol_err class_addattr_objval(t_class *c, const char *name, t_symbol *type, t_atom_long flags,
                                t_object *obj) {
-  return add_to_class(c, attribute_new_objval(name, type, flags, obj));
+  return attr_add_to_class(c, attribute_new_objval(name, type, flags, obj));
 }
 t_yol_err object_addattr_objval(t_object *x, const char *name, t_symbol *type, t_atom_long flags,
                                 t_object *obj) {
-  return add_to_object(x, attribute_new_objval(name, type, flags, obj));
+  return attr_add_to_object(x, attribute_new_objval(name, type, flags, obj));
 }
 t_yol_err class_attr_addattr_objval(t_class *c, const char *attrname, const char *name, t_symbol *type,
                                     t_atom_long flags, t_object *obj) {
-  return add_to_class_attr(c, attrname, attribute_new_objval(name, type, flags, obj));
+  return attr_add_to_class_attr(c, attrname, attribute_new_objval(name, type, flags, obj));
 }
 t_yol_err object_attr_addattr_objval(t_object *x, const char *attrname, const char *name, t_symbol *type,
                                      t_atom_long flags, t_object *obj) {
-  return add_to_object_attr(x, attrname, attribute_new_objval(name, type, flags, obj));
+  return attr_add_to_object_attr(x, attrname, attribute_new_objval(name, type, flags, obj));
 }
 
 void attrargs_init(void) {

@@ -1,5 +1,6 @@
 // Attribute objects with an initial value, attributes of attributes (disabled, invisible) and
 // freezing of attribute values.
+#include "obj/attrnew_internal.h"
 #include "obj/obex_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
@@ -13,12 +14,6 @@
 #include "yol/ext_attr.h"
 
 namespace {
-
-// The result of adding a new attribute; the attribute is freed when it was not added.
-t_yol_err adopted(t_yol_err err, t_object *attr) {
-  if (err != YOL_ERR_NONE) object_free(attr);
-  return err;
-}
 
 void notify(t_object *x, const char *msg, void *data) {
   if (g_obex_hooks.notify) g_obex_hooks.notify(x, gensym(msg), data);
@@ -70,88 +65,59 @@ t_object *attribute_new_atoms(const char *name, t_symbol *type, t_atom_long flag
 
 t_yol_err class_addattr_atoms(t_class *c, const char *name, t_symbol *type, t_atom_long flags, t_atom_long ac,
                               t_atom *av) {
-  t_object *attr = attribute_new_atoms(name, type, flags, ac, av);
-  if (!attr) return YOL_ERR_GENERIC;
-  return adopted(class_addattr(c, attr), attr);
+  return attr_add_to_class(c, attribute_new_atoms(name, type, flags, ac, av));
 }
 
 t_yol_err object_addattr_atoms(t_object *x, const char *name, t_symbol *type, t_atom_long flags, t_atom_long ac,
                                t_atom *av) {
-  t_object *attr = attribute_new_atoms(name, type, flags, ac, av);
-  if (!attr) return YOL_ERR_GENERIC;
-  return adopted(object_addattr(x, attr), attr);
+  return attr_add_to_object(x, attribute_new_atoms(name, type, flags, ac, av));
 }
 
 t_yol_err class_attr_addattr_atoms(t_class *c, const char *attrname, const char *name, t_symbol *type,
                                    t_atom_long flags, t_atom_long ac, t_atom *av) {
   if (!attrname) return YOL_ERR_GENERIC;
-  t_object *attr = attribute_new_atoms(name, type, flags, ac, av);
-  if (!attr) return YOL_ERR_GENERIC;
-  return adopted(class_attr_addattr(c, gensym(attrname), attr), attr);
+  return attr_add_to_class_attr(c, attrname, attribute_new_atoms(name, type, flags, ac, av));
 }
 
 t_yol_err object_attr_addattr_atoms(t_object *x, const char *attrname, const char *name, t_symbol *type,
                                     t_atom_long flags, t_atom_long ac, t_atom *av) {
   if (!attrname) return YOL_ERR_GENERIC;
-  t_object *attr = attribute_new_atoms(name, type, flags, ac, av);
-  if (!attr) return YOL_ERR_GENERIC;
-  return adopted(object_attr_addattr(x, gensym(attrname), attr), attr);
+  return attr_add_to_object_attr(x, attrname, attribute_new_atoms(name, type, flags, ac, av));
 }
-
-
-YOL_END_C
-
-namespace {
-
-// Makes the attribute from atoms built by build, which allocates them.
-template <typename Build>
-t_object *new_built(const char *name, t_symbol *type, t_atom_long flags, Build build) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  t_yol_err err = build(&ac, &av);
-  t_object *attr = err == YOL_ERR_NONE ? attribute_new_atoms(name, type, flags, ac, av) : nullptr;
-  if (av) sysmem_freeptr(av);
-  return attr;
-}
-
-}  // namespace
-
-YOL_BEGIN_C
 
 t_object *attribute_new_parse(const char *name, t_symbol *type, t_atom_long flags, const char *text) {
-  return new_built(name, type, flags, [&](t_atom_long *ac, t_atom **av) { return atom_setparse(ac, av, text); });
+  return attribute_new_built(name, type, flags,
+                             [&](t_atom_long *ac, t_atom **av) { return atom_setparse(ac, av, text); });
 }
 t_object *attribute_new_binbuf(const char *name, t_symbol *type, t_atom_long flags, void *binbuf) {
-  return new_built(name, type, flags, [&](t_atom_long *ac, t_atom **av) { return atom_setbinbuf(ac, av, binbuf); });
+  return attribute_new_built(name, type, flags,
+                             [&](t_atom_long *ac, t_atom **av) { return atom_setbinbuf(ac, av, binbuf); });
 }
 t_object *attribute_new_attrval(const char *name, t_symbol *type, t_atom_long flags, t_symbol *attrname,
                                 t_object *obj) {
-  return new_built(name, type, flags,
-                   [&](t_atom_long *ac, t_atom **av) { return atom_setattrval(ac, av, attrname, obj); });
+  return attribute_new_built(name, type, flags,
+                             [&](t_atom_long *ac, t_atom **av) { return atom_setattrval(ac, av, attrname, obj); });
 }
 t_object *attribute_new_objval(const char *name, t_symbol *type, t_atom_long flags, t_object *obj) {
-  return new_built(name, type, flags, [&](t_atom_long *ac, t_atom **av) { return atom_setobjval(ac, av, obj); });
+  return attribute_new_built(name, type, flags,
+                             [&](t_atom_long *ac, t_atom **av) { return atom_setobjval(ac, av, obj); });
 }
 
 t_yol_err class_addattr_parse(t_class *c, const char *name, t_symbol *type, t_atom_long flags, const char *text) {
-  t_object *attr = attribute_new_parse(name, type, flags, text);
-  return attr ? adopted(class_addattr(c, attr), attr) : YOL_ERR_GENERIC;
+  return attr_add_to_class(c, attribute_new_parse(name, type, flags, text));
 }
 t_yol_err object_addattr_parse(t_object *x, const char *name, t_symbol *type, t_atom_long flags, const char *text) {
-  t_object *attr = attribute_new_parse(name, type, flags, text);
-  return attr ? adopted(object_addattr(x, attr), attr) : YOL_ERR_GENERIC;
+  return attr_add_to_object(x, attribute_new_parse(name, type, flags, text));
 }
 t_yol_err class_attr_addattr_parse(t_class *c, const char *attrname, const char *name, t_symbol *type,
                                    t_atom_long flags, const char *text) {
   if (!attrname) return YOL_ERR_GENERIC;
-  t_object *attr = attribute_new_parse(name, type, flags, text);
-  return attr ? adopted(class_attr_addattr(c, gensym(attrname), attr), attr) : YOL_ERR_GENERIC;
+  return attr_add_to_class_attr(c, attrname, attribute_new_parse(name, type, flags, text));
 }
 t_yol_err object_attr_addattr_parse(t_object *x, const char *attrname, const char *name, t_symbol *type,
                                     t_atom_long flags, const char *text) {
   if (!attrname) return YOL_ERR_GENERIC;
-  t_object *attr = attribute_new_parse(name, type, flags, text);
-  return attr ? adopted(object_attr_addattr(x, gensym(attrname), attr), attr) : YOL_ERR_GENERIC;
+  return attr_add_to_object_attr(x, attrname, attribute_new_parse(name, type, flags, text));
 }
 
 

@@ -1,13 +1,11 @@
 // Binbufs: the compiled store, filling it from atoms and text, its text form, and evaluation.
+#include "files/binfile_internal.h"
 #include "yol/ext_binbuf.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "obj/appflags.h"
 #include "obj/binbuf_internal.h"
@@ -736,17 +734,11 @@ t_atom_long binbuf_misc(t_binbuf *b) {
 
 // ---- Saved box lines, tables as longs ----
 
-void binbuf_savebox(t_binbuf *src, t_binbuf *dst, t_symbol *cls, t_atom_long a, t_atom_long b,
-                    t_atom_long c, t_atom_long d, t_atom_long hidden, t_atom_long user) {
-  if (!dst) return;
-  enum { kHead = 8 };
-  t_atom_long n = src ? src->b_count : 0;
-  if (n > BINBUF_MAXATOMS) {
-    object_warn(nullptr, "binbuf_savebox: buffer truncated");
-    n = BINBUF_MAXATOMS;
-  }
-  auto *line = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(n + kHead)));
-  if (!line) return;
+t_atom *binbuf_newboxline(t_atom_long n, t_symbol *cls, t_atom_long a, t_atom_long b, t_atom_long c,
+                          t_atom_long d, t_atom_long hidden, t_atom_long user, t_atom_long *head) {
+  enum { kHeadMax = 8 };
+  auto *line = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(n + kHeadMax)));
+  if (!line) return nullptr;
   t_atom_long k = 0;
   atom_setsym(line + k++, gensym("#P"));
   if (hidden) atom_setsym(line + k++, gensym("hidden"));
@@ -756,6 +748,21 @@ void binbuf_savebox(t_binbuf *src, t_binbuf *dst, t_symbol *cls, t_atom_long a, 
   atom_setlong(line + k++, b);
   atom_setlong(line + k++, c);
   atom_setlong(line + k++, d);
+  *head = k;
+  return line;
+}
+
+void binbuf_savebox(t_binbuf *src, t_binbuf *dst, t_symbol *cls, t_atom_long a, t_atom_long b,
+                    t_atom_long c, t_atom_long d, t_atom_long hidden, t_atom_long user) {
+  if (!dst) return;
+  t_atom_long n = src ? src->b_count : 0;
+  if (n > BINBUF_MAXATOMS) {
+    object_warn(nullptr, "binbuf_savebox: buffer truncated");
+    n = BINBUF_MAXATOMS;
+  }
+  t_atom_long k = 0;
+  t_atom *line = binbuf_newboxline(n, cls, a, b, c, d, hidden, user, &k);
+  if (!line) return;
   t_atom_long index = 0, offset = 0, taken = 0;
   t_atom at;
   while (taken < n && binbuf_getatom(src, &index, &offset, &at) == 0) {
@@ -905,145 +912,13 @@ t_binbuf *binbuf_copyfrom(t_binbuf *b, t_atom_long index, t_atom_long offset, t_
   return r;
 }
 
-// ---- Binary atom form in memory ----
+// ---- Binary atom form ----
 //
-// A 4-byte header (2, least significant byte first; 3 is read as well), then one code byte per atom
-// (high four bits the code, low four bits a size or a small value) and its data bytes. Symbols and
-// dollar symbols share one numbering in order of first occurrence; a text follows its number the
-// first time only.
+// The byte form itself (files/binfile_internal.h) is shared with the binary atom file's readers.
 
 YOL_END_C
 
 namespace {
-
-struct BinWriter {
-  std::string out;
-  std::unordered_map<t_symbol *, t_atom_long> numbers;
-  void putlong(int code, int small, t_atom_long v) {
-    if (v >= 0 && v <= 15) {
-      out += static_cast<char>((small << 4) | v);
-    } else if (v >= 16 && v <= 255) {
-      out += static_cast<char>((code << 4) | 1);
-      out += static_cast<char>(v);
-    } else if (v >= -32768 && v <= 32767) {
-      out += static_cast<char>((code << 4) | 2);
-      out += static_cast<char>(v & 0xff);
-      out += static_cast<char>((v >> 8) & 0xff);
-    } else {
-      out += static_cast<char>((code << 4) | 4);
-      const t_uint32 u = static_cast<t_uint32>(v);
-      for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xff);
-    }
-  }
-  void putsym(int code, int small, t_symbol *s) {
-    if (!s) s = gensym("");
-    auto it = numbers.find(s);
-    if (it != numbers.end()) {
-      putlong(code, small, it->second);
-      return;
-    }
-    const t_atom_long n = static_cast<t_atom_long>(numbers.size());
-    numbers.emplace(s, n);
-    putlong(code, small, n);
-    out += s->s_name;
-    out += '\0';
-  }
-  void put(const t_atom &a) {
-    switch (a.a_type) {
-      case A_LONG: putlong(1, 5, a.a_w.w_long); break;
-      case A_FLOAT: {
-        t_uint32 u;
-        std::memcpy(&u, &a.a_w.w_float, sizeof u);
-        out += static_cast<char>(0x24);
-        for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xff);
-        break;
-      }
-      case A_SYM: putsym(3, 7, a.a_w.w_sym); break;
-      case A_DOLLSYM: putsym(13, 9, a.a_w.w_sym); break;
-      case A_SEMI: out += static_cast<char>(0xA0); break;
-      case A_COMMA: out += static_cast<char>(0xB0); break;
-      case A_DOLLAR: out += static_cast<char>(0xC0 | (a.a_w.w_long & 15)); break;
-      default: bug("bf_putatom"); break;
-    }
-  }
-};
-
-struct BinReader {
-  const unsigned char *p;
-  t_ptr_size size;
-  t_ptr_size pos = 4;  // past the header
-  std::vector<t_symbol *> syms;
-  BinReader(const unsigned char *data, t_ptr_size n) : p(data), size(n) {}
-
-  t_atom_long getlong(int n) {
-    t_uint32 u = 0;
-    if (n != 1 && n != 2 && n != 4) {
-      error("bf_getlong: data size error %d", n);
-      return 0;
-    }
-    for (int i = 0; i < n && pos < size; ++i) u |= static_cast<t_uint32>(p[pos++]) << (8 * i);
-    if (n == 1) return static_cast<t_atom_long>(u & 0xff);
-    if (n == 2) return static_cast<t_atom_long>(static_cast<int16_t>(u & 0xffff));
-    return static_cast<t_atom_long>(static_cast<t_int32>(u));
-  }
-  t_symbol *getsym() {
-    std::string t;
-    while (pos < size && p[pos]) {
-      if (t.size() < 4095) t += static_cast<char>(p[pos]);
-      ++pos;
-    }
-    if (pos < size) ++pos;  // the NUL
-    return gensym(t.c_str());
-  }
-  // false at the end of the data or on a bad byte (then posted).
-  bool get(t_atom &a) {
-    a.a_type = A_NOTHING;
-    a.a_w.w_long = 0;
-    if (pos >= size) return false;
-    const int byte = p[pos++];
-    const int c = byte >> 4, n = byte & 15;
-    switch (c) {
-      case 1: atom_setlong(&a, getlong(n)); return true;
-      case 5: atom_setlong(&a, n); return true;
-      case 2: {
-        if (n != 4) error("unknown floating-point size");
-        t_uint32 u = static_cast<t_uint32>(getlong(4));
-        t_atom_float f;
-        std::memcpy(&f, &u, sizeof f);
-        a.a_type = A_FLOAT;
-        a.a_w.w_float = f;
-        return true;
-      }
-      case 3:
-      case 7:
-      case 13:
-      case 9: {
-        const t_atom_long num = (c == 3 || c == 13) ? getlong(n) : n;
-        t_symbol *s;
-        if (num == static_cast<t_atom_long>(syms.size())) {
-          s = getsym();
-          syms.push_back(s);
-        } else if (num >= 0 && num < static_cast<t_atom_long>(syms.size())) {
-          s = syms[static_cast<size_t>(num)];
-        } else if (!syms.empty()) {
-          s = syms[0];
-        } else {
-          break;  // a bad byte
-        }
-        a.a_type = (c == 3 || c == 7) ? A_SYM : A_DOLLSYM;
-        a.a_w.w_sym = s;
-        return true;
-      }
-      case 10: a.a_type = A_SEMI; return true;
-      case 11: a.a_type = A_COMMA; return true;
-      case 12: a.a_type = A_DOLLAR; a.a_w.w_long = n; return true;
-      default: break;
-    }
-    error("bad file byte %d", byte);
-    a.a_type = A_NOTHING;
-    return false;
-  }
-};
 
 // 0 for a binary atom form this system reads (header 2 or 3), 1 otherwise.
 int bin_header_ok(const unsigned char *p, t_ptr_size size) {
@@ -1053,33 +928,39 @@ int bin_header_ok(const unsigned char *p, t_ptr_size size) {
   return (h == 2 || h == 3) ? 0 : 1;
 }
 
-// Appends the atoms of a binary image to b; 0, or 1 when the store could not grow.
-t_atom_long bin_load(t_binbuf *b, const unsigned char *p, t_ptr_size size) {
-  BinReader r{p, size};
+// Appends the atoms of the binary image in h (size bytes) to b; 0, or 1 when the store could not
+// grow or the image ends inside an atom (posted).
+t_atom_long bin_load(t_binbuf *b, t_handle h, t_ptr_size size) {
+  t_toolfile *tf = toolfile_fromhandle(h, static_cast<t_atom_long>(size));
+  if (!tf) return 1;
+  if (bf_openfromtoolfile(tf, 1) != 0) {
+    freeobject(reinterpret_cast<t_object *>(tf));
+    return 1;
+  }
   enum { kRun = 256 };
   t_atom run[kRun];
-  t_atom_long k = 0;
+  t_atom_long k = 0, r = 0;
   t_atom a;
   g_binbuf_error = 0;
-  while (r.get(a)) {
+  while ((r = bf_getatom(&a)) == BF_ATOM) {
     run[k++] = a;
     if (k == kRun) {
-      if (binbuf_insq(b, k, run, 1, 1) != 0) return 1;
+      if (binbuf_insq(b, k, run, 1, 1) != 0) break;
       k = 0;
     }
   }
+  bf_closeread();
+  if (r == BF_ATOM) return 1;  // the store could not grow
+  if (r == BF_CUT) return 1;
   if (k && binbuf_insq(b, k, run, 1, 1) != 0) return 1;
   return 0;
 }
 
-// The binary image of b's atoms (header included).
-std::string bin_image(t_binbuf *b) {
-  BinWriter w;
-  w.out.assign("\x02\x00\x00\x00", 4);
+// Writes b's atoms through the binary writer that bf_opentowrite or bf_writetohandle started.
+void bin_putall(t_binbuf *b) {
   t_atom_long index = 0, offset = 0;
   t_atom a;
-  while (binbuf_getatom(b, &index, &offset, &a) == 0) w.put(a);
-  return std::move(w.out);
+  while (binbuf_getatom(b, &index, &offset, &a) == 0) bf_putatom(&a);
 }
 
 }  // namespace
@@ -1093,7 +974,7 @@ t_atom_long binbuf_newread(t_binbuf *b, const char *name, t_handle h, t_atom_lon
   t_ptr_size n = h && *h && size > 0 ? static_cast<t_ptr_size>(size) : 0;
   if (h && n > sysmem_handlesize(h)) n = sysmem_handlesize(h);  // never read past the handle
   const auto *p = n ? reinterpret_cast<const unsigned char *>(*h) : nullptr;
-  if (!p || bin_header_ok(p, n) != 0 || bin_load(b, p, n) != 0) {
+  if (!p || bin_header_ok(p, n) != 0 || bin_load(b, h, n) != 0) {
     binbuf_clear(b);
     error("%s: error reading file", name);
     return 1;
@@ -1103,10 +984,9 @@ t_atom_long binbuf_newread(t_binbuf *b, const char *name, t_handle h, t_atom_lon
 
 t_atom_long binbuf_writetohandle(t_binbuf *b, t_handle h) {
   if (!b || !h) return 1;
-  std::string img = bin_image(b);
-  if (sysmem_resizehandle(h, img.size()) != YOL_ERR_NONE) return 1;
-  std::memcpy(*h, img.data(), img.size());
-  return 0;
+  if (bf_writetohandle(h) != 0) return 1;
+  bin_putall(b);
+  return bf_closewrite() != 0 ? 1 : 0;
 }
 
 // ---- Files ----
@@ -1147,7 +1027,7 @@ t_atom_long binbuf_read(t_binbuf *b, const char *name, short path, t_atom_long b
     } else if (bin_header_ok(p, size) != 0) {
       error("%s: bad magic number", name);
       r = -1;
-    } else if (bin_load(b, p, size) != 0) {
+    } else if (bin_load(b, h, size) != 0) {
       binbuf_clear(b);
       r = 1;
     }
@@ -1176,19 +1056,12 @@ t_atom_long binbuf_writefiletype(t_binbuf *b, const char *name, short path, t_at
   if (!name) name = "";
   if (!b) return 1;
   if (binary) {
-    std::string img = bin_image(b);
-    t_filehandle fh = nullptr;
-    t_yol_err err = path_createsysfile(name, path, type, &fh);
+    // Written under a temporary name that replaces the file when all went well.
+    if (bf_opentowrite_type(name, path, type) != 0) return 1;
+    bin_putall(b);
+    const t_atom_long err = bf_closewrite();
     if (err) {
-      error("%s: error %d creating file", name, static_cast<int>(err));
-      return 1;
-    }
-    t_atom_long count = static_cast<t_atom_long>(img.size());
-    err = sysfile_write(fh, &count, img.data());
-    if (!err) err = sysfile_seteof(fh, count);
-    t_yol_err cerr = sysfile_close(fh);
-    if (err || cerr) {
-      error("%s: error %d writing file", name, static_cast<int>(err ? err : cerr));
+      error("%s: error %d writing file", name, static_cast<int>(err));
       return 1;
     }
     return 0;

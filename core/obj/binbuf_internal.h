@@ -17,6 +17,12 @@ struct binbuf {
   t_atom_long b_end;          // bytes of the store in use
 };
 
+// A new saved box line (sysmem_freeptr) with room for n more atoms after its head: "#P", then
+// "hidden" and "user" when those are set, the class name (the empty symbol for null) and the four
+// numbers. *head is the atoms of the head. Null when memory runs out.
+t_atom *binbuf_newboxline(t_atom_long n, t_symbol *cls, t_atom_long a, t_atom_long b, t_atom_long c,
+                          t_atom_long d, t_atom_long hidden, t_atom_long user, t_atom_long *head);
+
 YOL_END_C
 
 // A float as the text form writes it: "%f", trailing zeros eaten (the dot stays), then the display

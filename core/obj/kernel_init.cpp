@@ -1,5 +1,6 @@
 #include "kernel_init.h"
 
+#include "files/loader_internal.h"
 #include "obj/class_internal.h"
 #include "obj/console.h"
 #include "obj/inlet_internal.h"
@@ -14,7 +15,9 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_classcatalog.h"
+#include "yol/ext_collective.h"
 #include "yol/ext_errorsub.h"
+#include "yol/ext_filedialog.h"
 #include "yol/ext_filetype.h"
 #include "yol/ext_globalsymbol.h"
 #include "yol/ext_patchercalls.h"
@@ -22,6 +25,7 @@
 #include "yol/ext_qelem.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_xmltree.h"
 
 namespace {
 
@@ -52,11 +56,20 @@ void kernel_init_base(void) {
   defer_init();          // the queues join the main tick; posting defers through them
   errorsub_init();  // after the object maker, which it gives the "error" object
   charset_init();
+  xmltree_init();     // after the character sets
   finder_init();
   fileformat_init();  // the file types and kinds, which the paths ask about files
   path_init();        // after the extension start-up: the path classes
   patchercalls_init();  // the object maker's "vpatcher"
   globalsymbol_init();  // after the kernel's own classes
+  loader_init();        // the object maker's fallback and the classes' load hook
+  {
+    t_loader_hooks hooks;
+    loader_gethooks(&hooks);
+    hooks.open_dialog = open_dialog;  // the loader asks through the file dialogs
+    loader_sethooks(&hooks);
+  }
+  xpcoll_init_base();   // after the loader and the paths, whose hooks it joins
   console_setrefname(console_refname);
   sysexception_set(1);  // the main thread's abort record
 }

@@ -19,10 +19,10 @@
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 
-// Set-up calls of later parts of the system (the file object, reference pages, pictures,
-// parameters). Each runs when the part that owns it is linked in.
+// Set-up calls of later parts of the system (reference pages, pictures, parameters). Each runs
+// when the part that owns it is linked in.
 YOL_BEGIN_C
-__attribute__((weak)) void obfile_init(void);
+void obfile_init(void);  // the file object
 __attribute__((weak)) void object_refpage_init(void);
 __attribute__((weak)) void object_refpage_free(void);
 __attribute__((weak)) void picture_initclass(void);
@@ -168,7 +168,7 @@ t_yol_err obex_init(void) {
   dictionary_initclass();
   obex_tester_init();
   sketch_init();
-  call_if(obfile_init);
+  obfile_init();
   call_if(object_refpage_init);
   quickmap_init();
   symobject_initclass();

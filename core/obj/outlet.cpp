@@ -20,6 +20,7 @@
 #include "obj/mess_internal.h"
 #include "obj/outlet_internal.h"
 #include "sched/abort_internal.h"
+#include "sched/timer_region.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_critical.h"
 #include "yol/ext_object.h"
@@ -99,15 +100,6 @@ inline t_object *receiving_object(void *r) {
 }
 
 inline const char *classname(void *x) { return object_classname(x)->s_name; }
-
-// The timer region (region 0: held only while overdrive is on) for the scope.
-class TimerRegion {
- public:
-  TimerRegion() { critical_enter(CRITICAL_GLOBAL); }
-  ~TimerRegion() { critical_exit(CRITICAL_GLOBAL); }
-  TimerRegion(const TimerRegion &) = delete;
-  TimerRegion &operator=(const TimerRegion &) = delete;
-};
 
 // ---- nesting depth ----
 

@@ -478,7 +478,12 @@ void *memoryheap_getbytes(t_memoryheap *h, t_ptr_size size) {
   short old = lockout_set(1);
   char **slot = &h->freelists[bs >> h->shift];
   char *blk = *slot;
-  if (blk) *slot = *reinterpret_cast<char **>(blk);
+  if (blk) {
+    char *next = *reinterpret_cast<char **>(blk);
+    *slot = next;
+    // The next request of this size reads the new head's link: start fetching it now.
+    if (next) __builtin_prefetch(next);
+  }
   lockout_set(old);
   Deferred d;
   if (!blk) blk = carve_locked(h, bs, d);

@@ -5,6 +5,7 @@
 #include "obj/class_internal.h"
 #include "sched/abort_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/timer_region.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
@@ -38,15 +39,6 @@ class CurrentScope {
   t_scheduler *m_prev;
 };
 
-// Holds the timer region (overdrive only) for a scope; released around clock functions.
-class TimerRegion {
- public:
-  TimerRegion() { critical_enter(CRITICAL_GLOBAL); }
-  ~TimerRegion() { critical_exit(CRITICAL_GLOBAL); }
-  TimerRegion(const TimerRegion &) = delete;
-  TimerRegion &operator=(const TimerRegion &) = delete;
-};
-
 // Takes the head of x's list when its logical time is not after the end; null otherwise.
 t_clock *take_due(t_scheduler *x, double until) {
   critical_enter(g_critical_clock);
@@ -65,7 +57,7 @@ void run_step(t_scheduler *x, double until) {
   evnum_incr();
   CurrentScope current(x);
   {
-    TimerRegion region;
+    TimerRegion region;  // held for the run (overdrive only), released around clock functions
     for (int i = 0; i < kRunLimit; ++i) {
       t_clock *c = take_due(x, until);
       if (!c) break;

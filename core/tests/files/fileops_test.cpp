@@ -17,37 +17,17 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "files_fixture.h"
 #include "files/path_internal.h"
 #include "files/sysfile_internal.h"
 #include "yol/ext_path.h"
 
 namespace {
 
-// One temporary root for the program; folders are never deleted while it runs, so no later
-// folder can take over a deleted one's identity.
-class TempRoot : public ::testing::Environment {
- public:
-  static const std::string &root() {
-    static std::string r = [] {
-      const char *tmp = getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fileops_test.XXXXXX";
-      std::vector<char> buf(pattern.begin(), pattern.end());
-      buf.push_back(0);
-      return std::string(mkdtemp(buf.data()) ? buf.data() : "");
-    }();
-    return r;
-  }
-  void TearDown() override {
-    if (!root().empty()) std::system(("rm -rf '" + root() + "'").c_str());
-  }
-};
-[[maybe_unused]] ::testing::Environment *const s_root_env = ::testing::AddGlobalTestEnvironment(new TempRoot);
+[[maybe_unused]] ::testing::Environment *const s_root_env =
+    ::testing::AddGlobalTestEnvironment(new filestest::TempRoot("fileops_test"));
 
-short folder_id(const std::string &native) {
-  t_fsref ref;
-  if (fsref_fromnative(&ref, native.c_str()) != 0) return 0;
-  return path_fromfsref(&ref);
-}
+using filestest::folder_id;
 
 // The file-size limit lowered for the test's life, so writes past it fail (EFBIG) as a full disk
 // would.
@@ -70,27 +50,8 @@ class FileSizeLimit {
   void (*oldsig_)(int);
 };
 
-class FileopsTest : public ::testing::Test {
+class FileopsTest : public filestest::FolderTest {
  protected:
-  void SetUp() override {
-    static int n = 0;
-    ASSERT_FALSE(TempRoot::root().empty());
-    dir_ = TempRoot::root() + "/t" + std::to_string(++n);
-    ASSERT_EQ(mkdir(dir_.c_str(), 0777), 0);
-    path_ = folder_id(dir_);
-    ASSERT_LT(path_, 0);
-  }
-
-  std::string at(const std::string &rel) const { return dir_ + "/" + rel; }
-  void put(const std::string &rel, const std::string &bytes) const {
-    std::ofstream(at(rel), std::ios::binary) << bytes;
-  }
-  std::string get(const std::string &rel) const {
-    std::ifstream in(at(rel), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
   bool exists(const std::string &rel) const {
     struct stat st;
     return lstat(at(rel).c_str(), &st) == 0;
@@ -112,9 +73,6 @@ class FileopsTest : public ::testing::Test {
     }
     return names;
   }
-
-  std::string dir_;
-  short path_ = 0;
 };
 
 constexpr t_int32 kFold = 0x666F6C64;  // 'fold'

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "files_fixture.h"
 #include "files/path_internal.h"
 #include "files/sysfile_internal.h"
 #include "sched/sched_internal.h"
@@ -23,23 +24,8 @@
 
 namespace {
 
-class TempRoot : public ::testing::Environment {
- public:
-  static const std::string &root() {
-    static std::string r = [] {
-      const char *tmp = getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/filewatch_test.XXXXXX";
-      std::vector<char> buf(pattern.begin(), pattern.end());
-      buf.push_back(0);
-      return std::string(mkdtemp(buf.data()) ? buf.data() : "");
-    }();
-    return r;
-  }
-  void TearDown() override {
-    if (!root().empty()) std::system(("rm -rf '" + root() + "'").c_str());
-  }
-};
-[[maybe_unused]] ::testing::Environment *const s_root_env = ::testing::AddGlobalTestEnvironment(new TempRoot);
+[[maybe_unused]] ::testing::Environment *const s_root_env =
+    ::testing::AddGlobalTestEnvironment(new filestest::TempRoot("filewatch_test"));
 
 // A target that records every "filechanged" it hears.
 struct t_target {
@@ -58,18 +44,12 @@ t_class *target_class() {
   return c;
 }
 
-class FilewatchTest : public ::testing::Test {
+class FilewatchTest : public filestest::FolderTest {
  protected:
   void SetUp() override {
-    static int n = 0;
     filewatch_setbackground(0);  // folder notices are delivered by hand
-    ASSERT_FALSE(TempRoot::root().empty());
-    dir_ = TempRoot::root() + "/t" + std::to_string(++n);
-    ASSERT_EQ(mkdir(dir_.c_str(), 0777), 0);
-    t_fsref ref;
-    ASSERT_EQ(fsref_fromnative(&ref, dir_.c_str()), 0);
-    path_ = path_fromfsref(&ref);
-    ASSERT_LT(path_, 0);
+    FolderTest::SetUp();
+    if (HasFatalFailure()) return;
     target_ = static_cast<t_target *>(object_alloc(target_class()));
     ASSERT_NE(target_, nullptr);
     target_->heard = &heard_;
@@ -77,7 +57,6 @@ class FilewatchTest : public ::testing::Test {
   }
   void TearDown() override { object_free(target_); }
 
-  std::string at(const std::string &rel) const { return dir_ + "/" + rel; }
   void put(const std::string &rel, time_t mtime) const {
     std::ofstream(at(rel)) << "x";
     setdate(rel, mtime);
@@ -96,8 +75,6 @@ class FilewatchTest : public ::testing::Test {
   }
   t_object *target() { return &target_->ob; }
 
-  std::string dir_;
-  short path_ = 0;
   t_target *target_ = nullptr;
   std::vector<std::pair<std::string, short>> heard_;
   double now_ = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files_fixture.h"
 #include "files/path_internal.h"
 #include "files/sysfile_internal.h"
 #include "yol/ext_class.h"
@@ -22,50 +23,11 @@
 
 namespace {
 
-// Every test gets a fresh folder inside one temporary root that lives until the program ends:
-// folders are never deleted while it runs, so no later folder can take over a deleted one's
-// identity.
-class TempRoot : public ::testing::Environment {
- public:
-  static const std::string &root() {
-    static std::string r = [] {
-      const char *tmp = getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/sysfile_test.XXXXXX";
-      std::vector<char> buf(pattern.begin(), pattern.end());
-      buf.push_back(0);
-      return std::string(mkdtemp(buf.data()) ? buf.data() : "");
-    }();
-    return r;
-  }
-  void TearDown() override {
-    if (!root().empty()) std::system(("rm -rf '" + root() + "'").c_str());
-  }
-};
-[[maybe_unused]] ::testing::Environment *const s_root_env = ::testing::AddGlobalTestEnvironment(new TempRoot);
+[[maybe_unused]] ::testing::Environment *const s_root_env =
+    ::testing::AddGlobalTestEnvironment(new filestest::TempRoot("sysfile_test"));
 
-class SysfileTest : public ::testing::Test {
+class SysfileTest : public filestest::FolderTest {
  protected:
-  void SetUp() override {
-    static int n = 0;
-    ASSERT_FALSE(TempRoot::root().empty());
-    dir_ = TempRoot::root() + "/t" + std::to_string(++n);
-    ASSERT_EQ(mkdir(dir_.c_str(), 0777), 0);
-    t_fsref ref;
-    ASSERT_EQ(fsref_fromnative(&ref, dir_.c_str()), 0);
-    path_ = path_fromfsref(&ref);
-    ASSERT_LT(path_, 0);
-  }
-
-  std::string file(const char *name) const { return dir_ + "/" + name; }
-  void put(const char *name, const std::string &bytes) const {
-    std::ofstream(file(name), std::ios::binary) << bytes;
-  }
-  std::string get(const char *name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
   t_filehandle open(const char *name, short perm = SYSFILE_RW_PERM) const {
     t_filehandle fh = nullptr;
     EXPECT_EQ(path_opensysfile(name, path_, &fh, perm), 0) << name;
@@ -82,9 +44,6 @@ class SysfileTest : public ::testing::Test {
     sysfile_close(fh);
     return out;
   }
-
-  std::string dir_;
-  short path_ = 0;
 };
 
 t_filehandle memhandle(const std::string &bytes, t_handle *hout) {

@@ -182,6 +182,24 @@ TEST_F(XmlTest, Iso88591DeclarationIsKeptAndWrittenInThatEncoding) {
   EXPECT_EQ(data_of(root()->firstchild), "\n\tcaf\xC3\xA9\n");
 }
 
+TEST_F(XmlTest, CharactersAnEncodingCannotHoldAreWrittenAsReferences) {
+  xmltree_document_createheader(doc_, gensym("us-ascii"));
+  t_xmltree_element *a = element("a");
+  xmltree_node_appendchild(N(doc_), a);
+  xmltree_element_setattribute_sym(a, gensym("t"), gensym("\xC3\xA9&"));
+  xmltree_node_appendchild(a, N(xmltree_document_createtextnode(doc_, "x\xE2\x82\xACy")));
+  EXPECT_EQ(write(),
+            "<?xml version=\"1.0\" encoding=\"us-ascii\" standalone=\"yes\"?>\n\n"
+            "<a t=\"&#233;&amp;\">\n\tx&#8364;y\n</a>\n");
+  ASSERT_EQ(read(tree_.at("out.xml")), 0);
+  EXPECT_EQ(data_of(root()->firstchild), "\n\tx\xE2\x82\xACy\n");
+  EXPECT_EQ(value_string(N(xmltree_element_getattributenode(root(), gensym("t")))), "\xC3\xA9&");
+  xmltree_document_createheader(doc_, gensym("iso-8859-1"));
+  EXPECT_EQ(write(),
+            "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"yes\"?>\n\n"
+            "<a t=\"\xE9&amp;\">\n\tx&#8364;y\n</a>\n");
+}
+
 TEST_F(XmlTest, Utf16DocumentRoundTrips) {
   xmltree_document_createheader(doc_, gensym("utf-16"));
   t_xmltree_element *a = element("a");
@@ -309,6 +327,10 @@ TEST_F(XmlTest, ReadingAFileNamesItInErrors) {
   EXPECT_EQ(read(tree_.at("missing.xml")), -1);
   EXPECT_EQ(cap.count(POST_KIND_ERROR), 1u);
   cap.clear();
+  EXPECT_EQ(read("no_such_document_anywhere.xml"), -1);
+  EXPECT_EQ(cap.texts(POST_KIND_ERROR),
+            std::vector<std::string>{"xmltree_document: can't find file no_such_document_anywhere.xml"});
+  cap.clear();
   t_atom a = S(tree_.at("no/such/folder.xml").c_str());
   EXPECT_EQ(xmltree_document_write(doc_, gensym("write"), 1, &a), 0);
   EXPECT_TRUE(cap.contains("xmltree_document_write: could not open file")) << cap.last();
@@ -327,7 +349,7 @@ TEST_F(XmlTest, DeepNestingIsRefusedNotACrash) {
   for (int i = 0; i < 20000; i++) deep += "<d>";
   EXPECT_EQ(parse(deep), -1);
   EXPECT_TRUE(cap.contains("nested deeper than")) << cap.last();
-  // The part that was built frees without recursion trouble.
+  // What was built frees without recursion trouble.
 }
 
 TEST_F(XmlTest, VeryDeepTreesAreFreedAndWrittenSafely) {

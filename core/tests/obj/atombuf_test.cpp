@@ -363,4 +363,32 @@ TEST(AtomBuf, EvalNumbersArgumentsFromOne) {
   object_free(r);
 }
 
+// A saved box line: the full head (hidden and user both set) before the converted atoms, also when
+// the buffer holds as many atoms as one line may save.
+TEST(AtomBuf, SaveboxWritesTheHeadBeforeTheAtoms) {
+  for (t_atom_long n : {2, static_cast<t_atom_long>(ATOMBUF_TEXT_MAXATOMS)}) {
+    std::vector<t_atom> v(static_cast<size_t>(n), L(7));
+    v[0] = S("x;y");
+    auto *ab = static_cast<t_atombuf *>(atombuf_new(n, v.data()));
+    ASSERT_NE(ab, nullptr);
+    auto *dst = static_cast<t_binbuf *>(binbuf_new());
+    {
+      yoltest::ConsoleCapture cap;  // the longest line is cut by the insert
+      atombuf_savebox(ab, dst, gensym("c"), 1, 2, 3, 4, 1, 1);
+    }
+    std::vector<t_atom> got;
+    t_atom_long index = 0, offset = 0;
+    t_atom a;
+    while (got.size() < 10 && binbuf_getatom(dst, &index, &offset, &a) == 0) got.push_back(a);
+    ASSERT_EQ(got.size(), 10u) << n;
+    const char *syms[] = {"#P", "hidden", "user", "c"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(atom_getsym(&got[static_cast<size_t>(i)]), gensym(syms[i])) << i;
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(atom_getlong(&got[static_cast<size_t>(i)]), i - 3) << i;
+    EXPECT_EQ(atom_getsym(&got[8]), gensym("x\\;y"));
+    EXPECT_EQ(atom_getlong(&got[9]), 7);
+    freeobject(reinterpret_cast<t_object *>(dst));
+    atombuf_free(ab);
+  }
+}
+
 }  // namespace

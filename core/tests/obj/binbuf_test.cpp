@@ -555,6 +555,21 @@ TEST(Binbuf, BinaryManySymbolsAndBadImages) {
   sysmem_freehandle(ho);
 }
 
+TEST(Binbuf, BinaryImageCutInsideAnAtomIsRefused) {
+  using namespace std::string_literals;
+  yoltest::ConsoleCapture cap;
+  Binbuf y;
+  for (const std::string &cut : {"\x02\x00\x00\x00\x51\x12\x2C"s, "\x02\x00\x00\x00\x70" "fo"s}) {
+    t_handle h = sysmem_newhandle(cut.size());
+    std::memcpy(*h, cut.data(), cut.size());
+    EXPECT_EQ(binbuf_newread(y.b, "cut", h, static_cast<t_atom_long>(cut.size())), 1);
+    EXPECT_EQ(binbuf_countatoms(y.b), 0);
+    sysmem_freehandle(h);
+  }
+  EXPECT_TRUE(cap.contains("binary file ends inside an atom"));
+  EXPECT_TRUE(cap.contains("cut: error reading file"));
+}
+
 TEST(Binbuf, BinaryFiles) {
   TempDir td;
   yoltest::ConsoleCapture cap;
