@@ -5,6 +5,7 @@
 #include "obj/kernel_init.h"
 #include "yol/commonsyms.h"
 #include "yol/ext_filedialog.h"
+#include "yol/ext_internals.h"
 #include "yol/ext_machoglue.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
@@ -25,6 +26,7 @@ int common_position(t_symbol *s) {
 int main(int argc, char **argv) {
   machoglue_init();  // first: the plug-in API framework gets the kernel's functions
   kernel_init_base();
+  internals_init();  // the built-in object classes
   fileutils_init();  // the remembered dialog folders
   machoglue_cfmcheck();
   post("yolapp %s, built with JUCE %s", "0.1.0", juce::SystemStats::getJUCEVersion().toRawUTF8());

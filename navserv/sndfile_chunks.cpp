@@ -125,9 +125,7 @@ t_yol_err aiff_readchunk(t_filehandle fh, t_atom_long *formflag, t_atom_long *of
                          char **inst, char **mark, t_atom_long *byteorder, t_atom_long eof) {
   ChunkHead head;
   if (!read_chunkhead(fh, eof, true, &head)) return -1;
-  const int64_t pos = head.pos, body = head.body, end = head.end;
-  const t_fourcc code = head.code;
-  const t_uint32 size = head.size;
+  const auto [pos, body, end, code, size] = head;
   if (code == YOL_FOURCC('F', 'O', 'R', 'M'))
     return enter_container(fh, head, eof, SF_TYPE_AIFF, SF_TYPE_AIFC, formflag);
   if (code == YOL_FOURCC('C', 'O', 'M', 'M')) {
@@ -206,9 +204,7 @@ t_yol_err wave_readchunk(t_filehandle fh, t_atom_long *formflag, t_atom_long *of
                          t_atom_long eof) {
   ChunkHead head;
   if (!read_chunkhead(fh, eof, false, &head)) return -1;
-  const int64_t pos = head.pos, body = head.body, end = head.end;
-  const t_fourcc code = head.code;
-  const t_uint32 size = head.size;
+  const auto [pos, body, end, code, size] = head;
   if (code == YOL_FOURCC('R', 'I', 'F', 'F'))
     return enter_container(fh, head, eof, SF_TYPE_WAVE, SF_TYPE_WAVE, formflag);
   if (code == YOL_FOURCC('f', 'm', 't', ' ')) {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/atom_internal.h"
 #include "obj/class_internal.h"
 #include "obj/inlet_internal.h"
 #include "obj/obex_internal.h"
@@ -171,14 +172,6 @@ struct hashtab *drop_placeholder(t_object *owner) {
   first->i_owner = nullptr;  // unlinked already
   object_free(first);
   return h;
-}
-
-// A double truncated toward zero into a long, saturating at the ends of the range (0 for NaN).
-inline t_atom_long truncate_long(double f) {
-  if (std::isnan(f)) return 0;
-  if (f >= 2147483647.0) return INT32_MAX;
-  if (f <= -2147483648.0) return INT32_MIN;
-  return static_cast<t_atom_long>(f);
 }
 
 // ---- proxies ----
@@ -535,7 +528,7 @@ void *inlet_float(t_inlet *x, double f) {
     return d ? as<FloatFn>(getfn(static_cast<t_object *>(d), ps_float))(d, f) : nullptr;
   }
   if (s == ps_float) return as<FloatFn>(x->i_fn)(x->i_dest, f);
-  if (s == ps_int) return as<IntFn>(x->i_fn)(x->i_dest, truncate_long(f));
+  if (s == ps_int) return as<IntFn>(x->i_fn)(x->i_dest, atom_float_to_long(f));
   object_error(x->i_owner, "inlet: float: wrong message or type %s", s->s_name);
   return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/atom_internal.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "obj/console.h"
@@ -410,14 +411,6 @@ void notify_sources(t_inlet *in, int depth) {
   }
 }
 
-// A double truncated toward zero into a long, saturating at the ends of the range (0 for NaN).
-t_atom_long truncate_long(double f) {
-  if (std::isnan(f)) return 0;
-  if (f >= 2147483647.0) return INT32_MAX;
-  if (f <= -2147483648.0) return INT32_MIN;
-  return static_cast<t_atom_long>(f);
-}
-
 }  // namespace
 
 YOL_BEGIN_C
@@ -792,7 +785,7 @@ void stdlist(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 }
 
 void *stdfloat(t_object *x, double f) {
-  return as<IntFn>(egetfn(x, ps_int))(x, truncate_long(f));
+  return as<IntFn>(egetfn(x, ps_int))(x, atom_float_to_long(f));
 }
 
 void nomess(t_object *x, t_symbol *s) {

@@ -1,0 +1,21 @@
+// The built-in object classes: set-up of every class and of the object maker's name table.
+#ifndef YOL_EXT_INTERNALS_H
+#define YOL_EXT_INTERNALS_H
+
+#include "yol/ext_prefix.h"
+
+YOL_BEGIN_C
+
+// Installs every built-in class (once; safe to call again). After kernel_init_base.
+void internals_init(void);
+
+// Each group of classes installs its own (called by internals_init).
+void buses_init(void);     // named message buses
+void operators_init(void); // arithmetic, comparison and logic operators
+void numbers_init(void);   // number storage, accumulation and chance
+void routing_init(void);   // routing and selection
+void lists_init(void);     // ordering and lists
+
+YOL_END_C
+
+#endif
