@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "typed_fixture.h"
 #include "console_capture.h"
 #include "obj/class_internal.h"
 #include "test_atoms.h"
@@ -34,10 +35,7 @@ namespace {
 std::vector<std::string> g_log;
 
 // Records what reaches it as "<tag>:int 3", "<tag>:list 1 2", "<tag>:hello a".
-struct Rec {
-  t_object ob;
-  int tag;
-};
+using internalstest::Rec;
 
 std::string atoms_text(t_atom_long argc, t_atom *argv) {
   std::string s;
@@ -89,7 +87,7 @@ t_class *rec_class() {
 
 using V = std::vector<std::string>;
 
-class BusesTest : public ::testing::Test {
+class BusesTest : public internalstest::TypedFixture {
  protected:
   static void SetUpTestSuite() {
     objmaker_init();
@@ -97,33 +95,12 @@ class BusesTest : public ::testing::Test {
     buses_init();  // also when the table's own set-up already ran
   }
   void SetUp() override { g_log.clear(); }
-  void TearDown() override {
-    for (const Cord &c : cords_) outlet_rm(c.from, c.to);
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-      if (*it) object_free(*it);
-  }
 
-  // The object the typed text makes through the object maker (null when none).
-  static t_object *typed(const char *text) {
-    t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
-    char *t = const_cast<char *>(text);
-    binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
-    t_object *x = static_cast<t_object *>(binbuf_eval(b, 0, nullptr, gensym("#N")->s_thing));
-    freeobject(reinterpret_cast<t_object *>(b));
-    return x;
-  }
   // Makes the object and connects a recorder tagged `tag` to its first outlet, if any.
   t_object *make(const char *text, int tag = 0) {
     t_object *x = typed(text);
     if (!x) return nullptr;
-    if (outlet_count(x) > 0) {
-      Rec *r = static_cast<Rec *>(object_alloc(rec_class()));
-      r->tag = tag;
-      made_.push_back(&r->ob);
-      t_outlet *o = static_cast<t_outlet *>(outlet_nth(x, 0));
-      outlet_add(o, &r->ob);
-      cords_.push_back({o, &r->ob});
-    }
+    if (outlet_count(x) > 0) listen(rec_class(), x, 0, tag);
     made_.push_back(x);
     return x;
   }
@@ -139,28 +116,11 @@ class BusesTest : public ::testing::Test {
       if (m == x) m = nullptr;
     object_free(x);
   }
-  static void *in(t_object *x, t_atom_long inlet, t_symbol *s, std::vector<t_atom> args = {}) {
-    t_object *dest = inlet == 0 ? x : static_cast<t_object *>(inlet_nth(x, inlet));
-    return typedmess(dest, s, static_cast<t_atom_long>(args.size()), args.empty() ? nullptr : args.data());
-  }
   static std::vector<std::string> log() {
     std::vector<std::string> l = g_log;
     g_log.clear();
     return l;
   }
-  static std::string assist(t_object *x, t_atom_long msg, t_atom_long index) {
-    char buf[ASSIST_STRING_MAX] = {};
-    object_method(x, ps_assist, nullptr, reinterpret_cast<void *>(static_cast<t_ptr_int>(msg)),
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(index)), buf);
-    return buf;
-  }
-
-  struct Cord {
-    t_outlet *from;
-    t_object *to;
-  };
-  std::vector<t_object *> made_;
-  std::vector<Cord> cords_;
 };
 
 TEST_F(BusesTest, EverySendReachesEveryReceiveAndTheLastUserFreesTheBus) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "typed_fixture.h"
 #include "console_capture.h"
 #include "obj/class_internal.h"
 #include "test_atoms.h"
@@ -44,10 +45,7 @@ std::string atom_text(const t_atom &a) {
 
 // Records what reaches it as "<tag>:int 3", "<tag>:float 2.5", "<tag>:bang", "<tag>:list 1 2",
 // "<tag>:foo 1" (a message by its selector).
-struct Rec {
-  t_object ob;
-  int tag;
-};
+using internalstest::Rec;
 void note(Rec *x, const std::string &s) { g_log.push_back(std::to_string(x->tag) + ":" + s); }
 void *rec_int(Rec *x, t_atom_long n) {
   note(x, "int " + std::to_string(n));
@@ -88,7 +86,7 @@ t_class *rec_class() {
 
 using V = std::vector<std::string>;
 
-class ListsTest : public ::testing::Test {
+class ListsTest : public internalstest::TypedFixture {
  protected:
   static void SetUpTestSuite() {
     objmaker_init();
@@ -96,59 +94,14 @@ class ListsTest : public ::testing::Test {
     lists_init();  // also when the table's own set-up already ran
   }
   void SetUp() override { g_log.clear(); }
-  void TearDown() override {
-    for (const Cord &c : cords_) outlet_rm(c.from, c.to);
-    for (t_object *x : made_) object_free(x);
-  }
 
-  static t_object *typed(const char *text) {
-    t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
-    char *t = const_cast<char *>(text);
-    binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
-    t_object *x = static_cast<t_object *>(binbuf_eval(b, 0, nullptr, gensym("#N")->s_thing));
-    freeobject(reinterpret_cast<t_object *>(b));
-    return x;
-  }
   // Makes the object from typed text and connects a recorder (tag = outlet index) to every outlet.
-  t_object *make(const char *text) {
-    t_object *x = typed(text);
-    if (!x) return nullptr;
-    made_.push_back(x);
-    for (t_atom_long i = 0; i < outlet_count(x); ++i) {
-      Rec *r = static_cast<Rec *>(object_alloc(rec_class()));
-      r->tag = static_cast<int>(i);
-      made_.push_back(&r->ob);
-      t_outlet *o = static_cast<t_outlet *>(outlet_nth(x, i));
-      outlet_add(o, &r->ob);
-      cords_.push_back({o, &r->ob});
-    }
-    return x;
-  }
-  static void *in(t_object *x, t_atom_long inlet, t_symbol *s, std::vector<t_atom> args = {}) {
-    t_object *dest = inlet == 0 ? x : static_cast<t_object *>(inlet_nth(x, inlet));
-    return typedmess(dest, s, static_cast<t_atom_long>(args.size()), args.empty() ? nullptr : args.data());
-  }
-  static void *in(t_object *x, t_atom_long inlet, const char *s, std::vector<t_atom> args = {}) {
-    return in(x, inlet, gensym(s), std::move(args));
-  }
+  t_object *make(const char *text) { return make_recorded(rec_class(), text); }
   static V log() {
     V l = g_log;
     g_log.clear();
     return l;
   }
-  static std::string assist(t_object *x, t_atom_long msg, t_atom_long index) {
-    char buf[ASSIST_STRING_MAX] = {};
-    object_method(x, ps_assist, nullptr, reinterpret_cast<void *>(static_cast<t_ptr_int>(msg)),
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(index)), buf);
-    return buf;
-  }
-
-  struct Cord {
-    t_outlet *from;
-    t_object *to;
-  };
-  std::vector<t_object *> made_;
-  std::vector<Cord> cords_;
 };
 
 TEST_F(ListsTest, TriggerFansOutRightToLeftConverting) {

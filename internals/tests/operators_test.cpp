@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "typed_fixture.h"
 #include "console_capture.h"
 #include "obj/class_internal.h"
 #include "test_atoms.h"
@@ -32,9 +33,7 @@ namespace {
 std::vector<std::string> g_log;
 
 // Records what reaches it as "int 3", "float 2.5".
-struct Rec {
-  t_object ob;
-};
+using internalstest::Rec;
 std::string num(double f) {
   char b[64];
   std::snprintf(b, sizeof b, "%g", f);
@@ -61,7 +60,7 @@ t_class *rec_class() {
 
 using V = std::vector<std::string>;
 
-class OperatorsTest : public ::testing::Test {
+class OperatorsTest : public internalstest::TypedFixture {
  protected:
   static void SetUpTestSuite() {
     objmaker_init();
@@ -69,37 +68,9 @@ class OperatorsTest : public ::testing::Test {
     operators_init();  // also when the table's own set-up already ran
   }
   void SetUp() override { g_log.clear(); }
-  void TearDown() override {
-    for (const Cord &c : cords_) outlet_rm(c.from, c.to);
-    for (t_object *x : made_) object_free(x);
-  }
 
-  static t_object *typed(const char *text) {
-    t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
-    char *t = const_cast<char *>(text);
-    binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
-    t_object *x = static_cast<t_object *>(binbuf_eval(b, 0, nullptr, gensym("#N")->s_thing));
-    freeobject(reinterpret_cast<t_object *>(b));
-    return x;
-  }
   // Makes the object from typed text and connects a recorder to its outlet.
-  t_object *make(const char *text) {
-    t_object *x = typed(text);
-    if (!x) return nullptr;
-    made_.push_back(x);
-    for (t_atom_long i = 0; i < outlet_count(x); ++i) {
-      Rec *r = static_cast<Rec *>(object_alloc(rec_class()));
-      made_.push_back(&r->ob);
-      t_outlet *o = static_cast<t_outlet *>(outlet_nth(x, i));
-      outlet_add(o, &r->ob);
-      cords_.push_back({o, &r->ob});
-    }
-    return x;
-  }
-  static void in(t_object *x, t_atom_long inlet, t_symbol *s, std::vector<t_atom> args = {}) {
-    t_object *dest = inlet == 0 ? x : static_cast<t_object *>(inlet_nth(x, inlet));
-    typedmess(dest, s, static_cast<t_atom_long>(args.size()), args.empty() ? nullptr : args.data());
-  }
+  t_object *make(const char *text) { return make_recorded(rec_class(), text); }
   static void i(t_object *x, t_atom_long n, t_atom_long inlet = 0) { in(x, inlet, ps_int, {L(n)}); }
   static void f(t_object *x, double v, t_atom_long inlet = 0) { in(x, inlet, ps_float, {F(v)}); }
   static std::vector<std::string> log() {
@@ -107,19 +78,6 @@ class OperatorsTest : public ::testing::Test {
     g_log.clear();
     return l;
   }
-  static std::string assist(t_object *x, t_atom_long msg, t_atom_long index) {
-    char buf[ASSIST_STRING_MAX] = {};
-    object_method(x, ps_assist, nullptr, reinterpret_cast<void *>(static_cast<t_ptr_int>(msg)),
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(index)), buf);
-    return buf;
-  }
-
-  struct Cord {
-    t_outlet *from;
-    t_object *to;
-  };
-  std::vector<t_object *> made_;
-  std::vector<Cord> cords_;
 };
 
 // One integer case: the typed text, the right operand sent to the right inlet first (when set),
