@@ -11,6 +11,7 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_dispatch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_register.h"
 #include "yol/ext_symbol.h"
@@ -110,6 +111,35 @@ void time_qfn(t_time *x) {
 }
 
 t_int32 quantum_of(t_time *q) { return q ? static_cast<t_int32>(q->ticks) : 0; }
+
+// The custom clock source the name is bound to (a live setclock), or null. The setclock is reached
+// through its methods "fdelay" and "unset" (the calls setclock_fdelay and setclock_unset).
+t_symbol *sym_fdelay() {
+  static t_symbol *const s = gensym("fdelay");
+  return s;
+}
+t_symbol *sym_unset() {
+  static t_symbol *const s = gensym("unset");
+  return s;
+}
+t_object *clocksource_of(t_symbol *name) {
+  if (!name || name == s_empty || !name->s_thing) return nullptr;
+  static t_symbol *const setclock = gensym("setclock");
+  t_object *o = name->s_thing;
+  const method m = zgetfn(o, sym_fdelay());
+  if (!m || m == reinterpret_cast<method>(nullfn) || object_classname(o) != setclock) return nullptr;
+  return o;
+}
+
+// A fixed-unit clock: on the custom clock source when one is named, else on the scheduler.
+void fixed_delay(t_time *x, double delay) {
+  if (t_object *src = clocksource_of(x->clocksource)) {
+    using Fdelay = void *(*)(t_object *, t_clock *, double);
+    reinterpret_cast<Fdelay>(reinterpret_cast<void (*)(void)>(zgetfn(src, sym_fdelay())))(src, x->clock, delay);
+    return;
+  }
+  clock_fdelay(x->clock, delay);
+}
 
 // ---- the class's own parts ----
 
@@ -370,7 +400,7 @@ double time_calcquantize(t_time *x, t_itm *itm, t_time *q) {
 void time_now(t_time *x, t_time *q) {
   if (!x) return;
   if (fixed(x)) {
-    if (x->clock) clock_fdelay(x->clock, 0);
+    if (x->clock) fixed_delay(x, 0);
     return;
   }
   if (!x->itmclock) return;
@@ -392,7 +422,7 @@ void time_now(t_time *x, t_time *q) {
 void time_schedule(t_time *x, t_time *q) {
   if (!x) return;
   if (fixed(x)) {
-    if (x->clock) clock_fdelay(x->clock, x->ms);
+    if (x->clock) fixed_delay(x, x->ms);
     return;
   }
   if (!x->itmclock) return;
@@ -485,6 +515,12 @@ void time_getphase(t_time *x, double *phase, double *slope) {
 
 void time_setclock(t_time *x, t_symbol *sc) {
   if (!x) return;
+  // The clock leaves the source it may wait on.
+  if (t_object *src = clocksource_of(x->clocksource); src && x->clock) {
+    using Unset = void *(*)(t_object *, t_clock *);
+    if (method m = zgetfn(src, sym_unset()))
+      reinterpret_cast<Unset>(reinterpret_cast<void (*)(void)>(m))(src, x->clock);
+  }
   x->clocksource = sc ? sc : s_empty;
 }
 

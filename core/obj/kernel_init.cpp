@@ -16,10 +16,12 @@
 #include "yol/ext_charset.h"
 #include "yol/ext_classcatalog.h"
 #include "yol/ext_collective.h"
+#include "yol/ext_dispatch.h"
 #include "yol/ext_errorsub.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_filetype.h"
 #include "yol/ext_globalsymbol.h"
+#include "yol/ext_json.h"
 #include "yol/ext_patchercalls.h"
 #include "yol/ext_path.h"
 #include "yol/ext_qelem.h"
@@ -29,9 +31,15 @@
 
 namespace {
 
-// The name the console shows for a posting object: its class name (none for a dead object).
+// The name the console shows for a posting object: the name it gives when asked ("postname"),
+// else its class name (none for a dead object).
 t_symbol *console_refname(t_object *x) {
   if (!x || x->o_magic != OB_MAGIC) return ps_;
+  static t_symbol *const postname = gensym("postname");
+  if (method m = zgetfn(x, postname)) {
+    auto *s = static_cast<t_symbol *>(m(x));
+    if (s && s->s_name && *s->s_name) return s;
+  }
   return object_classname(x);
 }
 
@@ -57,6 +65,8 @@ void kernel_init_base(void) {
   errorsub_init();  // after the object maker, which it gives the "error" object
   charset_init();
   xmltree_init();     // after the character sets
+  jsonreader_initclass();
+  jsonwriter_initclass();
   finder_init();
   fileformat_init();  // the file types and kinds, which the paths ask about files
   path_init();        // after the extension start-up: the path classes

@@ -8,6 +8,7 @@ namespace {
 
 void (*s_dequeue)(void) = nullptr;
 void (*s_sysdequeue)(void) = nullptr;
+bool s_in_tick = false;  // a tick reached from inside a tick does nothing
 
 // Each step has the main thread's abort point: a stack overflow inside one abandons that step and
 // the tick goes on with the next.
@@ -20,12 +21,22 @@ void step(F &&f) {
 
 YOL_BEGIN_C
 
+t_uint32 g_yol_serialno = 1;
+
+t_uint32 yol_serialno(void) { return g_yol_serialno; }
+
 void tick_setqueues(void (*dequeue)(void), void (*sysdequeue)(void)) {
   s_dequeue = dequeue;
   s_sysdequeue = sysdequeue;
 }
 
 void yol_tick(void) {
+  if (s_in_tick) return;
+  struct Guard {
+    Guard() { s_in_tick = true; }
+    ~Guard() { s_in_tick = false; }
+  } guard;
+  ++g_yol_serialno;
   // While the message debugger is paused inside a delivery, time stands still and neither the
   // low-priority queue nor the poll runs.
   const bool paused = g_outlet_trace.intraceloop != 0;

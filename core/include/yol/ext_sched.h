@@ -97,7 +97,11 @@ void scheduler_free(t_scheduler *x);
 
 // One main tick, as the application's event loop runs it: the time update, the low-priority
 // queue, the system queue, the memory upkeep and (overdrive off) the poll. Tests call it by hand.
+// A tick reached from inside a tick returns at once.
 void yol_tick(void);
+// The main-tick counter: 1 at start-up, one more at the start of every tick.
+extern t_uint32 g_yol_serialno;
+t_uint32 yol_serialno(void);
 #endif
 
 YOL_END_C

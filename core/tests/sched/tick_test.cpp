@@ -52,6 +52,22 @@ TEST_F(TickTest, PausedDebuggerStopsTimeQueueAndPoll) {
   EXPECT_EQ(clock_gettime(), 0);
 }
 
+TEST_F(TickTest, EachTickCountsOnceAndATickInsideATickDoesNothing) {
+  const t_uint32 before = yol_serialno();
+  EXPECT_GE(before, 1u);  // 1 before the first tick
+  tick_setqueues(
+      [] {
+        g_steps.push_back("queue");
+        yol_tick();  // e.g. a modal loop inside the tick fires the timer
+      },
+      nullptr);
+  yol_tick();
+  EXPECT_EQ(yol_serialno(), before + 1);
+  EXPECT_EQ(g_steps, (std::vector<std::string>{"queue", "clock@50"}));
+  yol_tick();
+  EXPECT_EQ(yol_serialno(), before + 2);
+}
+
 TEST_F(TickTest, OverflowInAStepReportsAndGoesOnWithTheNext) {
   yoltest::ConsoleCapture cap;
   tick_setqueues([] { sysexception_restore(reinterpret_cast<void *>(sched_abort)); },

@@ -15,6 +15,7 @@ void operators_init(void); // arithmetic, comparison and logic operators
 void numbers_init(void);   // number storage, accumulation and chance
 void routing_init(void);   // routing and selection
 void lists_init(void);     // ordering and lists
+void print_init(void);     // the console printer
 
 YOL_END_C
 

@@ -1,0 +1,142 @@
+// The application: the toolkit's application object, the event-loop object "yolapplication" with
+// its timer, and the command line.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <string>
+
+#include "app_internal.h"
+#include "sched/abort_internal.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_class.h"
+#include "yol/ext_loader.h"
+#include "yol/ext_object.h"
+#include "yol/ext_path.h"
+#include "yol/ext_register.h"
+#include "yol/ext_sched.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+t_class *s_yolapplication_class = nullptr;
+t_yolapplication *s_instance = nullptr;
+t_symbol *s_yol = nullptr;
+t_symbol *s_eventinterval = nullptr;
+
+t_object *receiver() { return s_yol ? s_yol->s_thing : nullptr; }
+
+// The event-loop timer: its first firing comes 1 ms after it is installed, then one every period.
+class EventTimer : public juce::Timer {
+ public:
+  explicit EventTimer(int period) : period_(period) { startTimer(1); }
+  ~EventTimer() override { stopTimer(); }
+  void timerCallback() override {
+    if (getTimerInterval() != period_) startTimer(period_);
+    yol_tick();
+  }
+
+ private:
+  int period_;
+};
+
+void *yolapplication_new() {
+  auto *x = static_cast<t_yolapplication *>(object_alloc(s_yolapplication_class));
+  if (!x) return nullptr;
+  x->a_level = 0;
+  x->a_timer = nullptr;
+  gensym("yolapplication")->s_thing = &x->a_ob;
+  if (t_object *yol = receiver()) object_attach_byptr(x, yol);
+  return x;
+}
+
+void yolapplication_free(t_yolapplication *) {}
+
+t_atom_long yolapplication_run(t_yolapplication *x) {
+  const t_int32 level = ++x->a_level;
+  auto *mm = juce::MessageManager::getInstance();
+  while (x->a_level == level) {
+    if (!mm->runDispatchLoopUntil(50)) break;  // the application is quitting
+  }
+  return 0;
+}
+
+t_atom_long yolapplication_quit(t_yolapplication *x, t_atom_long force) {
+  if (x->a_level > 0) {
+    --x->a_level;
+  } else if (force) {
+    juce::JUCEApplicationBase::quit();
+  }
+  return 0;
+}
+
+t_atom_long yolapplication_notify(t_yolapplication *x, t_symbol *s, t_symbol *msg, void *sender, void *data) {
+  if (msg == gensym("attr_modified") && sender == receiver() && data) {
+    auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));
+    if (name == s_eventinterval) yolapplication_setupeventtimer(x);
+  }
+  return 0;
+}
+
+// Removes enclosing quotes from a command line.
+std::string unquote(std::string text) {
+  while (text.size() >= 2 && ((text.front() == '"' && text.back() == '"') ||
+                              (text.front() == '\'' && text.back() == '\'')))
+    text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+void yolapplication_initclass(void) {
+  if (s_yolapplication_class) return;
+  t_class *c = class_new("yolapplication", yol_method(yolapplication_new),
+                         yol_method(yolapplication_free), sizeof(t_yolapplication), nullptr, 0);
+  class_addmethod(c, yol_method(yolapplication_run), "run", A_CANT, 0);
+  class_addmethod(c, yol_method(yolapplication_quit), "quit", A_CANT, 0);
+  class_addmethod(c, yol_method(yolapplication_notify), "notify", A_CANT, 0);
+  class_register(CLASS_NOBOX, c);
+  s_yolapplication_class = c;
+  s_yol = gensym("yol");
+  s_eventinterval = gensym("eventinterval");
+}
+
+t_yolapplication *yolapplication_instance(void) {
+  if (!s_instance)
+    s_instance = static_cast<t_yolapplication *>(object_new(CLASS_NOBOX, gensym("yolapplication")));
+  return s_instance;
+}
+
+t_atom_long yolapplication_eventinterval(void) {
+  t_object *yol = receiver();
+  t_atom_long interval = yol ? object_attr_getlong(yol, s_eventinterval) : 2;
+  return interval <= 0 ? 1 : interval;
+}
+
+void yolapplication_setupeventtimer(t_yolapplication *x) {
+  if (!x) return;
+  yolapplication_destroyeventtimer(x);
+  x->a_timer = new EventTimer(static_cast<int>(yolapplication_eventinterval()));
+}
+
+void yolapplication_destroyeventtimer(t_yolapplication *x) {
+  if (!x || !x->a_timer) return;
+  delete static_cast<EventTimer *>(x->a_timer);
+  x->a_timer = nullptr;
+}
+
+void yolapp_processcommandline(const char *commandline) {
+  std::string path = unquote(commandline ? commandline : "");
+  if (path.empty()) return;
+  juce::String text = juce::String::fromUTF8(path.c_str());
+  if (!juce::File::isAbsolutePath(text))
+    text = juce::File::getCurrentWorkingDirectory().getChildFile(text).getFullPathName();
+  const juce::CharPointer_UTF16 utf16 = text.toUTF16();
+  const std::u16string wide(reinterpret_cast<const char16_t *>(utf16.getAddress()));
+  short folder = 0;
+  char name[MAX_FILENAME_CHARS] = {0};
+  if (path_fromunicodepathname(reinterpret_cast<const unsigned short *>(wide.c_str()), &folder, name, 1) != 0) return;
+  dropload(name, folder);
+}
+
+YOL_END_C

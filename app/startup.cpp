@@ -1,0 +1,192 @@
+// The start-up sequence: every subsystem's set-up, once, in the order later steps rely on.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app_internal.h"
+#include "obj/class_internal.h"
+#include "obj/kernel_init.h"
+#include "yol/ext_collective.h"
+#include "yol/ext_filedialog.h"
+#include "yol/ext_filetype.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_itm.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/ext_loader.h"
+#include "yol/ext_locate.h"
+#include "yol/ext_machoglue.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_path.h"
+#include "yol/ext_post.h"
+#include "yol/ext_sched.h"
+#include "yol/ext_symbol.h"
+#include "yol/ext_sysfile.h"
+#include "yol/ext_yolapp.h"
+
+namespace {
+
+char s_appfilename[512];
+char s_appname[256];
+bool s_names_acquired = false;
+
+void copy_text(char *dst, size_t size, const std::string &src) {
+  std::snprintf(dst, size, "%s", src.c_str());
+}
+
+// The running program's file, as the system names it.
+std::string executable_path() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = 0;
+  return buf;
+}
+
+// Steps whose subsystem is not built yet: each keeps its place in the sequence.
+void fontinfo_init() {}         // font number and name tables
+void fontmap_init() {}          // the font-name map
+void boxcolor_init() {}         // the legacy box colour palette
+void preferences_startup() {}   // the preferences file into the receiver's options
+void onecopy_init() {}          // the load-once class
+void key_initclass() {}         // key and keyup objects
+void defaults_startup() {}      // object defaults
+void sysmenu_init() {}          // native menus: nothing to do
+void interface_init() {}        // menus, commands and toolbars from the interface file
+void prototype_init5() {}       // object prototypes
+void bitwrap_init() {}          // image resampling kernels
+void menubar_initclass() {}     // the menubar object
+void single_open() {}           // a standalone's single-file collective
+void ae_init() {}               // system document events: the command line stands in for them
+void app_setup() {}             // the platform event handler
+void plug_setoptions(t_atom_long, t_atom_long, t_atom_long) {}  // host options of an embedding host
+
+}  // namespace
+
+YOL_BEGIN_C
+
+void get_yolversion(void) {
+  // The program carries no version text of its own: the default word stands.
+  yolversion_set(yolapp_versionword(nullptr, 0));
+}
+
+void sysinfo_copyappname(void) {
+  // The bundle is the folder ".../name.app/Contents/MacOS/" that holds the program; outside a
+  // bundle, the program's own file name stands for it.
+  std::string exe = executable_path();
+  std::string name = exe.substr(exe.find_last_of('/') + 1);
+  std::string bundle = name;
+  const std::string marker = ".app/Contents/MacOS/";
+  size_t at = exe.rfind(marker);
+  if (at != std::string::npos) {
+    size_t start = exe.rfind('/', at);
+    bundle = exe.substr(start == std::string::npos ? 0 : start + 1, at + 4 - (start == std::string::npos ? 0 : start + 1));
+  }
+  copy_text(s_appfilename, sizeof s_appfilename, bundle);
+  copy_text(s_appname, sizeof s_appname, name.empty() ? "Yol/Vrn" : name);
+}
+
+void sysinfo_acquire(void) {
+  if (s_names_acquired) return;
+  s_names_acquired = true;
+  sysinfo_copyappname();
+}
+
+t_symbol *sysinfo_getappname(void) {
+  t_symbol *s = gensym("__#appname#__");
+  s->s_thing = reinterpret_cast<t_object *>(s_appname);
+  return s;
+}
+
+void sysinfo_shutdown(void) {}
+
+const char *sysinfo_appfilename(void) { return s_appfilename; }
+const char *sysinfo_appname(void) { return s_appname; }
+
+void sysabout_post(const char *, ...) {}  // the about box shows nothing
+
+t_symbol *nametab_objectname(const char *filename) {
+  std::string name = filename ? filename : "";
+  const std::string suffix = ".ylo";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    name.erase(name.size() - suffix.size());
+  return gensym(name.c_str());
+}
+
+void startup_load(const char *foldername) {
+  short folder = 0;
+  if (path_sysnameinpath(foldername, &folder) != 0) return;
+  t_folderstate *state = path_openfolder(folder);
+  if (!state) return;
+  char name[MAX_FILENAME_CHARS];
+  t_int32 type = 0;
+  while (path_foldernextfile(state, &type, name, 0)) {
+    const t_fourcc t = static_cast<t_fourcc>(type);
+    if (t == YOL_FOURCC('T', 'E', 'X', 'T') || t == YOL_FOURCC('J', 'S', 'O', 'N') ||
+        t == YOL_FOURCC('y', 'o', 'l', 'b')) {
+      startupfile(name, folder, t);
+      sysabout_post("Patcher: %s", name);
+    } else if (t == YOL_FOURCC('i', 'L', 'a', 'X') || t == YOL_FOURCC('i', 'L', 'a', 'F') ||
+               t == YOL_FOURCC('?', '?', '?', '?')) {
+      t_symbol *objectname = nametab_objectname(name);
+      if (external_load(name, folder, objectname) == 0)
+        sysabout_post("External: %s", objectname->s_name);
+      else
+        sysabout_post("Error loading external %s", objectname->s_name);
+    } else {
+      sysabout_post("Unknown startup file: %s", name);
+    }
+  }
+  path_closefolder(state);
+}
+
+void yol_startup(void) {
+  // The bundle is found through the program's own file (the paths' set-up reads it again); the
+  // system selector registration has no counterpart here.
+  machoglue_init();  // the plug-in API framework gets the kernel's functions
+  plug_setoptions(1, 1, 0);
+  sysinfo_acquire();
+  // The kernel base: threads and critical regions, symbols and dispatch, heaps, object extensions,
+  // the object maker, the message stack, file formats and paths, proxies, the scheduler's set-up,
+  // character sets and the XML tree, deferral and the main thread's abort record, in the order
+  // they depend on one another.
+  kernel_init_base();
+  yolapp_receiver_init();         // the application receiver object, bound to "yol"
+  yolapp_setquithook(wind_quit);  // its "quit" tries to quit the program
+  internals_init();  // the built-in object classes
+  sysinfo_getappname();
+  get_yolversion();
+  xpcoll_createtempfolder(nullptr);  // the collectives' set-up is in the kernel base
+  fontinfo_init();
+  fontmap_init();
+  fileutils_init();  // the remembered dialog folders
+  boxcolor_init();
+  jpatcherlib_init();  // the patcher and user-interface classes
+  preferences_startup();
+  onecopy_init();
+  key_initclass();
+  startup_load("extensions");
+  startup_load("init");
+  path_buildcache();  // does nothing while the cache is off
+  defaults_startup();
+  sched_midiinit(1);
+  sched_start();  // from here on logical time advances
+  sysmenu_init();
+  interface_init();
+  prototype_init5();
+  machoglue_cfmcheck();
+  post_init();
+  bitwrap_init();
+  menubar_initclass();
+  itm_initclass();
+  single_open();
+  path_setdefault(path_getapppath(), 0);
+  ae_init();
+  g_yol_sleep = 2;
+  app_setup();
+}
+
+YOL_END_C

@@ -1,0 +1,123 @@
+// Quitting: the roads through wind_quit, the native loop counter and the event-loop object's levels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_internal.h"
+#include "console_capture.h"
+#include "obj/outlet_internal.h"
+#include "yol/ext_class.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+// A window class whose "closeall" answers what the test sets, and an event-loop stand-in that
+// records "quit".
+t_atom_long g_closeall_answer = 0;
+int g_closeall_calls = 0;
+std::vector<long> g_quits;
+
+struct Plain {
+  t_object ob;
+};
+
+void *closeall(void *) {
+  ++g_closeall_calls;
+  return reinterpret_cast<void *>(static_cast<t_ptr_int>(g_closeall_answer));
+}
+
+void *loop_quit(Plain *, t_atom_long force) {
+  g_quits.push_back(force);
+  return nullptr;
+}
+
+class QuitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    t_class *w = class_new("jwind", yol_method(+[]() -> void * { return nullptr; }), nullptr, sizeof(Plain),
+                           nullptr, 0);
+    class_addmethod(w, yol_method(closeall), "closeall", A_CANT, 0);
+    class_register(CLASS_NOBOX, w);
+    t_class *l = class_new("fake_eventloop", yol_method(+[]() -> void * { return nullptr; }), nullptr,
+                           sizeof(Plain), nullptr, 0);
+    class_addmethod(l, yol_method(loop_quit), "quit", A_CANT, 0);
+    class_register(CLASS_NOBOX, l);
+    s_loop = static_cast<t_object *>(object_alloc(l));
+  }
+  static void TearDownTestSuite() { object_free(s_loop); }
+  void SetUp() override {
+    g_closeall_answer = 0;
+    g_closeall_calls = 0;
+    g_quits.clear();
+    g_yol_quit = 0;
+    saved_ = gensym("yolapplication")->s_thing;
+    gensym("yolapplication")->s_thing = s_loop;
+  }
+  void TearDown() override {
+    gensym("yolapplication")->s_thing = saved_;
+    g_outlet_trace.intraceloop = 0;
+    g_yol_quit = 0;
+  }
+  static t_object *s_loop;
+  t_object *saved_ = nullptr;
+};
+t_object *QuitTest::s_loop = nullptr;
+
+TEST_F(QuitTest, AcceptedQuitEndsTheLoop) {
+  wind_quit();
+  EXPECT_EQ(g_closeall_calls, 1);
+  EXPECT_EQ(g_yol_quit, 1);
+  EXPECT_EQ(g_quits, (std::vector<long>{1}));
+}
+
+TEST_F(QuitTest, RefusingWindowAbandonsTheQuit) {
+  g_closeall_answer = 1;
+  wind_quit();
+  EXPECT_EQ(g_yol_quit, 0);
+  EXPECT_TRUE(g_quits.empty());
+  g_closeall_answer = 0;  // a refused quit can be tried again
+  wind_quit();
+  EXPECT_EQ(g_yol_quit, 1);
+}
+
+TEST_F(QuitTest, PausedDebuggerRefusesWithAnAlert) {
+  yoltest::ConsoleCapture console;
+  g_outlet_trace.intraceloop = 1;
+  wind_quit();
+  EXPECT_EQ(g_closeall_calls, 0);
+  EXPECT_EQ(g_yol_quit, 0);
+  EXPECT_TRUE(console.contains("Quitting is not possible now"));
+}
+
+TEST(NativeLoop, QuitWithoutLoopsDoesNothing) {
+  app_quit(0);
+  EXPECT_EQ(app_nativeloops(), 0);
+  app_quit(1);
+  EXPECT_EQ(app_nativeloops(), 0);
+  app_run();
+  app_quit(0);  // one loop: only a forced quit ends it
+  EXPECT_EQ(app_nativeloops(), 1);
+  app_quit(1);
+  EXPECT_EQ(app_nativeloops(), 0);
+}
+
+TEST(EventLoop, IntervalHasALowerBoundOfOne) {
+  // Without the receiver object the default period applies.
+  t_symbol *yol = gensym("yol");
+  t_object *saved = yol->s_thing;
+  yol->s_thing = nullptr;
+  yolapplication_initclass();
+  EXPECT_EQ(yolapplication_eventinterval(), 2);
+  yol->s_thing = saved;
+}
+
+TEST(CommandLine, MissingFileOpensNothing) {
+  yoltest::ConsoleCapture console;
+  yolapp_processcommandline("\"/no/such/file.yolpat\"");
+  yolapp_processcommandline("");
+  EXPECT_EQ(console.count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Messages of the application receiver object whose work belongs to parts of the program that are
+// not built yet (windows and views, menus and commands, MIDI, fonts, documentation, preferences,
+// recent files, box colours, the object-name table). Each is registered, so that sending it draws
+// no "doesn't understand", and does nothing until its part replaces the empty method here.
+// Below them, the messages that are accepted on purpose with no effect at all.
+#include <initializer_list>
+
+#include "shell/yolapp_internal.h"
+#include "yol/ext_qelem.h"
+#include "yol/ext_class.h"
+
+namespace {
+
+#define GIMME(name) \
+  void name(Y *, S *, L, t_atom *) {}
+#define GIMMEBACK(name) \
+  t_yol_err name(Y *, S *, L, t_atom *, t_atom *) { return 0; }
+#define DIRECT(name) \
+  void *name(Y *) { return nullptr; }
+
+// ---- The windows and views ----
+void windows_hidemenubar_pending(Y *) {}  // ToggleMenuBar 0
+void windows_showmenubar_pending(Y *) {}  // ToggleMenuBar 1
+GIMME(windows_newtext_pending)            // a text editor window with the next untitled name
+GIMME(windows_about_pending)              // the About box
+GIMME(windows_openastext_pending)         // the open dialog, then the file as text
+GIMME(windows_preferences_pending)        // the inspector on this object
+GIMME(windows_hidesubs_pending)           // hides subpatcher windows: changes nothing
+GIMMEBACK(windows_window_pending)         // the window behind a menu item id, to the front
+GIMME(windows_closeall_pending)           // closes every window, close-box ones first
+GIMME(windows_minimizeall_pending)        // minimises every window
+GIMME(windows_bringalltofront_pending)    // the application to the front
+DIRECT(windows_listwindows_pending)       // fills the window menu
+
+// ---- Menus, commands and toolbars ----
+GIMME(menus_openrecent_pending)           // the recent-file entry behind a menu item id
+GIMME(menus_editor_pending)               // the preference editor behind a menu item id
+GIMMEBACK(menus_extra_pending)            // the extras patcher behind a menu item id
+GIMME(menus_shortcut_pending)             // an entry of the keyboard shortcut list
+GIMME(menus_definecommand_pending)        // a patcher key command
+GIMMEBACK(menus_lookupcommand_pending)    // looks a patcher key command up
+DIRECT(menus_updatecommand_pending)       // the menu-state protocol of the commands
+DIRECT(menus_updatemenu_pending)          // menu update before a native menu opens
+DIRECT(menus_listrecent_pending)          // generated menu items
+DIRECT(menus_listtemplates_pending)
+DIRECT(menus_listcolors_pending)
+DIRECT(menus_listeditors_pending)
+DIRECT(menus_listextras_pending)
+DIRECT(menus_listclippings_pending)
+GIMME(menus_setoption_pending)            // one named global option
+void menus_newobjectlist_pending(Y *, L) {}  // the new-object list on or off
+void menus_snaptogrid_pending(Y *, L) {}     // snapping to the grid
+
+// ---- MIDI ----
+void midi_midilist_pending(Y *) {}        // posts the input and output ports
+GIMME(midi_midisetup_pending)             // the MIDI setup window
+
+// ---- Fonts and box colours ----
+void fonts_favoritefont_pending(Y *, S *) {}         // a favourite of the font panel
+void fonts_fontmap_pending(Y *, S *, S *) {}         // font-name mappings for loading
+void fonts_genericfontmap_pending(Y *, S *, S *) {}
+void fonts_savefontmap_pending(Y *, S *, S *) {}     // font-name mappings for saving
+void fonts_genericsavefontmap_pending(Y *, S *, S *) {}
+void fonts_fontinfo_pending(Y *, L, S *) {}          // a font number and name in the font table
+void boxcolor_set_pending(Y *, L, L, L, L, L) {}     // one of the 15 legacy box colours
+void boxcolor_get_pending(Y *, L, S *) {}            // one legacy box colour as a list
+
+// ---- Object-name table and recent files ----
+void nametab_objectfile_pending(Y *, S *, S *, S *) {}  // object name, file name, help name
+void recent_recentfile_pending(Y *, S *, S *, L) {}     // a recent-files line
+
+// ---- Web and documentation ----
+GIMME(web_launchbrowser_pending)          // a URL in the system's browser
+GIMME(web_htmlref_pending)                // "%s.html" from the search path in the system's viewer
+GIMME(doc_showdoc_pending)                // the documentation window on a page
+GIMME(doc_openweb_pending)                // a web-view window
+GIMME(doc_page_pending)                   // "%s.%s.xml" pages of the vignettes and tutorials
+GIMME(doc_doctesting_pending)             // the version page of the maker's web server
+
+// The browser messages hand their work to the main thread.
+void web_launchbrowser(Y *x, S *s, L argc, t_atom *argv) {
+  defer_medium(x, yol_method(web_launchbrowser_pending), s, static_cast<short>(argc), argv);
+}
+void web_htmlref(Y *x, S *s, L argc, t_atom *argv) {
+  defer_medium(x, yol_method(web_htmlref_pending), s, static_cast<short>(argc), argv);
+}
+
+// ---- Accepted with no effect ----
+void noeffect(Y *) {}
+void noeffect_long(Y *, L) {}
+void noeffect_long4(Y *, L, L, L, L) {}
+void noeffect_float(Y *, double) {}
+void noeffect_sym(Y *, S *) {}
+void noeffect_symsym(Y *, S *, S *) {}
+void *noeffect_direct(Y *) { return nullptr; }
+GIMME(noeffect_list)
+
+#undef GIMME
+#undef GIMMEBACK
+#undef DIRECT
+
+}  // namespace
+
+
+#define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel, ##__VA_ARGS__, 0)
+
+YOL_BEGIN_C
+
+void yolapp_addpending(t_class *c) {
+  M(windows_hidemenubar_pending, "hidemenubar");
+  M(windows_showmenubar_pending, "showmenubar");
+  M(windows_newtext_pending, "newtext", A_GIMME);
+  M(windows_newtext_pending, "runtime_newtext", A_GIMME);
+  M(windows_about_pending, "about", A_GIMME);
+  M(windows_openastext_pending, "openastext", A_GIMME);
+  M(windows_preferences_pending, "preferences", A_GIMME);
+  M(windows_hidesubs_pending, "hidesubs", A_GIMME);
+  M(windows_window_pending, "window", A_GIMMEBACK);
+  M(windows_closeall_pending, "closeall", A_GIMME);
+  M(windows_minimizeall_pending, "minimizeall", A_GIMME);
+  M(windows_bringalltofront_pending, "bringalltofront", A_GIMME);
+  M(windows_listwindows_pending, "listwindows", A_CANT);
+
+  M(menus_openrecent_pending, "openrecent", A_GIMME);
+  M(menus_editor_pending, "editor", A_GIMME);
+  M(menus_extra_pending, "extra", A_GIMMEBACK);
+  M(menus_shortcut_pending, "shortcut", A_GIMME);
+  M(menus_definecommand_pending, "definecommand", A_GIMME);
+  M(menus_lookupcommand_pending, "lookupcommand", A_GIMMEBACK);
+  M(menus_updatecommand_pending, "updatecommand", A_CANT);
+  M(menus_updatemenu_pending, "updatemenu", A_CANT);
+  M(menus_listrecent_pending, "listrecent", A_CANT);
+  M(menus_listtemplates_pending, "listtemplates", A_CANT);
+  M(menus_listcolors_pending, "listcolors", A_CANT);
+  M(menus_listeditors_pending, "listeditors", A_CANT);
+  M(menus_listextras_pending, "listextras", A_CANT);
+  M(menus_listclippings_pending, "listclippings", A_CANT);
+  M(menus_setoption_pending, "setoption", A_GIMME);
+  M(menus_newobjectlist_pending, "newobjectlist", A_LONG);
+  M(menus_snaptogrid_pending, "snaptogrid", A_LONG);
+
+  M(midi_midilist_pending, "midilist");
+  M(midi_midisetup_pending, "midisetup", A_GIMME);
+
+  M(fonts_favoritefont_pending, "favoritefont", A_SYM);
+  M(fonts_fontmap_pending, "fontmap", A_SYM, A_SYM);
+  M(fonts_genericfontmap_pending, "genericfontmap", A_SYM, A_SYM);
+  M(fonts_savefontmap_pending, "savefontmap", A_SYM, A_SYM);
+  M(fonts_genericsavefontmap_pending, "genericsavefontmap", A_SYM, A_SYM);
+  M(fonts_fontinfo_pending, "fontinfo", A_LONG, A_SYM);
+  M(boxcolor_set_pending, "boxcolor", A_LONG, A_LONG, A_LONG, A_LONG, A_LONG);
+  M(boxcolor_get_pending, "getboxcolor", A_LONG, A_SYM);
+
+  M(nametab_objectfile_pending, "objectfile", A_SYM, A_SYM, A_DEFSYM);
+  M(recent_recentfile_pending, "recentfile", A_SYM, A_SYM, A_DEFLONG);
+
+  M(web_launchbrowser, "launch_browser", A_GIMME);
+  M(web_launchbrowser, "launchbrowser", A_GIMME);
+  M(web_htmlref, "html_ref", A_GIMME);
+  M(web_htmlref, "htmlref", A_GIMME);
+  M(doc_showdoc_pending, "showdoc", A_GIMME);
+  M(doc_showdoc_pending, "opendoc", A_GIMME);
+  M(doc_openweb_pending, "openweb", A_GIMME);
+  for (const char *sel : {"docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex"})
+    M(doc_page_pending, sel, A_GIMME);
+  M(doc_doctesting_pending, "doctesting", A_GIMME);
+}
+
+void yolapp_addnoeffect(t_class *c) {
+  for (const char *sel : {"v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset",
+                          "db.update"})
+    M(noeffect, sel);
+  for (const char *sel : {"int", "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep",
+                          "db.disable"})
+    M(noeffect_long, sel, A_LONG);
+  M(noeffect_long, "stop", A_DEFLONG);
+  for (const char *sel : {"setyolwindowsize", "setfinderwindowsize", "setcollwindowsize"})
+    M(noeffect_long4, sel, A_LONG, A_LONG, A_LONG, A_LONG);
+  M(noeffect_float, "importfontscale", A_FLOAT);
+  for (const char *sel : {"getfloatyolwindow", "fontinfomake", "fontinfomakecode", "db.object_typed"})
+    M(noeffect_sym, sel, A_SYM);
+  M(noeffect_sym, "setactionpath", A_DEFSYM);
+  M(noeffect_symsym, "buildcollective", A_SYM, A_DEFSYM);
+  M(noeffect_direct, "listskinfiles", A_CANT);
+  M(noeffect_direct, "listfonts", A_CANT);
+  for (const char *sel :
+       {"removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe", "showclue", "refgen",
+        "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline", "template",
+        "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort", "tracepause",
+        "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically", "restoreall",
+        "debugpanel", "filepreferences", "defaults", "db.filter", "db.object_addinternal", "db.addobjectmetadata",
+        "db.addmetadata", "db.exportmetadata", "db.importmetadata", "db.addezquerytolist", "db.addqueryfiletolist",
+        "db.log"})
+    M(noeffect_list, sel, A_GIMME);
+}
+
+YOL_END_C

@@ -1,0 +1,199 @@
+// Connection order and connectability: an outlet's connections sorted right to left (and, at one
+// horizontal place, bottom to top) by where their receivers sit in the patcher; which outlet may
+// be connected to which inlet; the order of a subpatcher's inlets and outlets by the places of its
+// inlet and outlet boxes.
+#include <cmath>
+#include <vector>
+
+#include "obj/inlet_internal.h"
+#include "obj/outlet_internal.h"
+#include "sched/timer_region.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+#include "yol/jpatcher_api.h"
+
+namespace {
+
+t_jbox *B(t_object *b) { return reinterpret_cast<t_jbox *>(b); }
+t_object *O(void *p) { return static_cast<t_object *>(p); }
+
+struct Place {
+  t_dll *node;
+  double x, y;
+};
+
+// The left edge of the inlet's mark within its box, truncated as the inlet records keep it.
+double inlet_offset(t_jbox *box, t_inlet *in) {
+  long chain = jbox_getinletindex(box, in);  // position in the chain plus 1
+  if (!chain) return 0;
+  long visible = box->b_drawfirstin ? chain : chain - 1;
+  t_rect mark;
+  if (jbox_ioplacement(box, nullptr, visible, &mark, nullptr, 0) != 0) return 0;
+  return std::trunc(mark.x);
+}
+
+Place place_of(t_object *patcher, t_dll *d) {
+  Place pl{d, 0, 0};
+  t_object *obj = O(d->d_x);
+  t_inlet *in = nullptr;
+  if (inlet_isinlet(d->d_x)) {
+    in = static_cast<t_inlet *>(d->d_x);
+    obj = inlet_owner(in);
+  }
+  t_object *box = jpatcher_getjboxfromobj(patcher, obj);
+  if (!box) return pl;
+  if (in) pl.x = inlet_offset(B(box), in);
+  pl.x += B(box)->b_patching_rect.x;
+  pl.y = B(box)->b_patching_rect.y;
+  return pl;
+}
+
+// Positive when b belongs before a: further right, or at the same x further down.
+long compare(const Place &a, const Place &b) {
+  return static_cast<long>(a.x != b.x ? std::trunc(b.x - a.x) : std::trunc(b.y - a.y));
+}
+
+// The patching x of the box standing for an object inside a subpatcher, or 0.
+double box_x(t_object *patcher, t_object *obj) {
+  t_object *box = obj ? jpatcher_getjboxfromobj(patcher, obj) : nullptr;
+  return box ? B(box)->b_patching_rect.x : 0;
+}
+
+t_object *subpatcher_of(t_jbox *box) {
+  t_object *o = jbox_get_object(reinterpret_cast<t_object *>(box));
+  return o && jpatcher_is_patcher(o) ? o : nullptr;
+}
+
+// Place of a subpatcher's proxy inlet: the x of the inlet box whose outlet it feeds.
+double inlet_place(t_object *sub, t_inlet *in) {
+  void *dest = inlet_target(in);
+  return outlet_isoutlet(dest) ? box_x(sub, static_cast<t_outlet *>(dest)->o_owner) : 0;
+}
+
+// Place of a subpatcher's outlet: the x of the outlet box whose inlet feeds it.
+double outlet_place(t_object *sub, t_outlet *o) {
+  return o->o_srcinlet ? box_x(sub, inlet_owner(o->o_srcinlet)) : 0;
+}
+
+void renumber(t_jbox *box, bool inlets) {
+  t_object *p = reinterpret_cast<t_object *>(box->b_patcher);
+  jpatcher_applytolines(p, inlets ? jpatchline_renumberinletifbox : jpatchline_renumberoutletifbox, box, nullptr,
+                        nullptr);
+  jbox_redraw(box);
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+void jbox_sort_outlet(t_object *box, t_outlet *outlet) {
+  if (!box || !outlet || !outlet->o_dll) return;
+  t_object *patcher = reinterpret_cast<t_object *>(B(box)->b_patcher);
+  TimerRegion region;  // sends on the timer thread must not see the chain half relinked
+  std::vector<Place> sorted;
+  for (t_dll *d = outlet->o_dll; d; d = d->d_next) {
+    Place b = place_of(patcher, d);
+    auto at = sorted.begin();
+    while (at != sorted.end() && compare(*at, b) <= 0) ++at;
+    sorted.insert(at, b);
+  }
+  t_dll *prev = nullptr;
+  for (Place &pl : sorted) {
+    pl.node->d_prev = prev;
+    pl.node->d_next = nullptr;
+    if (prev) prev->d_next = pl.node;
+    prev = pl.node;
+  }
+  outlet->o_dll = sorted.front().node;
+}
+
+t_atom_long jbox_outletcanconnecttoinlet(t_object *destination, t_object *source, t_atom_long outlet,
+                                         t_atom_long inlet) {
+  if (!destination || !source || destination == source) return 0;
+  t_jbox *dst = B(destination);
+  long n = jbox_numinlets(dst);
+  if (n <= 0) return 0;
+  t_outlet *o = static_cast<t_outlet *>(jbox_getoutlet(B(source), static_cast<long>(outlet)));
+  if (!o) return 0;
+  long first = inlet < 0 ? 0 : static_cast<long>(inlet), last = inlet < 0 ? n - 1 : static_cast<long>(inlet);
+  for (long i = first; i <= last; i++) {
+    t_object *in = O(jbox_getinlet(dst, i));
+    if (in && outlet_canadd(o, in)) return -1;
+  }
+  return 0;
+}
+
+t_atom_long jbox_outletcanconnect(t_object *destination, t_object *source, t_atom_long outlet) {
+  return jbox_outletcanconnecttoinlet(destination, source, outlet, -1);
+}
+
+void jbox_moveinlet(t_object *box, t_inlet *inlet) {
+  if (!box || !inlet) return;
+  t_jbox *b = B(box);
+  t_object *obj = jbox_get_object(box);
+  t_object *sub = subpatcher_of(b);
+  if (!obj || obj == box) return;
+  // Take the inlet out of the chain, then put it before the first whose place is not smaller.
+  t_inlet **link = &obj->o_inlet;
+  while (*link && *link != inlet) link = &(*link)->i_next;
+  if (!*link) return;
+  *link = inlet->i_next;
+  double place = sub ? inlet_place(sub, inlet) : 0;
+  link = &obj->o_inlet;
+  while (*link && (sub ? inlet_place(sub, *link) : 0) < place) link = &(*link)->i_next;
+  inlet->i_next = *link;
+  *link = inlet;
+  jbox_io(b);
+  renumber(b, true);
+}
+
+void jbox_moveoutlet(t_object *box, t_outlet *outlet) {
+  if (!box || !outlet) return;
+  t_jbox *b = B(box);
+  t_object *obj = jbox_get_object(box);
+  t_object *sub = subpatcher_of(b);
+  if (!obj || obj == box) return;
+  t_outlet **link = &obj->o_outlet;
+  while (*link && *link != outlet) link = &(*link)->o_next;
+  if (!*link) return;
+  *link = outlet->o_next;
+  double place = sub ? outlet_place(sub, outlet) : 0;
+  link = &obj->o_outlet;
+  while (*link && (sub ? outlet_place(sub, *link) : 0) < place) link = &(*link)->o_next;
+  outlet->o_next = *link;
+  *link = outlet;
+  jbox_io(b);
+  renumber(b, false);
+}
+
+void jbox_inlet(t_object *box, t_inlet *inlet) {
+  if (!box) return;
+  jbox_io(B(box));  // the box's chains from its object's
+  jbox_moveinlet(box, inlet);
+}
+
+void jbox_outlet(t_object *box, t_outlet *outlet) {
+  if (!box) return;
+  jbox_io(B(box));
+  jbox_moveoutlet(box, outlet);
+}
+
+void jpatchline_freeifinlet(t_object *line, void *inlet, void *, void *) {
+  if (line && reinterpret_cast<t_jpatchline *>(line)->l_inlet == inlet) object_free(line);
+}
+
+void jpatchline_freeifoutlet(t_object *line, void *outlet, void *, void *) {
+  if (line && static_cast<void *>(reinterpret_cast<t_jpatchline *>(line)->l_outlet) == outlet) object_free(line);
+}
+
+void jpatchline_renumberinletifbox(t_object *line, void *box, void *, void *) {
+  if (line && static_cast<void *>(reinterpret_cast<t_jpatchline *>(line)->l_box2) == box)
+    jpatchline_updateinletnum(reinterpret_cast<t_jpatchline *>(line));
+}
+
+void jpatchline_renumberoutletifbox(t_object *line, void *box, void *, void *) {
+  if (line && static_cast<void *>(reinterpret_cast<t_jpatchline *>(line)->l_box1) == box)
+    jpatchline_updateoutletnum(reinterpret_cast<t_jpatchline *>(line));
+}
+
+YOL_END_C

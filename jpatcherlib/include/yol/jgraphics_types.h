@@ -1,0 +1,66 @@
+// Geometry and colour records shared by the patcher model, the boxes and the views: colours,
+// rectangles, points and sizes in 64-bit floats, the affine matrix, and the platform's 16-bit
+// colour and integer rectangle records of older files.
+#ifndef YOL_JGRAPHICS_TYPES_H
+#define YOL_JGRAPHICS_TYPES_H
+
+#include "yol/ext_prefix.h"
+
+YOL_BEGIN_C
+
+// A colour: red, green, blue, alpha, each from 0 to 1.
+typedef struct _jrgba {
+  double red;
+  double green;
+  double blue;
+  double alpha;
+} t_jrgba;
+
+// A rectangle: x, y of the top-left corner, width, height.
+typedef struct _rect {
+  double x;
+  double y;
+  double width;
+  double height;
+} t_rect;
+
+// A point.
+typedef struct _pt {
+  double x;
+  double y;
+} t_pt;
+
+// A size.
+typedef struct _size {
+  double width;
+  double height;
+} t_size;
+
+// An affine matrix: x' = xx * x + xy * y + x0, y' = yx * x + yy * y + y0.
+typedef struct _jmatrix {
+  double xx;
+  double yx;
+  double xy;
+  double yy;
+  double x0;
+  double y0;
+} t_jmatrix;
+
+// The platform's colour of older files: three unsigned 16-bit channels (0 to 65535).
+typedef struct _RGBColor {
+  t_uint16 red;
+  t_uint16 green;
+  t_uint16 blue;
+} RGBColor;
+
+// The platform's integer rectangle of older files.
+typedef struct _Rect {
+  t_int16 top;
+  t_int16 left;
+  t_int16 bottom;
+  t_int16 right;
+} Rect;
+
+YOL_END_C
+
+#endif

@@ -1,0 +1,256 @@
+// Text measuring from font files: fontconfig finds the file of a family and style, FreeType reads
+// its advances and vertical metrics in font units, scaled linearly to the size (no hinting, no
+// kerning), so that a text measures the same whatever the machine's rendering settings.
+#include "textmeasure.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#if __has_include(<ft2build.h>) && __has_include(<fontconfig/fontconfig.h>)
+#define YOL_TEXTMEASURE_FREETYPE 1
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#else
+#define YOL_TEXTMEASURE_FREETYPE 0
+#endif
+
+namespace textmeasure {
+namespace {
+
+// Fixed metrics: every character 0.6 of the size wide, lines 1.15 of the size apart, characters as
+// high as the size.
+constexpr double kFixedAdvance = 0.6;
+constexpr double kFixedLine = 1.15;
+constexpr double kFixedChar = 1.0;
+
+// Next code point of UTF-8 text; malformed bytes count as one Latin-1 character each.
+std::uint32_t next_codepoint(const unsigned char *&p, const unsigned char *end) {
+  std::uint32_t c = *p++;
+  if (c < 0x80) return c;
+  int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+  if (!extra || end - p < extra) return c;
+  std::uint32_t cp = c & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return c;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  p += extra;
+  return cp;
+}
+
+struct Mapping {
+  const char *name;
+  const char *family;
+};
+// Lower-case names as boxes use them, and the installed family they stand for.
+constexpr Mapping kMappings[] = {
+    {"arial", "Liberation Sans"},        {"helvetica", "Liberation Sans"},
+    {"sans serif", "Liberation Sans"},   {"lucida grande", "Liberation Sans"},
+    {"arial black", "Liberation Sans"},  {"geneva", "DejaVu Sans"},
+    {"verdana", "DejaVu Sans"},          {"courier", "Liberation Mono"},
+    {"courier new", "Liberation Mono"},  {"monaco", "DejaVu Sans Mono"},
+    {"times", "Liberation Serif"},       {"times new roman", "Liberation Serif"},
+    {"serif", "Liberation Serif"},       {"monospace", "Liberation Mono"},
+};
+
+#if YOL_TEXTMEASURE_FREETYPE
+struct FaceEntry {
+  FT_Face face = nullptr;
+  std::string file;
+  double upem = 0;
+  double height = 0;     // line distance in font units
+  double charheight = 0; // ascender - descender in font units
+  std::map<std::uint32_t, double> advances;  // code point -> advance in font units
+};
+
+struct Library {
+  std::mutex lock;
+  bool tried = false;
+  FT_Library ft = nullptr;
+  std::map<std::string, FaceEntry> faces;  // "family|face" -> face
+};
+
+Library &library() {
+  static auto *lib = new Library;  // kept for the whole run: faces are read by every box
+  return *lib;
+}
+
+// Gives the faces, FreeType and fontconfig's caches back when the program ends.
+struct Release {
+  bool fc = false;
+  ~Release() {
+    Library &lib = library();
+    std::lock_guard<std::mutex> g(lib.lock);
+    for (auto &entry : lib.faces)
+      if (entry.second.face) FT_Done_Face(entry.second.face);
+    lib.faces.clear();
+    if (lib.ft) FT_Done_FreeType(lib.ft);
+    lib.ft = nullptr;
+    if (fc) FcFini();
+  }
+};
+
+bool library_ready(Library &lib) {
+  if (!lib.tried) {
+    lib.tried = true;
+    static Release release;
+    release.fc = FcInit() != 0;
+    if (!release.fc || FT_Init_FreeType(&lib.ft) != 0) lib.ft = nullptr;
+  }
+  return lib.ft != nullptr;
+}
+
+// The font file of the family and face, through fontconfig; empty when none matches that family.
+std::string find_file(const char *family, long face, int *index) {
+  std::string out;
+  FcPattern *pat = FcPatternCreate();
+  if (!pat) return out;
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
+  FcPatternAddInteger(pat, FC_WEIGHT, (face & FACE_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, (face & FACE_ITALIC) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcPattern *match = FcFontMatch(nullptr, pat, &res);
+  if (match) {
+    FcChar8 *file = nullptr;
+    int idx = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &idx);
+      out = reinterpret_cast<const char *>(file);
+      *index = idx;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+
+FaceEntry *face_for(Library &lib, const Font &font) {
+  if (!library_ready(lib)) return nullptr;
+  const char *family = family_for(font.name);
+  long faceid = font.face & 3;
+  std::string key = std::string(family) + "|" + std::to_string(faceid);
+  auto it = lib.faces.find(key);
+  if (it != lib.faces.end()) return it->second.face ? &it->second : nullptr;
+  FaceEntry &e = lib.faces[key];
+  int index = 0;
+  std::string file = find_file(family, faceid, &index);
+  if (file.empty()) return nullptr;
+  FT_Face f = nullptr;
+  if (FT_New_Face(lib.ft, file.c_str(), index, &f) != 0 || !f || !FT_IS_SCALABLE(f) || f->units_per_EM == 0) {
+    if (f) FT_Done_Face(f);
+    return nullptr;
+  }
+  e.face = f;
+  e.file = file;
+  e.upem = f->units_per_EM;
+  e.height = f->height > 0 ? f->height : f->ascender - f->descender;
+  e.charheight = f->ascender - f->descender;
+  return &e;
+}
+
+double advance_units(FaceEntry &e, std::uint32_t cp) {
+  auto it = e.advances.find(cp);
+  if (it != e.advances.end()) return it->second;
+  FT_UInt gi = FT_Get_Char_Index(e.face, cp);
+  FT_Fixed adv = 0;
+  if (FT_Get_Advance(e.face, gi, FT_LOAD_NO_SCALE, &adv) != 0) adv = 0;
+  double units = static_cast<double>(adv);
+  e.advances.emplace(cp, units);
+  return units;
+}
+#endif
+
+double clean_size(double size) { return std::isfinite(size) && size > 0 ? size : 12.; }
+
+}  // namespace
+
+const char *family_for(t_symbol *name) {
+  static thread_local std::string held;
+  const char *n = name && name->s_name[0] ? name->s_name : "Arial";
+  std::string lower;
+  for (const char *p = n; *p; ++p) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  for (const Mapping &m : kMappings)
+    if (lower == m.name) return m.family;
+  held = n;
+  return held.c_str();
+}
+
+double text_width(const Font &font, const char *text, std::size_t len) {
+  double size = clean_size(font.size);
+  if (!text || !len) return 0;
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  const auto *end = p + len;
+#if YOL_TEXTMEASURE_FREETYPE
+  Library &lib = library();
+  std::lock_guard<std::mutex> g(lib.lock);
+  if (FaceEntry *e = face_for(lib, font)) {
+    double units = 0;
+    while (p < end) units += advance_units(*e, next_codepoint(p, end));
+    return units * size / e->upem;
+  }
+#endif
+  double n = 0;
+  while (p < end) {
+    next_codepoint(p, end);
+    n += 1;
+  }
+  return n * kFixedAdvance * size;
+}
+
+double line_height(const Font &font) {
+  double size = clean_size(font.size);
+#if YOL_TEXTMEASURE_FREETYPE
+  Library &lib = library();
+  std::lock_guard<std::mutex> g(lib.lock);
+  if (FaceEntry *e = face_for(lib, font)) return e->height * size / e->upem;
+#endif
+  return kFixedLine * size;
+}
+
+double height_to_charheight_ratio(const Font &font) {
+#if YOL_TEXTMEASURE_FREETYPE
+  {
+    Library &lib = library();
+    std::lock_guard<std::mutex> g(lib.lock);
+    if (FaceEntry *e = face_for(lib, font)) return e->charheight > 0 ? e->height / e->charheight : 1.;
+  }
+#endif
+  (void)font;
+  return kFixedLine / kFixedChar;
+}
+
+const char *font_file(const Font &font) {
+#if YOL_TEXTMEASURE_FREETYPE
+  static thread_local std::string held;
+  Library &lib = library();
+  std::lock_guard<std::mutex> g(lib.lock);
+  if (FaceEntry *e = face_for(lib, font)) {
+    held = e->file;
+    return held.c_str();
+  }
+#endif
+  (void)font;
+  return "";
+}
+
+const char *backend(void) {
+#if YOL_TEXTMEASURE_FREETYPE
+  Library &lib = library();
+  std::lock_guard<std::mutex> g(lib.lock);
+  Font f{nullptr, 12., 0};
+  if (face_for(lib, f)) return "freetype";
+#endif
+  return "fixed";
+}
+
+}  // namespace textmeasure

@@ -1,0 +1,40 @@
+// Display-free text measuring: widths of text and heights of lines in a named font, read from the
+// font files themselves (FreeType, files found through fontconfig). The names boxes use ("Arial",
+// "Geneva", "Courier", "Monaco", "Sans Serif" ...) map to the Liberation and DejaVu faces the
+// set-up installs, so measured sizes are the same on every machine. Without FreeType or without a
+// matching font file, fixed metrics stand in (see textmeasure_backend).
+#ifndef YOL_JPATCHER_TEXTMEASURE_H
+#define YOL_JPATCHER_TEXTMEASURE_H
+
+#include <cstddef>
+
+#include "yol/ext_symbol.h"
+
+namespace textmeasure {
+
+enum Face { FACE_REGULAR = 0, FACE_BOLD = 1, FACE_ITALIC = 2, FACE_BOLDITALIC = 3 };
+
+struct Font {
+  t_symbol *name;  // as boxes name it; null or empty: "Arial"
+  double size;     // points (one point per unit of patcher coordinates)
+  long face;       // Face bits
+};
+
+// Width of the UTF-8 text (len bytes) set in the font, without kerning.
+double text_width(const Font &font, const char *text, std::size_t len);
+// Distance between two baselines.
+double line_height(const Font &font);
+// Height of the font's characters (ascender minus descender) divided into the line height: the
+// font's height-to-character-height ratio.
+double height_to_charheight_ratio(const Font &font);
+
+// The family the name maps to before fontconfig is asked ("Arial" -> "Liberation Sans" ...).
+const char *family_for(t_symbol *name);
+// The font file the font resolves to, or the empty string when fixed metrics stand in.
+const char *font_file(const Font &font);
+// "freetype" when fonts are measured from their files, "fixed" when fixed metrics stand in.
+const char *backend(void);
+
+}  // namespace textmeasure
+
+#endif

@@ -1,0 +1,45 @@
+// What the patcher's own files share: the class-wide state, the least forms of the services the
+// patcher borrows from the application shell, and the steps of the constructor that other parts
+// of the model provide.
+#ifndef YOL_JPATCHER_INTERNAL_H
+#define YOL_JPATCHER_INTERNAL_H
+
+#include "yol/jpatcher.h"
+
+YOL_BEGIN_C
+
+// ---- Class-wide state --------------------------------------------------------------------------------
+extern t_class *g_jpatcher_class;
+extern t_hashtab *g_jpatcher_idtable;    // patcher id -> patcher (197 slots)
+extern t_hashtab *g_jpatcher_nametable;  // "__pattr_marker_tab"
+extern t_jrgba g_jpatcher_boguscolor;
+
+// The least pop: restores "#P" and "#B", shows when asked, clears importing, resets the old font,
+// queues the patcher for "loadbang" when the load-time queue exists and makes it the newest object.
+void jpatcher_pop_least(t_jpatcher *x, t_atom_long show);
+// Resets the old-format font record.
+void jpatcher_oldfont_reset(t_jpatcher *x);
+
+// ---- Borrowed services -----------------------------------------------------------------------------------
+// The preference of that name ("default_fontsize", "default_fontname", "system_fontname").
+double jpatcher_pref_getfloat(const char *name);
+t_symbol *jpatcher_pref_getsym(const char *name);
+// The live patcher count and record bytes (the debug values "jpatcher_instances" and
+// "jpatcher_bytecount").
+void jpatcher_debug_count(t_atom_long delta);
+t_atom_long jpatcher_debug_instances(void);
+
+// The stub editing controller class ("jpatchercontroller" in "nobox").
+void jpatchercontroller_stub_initclass(void);
+
+YOL_END_C
+
+// The object-defaults singleton and its lookup. Weak: the application shell's object defaults take
+// their place once linked.
+YOL_BEGIN_C
+t_object *defaults_getinstance(void);
+t_yol_err defaults_attr_getvalueof(t_object *x, t_symbol *attrname, t_atom_long *argc, t_atom **argv,
+                                   char *alloc);
+YOL_END_C
+
+#endif
