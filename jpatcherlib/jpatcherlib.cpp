@@ -2,6 +2,10 @@
 #include <mutex>
 
 #include "yol/ext_jpatcherlib.h"
+#include "yol/jpatcher_file.h"
+#include "yol/jpatcher_lifecycle.h"
+#include "yol/jpatcher_script.h"
+#include "yol/jsubpatch.h"
 #include "yol/jundo.h"
 
 YOL_BEGIN_C
@@ -13,6 +17,10 @@ void jpatcherlib_init(void) {
     for (void (*fn)(void) :
          {jpatcher_classinit, jbox_classinit, jobjectbox_classinit, jpatchline_classinit, jpatcherapi_classinit})
       fn();
+    jpatcherfile_classinit();   // the patcher file format
+    jpatcher_script_init();     // the patcher's scripting
+    jsubpatch_classinit();      // subpatchers' inlet and outlet boxes
+    jpatcher_lifecycle_init();  // after the others: it takes over the patcher's free function
   });
 }
 

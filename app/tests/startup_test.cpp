@@ -33,7 +33,7 @@ struct Recorder {
   t_object ob;
 };
 
-void *recorder_anything(Recorder *, t_symbol *s, long, t_atom *) {
+void *recorder_anything(Recorder *, t_symbol *s, t_atom_long, t_atom *) {
   g_received.push_back(s->s_name);
   return nullptr;
 }

@@ -83,10 +83,42 @@ class Walk {
 };
 
 // Node at index, or null.
+// Every change of the chain forgets the remembered position of the last look-up by index.
+inline void forget_index(t_linklist *x) { x->indexnode = nullptr; }
+
+// The node at an index (lock held). A locked list remembers the node of its last look-up, so a
+// loop over the indexes walks the chain once; the walk starts from whichever of the head, the
+// remembered node or the tail is nearest. Readonly lists are read by several threads at once and
+// remember nothing.
 t_llelem *elem_at(t_linklist *x, t_atom_long index) {
   if (index < 0 || index >= x->count) return nullptr;
   t_llelem *e = x->head;
-  for (t_atom_long i = 0; e && i < index; ++i) e = e->next;
+  t_atom_long i = 0;
+  const t_atom_long last = x->count - 1;
+  if (!x->readonly && x->indexnode) {
+    const t_atom_long from = x->indexpos;
+    const t_atom_long d = index > from ? index - from : from - index;
+    if (d < index && d < last - index) {
+      e = x->indexnode;
+      i = from;
+    }
+  }
+  if (e == x->head && i == 0 && last - index < index) {
+    e = x->tail;
+    i = last;
+  }
+  while (e && i < index) {
+    e = e->next;
+    ++i;
+  }
+  while (e && i > index) {
+    e = e->prev;
+    --i;
+  }
+  if (!x->readonly) {
+    x->indexnode = e;
+    x->indexpos = index;
+  }
   return e;
 }
 
@@ -153,6 +185,7 @@ t_llelem *linklist_newelem(void *o) {
 }
 
 void linklist_appendelem(t_linklist *x, t_llelem *e) {
+  forget_index(x);
   e->next = nullptr;
   e->prev = x->tail;
   if (x->tail)
@@ -168,6 +201,7 @@ void linklist_linkbefore(t_linklist *x, t_llelem *e, t_llelem *before) {
     linklist_appendelem(x, e);
     return;
   }
+  forget_index(x);
   e->next = before;
   e->prev = before->prev;
   if (before->prev)
@@ -179,6 +213,7 @@ void linklist_linkbefore(t_linklist *x, t_llelem *e, t_llelem *before) {
 }
 
 void linklist_unlink(t_linklist *x, t_llelem *e) {
+  forget_index(x);
   if (e->prev)
     e->prev->next = e->next;
   else
@@ -214,6 +249,8 @@ t_linklist *linklist_new(void) {
   // The class leaves instances uncleared.
   x->count = 0;
   x->head = x->tail = x->cache = x->cursor = nullptr;
+  x->indexnode = nullptr;
+  x->indexpos = 0;
   x->readonly = 0;
   x->flags = 0;
   x->walks = nullptr;
@@ -237,6 +274,7 @@ static t_llelem *detach(t_linklist *x, short *busy, t_int32 *flags) {
   t_llelem *e = x->head;
   if (flags) *flags = x->flags;
   x->head = x->tail = x->cache = x->cursor = nullptr;
+  forget_index(x);
   x->count = 0;
   for (llwalk *w = x->walks; w; w = w->link) w->next = w->saved = nullptr;
   if (busy) *busy = x->walks ? 1 : 0;
@@ -453,6 +491,7 @@ t_atom_long linklist_substitute(t_linklist *x, void *p, void *newp) {
 void linklist_reverse(t_linklist *x) {
   if (!x) return;
   Locked l(x);
+  forget_index(x);
   for (t_llelem *e = x->head; e; e = e->prev) {
     t_llelem *t = e->next;
     e->next = e->prev;
@@ -466,6 +505,7 @@ void linklist_reverse(t_linklist *x) {
 void linklist_rotate(t_linklist *x, t_atom_long n) {
   if (!x) return;
   Locked l(x);
+  forget_index(x);
   if (n == 0 || x->count < 2) return;
   // Whole turns change nothing: only the remainder is carried out.
   t_atom_long steps = n % x->count;
@@ -517,6 +557,7 @@ void linklist_shuffle(t_linklist *x) {
 void linklist_sort(t_linklist *x, t_llcmpfn cmp) {
   if (!x || !cmp) return;
   Locked l(x);
+  forget_index(x);
   // The nodes move one by one from the head of the list into a sorted chain; cache and walks keep
   // naming the same (living) nodes. Should a comparison unwind, the nodes not yet taken follow the
   // sorted ones, so none is lost.

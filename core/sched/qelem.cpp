@@ -34,18 +34,22 @@ inline void mark(t_qelem *q, t_int16 v) { __atomic_store_n(&q->q_queued, v, __AT
 void lock_queue() { systhread_mutex_newlock(&s_lock, 0); }
 void unlock_queue() { systhread_mutex_unlock(s_lock); }
 
-// The lockout flag set and the queue lock held for a scope.
+// The queue lock held for a scope, and on the main thread the lockout flag set. The flag is one
+// for the whole program: another thread (a file watcher, the timer) saving and restoring it around
+// its own queue work would interleave with the main thread's and could leave it set or cleared
+// behind the main thread's back; the queue's own lock already keeps those threads apart.
 class QueueLock {
  public:
-  QueueLock() : m_lockout(lockout_set(1)) { lock_queue(); }
+  QueueLock() : m_main(systhread_ismainthread() != 0), m_lockout(m_main ? lockout_set(1) : 0) { lock_queue(); }
   ~QueueLock() {
     unlock_queue();
-    lockout_set(m_lockout);
+    if (m_main) lockout_set(m_lockout);
   }
   QueueLock(const QueueLock &) = delete;
   QueueLock &operator=(const QueueLock &) = delete;
 
  private:
+  bool m_main;
   short m_lockout;
 };
 

@@ -57,6 +57,19 @@ void yolapp_reply_float(t_symbol *receiver, double value) {
   typedmess(receiver->s_thing, gensym("float"), 1, &a);
 }
 
+// A one-byte switch answered as the signed byte it is stored in.
+static void reply_flag(t_symbol *receiver, t_uint8 value) { yolapp_reply_long(receiver, static_cast<t_int8>(value)); }
+
+// A scheduler throttle: a value below 1 is ignored; the current one is what setting -1 reports.
+static void set_throttle(void (*set)(t_atom_long, t_atom_long *), L v) {
+  if (v >= 1) set(v, nullptr);
+}
+static void reply_throttle(void (*set)(t_atom_long, t_atom_long *), S *r) {
+  t_atom_long v = 0;
+  set(-1, &v);
+  yolapp_reply_long(r, v);
+}
+
 // ---- Overdrive ----
 
 t_atom_long yol_overdrive(t_object *, t_atom_long on) {
@@ -74,7 +87,7 @@ void yol_preempt(Y *x, L on) {
   yol_overdrive(&x->ob, on & 0xff);
 }
 
-void yol_checkpreempt(Y *, S *r) { yolapp_reply_long(r, static_cast<t_int8>(g_yol_wantpreempt)); }
+void yol_checkpreempt(Y *, S *r) { reply_flag(r, g_yol_wantpreempt); }
 
 // ---- Timer, scheduler, refresh ----
 
@@ -108,25 +121,11 @@ void yol_getslop(Y *, S *r) {
   yolapp_reply_float(r, slop);
 }
 
-void yol_setpollthrottle(Y *, L v) {
-  if (v >= 1) sched_setpollthrottle(v, nullptr);
-}
+void yol_setpollthrottle(Y *, L v) { set_throttle(sched_setpollthrottle, v); }
+void yol_getpollthrottle(Y *, S *r) { reply_throttle(sched_setpollthrottle, r); }
 
-void yol_getpollthrottle(Y *, S *r) {
-  t_atom_long v = 0;
-  sched_setpollthrottle(-1, &v);
-  yolapp_reply_long(r, v);
-}
-
-void yol_setqueuethrottle(Y *, L v) {
-  if (v >= 1) sched_setqueuethrottle(v, nullptr);
-}
-
-void yol_getqueuethrottle(Y *, S *r) {
-  t_atom_long v = 0;
-  sched_setqueuethrottle(-1, &v);
-  yolapp_reply_long(r, v);
-}
+void yol_setqueuethrottle(Y *, L v) { set_throttle(sched_setqueuethrottle, v); }
+void yol_getqueuethrottle(Y *, S *r) { reply_throttle(sched_setqueuethrottle, r); }
 
 void yol_refreshrate(Y *, double hz) {
   if (hz != 0.0) sysqelem_setflushinterval(1000.0 / hz);
@@ -138,7 +137,7 @@ void yol_getrefreshrate(Y *, S *r) {
 }
 
 void yol_enablerefresh(Y *, L v) { g_yol_flush = static_cast<t_uint8>(v & 0xff); }
-void yol_getenablerefresh(Y *, S *r) { yolapp_reply_long(r, static_cast<t_int8>(g_yol_flush)); }
+void yol_getenablerefresh(Y *, S *r) { reply_flag(r, g_yol_flush); }
 
 // Sends "refresh" to every window, on the main thread; the windows come with the views.
 static void yol_refreshall(Y *, S *, L, t_atom *) {}
@@ -181,16 +180,10 @@ void yol_autoboxedit_patching(Y *, L v) { g_yol_autoboxedit_patching = low8(v); 
 void yol_autoboxedit_presentation(Y *, L v) { g_yol_autoboxedit_presentation = low8(v); }
 void yol_selecttextonclick_patching(Y *, L v) { g_yol_selecttextonclick_patching = low8(v); }
 void yol_selecttextonclick_presentation(Y *, L v) { g_yol_selecttextonclick_presentation = low8(v); }
-void yol_getautoboxedit_patching(Y *, S *r) { yolapp_reply_long(r, static_cast<t_int8>(g_yol_autoboxedit_patching)); }
-void yol_getautoboxedit_presentation(Y *, S *r) {
-  yolapp_reply_long(r, static_cast<t_int8>(g_yol_autoboxedit_presentation));
-}
-void yol_getselecttextonclick_patching(Y *, S *r) {
-  yolapp_reply_long(r, static_cast<t_int8>(g_yol_selecttextonclick_patching));
-}
-void yol_getselecttextonclick_presentation(Y *, S *r) {
-  yolapp_reply_long(r, static_cast<t_int8>(g_yol_selecttextonclick_presentation));
-}
+void yol_getautoboxedit_patching(Y *, S *r) { reply_flag(r, g_yol_autoboxedit_patching); }
+void yol_getautoboxedit_presentation(Y *, S *r) { reply_flag(r, g_yol_autoboxedit_presentation); }
+void yol_getselecttextonclick_patching(Y *, S *r) { reply_flag(r, g_yol_selecttextonclick_patching); }
+void yol_getselecttextonclick_presentation(Y *, S *r) { reply_flag(r, g_yol_selecttextonclick_presentation); }
 
 void yol_fixwidthratio(Y *, double v) { g_yol_fixwidthratio = v; }
 void yol_getfixwidthratio(Y *, S *r) { yolapp_reply_float(r, g_yol_fixwidthratio); }
@@ -206,10 +199,10 @@ void yol_setdefaultpatcherheight(Y *, L v) {
 void yol_getdefaultpatcherheight(Y *, S *r) { yolapp_reply_long(r, g_yol_defaultpatcherheight); }
 
 void yol_setmirrortoconsole(Y *, L v) { g_yol_mirrortoconsole = low8(v); }
-void yol_getmirrortoconsole(Y *, S *r) { yolapp_reply_long(r, static_cast<t_int8>(g_yol_mirrortoconsole)); }
+void yol_getmirrortoconsole(Y *, S *r) { reply_flag(r, g_yol_mirrortoconsole); }
 void yol_setdlgtofilepath(Y *, L v) { g_yol_setdlgtofilepath = low8(v); }
-void yol_getsetdlgtofilepath(Y *, S *r) { yolapp_reply_long(r, static_cast<t_int8>(g_yol_setdlgtofilepath)); }
-void yol_getenablepathcache(Y *, S *r) { yolapp_reply_long(r, static_cast<t_int8>(g_yol_enablepathcache)); }
+void yol_getsetdlgtofilepath(Y *, S *r) { reply_flag(r, g_yol_setdlgtofilepath); }
+void yol_getenablepathcache(Y *, S *r) { reply_flag(r, g_yol_enablepathcache); }
 
 void yol_notypeinfo(Y *, L v) { g_yol_notypeinfo = nonzero(v); }
 void yol_macsmartquotes(Y *, L v) { g_yol_macsmartquotes = nonzero(v); }

@@ -12,21 +12,9 @@
 
 namespace {
 
-inline void set_int(ex_ex *r, t_atom_long v) {
-  r->ex_cont.v_word = 0;
-  r->ex_cont.v_int = v;
-  r->ex_type = ET_INT;
-}
-inline void set_flt(ex_ex *r, float v) {
-  r->ex_cont.v_word = 0;
-  r->ex_cont.v_flt = v;
-  r->ex_type = ET_FLT;
-}
-inline bool isflt(const ex_ex *v) { return v->ex_type == ET_FLT; }
-inline float fval(const ex_ex *v) { return isflt(v) ? v->ex_cont.v_flt : static_cast<float>(ex_ival(v)); }
+using namespace exv;
+
 inline double dval(const ex_ex *v) { return isflt(v) ? v->ex_cont.v_flt : static_cast<double>(ex_ival(v)); }
-// A truncated argument.
-inline t_atom_long tval(const ex_ex *v) { return isflt(v) ? ex_ftoi(v->ex_cont.v_flt) : ex_ival(v); }
 inline t_atom_long dtoi(double d) {
   if (std::isnan(d)) return INT32_MIN;
   if (d >= 2147483647.0) return INT32_MAX;

@@ -70,4 +70,26 @@ void ifthen_init(void);
 
 YOL_END_C
 
+// Results and arguments of the evaluator and the functions.
+namespace exv {
+inline void set_int(ex_ex *r, t_atom_long v) {
+  r->ex_cont.v_word = 0;
+  r->ex_cont.v_int = v;
+  r->ex_type = ET_INT;
+}
+inline void set_flt(ex_ex *r, float v) {
+  r->ex_cont.v_word = 0;
+  r->ex_cont.v_flt = v;
+  r->ex_type = ET_FLT;
+}
+inline bool isflt(const ex_ex *v) { return v->ex_type == ET_FLT; }
+inline float fval(const ex_ex *v) { return isflt(v) ? v->ex_cont.v_flt : static_cast<float>(ex_ival(v)); }
+// A truncated argument.
+inline t_atom_long tval(const ex_ex *v) { return isflt(v) ? ex_ftoi(v->ex_cont.v_flt) : ex_ival(v); }
+}  // namespace exv
+
+// Adds the messages of extra inlet n of an expression object: "in<n>" (long) to in, "ft<n>" (float)
+// to ft and "sm<n>" (list of atoms) to sm.
+void ex_add_slot_messages(int n, method in, method ft, method sm);
+
 #endif

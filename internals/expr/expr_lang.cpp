@@ -249,42 +249,24 @@ bool lex(Compiler &c, ex_ex *tok) {
   if (ch == '\0') return true;
   int op = 0, len = 1;
   const char next = c.cur[1];
+  // Operators of one character that the next one never changes.
+  static constexpr struct {
+    char ch;
+    int op;
+  } kSingle[] = {{'%', OP_MOD}, {'(', OP_LP},    {')', OP_RP},  {'[', OP_LB},  {']', OP_RB},  {'*', OP_MUL},
+                 {'+', OP_ADD}, {',', OP_COMMA}, {'-', OP_SUB}, {'/', OP_DIV}, {'^', OP_XOR}, {'~', OP_NOT}};
+  for (const auto &s : kSingle)
+    if (s.ch == ch) {
+      *tok = op_token(s.op);
+      ++c.cur;
+      return true;
+    }
   switch (ch) {
     case '!':
       op = next == '=' ? (len = 2, OP_NE) : OP_LNOT;
       break;
-    case '%':
-      op = OP_MOD;
-      break;
     case '&':
       op = next == '&' ? (len = 2, OP_LAND) : OP_AND;
-      break;
-    case '(':
-      op = OP_LP;
-      break;
-    case ')':
-      op = OP_RP;
-      break;
-    case '[':
-      op = OP_LB;
-      break;
-    case ']':
-      op = OP_RB;
-      break;
-    case '*':
-      op = OP_MUL;
-      break;
-    case '+':
-      op = OP_ADD;
-      break;
-    case ',':
-      op = OP_COMMA;
-      break;
-    case '-':
-      op = OP_SUB;
-      break;
-    case '/':
-      op = OP_DIV;
       break;
     case '<':
       op = next == '=' ? (len = 2, OP_LE) : next == '<' ? (len = 2, OP_SL) : OP_LT;
@@ -300,14 +282,8 @@ bool lex(Compiler &c, ex_ex *tok) {
       op = OP_EQ;
       len = 2;
       break;
-    case '^':
-      op = OP_XOR;
-      break;
     case '|':
       op = next == '|' ? (len = 2, OP_LOR) : OP_OR;
-      break;
-    case '~':
-      op = OP_NOT;
       break;
     case ';':
       ex_error(c.e, "expr: ';' not implemented");
@@ -563,22 +539,8 @@ ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
 
 // ---- Evaluator ---------------------------------------------------------------------------------------
 
-inline void set_int(ex_ex *r, t_atom_long v) {
-  r->ex_cont.v_word = 0;
-  r->ex_cont.v_int = v;
-  r->ex_type = ET_INT;
-}
-inline void set_flt(ex_ex *r, float v) {
-  r->ex_cont.v_word = 0;
-  r->ex_cont.v_flt = v;
-  r->ex_type = ET_FLT;
-}
-inline float fval(const ex_ex *v) {
-  return v->ex_type == ET_FLT ? v->ex_cont.v_flt : static_cast<float>(ex_ival(v));
-}
-inline t_atom_long tval(const ex_ex *v) {
-  return v->ex_type == ET_FLT ? ex_ftoi(v->ex_cont.v_flt) : ex_ival(v);
-}
+using namespace exv;
+
 inline t_atom_long wrap(uint32_t u) { return static_cast<t_atom_long>(u); }
 
 void divide_by_zero(t_expr *e) { ex_error(e, "divide by zero detected"); }

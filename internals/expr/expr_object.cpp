@@ -150,16 +150,7 @@ void expr_free(t_expr *x) {
 
 template <int... N>
 void add_slot_methods(std::integer_sequence<int, N...>) {
-  char sel[16];
-  auto add = [&](method in, method ft, method sm, int n) {
-    std::snprintf(sel, sizeof sel, "in%d", n);
-    c_addmess(in, gensym(sel), A_LONG, 0);
-    std::snprintf(sel, sizeof sel, "ft%d", n);
-    c_addmess(ft, gensym(sel), A_FLOAT, 0);
-    std::snprintf(sel, sizeof sel, "sm%d", n);
-    c_addmess(sm, gensym(sel), A_GIMME, 0);
-  };
-  (add(yol_method(expr_in<N>), yol_method(expr_ft<N>), yol_method(expr_sm<N>), N), ...);
+  (ex_add_slot_messages(N, yol_method(expr_in<N>), yol_method(expr_ft<N>), yol_method(expr_sm<N>)), ...);
 }
 
 void expr_setup(t_atom_long) {
@@ -287,6 +278,16 @@ void *expr_box_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 }
 
 }  // namespace
+
+void ex_add_slot_messages(int n, method in, method ft, method sm) {
+  char sel[16];
+  std::snprintf(sel, sizeof sel, "in%d", n);
+  c_addmess(in, gensym(sel), A_LONG, 0);
+  std::snprintf(sel, sizeof sel, "ft%d", n);
+  c_addmess(ft, gensym(sel), A_FLOAT, 0);
+  std::snprintf(sel, sizeof sel, "sm%d", n);
+  c_addmess(sm, gensym(sel), A_GIMME, 0);
+}
 
 YOL_BEGIN_C
 

@@ -163,16 +163,7 @@ void if_free(t_ifthen *x) {
 
 template <int... N>
 void add_slot_methods(std::integer_sequence<int, N...>) {
-  char sel[16];
-  auto add = [&](method in, method ft, method sm, int n) {
-    std::snprintf(sel, sizeof sel, "in%d", n);
-    c_addmess(in, gensym(sel), A_LONG, 0);
-    std::snprintf(sel, sizeof sel, "ft%d", n);
-    c_addmess(ft, gensym(sel), A_FLOAT, 0);
-    std::snprintf(sel, sizeof sel, "sm%d", n);
-    c_addmess(sm, gensym(sel), A_GIMME, 0);
-  };
-  (add(yol_method(if_in<N>), yol_method(if_ft<N>), yol_method(if_sm<N>), N), ...);
+  (ex_add_slot_messages(N, yol_method(if_in<N>), yol_method(if_ft<N>), yol_method(if_sm<N>)), ...);
 }
 
 void if_setup(t_atom_long) {

@@ -34,14 +34,16 @@ t_atom_long read_values(t_object *x, t_symbol *name, t_atom *buf, t_atom_long ma
   return *err == YOL_ERR_NONE ? ac : -1;
 }
 
-t_yol_err get_doubles(t_object *x, t_symbol *name, double *out, t_atom_long n) {
-  if (!x || !name || !out) return YOL_ERR_GENERIC;
+// Reads exactly n values (n <= 4) as single-precision floats into the outputs that are not null; -1
+// for any other count, else what the attribute system answers.
+t_yol_err read_floats(t_object *x, t_symbol *name, double *const *out, t_atom_long n) {
   t_atom buf[4];
   t_yol_err err;
   t_atom_long ac = read_values(x, name, buf, n, &err);
   if (err != YOL_ERR_NONE) return err;
   if (ac != n) return YOL_ERR_GENERIC;
-  for (t_atom_long i = 0; i < n; i++) out[i] = static_cast<float>(atom_getfloat(buf + i));
+  for (t_atom_long i = 0; i < n; i++)
+    if (out[i]) *out[i] = static_cast<float>(atom_getfloat(buf + i));
   return YOL_ERR_NONE;
 }
 
@@ -52,9 +54,34 @@ t_yol_err set_doubles(t_object *x, t_symbol *name, const double *in, t_atom_long
   return object_attr_setvalueof(x, name, n, buf);
 }
 
-t_yol_err setflag(t_object *x, const char *name, t_atom_long v) {
+// The fields of each record, in the order of its atoms.
+template <class T, size_t N>
+using Fields = double T::*const[N];
+constexpr Fields<t_jrgba, 4> kColor = {&t_jrgba::red, &t_jrgba::green, &t_jrgba::blue, &t_jrgba::alpha};
+constexpr Fields<t_rect, 4> kRect = {&t_rect::x, &t_rect::y, &t_rect::width, &t_rect::height};
+constexpr Fields<t_pt, 2> kPt = {&t_pt::x, &t_pt::y};
+constexpr Fields<t_size, 2> kSize = {&t_size::width, &t_size::height};
+
+// A record read from the attribute: untouched unless all its values were read.
+template <class T, size_t N>
+t_yol_err get_record(t_object *x, t_symbol *name, T *rec, const Fields<T, N> &fields) {
+  if (!x || !name || !rec) return YOL_ERR_GENERIC;
+  double *out[N];
+  for (size_t i = 0; i < N; i++) out[i] = &(rec->*fields[i]);
+  return read_floats(x, name, out, N);
+}
+
+template <class T, size_t N>
+t_yol_err set_record(t_object *x, t_symbol *name, const T *rec, const Fields<T, N> &fields) {
+  if (!rec) return YOL_ERR_GENERIC;
+  double v[N];
+  for (size_t i = 0; i < N; i++) v[i] = rec->*fields[i];
+  return set_doubles(x, name, v, N);
+}
+
+t_yol_err setflag(t_object *x, t_symbol *name, t_atom_long v) {
   if (!x) return YOL_ERR_GENERIC;
-  return object_attr_setlong(x, sym(name), v);
+  return object_attr_setlong(x, name, v);
 }
 
 // The application's legacy colour services, present once the application shell is built.
@@ -70,102 +97,53 @@ YOL_BEGIN_C
 // ---- Typed attribute values ------------------------------------------------------------------------
 
 t_yol_err object_attr_getcolor(t_object *x, t_symbol *attrname, t_jrgba *prgba) {
-  if (!prgba) return YOL_ERR_GENERIC;
-  double v[4];
-  t_yol_err err = get_doubles(x, attrname, v, 4);
-  if (err != YOL_ERR_NONE) return err;
-  prgba->red = v[0];
-  prgba->green = v[1];
-  prgba->blue = v[2];
-  prgba->alpha = v[3];
-  return YOL_ERR_NONE;
+  return get_record(x, attrname, prgba, kColor);
 }
-
 t_yol_err object_attr_setcolor(t_object *x, t_symbol *attrname, const t_jrgba *prgba) {
-  if (!x || !prgba) return YOL_ERR_GENERIC;
-  const double v[4] = {prgba->red, prgba->green, prgba->blue, prgba->alpha};
-  return set_doubles(x, attrname, v, 4);
+  return set_record(x, attrname, prgba, kColor);
 }
-
 t_yol_err object_attr_get_rect(t_object *x, t_symbol *attrname, t_rect *prect) {
-  double v[4];
-  if (!prect) return YOL_ERR_GENERIC;
-  t_yol_err err = get_doubles(x, attrname, v, 4);
-  if (err != YOL_ERR_NONE) return err;
-  *prect = t_rect{v[0], v[1], v[2], v[3]};
-  return YOL_ERR_NONE;
+  return get_record(x, attrname, prect, kRect);
 }
-
 t_yol_err object_attr_set_rect(t_object *x, t_symbol *attrname, const t_rect *prect) {
-  if (!prect) return YOL_ERR_GENERIC;
-  const double v[4] = {prect->x, prect->y, prect->width, prect->height};
-  return set_doubles(x, attrname, v, 4);
+  return set_record(x, attrname, prect, kRect);
 }
-
-t_yol_err object_attr_getpt(t_object *x, t_symbol *attrname, t_pt *ppt) {
-  double v[2];
-  if (!ppt) return YOL_ERR_GENERIC;
-  t_yol_err err = get_doubles(x, attrname, v, 2);
-  if (err != YOL_ERR_NONE) return err;
-  *ppt = t_pt{v[0], v[1]};
-  return YOL_ERR_NONE;
-}
-
+t_yol_err object_attr_getpt(t_object *x, t_symbol *attrname, t_pt *ppt) { return get_record(x, attrname, ppt, kPt); }
 t_yol_err object_attr_setpt(t_object *x, t_symbol *attrname, const t_pt *ppt) {
-  if (!ppt) return YOL_ERR_GENERIC;
-  const double v[2] = {ppt->x, ppt->y};
-  return set_doubles(x, attrname, v, 2);
+  return set_record(x, attrname, ppt, kPt);
 }
-
 t_yol_err object_attr_getsize(t_object *x, t_symbol *attrname, t_size *psize) {
-  double v[2];
-  if (!psize) return YOL_ERR_GENERIC;
-  t_yol_err err = get_doubles(x, attrname, v, 2);
-  if (err != YOL_ERR_NONE) return err;
-  *psize = t_size{v[0], v[1]};
-  return YOL_ERR_NONE;
+  return get_record(x, attrname, psize, kSize);
 }
-
 t_yol_err object_attr_setsize(t_object *x, t_symbol *attrname, const t_size *psize) {
-  if (!psize) return YOL_ERR_GENERIC;
-  const double v[2] = {psize->width, psize->height};
-  return set_doubles(x, attrname, v, 2);
+  return set_record(x, attrname, psize, kSize);
 }
 
 // ---- Single-value accessors --------------------------------------------------------------------------
 
-#define YOL_GET_CHAR(fn, type, attr) \
-  char fn(t_object *x) { return object_attr_getchar(x, sym(attr)); }
-#define YOL_SET_CHAR(fn, argtype, attr) \
-  t_yol_err fn(t_object *x, argtype c) { return setflag(x, attr, static_cast<t_atom_long>(c)); }
-#define YOL_GET_LONG(fn, attr) \
-  t_atom_long fn(t_object *x) { return object_attr_getlong(x, sym(attr)); }
-#define YOL_GET_SYM(fn, attr) \
-  t_symbol *fn(t_object *x) { return object_attr_getsym(x, sym(attr)); }
-#define YOL_SET_SYM(fn, attr) \
-  t_yol_err fn(t_object *x, t_symbol *s) { return object_attr_setsym(x, sym(attr), s); }
-#define YOL_GET_OBJ(fn, attr) \
-  t_object *fn(t_object *x) { return object_attr_getobj(x, sym(attr)); }
-#define YOL_GET_FLOAT(fn, attr) \
-  double fn(t_object *x) { return object_attr_getfloat(x, sym(attr)); }
-#define YOL_SET_FLOAT(fn, attr) \
-  t_yol_err fn(t_object *x, double d) { return object_attr_setfloat(x, sym(attr), d); }
-#define YOL_GET_COLOR(fn, attr) \
-  t_yol_err fn(t_object *x, t_jrgba *c) { return object_attr_getcolor(x, sym(attr), c); }
-#define YOL_SET_COLOR(fn, attr) \
-  t_yol_err fn(t_object *x, const t_jrgba *c) { return object_attr_setcolor(x, sym(attr), c); }
-#define YOL_GET_RECT(fn, attr) \
-  t_yol_err fn(t_object *x, t_rect *r) { return object_attr_get_rect(x, sym(attr), r); }
-#define YOL_SET_RECT(fn, attr) \
-  t_yol_err fn(t_object *x, const t_rect *r) { return object_attr_set_rect(x, sym(attr), r); }
-#define YOL_GET_PT(fn, attr) \
-  t_yol_err fn(t_object *x, t_pt *p) { return object_attr_getpt(x, sym(attr), p); }
-#define YOL_SET_PT(fn, attr) \
-  t_yol_err fn(t_object *x, const t_pt *p) { return object_attr_setpt(x, sym(attr), p); }
-#define YOL_GET_SIZE(fn, attr) \
-  t_yol_err fn(t_object *x, t_size *s) { return object_attr_getsize(x, sym(attr), s); }
-#define YOL_SET_SIZE(fn, attr) \
-  t_yol_err fn(t_object *x, const t_size *s) { return object_attr_setsize(x, sym(attr), s); }
+// Every accessor below is one of two shapes: a read of the attribute of its name, or a call with
+// one argument on it (a setter, or a getter of a record).
+#define YOL_READ(fn, type, call, attr) \
+  type fn(t_object *x) { return call(x, sym(attr)); }
+#define YOL_CALL(fn, argtype, call, attr) \
+  t_yol_err fn(t_object *x, argtype v) { return call(x, sym(attr), v); }
+
+#define YOL_GET_CHAR(fn, type, attr) YOL_READ(fn, type, object_attr_getchar, attr)
+#define YOL_SET_CHAR(fn, argtype, attr) YOL_CALL(fn, argtype, setflag, attr)
+#define YOL_GET_LONG(fn, attr) YOL_READ(fn, t_atom_long, object_attr_getlong, attr)
+#define YOL_GET_SYM(fn, attr) YOL_READ(fn, t_symbol *, object_attr_getsym, attr)
+#define YOL_SET_SYM(fn, attr) YOL_CALL(fn, t_symbol *, object_attr_setsym, attr)
+#define YOL_GET_OBJ(fn, attr) YOL_READ(fn, t_object *, object_attr_getobj, attr)
+#define YOL_GET_FLOAT(fn, attr) YOL_READ(fn, double, object_attr_getfloat, attr)
+#define YOL_SET_FLOAT(fn, attr) YOL_CALL(fn, double, object_attr_setfloat, attr)
+#define YOL_GET_COLOR(fn, attr) YOL_CALL(fn, t_jrgba *, object_attr_getcolor, attr)
+#define YOL_SET_COLOR(fn, attr) YOL_CALL(fn, const t_jrgba *, object_attr_setcolor, attr)
+#define YOL_GET_RECT(fn, attr) YOL_CALL(fn, t_rect *, object_attr_get_rect, attr)
+#define YOL_SET_RECT(fn, attr) YOL_CALL(fn, const t_rect *, object_attr_set_rect, attr)
+#define YOL_GET_PT(fn, attr) YOL_CALL(fn, t_pt *, object_attr_getpt, attr)
+#define YOL_SET_PT(fn, attr) YOL_CALL(fn, const t_pt *, object_attr_setpt, attr)
+#define YOL_GET_SIZE(fn, attr) YOL_CALL(fn, t_size *, object_attr_getsize, attr)
+#define YOL_SET_SIZE(fn, attr) YOL_CALL(fn, const t_size *, object_attr_setsize, attr)
 
 // ---- Patcher ---------------------------------------------------------------------------------------
 
@@ -216,13 +194,8 @@ t_atom_long jpatcher_get_currentfileversion(void) { return 1; }
 
 t_yol_err jpatcher_get_gridsize(t_object *p, double *gridsizeX, double *gridsizeY) {
   if (!p) return YOL_ERR_GENERIC;
-  t_atom buf[2];
-  t_yol_err err;
-  t_atom_long ac = read_values(p, sym("gridsize"), buf, 2, &err);
-  if (err != YOL_ERR_NONE || ac != 2) return YOL_ERR_GENERIC;
-  if (gridsizeX) *gridsizeX = static_cast<float>(atom_getfloat(buf));
-  if (gridsizeY) *gridsizeY = static_cast<float>(atom_getfloat(buf + 1));
-  return YOL_ERR_NONE;
+  double *const out[2] = {gridsizeX, gridsizeY};
+  return read_floats(p, sym("gridsize"), out, 2) == YOL_ERR_NONE ? YOL_ERR_NONE : YOL_ERR_GENERIC;
 }
 
 t_yol_err jpatcher_set_gridsize(t_object *p, double gridsizeX, double gridsizeY) {
@@ -342,12 +315,8 @@ t_atom_long jbox_get_autocompletion(t_object *box) {
 
 static t_yol_err get_point(t_object *l, const char *attr, double *x, double *y) {
   if (!l || !x || !y) return YOL_ERR_GENERIC;
-  t_atom buf[2];
-  t_yol_err err;
-  if (read_values(l, sym(attr), buf, 2, &err) != 2) return YOL_ERR_GENERIC;
-  *x = static_cast<float>(atom_getfloat(buf));
-  *y = static_cast<float>(atom_getfloat(buf + 1));
-  return YOL_ERR_NONE;
+  double *const out[2] = {x, y};
+  return read_floats(l, sym(attr), out, 2) == YOL_ERR_NONE ? YOL_ERR_NONE : YOL_ERR_GENERIC;
 }
 
 t_yol_err jpatchline_get_startpoint(t_object *l, double *x, double *y) { return get_point(l, "startpoint", x, y); }
@@ -374,7 +343,7 @@ YOL_GET_OBJ(jpatchline_get_wiretap, "wiretap")
 YOL_GET_LONG(wiretap_get_id, "id")
 YOL_GET_LONG(wiretap_get_flags, "flags")
 
-t_yol_err wiretap_set_flags(t_object *w, t_atom_long flags) { return setflag(w, "flags", flags); }
+YOL_CALL(wiretap_set_flags, t_atom_long, setflag, "flags")
 
 // ---- Patcher view ----------------------------------------------------------------------------------
 
@@ -425,13 +394,8 @@ YOL_SET_SYM(textfield_set_emptytext, "emptytext")
 
 t_yol_err textfield_get_textmargins(t_object *tf, double *pleft, double *ptop, double *pright, double *pbottom) {
   if (!tf) return YOL_ERR_GENERIC;
-  t_atom buf[4];
-  t_yol_err err;
-  if (read_values(tf, sym("textmargins"), buf, 4, &err) != 4) return YOL_ERR_GENERIC;
-  double *out[4] = {pleft, ptop, pright, pbottom};
-  for (int i = 0; i < 4; i++)
-    if (out[i]) *out[i] = static_cast<float>(atom_getfloat(buf + i));
-  return YOL_ERR_NONE;
+  double *const out[4] = {pleft, ptop, pright, pbottom};
+  return read_floats(tf, sym("textmargins"), out, 4) == YOL_ERR_NONE ? YOL_ERR_NONE : YOL_ERR_GENERIC;
 }
 
 t_yol_err textfield_set_textmargins(t_object *tf, double left, double top, double right, double bottom) {
@@ -439,6 +403,8 @@ t_yol_err textfield_set_textmargins(t_object *tf, double left, double top, doubl
   return tf ? set_doubles(tf, sym("textmargins"), v, 4) : YOL_ERR_GENERIC;
 }
 
+#undef YOL_READ
+#undef YOL_CALL
 #undef YOL_GET_CHAR
 #undef YOL_SET_CHAR
 #undef YOL_GET_LONG

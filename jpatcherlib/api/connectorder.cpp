@@ -82,6 +82,30 @@ void renumber(t_jbox *box, bool inlets) {
   jbox_redraw(box);
 }
 
+// Takes the inlet or outlet out of its object's chain, then puts it back before the first whose
+// place is not smaller; the box's chains and the numbers of its cords follow.
+template <class T>
+void move_point(t_object *box, T *point, T *t_object::*head, T *T::*next, double (*place_of)(t_object *, T *),
+                bool inlets) {
+  if (!box || !point) return;
+  t_jbox *b = B(box);
+  t_object *obj = jbox_get_object(box);
+  t_object *sub = subpatcher_of(b);
+  if (!obj || obj == box) return;
+  auto place = [&](T *p) { return sub ? place_of(sub, p) : 0; };
+  T **link = &(obj->*head);
+  while (*link && *link != point) link = &((*link)->*next);
+  if (!*link) return;
+  *link = point->*next;
+  double at = place(point);
+  link = &(obj->*head);
+  while (*link && place(*link) < at) link = &((*link)->*next);
+  point->*next = *link;
+  *link = point;
+  jbox_io(b);
+  renumber(b, inlets);
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -128,42 +152,11 @@ t_atom_long jbox_outletcanconnect(t_object *destination, t_object *source, t_ato
 }
 
 void jbox_moveinlet(t_object *box, t_inlet *inlet) {
-  if (!box || !inlet) return;
-  t_jbox *b = B(box);
-  t_object *obj = jbox_get_object(box);
-  t_object *sub = subpatcher_of(b);
-  if (!obj || obj == box) return;
-  // Take the inlet out of the chain, then put it before the first whose place is not smaller.
-  t_inlet **link = &obj->o_inlet;
-  while (*link && *link != inlet) link = &(*link)->i_next;
-  if (!*link) return;
-  *link = inlet->i_next;
-  double place = sub ? inlet_place(sub, inlet) : 0;
-  link = &obj->o_inlet;
-  while (*link && (sub ? inlet_place(sub, *link) : 0) < place) link = &(*link)->i_next;
-  inlet->i_next = *link;
-  *link = inlet;
-  jbox_io(b);
-  renumber(b, true);
+  move_point(box, inlet, &t_object::o_inlet, &t_inlet::i_next, inlet_place, true);
 }
 
 void jbox_moveoutlet(t_object *box, t_outlet *outlet) {
-  if (!box || !outlet) return;
-  t_jbox *b = B(box);
-  t_object *obj = jbox_get_object(box);
-  t_object *sub = subpatcher_of(b);
-  if (!obj || obj == box) return;
-  t_outlet **link = &obj->o_outlet;
-  while (*link && *link != outlet) link = &(*link)->o_next;
-  if (!*link) return;
-  *link = outlet->o_next;
-  double place = sub ? outlet_place(sub, outlet) : 0;
-  link = &obj->o_outlet;
-  while (*link && (sub ? outlet_place(sub, *link) : 0) < place) link = &(*link)->o_next;
-  outlet->o_next = *link;
-  *link = outlet;
-  jbox_io(b);
-  renumber(b, false);
+  move_point(box, outlet, &t_object::o_outlet, &t_outlet::o_next, outlet_place, false);
 }
 
 void jbox_inlet(t_object *box, t_inlet *inlet) {

@@ -214,7 +214,9 @@ void send_atoms(t_object *to, t_atom_long argc, t_atom *argv) {
   }
 }
 
-t_atom_long stacking(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv, bool fromback) {
+// One edit: fn on each box the atoms name, from the back-most or from the front-most.
+template <class Fn>
+t_atom_long each_named_box(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv, bool fromback, Fn fn) {
   t_jpatcher *x = P(p);
   jpatcher_edit_begin(p, msg);
   jpatcher_box_marktemp(p, argc, argv);
@@ -223,25 +225,19 @@ t_atom_long stacking(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv,
   for (t_jbox *b : order)
     if (b->b_mark) {
       b->b_mark = 0;
-      object_method(b, msg);
+      fn(b);
     }
   jpatcher_edit_end(p, msg);
   return 0;
 }
 
+t_atom_long stacking(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv, bool fromback) {
+  return each_named_box(p, msg, argc, argv, fromback, [msg](t_jbox *b) { object_method(b, msg); });
+}
+
 t_atom_long background(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv, t_atom_long on) {
-  t_jpatcher *x = P(p);
-  jpatcher_edit_begin(p, msg);
-  jpatcher_box_marktemp(p, argc, argv);
-  std::vector<t_jbox *> order = items<t_jbox>(x->p_boxes);
-  std::reverse(order.begin(), order.end());
-  for (t_jbox *b : order)
-    if (b->b_mark) {
-      b->b_mark = 0;
-      object_attr_setlong(b, sym("background"), on);
-    }
-  jpatcher_edit_end(p, msg);
-  return 0;
+  return each_named_box(p, msg, argc, argv, false,
+                        [on](t_jbox *b) { object_attr_setlong(b, sym("background"), on); });
 }
 
 t_atom_long move_or_size(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv, bool move) {
@@ -262,6 +258,16 @@ t_atom_long move_or_size(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *a
   }
   jpatcher_edit_end(p, msg);
   return result;
+}
+
+// Adds dx and dy to two fields of the box's rectangle of that attribute.
+t_yol_err shift_rect(t_object *box, t_symbol *attr, double t_rect::*fx, double t_rect::*fy, double dx, double dy) {
+  t_rect r;
+  t_yol_err err = jbox_get_rect_for_sym(box, attr, &r);
+  if (err != YOL_ERR_NONE) return err;
+  r.*fx += dx;
+  r.*fy += dy;
+  return jbox_set_rect_for_sym(box, attr, &r);
 }
 
 }  // namespace
@@ -492,21 +498,11 @@ t_yol_err jpatcher_notify(t_object *p, t_symbol *, t_symbol *msg, void *sender, 
 // ---- Moving, sizing, scaling -----------------------------------------------------------------------
 
 t_yol_err jpatcher_movebox(t_object *, t_object *box, t_symbol *attr, double dx, double dy) {
-  t_rect r;
-  t_yol_err err = jbox_get_rect_for_sym(box, attr, &r);
-  if (err != YOL_ERR_NONE) return err;
-  r.x += dx;
-  r.y += dy;
-  return jbox_set_rect_for_sym(box, attr, &r);
+  return shift_rect(box, attr, &t_rect::x, &t_rect::y, dx, dy);
 }
 
 t_yol_err jpatcher_sizebox(t_object *, t_object *box, t_symbol *attr, double dx, double dy) {
-  t_rect r;
-  t_yol_err err = jbox_get_rect_for_sym(box, attr, &r);
-  if (err != YOL_ERR_NONE) return err;
-  r.width += dx;
-  r.height += dy;
-  return jbox_set_rect_for_sym(box, attr, &r);
+  return shift_rect(box, attr, &t_rect::width, &t_rect::height, dx, dy);
 }
 
 t_atom_long jpatcher_moveboxes(t_object *p, t_symbol *s, t_atom_long argc, t_atom *argv) {

@@ -51,23 +51,18 @@ void notify(t_jbox *b, t_symbol *msg) {
 }
 void notify(t_jbox *b, const char *msg) { notify(b, gensym(msg)); }
 
-t_jbox *named_box(t_jpatcher *p, t_symbol *name) {
-  if (!p || !p->p_boxes || !name || name == syms().empty) return nullptr;
+// The first box of the patcher whose field holds the symbol (never the empty one).
+static t_jbox *box_where(t_jpatcher *p, t_symbol *t_jbox::*field, t_symbol *value) {
+  if (!p || !p->p_boxes || !value || value == syms().empty) return nullptr;
   for (t_atom_long i = 0, n = linklist_getsize(p->p_boxes); i < n; i++) {
     auto *b = static_cast<t_jbox *>(linklist_getindex(p->p_boxes, i));
-    if (b && b->b_name == name) return b;
+    if (b && b->*field == value) return b;
   }
   return nullptr;
 }
 
-t_jbox *box_with_id(t_jpatcher *p, t_symbol *id) {
-  if (!p || !p->p_boxes || !id || id == syms().empty) return nullptr;
-  for (t_atom_long i = 0, n = linklist_getsize(p->p_boxes); i < n; i++) {
-    auto *b = static_cast<t_jbox *>(linklist_getindex(p->p_boxes, i));
-    if (b && b->b_id == id) return b;
-  }
-  return nullptr;
-}
+t_jbox *named_box(t_jpatcher *p, t_symbol *name) { return box_where(p, &t_jbox::b_name, name); }
+t_jbox *box_with_id(t_jpatcher *p, t_symbol *id) { return box_where(p, &t_jbox::b_id, id); }
 
 bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, long *lines, double *minw,
                  double *minh) {
@@ -236,6 +231,21 @@ void text_step(t_jbox *b, t_jpatcher *p, t_dictionary *d, const char **text) {
   if (pav) sysmem_freeptr(pav);
 }
 
+// The switches of a box that its creation flags set.
+struct FlagField {
+  t_uint8 t_jbox::*field;
+  long flag;
+};
+constexpr FlagField kFlagFields[] = {
+    {&t_jbox::b_canhilite, JBOX_CANHILITE},       {&t_jbox::b_background, JBOX_BACKGROUND},
+    {&t_jbox::b_ignoreclick, JBOX_IGNORECLICK},   {&t_jbox::b_drawfirstin, JBOX_DRAWFIRSTIN},
+    {&t_jbox::b_growy, JBOX_GROWY},               {&t_jbox::b_growboth, JBOX_GROWBOTH},
+    {&t_jbox::b_nogrow, JBOX_NOGROW},             {&t_jbox::b_drawinlast, JBOX_DRAWINLAST},
+    {&t_jbox::b_reserved, JBOX_RESERVED},         {&t_jbox::b_mousedragdelta, JBOX_MOUSEDRAGDELTA},
+    {&t_jbox::b_drawiolocked, JBOX_DRAWIOLOCKED}, {&t_jbox::b_drawbackground, JBOX_FILLBACKGROUND},
+    {&t_jbox::b_inspectbox, JBOX_INSPECTBOX},
+};
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -284,21 +294,9 @@ t_yol_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv) {
   b->b_color = t_jrgba{1., 1., 1., 1.};
   if (flags & JBOX_TEXTBUFFER) b->b_binbuf = static_cast<t_atombuf *>(atombuf_new(0, nullptr));
   b->b_hidden = static_cast<t_uint8>(p->p_hidenewboxes & 0xff) ? 1 : 0;
-  b->b_canhilite = (flags & JBOX_CANHILITE) ? 1 : 0;
-  b->b_background = (flags & JBOX_BACKGROUND) ? 1 : 0;
-  b->b_ignoreclick = (flags & JBOX_IGNORECLICK) ? 1 : 0;
-  b->b_drawfirstin = (flags & JBOX_DRAWFIRSTIN) ? 1 : 0;
+  for (const FlagField &f : kFlagFields) b->*f.field = (flags & f.flag) ? 1 : 0;
   b->b_outline = (flags & JBOX_NOOUTLINE) ? 0 : 1;
-  b->b_growy = (flags & JBOX_GROWY) ? 1 : 0;
-  b->b_growboth = (flags & JBOX_GROWBOTH) ? 1 : 0;
-  b->b_nogrow = (flags & JBOX_NOGROW) ? 1 : 0;
-  b->b_drawinlast = (flags & JBOX_DRAWINLAST) ? 1 : 0;
-  b->b_reserved = (flags & JBOX_RESERVED) ? 1 : 0;
-  b->b_mousedragdelta = (flags & JBOX_MOUSEDRAGDELTA) ? 1 : 0;
-  b->b_drawiolocked = (flags & JBOX_DRAWIOLOCKED) ? 1 : 0;
-  b->b_drawbackground = (flags & JBOX_FILLBACKGROUND) ? 1 : 0;
   b->b_useimagebuffer = 1;
-  b->b_inspectbox = (flags & JBOX_INSPECTBOX) ? 1 : 0;
 
   const char *text = nullptr;
   t_symbol *readid = nullptr;
@@ -454,14 +452,10 @@ void jbox_free(t_jbox *b) {
     object_attr_setobj(b, syms().frozen_text, nullptr);
     if (str) object_free(str);
   }
-  if (b->b_textfield) object_free(b->b_textfield);
-  b->b_textfield = nullptr;
-  if (b->b_binbuf) atombuf_free(b->b_binbuf);
-  b->b_binbuf = nullptr;
-  if (b->b_annotation) sysmem_freeptr(b->b_annotation);
-  b->b_annotation = nullptr;
-  if (b->b_hint) sysmem_freeptr(b->b_hint);
-  b->b_hint = nullptr;
+  release(b->b_textfield, object_free);
+  release(b->b_binbuf, atombuf_free);
+  release(b->b_annotation, sysmem_freeptr);
+  release(b->b_hint, sysmem_freeptr);
   // The visible inlets and outlets of an object box are its object's: they are not the box's to free.
   if (b->b_firstin && b->b_firstin != obj(b)) {
     b->b_ob.o_inlet = nullptr;

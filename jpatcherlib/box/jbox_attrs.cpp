@@ -128,11 +128,24 @@ void boxattr(t_class *c, const char *attr, bool invisible, bool save) {
 t_jbox *B(t_object *x) { return reinterpret_cast<t_jbox *>(x); }
 
 t_yol_err out_one(t_atom_long *argc, t_atom **argv) { return out_atoms(argc, argv, 1); }
+// A getter's answer of one atom.
+template <class V, class Set>
+t_yol_err out_value(t_atom_long *argc, t_atom **argv, Set set, V v) {
+  if (t_yol_err e = out_one(argc, argv)) return e;
+  set(*argv, v);
+  return 0;
+}
+t_yol_err out_sym(t_atom_long *argc, t_atom **argv, t_symbol *s) { return out_value(argc, argv, atom_setsym, s); }
+t_yol_err out_obj(t_atom_long *argc, t_atom **argv, void *o) { return out_value(argc, argv, atom_setobj, o); }
+t_yol_err out_long(t_atom_long *argc, t_atom **argv, t_atom_long n) { return out_value(argc, argv, atom_setlong, n); }
 
 // ---- Setters and getters -------------------------------------------------------------------------
 
-#define SETTER(name) t_yol_err name(t_object *x, t_object *attr, t_atom_long argc, t_atom *argv)
-#define GETTER(name) t_yol_err name(t_object *x, t_object *attr, t_atom_long *argc, t_atom **argv)
+// Most of these ignore the attribute, and a few the box too.
+#define SETTER(name) \
+  t_yol_err name([[maybe_unused]] t_object *x, [[maybe_unused]] t_object *attr, t_atom_long argc, t_atom *argv)
+#define GETTER(name) \
+  t_yol_err name([[maybe_unused]] t_object *x, [[maybe_unused]] t_object *attr, t_atom_long *argc, t_atom **argv)
 
 // Numbers over the fields of a rectangle: at most max, from the first field.
 void set_fields(t_jbox *b, t_symbol *which, t_atom_long argc, t_atom *argv, int first, int max) {
@@ -143,45 +156,28 @@ void set_fields(t_jbox *b, t_symbol *which, t_atom_long argc, t_atom *argv, int 
   jbox_setrect(b, which, r.x, r.y, r.width, r.height);
 }
 
-SETTER(set_patching_rect) {
-  (void)attr;
-  set_fields(B(x), syms().patching_rect, argc, argv, 0, 4);
+// Fields first to first + max - 1 of one layout's rectangle (a size takes exactly two values).
+template <t_symbol *Syms::*Which, int First, int Max>
+SETTER(set_layout) {
+  if (First == 2 && argc != 2) return -1;
+  set_fields(B(x), syms().*Which, argc, argv, First, Max);
   return 0;
 }
-SETTER(set_presentation_rect) {
-  (void)attr;
-  set_fields(B(x), syms().presentation_rect, argc, argv, 0, 4);
-  return 0;
-}
+constexpr auto set_patching_rect = set_layout<&Syms::patching_rect, 0, 4>;
+constexpr auto set_presentation_rect = set_layout<&Syms::presentation_rect, 0, 4>;
+constexpr auto set_patching_position = set_layout<&Syms::patching_rect, 0, 2>;
+constexpr auto set_presentation_position = set_layout<&Syms::presentation_rect, 0, 2>;
+constexpr auto set_patching_size = set_layout<&Syms::patching_rect, 2, 2>;
+constexpr auto set_presentation_size = set_layout<&Syms::presentation_rect, 2, 2>;
+
+// Both layouts, the presentation first; a size stops at a refused presentation size.
 SETTER(set_rect) {
   set_presentation_rect(x, attr, argc, argv);
   return set_patching_rect(x, attr, argc, argv);
 }
-SETTER(set_patching_position) {
-  (void)attr;
-  set_fields(B(x), syms().patching_rect, argc, argv, 0, 2);
-  return 0;
-}
-SETTER(set_presentation_position) {
-  (void)attr;
-  set_fields(B(x), syms().presentation_rect, argc, argv, 0, 2);
-  return 0;
-}
 SETTER(set_position) {
   set_presentation_position(x, attr, argc, argv);
   return set_patching_position(x, attr, argc, argv);
-}
-SETTER(set_patching_size) {
-  (void)attr;
-  if (argc != 2) return -1;
-  set_fields(B(x), syms().patching_rect, argc, argv, 2, 2);
-  return 0;
-}
-SETTER(set_presentation_size) {
-  (void)attr;
-  if (argc != 2) return -1;
-  set_fields(B(x), syms().presentation_rect, argc, argv, 2, 2);
-  return 0;
 }
 SETTER(set_size) {
   if (set_presentation_size(x, attr, argc, argv) != 0) return -1;
@@ -194,22 +190,21 @@ t_yol_err get_fields(const t_rect &r, int first, int n, t_atom_long *argc, t_ato
   for (int i = 0; i < n; i++) atom_setfloat(*argv + i, f[first + i]);
   return 0;
 }
-GETTER(get_patching_position) { (void)attr; return get_fields(B(x)->b_patching_rect, 0, 2, argc, argv); }
-GETTER(get_presentation_position) { (void)attr; return get_fields(B(x)->b_presentation_rect, 0, 2, argc, argv); }
-GETTER(get_patching_size) { (void)attr; return get_fields(B(x)->b_patching_rect, 2, 2, argc, argv); }
-GETTER(get_presentation_size) { (void)attr; return get_fields(B(x)->b_presentation_rect, 2, 2, argc, argv); }
+// The position (first 0) or size (first 2) of one layout.
+template <t_rect t_jbox::*Rect, int First>
+GETTER(get_layout) {
+  return get_fields(B(x)->*Rect, First, 2, argc, argv);
+}
+constexpr auto get_patching_position = get_layout<&t_jbox::b_patching_rect, 0>;
+constexpr auto get_presentation_position = get_layout<&t_jbox::b_presentation_rect, 0>;
+constexpr auto get_patching_size = get_layout<&t_jbox::b_patching_rect, 2>;
+constexpr auto get_presentation_size = get_layout<&t_jbox::b_presentation_rect, 2>;
 
 GETTER(get_yolclass) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  atom_setsym(*argv, object_classname(jbox_get_object(x)));
-  return 0;
+  return out_sym(argc, argv, object_classname(jbox_get_object(x)));
 }
 GETTER(get_object) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  atom_setobj(*argv, jbox_get_object(x));
-  return 0;
+  return out_obj(argc, argv, jbox_get_object(x));
 }
 
 t_jbox *neighbour(t_jbox *b, int step) {
@@ -219,21 +214,14 @@ t_jbox *neighbour(t_jbox *b, int step) {
   if (i < 0) return nullptr;
   return static_cast<t_jbox *>(linklist_getindex(p->p_boxes, i + step));
 }
-GETTER(get_nextobject) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  atom_setobj(*argv, obj(neighbour(B(x), 1)));
-  return 0;
+template <int Step>
+GETTER(get_neighbour) {
+  return out_obj(argc, argv, obj(neighbour(B(x), Step)));
 }
-GETTER(get_prevobject) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  atom_setobj(*argv, obj(neighbour(B(x), -1)));
-  return 0;
-}
+constexpr auto get_nextobject = get_neighbour<1>;
+constexpr auto get_prevobject = get_neighbour<-1>;
 
 SETTER(set_hidden) {
-  (void)attr;
   B(x)->b_hidden = (argc > 0 && (atom_getlong(argv) & 0xff)) ? 1 : 0;
   notify(B(x), "hidden");
   return 0;
@@ -262,7 +250,6 @@ SETTER(set_fontsize) {
   return 0;
 }
 SETTER(set_textcolor) {
-  (void)attr;
   t_jbox *b = B(x);
   if (argc < 4 || !b->b_textfield) return 0;
   t_jrgba c{atom_getfloat(argv), atom_getfloat(argv + 1), atom_getfloat(argv + 2), atom_getfloat(argv + 3)};
@@ -273,7 +260,6 @@ SETTER(set_textcolor) {
   return 0;
 }
 GETTER(get_textcolor) {
-  (void)attr;
   t_jbox *b = B(x);
   if (!b->b_textfield) {
     *argc = 0;
@@ -290,47 +276,36 @@ GETTER(get_textcolor) {
 }
 
 SETTER(set_hint) {
-  (void)attr;
   if (argc < 1 || argv[0].a_type != A_SYM || !argv[0].a_w.w_sym) return -1;
   jbox_set_hintstring(x, argv[0].a_w.w_sym->s_name);
   return 0;
 }
-GETTER(get_hint) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  const char *h = B(x)->b_hint;
-  atom_setsym(*argv, gensym(h ? h : ""));
-  return 0;
+// An owned text of the box as a symbol ("" for none).
+template <char *t_jbox::*Text>
+GETTER(get_text) {
+  const char *h = B(x)->*Text;
+  return out_sym(argc, argv, gensym(h ? h : ""));
 }
+constexpr auto get_hint = get_text<&t_jbox::b_hint>;
 SETTER(set_annotation) {
-  (void)attr;
   if (argc < 1 || argv[0].a_type != A_SYM || !argv[0].a_w.w_sym) return -1;
   jbox_set_annotation(x, argv[0].a_w.w_sym->s_name);
   notify(B(x), "annotation");
   return 0;
 }
-GETTER(get_annotation) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  const char *h = B(x)->b_annotation;
-  atom_setsym(*argv, gensym(h ? h : ""));
-  return 0;
-}
+constexpr auto get_annotation = get_text<&t_jbox::b_annotation>;
 
 SETTER(set_color) {
-  (void)attr;
   return jbox_setcolor_atoms(B(x), static_cast<long>(argc), argv);
 }
 
 SETTER(set_varname) {
-  (void)attr;
   t_symbol *s = argc > 0 ? atom_getsym(argv) : syms().empty;
   jbox_setname(B(x), s ? s : syms().empty);
   return 0;
 }
 
 SETTER(set_background) {
-  (void)attr;
   t_jbox *b = B(x);
   t_uint8 v = (argc > 0 && atom_getlong(argv)) ? 1 : 0;
   if (v == b->b_background) return 0;
@@ -339,63 +314,40 @@ SETTER(set_background) {
   notify(b, "background");
   return 0;
 }
-SETTER(set_ignoreclick) {
-  (void)attr;
-  B(x)->b_ignoreclick = (argc > 0 && atom_getlong(argv)) ? 1 : 0;
-  notify(B(x), "ignoreclick");
+// A switch of the box (any non-zero number sets it), then the notification of its name.
+template <t_uint8 t_jbox::*Flag, const char *Name>
+SETTER(set_switch) {
+  B(x)->*Flag = (argc > 0 && atom_getlong(argv)) ? 1 : 0;
+  notify(B(x), Name);
   return 0;
 }
-SETTER(set_opaque) {
-  (void)attr;
-  B(x)->b_opaque = (argc > 0 && atom_getlong(argv)) ? 1 : 0;
-  notify(B(x), "opaque");
-  return 0;
-}
-SETTER(set_useimagebuffer) {
-  (void)attr;
-  B(x)->b_useimagebuffer = (argc > 0 && atom_getlong(argv)) ? 1 : 0;
-  notify(B(x), "useimagebuffer");
-  return 0;
-}
+constexpr char kIgnoreclick[] = "ignoreclick", kOpaque[] = "opaque", kUseimagebuffer[] = "useimagebuffer";
+constexpr auto set_ignoreclick = set_switch<&t_jbox::b_ignoreclick, kIgnoreclick>;
+constexpr auto set_opaque = set_switch<&t_jbox::b_opaque, kOpaque>;
+constexpr auto set_useimagebuffer = set_switch<&t_jbox::b_useimagebuffer, kUseimagebuffer>;
 SETTER(set_presentation) {
-  (void)attr;
   jbox_setpresentation(B(x), (argc > 0 && atom_getlong(argv)) ? 1 : 0);
   return 0;
 }
 
 GETTER(get_yolfilename) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
   t_class *c = object_class(jbox_get_object(x));
-  atom_setsym(*argv, c && c->c_filename ? c->c_filename : syms().empty);
-  return 0;
+  return out_sym(argc, argv, c && c->c_filename ? c->c_filename : syms().empty);
 }
 GETTER(get_description) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  atom_setsym(*argv, jbox_get_description(B(x)));
-  return 0;
+  return out_sym(argc, argv, jbox_get_description(B(x)));
 }
 GETTER(get_droprole) {
-  (void)x;
-  (void)attr;
   *argc = 0;
   return 0;
 }
-GETTER(get_numinlets) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  atom_setlong(*argv, jbox_numinlets(B(x)));
-  return 0;
+template <long (*Count)(t_jbox *)>
+GETTER(get_count) {
+  return out_long(argc, argv, Count(B(x)));
 }
-GETTER(get_numoutlets) {
-  (void)attr;
-  if (t_yol_err e = out_one(argc, argv)) return e;
-  atom_setlong(*argv, jbox_numoutlets(B(x)));
-  return 0;
-}
+constexpr auto get_numinlets = get_count<jbox_numinlets>;
+constexpr auto get_numoutlets = get_count<jbox_numoutlets>;
 GETTER(get_outlettype) {
-  (void)attr;
   long n = jbox_numoutlets(B(x));
   if (n == 0) {
     *argc = 0;
@@ -753,8 +705,7 @@ t_symbol **jbox_classattrorder(t_class *c, long *count) {
 void jbox_set_hintstring(t_object *box, const char *s) {
   auto *b = reinterpret_cast<t_jbox *>(box);
   if (!b) return;
-  if (b->b_hint) sysmem_freeptr(b->b_hint);
-  b->b_hint = nullptr;
+  release(b->b_hint, sysmem_freeptr);
   if (s && *s) {
     size_t n = std::strlen(s) + 1;
     b->b_hint = static_cast<char *>(sysmem_newptr(n));
@@ -766,8 +717,7 @@ const char *jbox_get_hintstring(t_object *box) { return box ? reinterpret_cast<t
 void jbox_set_annotation(t_object *box, const char *s) {
   auto *b = reinterpret_cast<t_jbox *>(box);
   if (!b) return;
-  if (b->b_annotation) sysmem_freeptr(b->b_annotation);
-  b->b_annotation = nullptr;
+  release(b->b_annotation, sysmem_freeptr);
   if (s && *s) {
     size_t n = std::strlen(s) + 1;
     b->b_annotation = static_cast<char *>(sysmem_newptr(n));

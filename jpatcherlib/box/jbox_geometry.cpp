@@ -13,6 +13,7 @@
 #include "yol/ext_dispatch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_sysmem.h"
+#include "yol/jsubpatch.h"
 
 
 using namespace jboxi;
@@ -127,11 +128,10 @@ void jbox_setrect(t_jbox *b, t_symbol *which, double x, double y, double width, 
   if (which == syms().patching_rect) jbox_io(b);
   notify(b, which);
   t_symbol *cn = object_classname(b);
+  // A subpatcher's inlet or outlet box reorders its holding box's inlets or outlets.
   if (which == syms().patching_rect && (cn == syms().inlet || cn == syms().outlet) && b->b_patcher &&
-      b->b_patcher->p_box) {
-    jbox_redraw(b);
-    jbox_redrawpeers(b);
-  }
+      b->b_patcher->p_box)
+    jsubpatch_boxmoved(b);
 }
 
 void jbox_validaterects(t_jbox *b) {

@@ -54,6 +54,13 @@ void notify(t_jbox *b, const char *msg);
 t_jbox *named_box(t_jpatcher *p, t_symbol *name);
 t_jbox *box_with_id(t_jpatcher *p, t_symbol *id);
 
+// Frees what the pointer holds with the given call, if anything, and clears the pointer.
+template <class T, class Free>
+inline void release(T *&p, Free free_fn) {
+  if (p) free_fn(p);
+  p = nullptr;
+}
+
 // Lays the box's text out in w by h (text field "getlayoutinfo"): the laid-out size, the line
 // count and the least size of one letter. False without a text field or an answer.
 bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, long *lines, double *minw,

@@ -156,7 +156,10 @@ t_atom_long jpatcher_newobject(t_object *patcher, t_symbol *, t_atom_long argc, 
       t_dictionary *bd = dictionary_getdictionary(d, sym("box"), &sub) == 0 && sub ? reinterpret_cast<t_dictionary *>(sub) : d;
       t_symbol *cls = nullptr;
       const t_yol_err err = dictionary_getsym(bd, sym("yolclass"), &cls);
-      if (err != 0 || !cls) return err != 0 ? err : -1;
+      if (err != 0 || !cls) {
+        object_error(patcher, "newobject: box without a \"yolclass\" name: not made");
+        return err != 0 ? err : -1;
+      }
       t_class *c = class_findbyname_casefree(CLASS_BOX, cls);
       if (c && (c->c_flags & CLASS_FLAG_DICTIONARY_CONSTRUCTOR)) {
         dictionary_appendobject_flags(bd, sym("#P"), patcher, DICTIONARY_ENTRY_REF);
@@ -166,14 +169,16 @@ t_atom_long jpatcher_newobject(t_object *patcher, t_symbol *, t_atom_long argc, 
         dictionary_deleteentry(bd, sym("#P"));
         t_object *ra = nullptr;
         if (dictionary_getdictionary(bd, sym("replaced_args"), &ra) == 0 && ra) {
+          // Taken out of the box dictionary first: its own keys may name any entry, itself too.
           t_dictionary *rd = reinterpret_cast<t_dictionary *>(ra);
-          for (t_atom_long i = 0; t_symbol *key = dictionary_keyatindex(rd, i); ++i) {
-            t_atom_long n = 0;
-            t_atom *v = nullptr;
-            dictionary_deleteentry(bd, key);
-            if (dictionary_getatoms(rd, key, &n, &v) == 0) dictionary_appendatoms(bd, key, n, v);
-          }
-          dictionary_deleteentry(bd, sym("replaced_args"));
+          dictionary_chuckentry(bd, sym("replaced_args"));
+          std::vector<t_symbol *> keys;
+          for (t_atom_long i = 0; t_symbol *key = dictionary_keyatindex(rd, i); ++i)
+            if (key != sym("replaced_args")) keys.push_back(key);
+          for (t_symbol *key : keys) dictionary_deleteentry(bd, key);
+          keys.push_back(nullptr);
+          dictionary_copyentries(rd, bd, keys.data());  // copies: nothing in bd points into rd
+          object_free(rd);
         }
       } else if (c) {
         t_atom av[2];
@@ -234,6 +239,8 @@ t_atom_long jpatcher_newpatchline(t_object *patcher, t_symbol *, t_atom_long arg
     atom_setobj(av, patcher);
     atom_setobj(av + 1, sub);
     line = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, sym("jpatchline"), 2, av));
+  } else if (patcher && argc >= 1 && is_dictionary(argv)) {
+    object_error(patcher, "newpatchline: cord entry without a \"patchline\" dictionary: not made");
   }
   if (result) atom_setobj(result, line);
   return 0;
@@ -314,14 +321,23 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
   if (openedlog) jpatcher_beginlognamechanges(patcher);
   t_object *sub = nullptr;
   t_dictionary *pd = dictionary_getdictionary(d, sym("patcher"), &sub) == 0 && sub ? reinterpret_cast<t_dictionary *>(sub) : d;
-  t_atom_long n = 0;
-  t_atom *v = nullptr;
-  if (dictionary_getatoms(pd, sym("boxes"), &n, &v) == 0)
-    for (t_atom_long i = 0; i < n; ++i)
-      if (is_dictionary(v + i)) jpatcher_newobject(patcher, sym("newobject"), 1, v + i, nullptr);
-  if (dictionary_getatoms(pd, sym("lines"), &n, &v) == 0)
-    for (t_atom_long i = 0; i < n; ++i)
-      if (is_dictionary(v + i)) jpatcher_newpatchline(patcher, sym("newpatchline"), 1, v + i, nullptr);
+  // "boxes" and "lines" are arrays of dictionaries; anything else in them is reported and skipped.
+  auto each_entry = [&](const char *key, const char *what, auto make) {
+    t_symbol *k = sym(key);
+    if (!dictionary_hasentry(pd, k)) return;
+    t_atom_long n = 0;
+    t_atom *v = nullptr;
+    if (!dictionary_entryisatomarray(pd, k) || dictionary_getatoms(pd, k, &n, &v) != 0) {
+      object_error(patcher, "\"%s\" is not an array: no %s made", key, what);
+      return;
+    }
+    for (t_atom_long i = 0; i < n; ++i) {
+      if (is_dictionary(v + i)) make(v + i);
+      else object_error(patcher, "\"%s\" entry %ld is not a dictionary: skipped", key, static_cast<long>(i));
+    }
+  };
+  each_entry("boxes", "boxes", [&](t_atom *a) { jpatcher_newobject(patcher, sym("newobject"), 1, a, nullptr); });
+  each_entry("lines", "cords", [&](t_atom *a) { jpatcher_newpatchline(patcher, sym("newpatchline"), 1, a, nullptr); });
   if (openedlog) jpatcher_endlognamechanges(patcher);
   return 0;
 }
@@ -355,7 +371,9 @@ t_atom_long jpatcher_baglines(t_object *patcher, t_object *box, t_atom_long *cou
   if (!patcher || !count || !atoms) return -1;
   std::vector<t_object *> lines;
   t_jpatcher *p = P(patcher);
-  for (t_atom_long i = 0, n = linklist_getsize(p->p_lines); i < n; ++i) {
+  // Oldest first (the cord list holds the newest first): made again in this order, each at the
+  // front, the cords come back in their old order, and so do receivers fed in connection order.
+  for (t_atom_long i = linklist_getsize(p->p_lines); i-- > 0;) {
     auto *l = static_cast<t_jpatchline *>(linklist_getindex(p->p_lines, i));
     if (l && (l->l_box1 == box || l->l_box2 == box)) lines.push_back(&l->l_ob);
   }

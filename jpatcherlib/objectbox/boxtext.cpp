@@ -94,22 +94,37 @@ void jbox_reline(t_jbox *box, t_symbol *which, long lines) {
     set_rect(box, which, r.x, r.y, wider.width, H);
     return;
   }
-  double step = lines < l.lines ? 1. : -1.;
-  double width = std::max(l.width, l.minwidth);
-  for (;;) {
+  // The first width, one pixel at a time from the laid-out width towards the wanted line count,
+  // that gives that count. The count only falls as the width grows, so the widths are searched by
+  // halves: a long text takes a few layouts, not one per pixel.
+  const double step = lines < l.lines ? 1. : -1.;
+  const double start = std::max(l.width, l.minwidth);
+  auto in_range = [&](double w) { return w >= l.minwidth && w <= kRelineMaxWidth; };
+  long last = 0;  // the widths tried are start + k * step, k = 0 .. last
+  if (in_range(start + step)) {
+    last = static_cast<long>(step > 0 ? kRelineMaxWidth - start : start - l.minwidth);
+    while (last > 1 && !in_range(start + last * step)) --last;
+    while (in_range(start + (last + 1) * step)) ++last;
+  }
+  auto reached = [&](long lines_at) { return step > 0 ? lines_at <= lines : lines_at >= lines; };
+  long lo = 0, hi = last + 1;  // the first k whose layout reaches the count, or last + 1
+  while (lo < hi) {
+    const long mid = lo + (hi - lo) / 2;
+    if (reached(lay_out(box, start + mid * step, H).lines)) hi = mid;
+    else lo = mid + 1;
+  }
+  if (lo <= last) {
+    const double width = start + lo * step;
     Layout t = lay_out(box, width, H);
     if (t.lines == lines) {
       set_rect(box, which, r.x, r.y, width, t.height);
       textchanged(box);
       return;
     }
-    width += step;
-    if (width < l.minwidth || width > kRelineMaxWidth) {
-      set_rect(box, which, r.x, r.y, std::max(W, l.minwidth), t.height);
-      textchanged(box);
-      return;
-    }
   }
+  Layout t = lay_out(box, start + last * step, H);
+  set_rect(box, which, r.x, r.y, std::max(W, l.minwidth), t.height);
+  textchanged(box);
 }
 
 void jbox_fixwidth_rect(t_jbox *box, t_symbol *which, struct _patcherview *view) {

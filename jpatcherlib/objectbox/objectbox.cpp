@@ -3,6 +3,7 @@
 // "patcher"; re-made when its text is edited; writes its object's saved state into its entry.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "obj/class_internal.h"
@@ -107,24 +108,19 @@ void apply_saved_attributes(t_object *obj, t_dictionary *d) {
     for (t_atom_long i = 0; i < n; ++i) fn(keys[i]);
     if (keys) dictionary_freekeys(dd, n, keys);
   };
-  if (dictionary_getdictionary(d, sym("saved_object_attributes"), &sub) == 0 && sub) {
+  // The saved values, then the frozen ones (frozen again once set).
+  for (bool frozen : {false, true}) {
+    sub = nullptr;
+    if (dictionary_getdictionary(d, sym(frozen ? "frozen_object_attributes" : "saved_object_attributes"), &sub) != 0 ||
+        !sub)
+      continue;
     auto *sd = reinterpret_cast<t_dictionary *>(sub);
     each(sd, [&](t_symbol *k) {
       t_atom_long ac = 0;
       t_atom *av = nullptr;
-      if (dictionary_getatoms(sd, k, &ac, &av) == 0) object_attr_setvalueof(obj, k, ac, av);
-    });
-  }
-  sub = nullptr;
-  if (dictionary_getdictionary(d, sym("frozen_object_attributes"), &sub) == 0 && sub) {
-    auto *sd = reinterpret_cast<t_dictionary *>(sub);
-    each(sd, [&](t_symbol *k) {
-      t_atom_long ac = 0;
-      t_atom *av = nullptr;
-      if (dictionary_getatoms(sd, k, &ac, &av) == 0) {
-        object_attr_setvalueof(obj, k, ac, av);
-        object_attr_freeze(obj, k, 1);
-      }
+      if (dictionary_getatoms(sd, k, &ac, &av) != 0) return;
+      object_attr_setvalueof(obj, k, ac, av);
+      if (frozen) object_attr_freeze(obj, k, 1);
     });
   }
   sub = nullptr;
@@ -203,6 +199,8 @@ void make_subpatcher(t_dictionary *d, t_object *patcher) {
     }
     if (av) sysmem_freeptr(av);
   } else {
+    if (dictionary_hasentry(d, sym("patcher")))
+      object_error(patcher, "subpatcher contents (\"patcher\") are not a dictionary: an empty patcher is made");
     made = dictionary_fromtext("@visible 1 @locked 0");
     pd = made;
   }
@@ -284,63 +282,67 @@ t_yol_err jnewobj_notify(t_jnewobj *x, t_symbol *s, t_symbol *msg, void *sender,
   return jbox_notify(&x->j_box, s, msg, sender, data);
 }
 
-// Writes one saved-attribute dictionary of the object: attributes whose attribute property
-// (prop) is set, with their current values (or frozen values).
-void save_attributes(t_object *obj, t_dictionary *d, t_symbol *key, t_symbol *prop, bool frozen) {
+// Calls fn(name, attr) for each attribute of the object whose attribute property prop is set, until
+// fn answers false.
+template <class Fn>
+void each_attr_with(t_object *obj, t_symbol *prop, Fn fn) {
   t_atom_long n = 0;
   t_symbol **names = nullptr;
   if (object_attr_getnames(obj, &n, &names) != 0 || !names) return;
-  t_dictionary *sub = nullptr;
   for (t_atom_long i = 0; i < n; ++i) {
     t_object *attr = object_attr_get(obj, names[i]);
     if (!attr || !object_attr_get(attr, prop) || !object_attr_getlong(attr, prop)) continue;
+    if (!fn(names[i], attr)) break;
+  }
+  sysmem_freeptr(names);
+}
+
+// Writes one saved-attribute dictionary of the object: attributes whose attribute property
+// (prop) is set, with their current values (or frozen values).
+void save_attributes(t_object *obj, t_dictionary *d, t_symbol *key, t_symbol *prop, bool frozen) {
+  t_dictionary *sub = nullptr;
+  each_attr_with(obj, prop, [&](t_symbol *name, t_object *attr) {
     t_atom_long ac = 0;
     t_atom *av = nullptr;
     t_yol_err err = frozen ? object_attr_getvalueof(attr, sym("freezevalue"), &ac, &av)
-                           : object_attr_getvalueof(obj, names[i], &ac, &av);
+                           : object_attr_getvalueof(obj, name, &ac, &av);
     if (err != 0 || ac < 0) {
       if (av) sysmem_freeptr(av);
-      continue;
+      return true;
     }
     if (!sub) sub = dictionary_new();
     if (!sub) {
       if (av) sysmem_freeptr(av);
-      break;
+      return false;
     }
     bool array = object_classname(attr) == sym("attr_offset_array");
     if (array || ac != 1) {
-      dictionary_appendatomarray(sub, names[i], reinterpret_cast<t_object *>(atomarray_new(ac, av)));
+      dictionary_appendatomarray(sub, name, reinterpret_cast<t_object *>(atomarray_new(ac, av)));
     } else {
-      dictionary_appendatom(sub, names[i], av);
+      dictionary_appendatom(sub, name, av);
     }
     if (av) sysmem_freeptr(av);
-  }
-  sysmem_freeptr(names);
+    return true;
+  });
   if (sub) dictionary_appenddictionary(d, key, reinterpret_cast<t_object *>(sub));
 }
 
 void save_attribute_attributes(t_object *obj, t_dictionary *d) {
-  t_atom_long n = 0;
-  t_symbol **names = nullptr;
-  if (object_attr_getnames(obj, &n, &names) != 0 || !names) return;
   t_dictionary *sub = nullptr;
-  for (t_atom_long i = 0; i < n; ++i) {
-    t_object *attr = object_attr_get(obj, names[i]);
-    if (!attr || !object_attr_get(attr, sym("attr_attr_save")) || !object_attr_getlong(attr, sym("attr_attr_save")))
-      continue;
+  each_attr_with(obj, sym("attr_attr_save"), [&](t_symbol *name, t_object *attr) {
     t_dictionary *ad = dictionary_new();
-    if (!ad) continue;
+    if (!ad) return true;
     save_attributes(attr, ad, sym("__tmp"), sym("save"), false);
     t_object *inner = nullptr;
     if (dictionary_getdictionary(ad, sym("__tmp"), &inner) == 0 && inner) {
       dictionary_chuckentry(ad, sym("__tmp"));
       if (!sub) sub = dictionary_new();
-      if (sub) dictionary_appenddictionary(sub, names[i], inner);
+      if (sub) dictionary_appenddictionary(sub, name, inner);
       else object_free(inner);
     }
     object_free(ad);
-  }
-  sysmem_freeptr(names);
+    return true;
+  });
   if (sub) dictionary_appenddictionary(d, sym("saved_attribute_attributes"), reinterpret_cast<t_object *>(sub));
 }
 
@@ -612,21 +614,14 @@ void jnewobj_jsave(t_jnewobj *x, t_dictionary *d) {
   if (!obj || !d || obj == reinterpret_cast<t_object *>(x)) return;
   if (is_jpatcher(obj) && !jnewobj_containspatcher(box)) return;  // an abstraction: its file holds it
   t_class *c = object_class(obj);
-  if (class_getmethod_object(c, sym("save"))) {
+  // The object's own saved messages, each under its message's name.
+  for (const char *m : {"save", "save2"}) {
+    if (!class_getmethod_object(c, sym(m))) continue;
     auto *b = static_cast<t_binbuf *>(binbuf_new());
-    if (b) {
-      object_method(obj, sym("save"), b);
-      dictionary_appendbinbuf(d, sym("save"), b);
-      freeobject(reinterpret_cast<t_object *>(b));
-    }
-  }
-  if (class_getmethod_object(c, sym("save2"))) {
-    auto *b = static_cast<t_binbuf *>(binbuf_new());
-    if (b) {
-      object_method(obj, sym("save2"), b);
-      dictionary_appendbinbuf(d, sym("save2"), b);
-      freeobject(reinterpret_cast<t_object *>(b));
-    }
+    if (!b) continue;
+    object_method(obj, sym(m), b);
+    dictionary_appendbinbuf(d, sym(m), b);
+    freeobject(reinterpret_cast<t_object *>(b));
   }
   if (class_getmethod_object(c, sym("appendtodictionary"))) {
     object_method(obj, sym("appendtodictionary"), d);

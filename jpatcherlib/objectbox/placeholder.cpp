@@ -75,6 +75,24 @@ void juibogus_jsave(t_juibogus *x, t_dictionary *d) {
   }
 }
 
+// The box's object; a placeholder is first grown, one at a time and the box's chains following, until
+// it has inlet or outlet number index. Null for a missing object or an index out of range.
+template <class Count, class Add>
+t_object *grown(t_jbox *box, long index, Count count, Add add) {
+  if (!box || index < 0 || index >= JBOGUS_MAXIO) return nullptr;
+  t_object *o = box->b_firstin;
+  if (!o) return nullptr;
+  if (is_jbogus(o)) {
+    bool grew = false;
+    while (count(o) <= index) {
+      if (!add(o)) break;
+      grew = true;
+    }
+    if (grew) jbox_io(box);
+  }
+  return o;
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -82,34 +100,16 @@ YOL_BEGIN_C
 void *jbogus_new(void) { return s_jbogus_class ? object_alloc(s_jbogus_class) : nullptr; }
 
 void *jbogus_makeinlet(t_jbox *box, long index) {
-  if (!box || index < 0 || index >= JBOGUS_MAXIO) return nullptr;
-  t_object *o = box->b_firstin;
-  if (!o) return nullptr;
-  if (is_jbogus(o)) {
-    // A placeholder has no leftmost inlet of its own: its visible inlets are all proxies.
-    bool grew = false;
-    while (inlet_count(o) <= index) {
-      if (!inlet_append(o, o, nullptr, nullptr)) break;
-      grew = true;
-    }
-    if (grew) jbox_io(box);
-  }
-  return jbox_getinlet(box, index);
+  // A placeholder has no leftmost inlet of its own: its visible inlets are all proxies.
+  t_object *o = grown(box, index, [](t_object *p) { return inlet_count(p); },
+                      [](t_object *p) { return inlet_append(p, p, nullptr, nullptr); });
+  return o ? jbox_getinlet(box, index) : nullptr;
 }
 
 void *jbogus_makeoutlet(t_jbox *box, long index) {
-  if (!box || index < 0 || index >= JBOGUS_MAXIO) return nullptr;
-  t_object *o = box->b_firstin;
-  if (!o) return nullptr;
-  if (is_jbogus(o)) {
-    bool grew = false;
-    while (outlet_count(o) <= index) {
-      if (!outlet_append(o, nullptr, nullptr)) break;
-      grew = true;
-    }
-    if (grew) jbox_io(box);
-  }
-  return outlet_nth(o, index);
+  t_object *o = grown(box, index, [](t_object *p) { return outlet_count(p); },
+                      [](t_object *p) { return outlet_append(p, nullptr, nullptr); });
+  return o ? outlet_nth(o, index) : nullptr;
 }
 
 void jbogus_helpname(t_jbogus *x, char *buffer) {
@@ -211,16 +211,21 @@ void jgraphics_textbox(struct _jgraphics *g, const char *text, t_rect *rect, t_j
   (void)size;
 }
 
+// A placeholder takes every message of its missing object and does nothing with it.
+static void add_ignored_messages(t_class *c) {
+  class_addmethod(c, yol_method(bogus_ignore_long), "int", A_LONG, 0);
+  class_addmethod(c, yol_method(bogus_ignore_float), "float", A_FLOAT, 0);
+  class_addmethod(c, yol_method(bogus_ignore), "bang", 0);
+  class_addmethod(c, yol_method(bogus_ignore_gimme), "list", A_GIMME, 0);
+  class_addmethod(c, yol_method(bogus_ignore_gimme), "anything", A_GIMME, 0);
+}
+
 // Registers "jbogus" and "juibogus" (box namespace) and the object maker's "jbogus".
 void jobjectbox_placeholder_classinit(void) {
   if (!s_jbogus_class) {
     t_class *c = class_new("jbogus", yol_method(jbogus_new), nullptr, static_cast<t_atom_long>(sizeof(t_jbogus)),
                            nullptr, 0);
-    class_addmethod(c, yol_method(bogus_ignore_long), "int", A_LONG, 0);
-    class_addmethod(c, yol_method(bogus_ignore_float), "float", A_FLOAT, 0);
-    class_addmethod(c, yol_method(bogus_ignore), "bang", 0);
-    class_addmethod(c, yol_method(bogus_ignore_gimme), "list", A_GIMME, 0);
-    class_addmethod(c, yol_method(bogus_ignore_gimme), "anything", A_GIMME, 0);
+    add_ignored_messages(c);
     class_addmethod(c, yol_method(jbogus_helpname), "helpname", A_CANT, 0);
     c->c_noinlet = 1;
     class_register(CLASS_BOX, c);
@@ -235,11 +240,7 @@ void jobjectbox_placeholder_classinit(void) {
     c->c_noinlet = 1;
     class_addattr(c, attr_offset_new("realclass", gensym("symbol"), 0, nullptr, nullptr,
                                      offsetof(t_juibogus, u_realclass)));
-    class_addmethod(c, yol_method(bogus_ignore_long), "int", A_LONG, 0);
-    class_addmethod(c, yol_method(bogus_ignore_float), "float", A_FLOAT, 0);
-    class_addmethod(c, yol_method(bogus_ignore), "bang", 0);
-    class_addmethod(c, yol_method(bogus_ignore_gimme), "list", A_GIMME, 0);
-    class_addmethod(c, yol_method(bogus_ignore_gimme), "anything", A_GIMME, 0);
+    add_ignored_messages(c);
     class_addmethod(c, yol_method(bogus_ignore), "mousedown", A_CANT, 0);
     class_addmethod(c, yol_method(juibogus_paint), "paint", A_CANT, 0);
     class_addmethod(c, yol_method(juibogus_postname), "postname", A_CANT, 0);

@@ -20,12 +20,9 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
 #include "yol/jpatcher_build.h"
+#include "yol/jpatcher_file.h"
 #include "yol/jpatchline.h"
 #include "yol/jvalues.h"
-
-// Steps that other parts of the model provide; absent ones are skipped (the dictionary reader) or
-// done the least way (closing the patcher).
-extern "C" void jpatcher_fromdictionary(t_object *patcher, t_dictionary *d) __attribute__((weak));
 
 namespace {
 
@@ -220,7 +217,7 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     d = static_cast<t_dictionary *>(atom_getobj(argv));
 
   if (d) {
-    if (jpatcher_fromdictionary) jpatcher_fromdictionary(&x->p_ob, d);
+    jpatcher_fromdictionary(&x->p_ob, d);
     t_atom_long v;
     if (dictionary_getlong(d, gensym("visible"), &v) == YOL_ERR_NONE) visible = v;
     if (dictionary_getlong(d, gensym("locked"), &v) == YOL_ERR_NONE) locked = v;
@@ -288,24 +285,15 @@ void jpatcher_free(t_jpatcher *x) {
   free_elements(x->p_lines);
   free_elements(x->p_boxes);
   free_elements(x->p_views);
-  for (t_linklist *l : {x->p_boxes, x->p_lines, x->p_views, x->p_pvars})
-    if (l) object_free(l);
-  x->p_boxes = x->p_lines = x->p_views = x->p_pvars = nullptr;
-  for (t_linklist *l : {x->p_newobjlog, x->p_boxlisteners, x->p_obtrusiveerrors})
-    if (l) object_free(l);
-  x->p_newobjlog = x->p_boxlisteners = x->p_obtrusiveerrors = nullptr;
-  if (x->p_namechangelog) object_free(x->p_namechangelog);
-  x->p_namechangelog = nullptr;
-  if (x->p_vismessages) object_free(x->p_vismessages);
-  x->p_vismessages = nullptr;
-  if (x->p_boxnames) object_free(x->p_boxnames);
-  x->p_boxnames = nullptr;
-  if (x->p_controller) object_free(x->p_controller);
-  x->p_controller = nullptr;
-  if (x->p_redrawqelem) object_free(x->p_redrawqelem);
-  x->p_redrawqelem = nullptr;
-  if (x->p_oldfont) sysmem_freeptr(x->p_oldfont);
-  x->p_oldfont = nullptr;
+  for (t_linklist **l : {&x->p_boxes, &x->p_lines, &x->p_views, &x->p_pvars, &x->p_newobjlog, &x->p_boxlisteners,
+                         &x->p_obtrusiveerrors})
+    release(*l, object_free);
+  release(x->p_namechangelog, object_free);
+  release(x->p_vismessages, object_free);
+  release(x->p_boxnames, object_free);
+  release(x->p_controller, object_free);
+  release(x->p_redrawqelem, object_free);
+  release(x->p_oldfont, sysmem_freeptr);
   if (x->p_patcherid && g_jpatcher_idtable) {
     t_object *o = nullptr;
     if (hashtab_lookup(g_jpatcher_idtable, x->p_patcherid, &o) == YOL_ERR_NONE && o == &x->p_ob)
@@ -401,11 +389,11 @@ void jpatcher_getname(t_jpatcher *x, t_symbol **name) {
 
 t_object *jpatcher_getboxfromid(t_jpatcher *x, t_symbol *id) {
   if (!x || !x->p_boxes || !id) return nullptr;
-  for (t_atom_long i = 0, c = linklist_getsize(x->p_boxes); i < c; ++i) {
-    auto *b = static_cast<t_jbox *>(linklist_getindex(x->p_boxes, i));
-    if (b && b->b_id == id) return &b->b_ob;
-  }
-  return nullptr;
+  void *found = nullptr;
+  linklist_findfirst(x->p_boxes, &found, [](void *b, void *want) -> t_atom_long {
+    return b && static_cast<t_jbox *>(b)->b_id == static_cast<t_symbol *>(want);
+  }, id);
+  return static_cast<t_object *>(found);
 }
 
 t_object *jpatcher_getnamedbox(t_jpatcher *x, t_symbol *name) {
@@ -417,12 +405,18 @@ t_object *jpatcher_getnamedbox(t_jpatcher *x, t_symbol *name) {
 t_object *jpatcher_getpatchline(t_jpatcher *x, t_object *srcbox, t_atom_long outlet, t_object *dstbox,
                                 t_atom_long inlet) {
   if (!x || !x->p_lines) return nullptr;
-  for (t_atom_long i = 0, c = linklist_getsize(x->p_lines); i < c; ++i) {
-    auto *l = static_cast<t_jpatchline *>(linklist_getindex(x->p_lines, i));
-    if (l && l->l_box1 == srcbox && l->l_outletnum == outlet && l->l_box2 == dstbox && l->l_inletnum == inlet)
-      return &l->l_ob;
-  }
-  return nullptr;
+  struct Ends {
+    t_object *src, *dst;
+    t_atom_long outlet, inlet;
+  } want{srcbox, dstbox, outlet, inlet};
+  void *found = nullptr;
+  linklist_findfirst(x->p_lines, &found, [](void *line, void *arg) -> t_atom_long {
+    auto *l = static_cast<t_jpatchline *>(line);
+    auto *e = static_cast<Ends *>(arg);
+    return l && l->l_box1 == e->src && l->l_outletnum == e->outlet && l->l_box2 == e->dst &&
+           l->l_inletnum == e->inlet;
+  }, &want);
+  return static_cast<t_object *>(found);
 }
 
 t_object *jpatcher_linefromobjects(t_jpatcher *x, t_object *srcobj, t_object *dstobj, t_atom_long outlet,

@@ -38,26 +38,19 @@ t_symbol *sym(const char *s) { return gensym(s); }
 
 // ---- Getter helpers ------------------------------------------------------------------------------------
 
-t_yol_err get_long(t_atom_long v, t_atom_long *argc, t_atom **argv) {
+// One atom of the value, in the caller's buffer or a new one.
+template <class V, class Set>
+t_yol_err get_one(Set set, V v, t_atom_long *argc, t_atom **argv) {
   char alloc = 0;
   t_yol_err r = atom_alloc(argc, argv, &alloc);
   if (r != YOL_ERR_NONE) return r;
-  atom_setlong(*argv, v);
+  set(*argv, v);
   return YOL_ERR_NONE;
 }
-t_yol_err get_obj(void *v, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  t_yol_err r = atom_alloc(argc, argv, &alloc);
-  if (r != YOL_ERR_NONE) return r;
-  atom_setobj(*argv, v);
-  return YOL_ERR_NONE;
-}
+t_yol_err get_long(t_atom_long v, t_atom_long *argc, t_atom **argv) { return get_one(atom_setlong, v, argc, argv); }
+t_yol_err get_obj(void *v, t_atom_long *argc, t_atom **argv) { return get_one(atom_setobj, v, argc, argv); }
 t_yol_err get_sym(t_symbol *v, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  t_yol_err r = atom_alloc(argc, argv, &alloc);
-  if (r != YOL_ERR_NONE) return r;
-  atom_setsym(*argv, v ? v : sym(""));
-  return YOL_ERR_NONE;
+  return get_one(atom_setsym, v ? v : sym(""), argc, argv);
 }
 t_yol_err get_doubles(const double *v, t_atom_long n, t_atom_long *argc, t_atom **argv) {
   char alloc = 0;
@@ -69,29 +62,22 @@ t_yol_err get_doubles(const double *v, t_atom_long n, t_atom_long *argc, t_atom 
 
 // ---- Getters -----------------------------------------------------------------------------------------------
 
+// The answer of the patcher's own call as one atom.
+template <auto Read>
+t_yol_err g_long(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
+  return get_long(Read(x), ac, av);
+}
+template <auto Read>
+t_yol_err g_obj(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
+  return get_obj(Read(x), ac, av);
+}
+template <auto Read>
+t_yol_err g_sym(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
+  return get_sym(Read(x), ac, av);
+}
+
 t_yol_err g_presentation(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
   return get_long(static_cast<unsigned char>(jpatcher_getpresentation(x)), ac, av);
-}
-t_yol_err g_count(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) { return get_long(jpatcher_getcount(x), ac, av); }
-t_yol_err g_fgcount(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) { return get_long(jpatcher_getfgcount(x), ac, av); }
-t_yol_err g_bgcount(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) { return get_long(jpatcher_getbgcount(x), ac, av); }
-t_yol_err g_numviews(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_long(jpatcher_getnumviews(x), ac, av);
-}
-t_yol_err g_numwindowviews(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_long(jpatcher_getnumwindowviews(x), ac, av);
-}
-t_yol_err g_firstobject(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_obj(jpatcher_getfirstobject(x), ac, av);
-}
-t_yol_err g_lastobject(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_obj(jpatcher_getlastobject(x), ac, av);
-}
-t_yol_err g_firstline(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_obj(jpatcher_getfirstline(x), ac, av);
-}
-t_yol_err g_firstview(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_obj(jpatcher_getfirstview(x), ac, av);
 }
 t_yol_err g_fulltitle(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
   if (x->p_assoc && my_object_getmethod(x->p_assoc, sym("titleassoc"))) {
@@ -101,29 +87,11 @@ t_yol_err g_fulltitle(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
   t_symbol *t = x->p_title && x->p_title != sym("") ? x->p_title : x->p_name;
   return get_sym(t, ac, av);
 }
-t_yol_err g_filename(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_sym(jpatcher_getfilename(x), ac, av);
-}
-t_yol_err g_filepath(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_sym(jpatcher_getfilepath(x), ac, av);
-}
-t_yol_err g_pathname(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_sym(jpatcher_getpathname(x), ac, av);
-}
 t_yol_err g_rect(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
   t_rect r{};
   jpatcher_getrect(x, &r);
   const double v[4] = {r.x, r.y, r.width, r.height};
   return get_doubles(v, 4, ac, av);
-}
-t_yol_err g_parentpatcher(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_obj(jpatcher_getparentpatcher(x), ac, av);
-}
-t_yol_err g_toppatcher(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_obj(jpatcher_gettoppatcher(x), ac, av);
-}
-t_yol_err g_yolclass(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
-  return get_sym(jpatcher_getyolclass(x), ac, av);
 }
 t_yol_err g_parentclass(t_jpatcher *x, t_object *, t_atom_long *ac, t_atom **av) {
   t_symbol *s = jpatcher_getparentclass(x);
@@ -330,22 +298,22 @@ void add_attributes(t_class *c) {
   b.one("presentation", "char", 0, g_presentation, s_presentation, -1).invisible();
   b.one("openinpresentation", "char", 0, nullptr, nullptr, OFF(p_openinpresentation))
       .category("View").style("onoff").label("Open in Presentation");
-  b.one("count", "long", kReadOnly, g_count, nullptr, -1).invisible();
-  b.one("fgcount", "long", kReadOnly, g_fgcount, nullptr, -1).invisible();
-  b.one("bgcount", "long", kReadOnly, g_bgcount, nullptr, -1).invisible();
-  b.one("numviews", "long", kReadOnly, g_numviews, nullptr, -1).invisible();
-  b.one("numwindowviews", "long", kReadOnly, g_numwindowviews, nullptr, -1).invisible();
-  b.one("firstobject", "object", kReadOnly, g_firstobject, nullptr, -1).invisible();
-  b.one("lastobject", "object", kReadOnly, g_lastobject, nullptr, -1).invisible();
-  b.one("firstline", "object", kReadOnly, g_firstline, nullptr, -1).invisible();
-  b.one("firstview", "object", kReadOnly, g_firstview, nullptr, -1).invisible();
+  b.one("count", "long", kReadOnly, g_long<jpatcher_getcount>, nullptr, -1).invisible();
+  b.one("fgcount", "long", kReadOnly, g_long<jpatcher_getfgcount>, nullptr, -1).invisible();
+  b.one("bgcount", "long", kReadOnly, g_long<jpatcher_getbgcount>, nullptr, -1).invisible();
+  b.one("numviews", "long", kReadOnly, g_long<jpatcher_getnumviews>, nullptr, -1).invisible();
+  b.one("numwindowviews", "long", kReadOnly, g_long<jpatcher_getnumwindowviews>, nullptr, -1).invisible();
+  b.one("firstobject", "object", kReadOnly, g_obj<jpatcher_getfirstobject>, nullptr, -1).invisible();
+  b.one("lastobject", "object", kReadOnly, g_obj<jpatcher_getlastobject>, nullptr, -1).invisible();
+  b.one("firstline", "object", kReadOnly, g_obj<jpatcher_getfirstline>, nullptr, -1).invisible();
+  b.one("firstview", "object", kReadOnly, g_obj<jpatcher_getfirstview>, nullptr, -1).invisible();
   b.one("title", "symbol", 0, nullptr, s_title, OFF(p_title)).label("Title");
   b.one("fulltitle", "symbol", kReadOnly, g_fulltitle, nullptr, -1).invisible();
   b.one("name", "symbol", kReadOnly, nullptr, nullptr, OFF(p_name)).invisible();
-  b.one("filename", "symbol", 0, g_filename, nullptr, OFF(p_filename)).invisible();
-  b.one("filepath", "symbol", kReadOnly, g_filepath, nullptr, -1).label("File Path");
+  b.one("filename", "symbol", 0, g_sym<jpatcher_getfilename>, nullptr, OFF(p_filename)).invisible();
+  b.one("filepath", "symbol", kReadOnly, g_sym<jpatcher_getfilepath>, nullptr, -1).label("File Path");
   b.one("savefilepath", "symbol", kReadOnly, jpatcher_attrgetsavefilepath, nullptr, -1).invisible();
-  b.one("pathname", "symbol", kHiddenReadOnly, g_pathname, nullptr, -1).invisible();
+  b.one("pathname", "symbol", kHiddenReadOnly, g_sym<jpatcher_getpathname>, nullptr, -1).invisible();
   b.one("fileversion", "long", 0, nullptr, nullptr, OFF(p_fileversion)).invisible();
   b.one("noedit", "char", kReadOnly, nullptr, nullptr, OFF(p_noedit)).invisible();
   b.one("collective", "object", kReadOnly, nullptr, nullptr, OFF(p_collective)).invisible();
@@ -357,9 +325,9 @@ void add_attributes(t_class *c) {
   b.array("defrect", "float64", 4, 0, nullptr, nullptr, OFF(p_defrect)).invisible();
   b.array("openrect", "float64", 4, 0, nullptr, nullptr, OFF(p_openrect))
       .category("View").style("rect").label("Fixed Initial Window Location");
-  b.one("parentpatcher", "object", kReadOnly, g_parentpatcher, nullptr, -1).invisible();
-  b.one("toppatcher", "object", kReadOnly, g_toppatcher, nullptr, -1).invisible();
-  b.one("yolclass", "object", kReadOnly, g_yolclass, nullptr, -1).invisible();
+  b.one("parentpatcher", "object", kReadOnly, g_obj<jpatcher_getparentpatcher>, nullptr, -1).invisible();
+  b.one("toppatcher", "object", kReadOnly, g_obj<jpatcher_gettoppatcher>, nullptr, -1).invisible();
+  b.one("yolclass", "object", kReadOnly, g_sym<jpatcher_getyolclass>, nullptr, -1).invisible();
   b.one("parentclass", "object", kReadOnly, g_parentclass, nullptr, -1).invisible();
   b.one("controller", "object", kReadOnly, nullptr, nullptr, OFF(p_controller)).invisible();
   b.array("bgcolor", "float64", 4, 0, nullptr, s_bgcolor, OFF(p_bgcolor))
@@ -624,8 +592,7 @@ void add_messages(t_class *c) {
 }
 
 void free_nametable(void *, ...) {
-  if (g_jpatcher_nametable) object_free(g_jpatcher_nametable);
-  g_jpatcher_nametable = nullptr;
+  release(g_jpatcher_nametable, object_free);
 }
 
 }  // namespace

@@ -42,4 +42,11 @@ t_yol_err defaults_attr_getvalueof(t_object *x, t_symbol *attrname, t_atom_long 
                                    char *alloc);
 YOL_END_C
 
+// Frees what the pointer holds with the given call, if anything, and clears the pointer.
+template <class T, class Free>
+inline void release(T *&p, Free free_fn) {
+  if (p) free_fn(p);
+  p = nullptr;
+}
+
 #endif

@@ -35,6 +35,40 @@ void copy_text(char *dst, t_ptr_size cap, const char *src, t_ptr_size most) {
   dst[n] = 0;
 }
 
+// A record made of the first n atoms of the key: the dictionary's answer when it has no such key,
+// -1 (the record untouched) for fewer atoms or a null record.
+template <class T, class Make>
+t_yol_err get_record(t_dictionary *d, t_symbol *key, t_atom_long n, T *out, Make make) {
+  t_atom_long ac = 0;
+  t_atom *av = nullptr;
+  t_yol_err err = dictionary_getatoms(d, key, &ac, &av);
+  if (err != YOL_ERR_NONE) return err;
+  if (ac < n || !av || !out) return YOL_ERR_GENERIC;
+  *out = make(av);
+  return YOL_ERR_NONE;
+}
+
+// The atoms of the key as read into a record, or the default record when the key is missing.
+template <class T, class Read>
+t_yol_err get_atoms_def(t_dictionary *d, t_symbol *key, T *c, const T *def, Read read) {
+  t_atom_long ac = 0;
+  t_atom *av = nullptr;
+  t_yol_err err = dictionary_getatoms(d, key, &ac, &av);
+  if (err != YOL_ERR_NONE) {
+    if (c && def) *c = *def;
+    return err;
+  }
+  read(ac, av, c);
+  return YOL_ERR_NONE;
+}
+
+// Appends n values as float atoms (n <= 4).
+t_yol_err append_floats(t_dictionary *d, t_symbol *key, const double *v, t_atom_long n) {
+  t_atom av[4];
+  for (t_atom_long i = 0; i < n; ++i) atom_setfloat(av + i, v[i]);
+  return dictionary_appendatoms(d, key, n, av);
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -84,15 +118,8 @@ void atomstorgb(t_atom_long argc, const t_atom *argv, RGBColor *c, t_atom_long f
 
 t_yol_err dictionary_getdefrgbcolor(t_dictionary *d, t_symbol *key, RGBColor *c, const RGBColor *def,
                                     t_atom_long flags) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  t_yol_err err = dictionary_getatoms(d, key, &ac, &av);
-  if (err != YOL_ERR_NONE) {
-    if (c && def) *c = *def;
-    return err;
-  }
-  atomstorgb(ac, av, c, flags);
-  return YOL_ERR_NONE;
+  return get_atoms_def(d, key, c, def,
+                       [flags](t_atom_long ac, const t_atom *av, RGBColor *rc) { atomstorgb(ac, av, rc, flags); });
 }
 
 void jrgbatoatoms(const t_jrgba *c, t_atom *atoms) {
@@ -122,15 +149,7 @@ void atomstojrgba(t_atom_long argc, const t_atom *argv, t_jrgba *c) {
 }
 
 t_yol_err dictionary_getdefjrgba(t_dictionary *d, t_symbol *key, t_jrgba *c, const t_jrgba *def) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  t_yol_err err = dictionary_getatoms(d, key, &ac, &av);
-  if (err != YOL_ERR_NONE) {
-    if (c && def) *c = *def;
-    return err;
-  }
-  atomstojrgba(ac, av, c);
-  return YOL_ERR_NONE;
+  return get_atoms_def(d, key, c, def, atomstojrgba);
 }
 
 t_yol_err atoms_to_jrgba(t_atom_long argc, const t_atom *argv, t_jrgba *c) {
@@ -146,40 +165,24 @@ t_yol_err atoms_to_jrgba(t_atom_long argc, const t_atom *argv, t_jrgba *c) {
 
 t_yol_err dictionary_appendtrect(t_dictionary *d, t_symbol *key, const t_rect *r) {
   if (!r) return YOL_ERR_GENERIC;
-  t_atom av[4];
-  atom_setfloat(av, r->x);
-  atom_setfloat(av + 1, r->y);
-  atom_setfloat(av + 2, r->width);
-  atom_setfloat(av + 3, r->height);
-  return dictionary_appendatoms(d, key, 4, av);
+  const double v[4] = {r->x, r->y, r->width, r->height};
+  return append_floats(d, key, v, 4);
 }
 
 t_yol_err dictionary_gettrect(t_dictionary *d, t_symbol *key, t_rect *r) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  t_yol_err err = dictionary_getatoms(d, key, &ac, &av);
-  if (err != YOL_ERR_NONE) return err;
-  if (ac < 4 || !av || !r) return YOL_ERR_GENERIC;
-  *r = t_rect{atom_getfloat(av), atom_getfloat(av + 1), atom_getfloat(av + 2), atom_getfloat(av + 3)};
-  return YOL_ERR_NONE;
+  return get_record(d, key, 4, r, [](const t_atom *av) {
+    return t_rect{atom_getfloat(av), atom_getfloat(av + 1), atom_getfloat(av + 2), atom_getfloat(av + 3)};
+  });
 }
 
 t_yol_err dictionary_appendtpt(t_dictionary *d, t_symbol *key, const t_pt *p) {
   if (!p) return YOL_ERR_GENERIC;
-  t_atom av[2];
-  atom_setfloat(av, p->x);
-  atom_setfloat(av + 1, p->y);
-  return dictionary_appendatoms(d, key, 2, av);
+  const double v[2] = {p->x, p->y};
+  return append_floats(d, key, v, 2);
 }
 
 t_yol_err dictionary_gettpt(t_dictionary *d, t_symbol *key, t_pt *p) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  t_yol_err err = dictionary_getatoms(d, key, &ac, &av);
-  if (err != YOL_ERR_NONE) return err;
-  if (ac < 2 || !av || !p) return YOL_ERR_GENERIC;
-  *p = t_pt{atom_getfloat(av), atom_getfloat(av + 1)};
-  return YOL_ERR_NONE;
+  return get_record(d, key, 2, p, [](const t_atom *av) { return t_pt{atom_getfloat(av), atom_getfloat(av + 1)}; });
 }
 
 t_yol_err dictionary_appendqdrect(t_dictionary *d, t_symbol *key, const Rect *r) {
@@ -193,19 +196,18 @@ t_yol_err dictionary_appendqdrect(t_dictionary *d, t_symbol *key, const Rect *r)
 }
 
 t_yol_err dictionary_getqdrect(t_dictionary *d, t_symbol *key, Rect *r) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  t_yol_err err = dictionary_getatoms(d, key, &ac, &av);
-  if (err != YOL_ERR_NONE) return err;
-  if (ac < 4 || !av || !r) return YOL_ERR_GENERIC;
-  t_atom_long v[4];
-  for (int i = 0; i < 4; ++i)
-    v[i] = atom_gettype(av + i) == A_FLOAT ? float_to_long(atom_getfloat(av + i)) : atom_getlong(av + i);
-  r->left = static_cast<t_int16>(v[0]);
-  r->top = static_cast<t_int16>(v[1]);
-  r->right = static_cast<t_int16>(v[2]);
-  r->bottom = static_cast<t_int16>(v[3]);
-  return YOL_ERR_NONE;
+  return get_record(d, key, 4, r, [](const t_atom *av) {
+    t_int16 v[4];
+    for (int i = 0; i < 4; ++i)
+      v[i] = static_cast<t_int16>(atom_gettype(av + i) == A_FLOAT ? float_to_long(atom_getfloat(av + i))
+                                                                   : atom_getlong(av + i));
+    Rect q;
+    q.left = v[0];
+    q.top = v[1];
+    q.right = v[2];
+    q.bottom = v[3];
+    return q;
+  });
 }
 
 // ---- Dictionary files ------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
@@ -214,18 +215,16 @@ t_yol_err get_doubles(const double *v, t_atom_long n, t_atom_long *argc, t_atom 
   for (t_atom_long i = 0; i < n; ++i) atom_setfloat(a + i, v[i]);
   return YOL_ERR_NONE;
 }
-t_yol_err get_long(t_atom_long v, t_atom_long *argc, t_atom **argv) {
+// One atom of the value.
+template <class V, class Set>
+t_yol_err get_one(Set set, V v, t_atom_long *argc, t_atom **argv) {
   t_atom *a = result_atoms(1, argc, argv);
   if (!a) return YOL_ERR_OUT_OF_MEM;
-  atom_setlong(a, v);
+  set(a, v);
   return YOL_ERR_NONE;
 }
-t_yol_err get_obj(void *v, t_atom_long *argc, t_atom **argv) {
-  t_atom *a = result_atoms(1, argc, argv);
-  if (!a) return YOL_ERR_OUT_OF_MEM;
-  atom_setobj(a, v);
-  return YOL_ERR_NONE;
-}
+t_yol_err get_long(t_atom_long v, t_atom_long *argc, t_atom **argv) { return get_one(atom_setlong, v, argc, argv); }
+t_yol_err get_obj(void *v, t_atom_long *argc, t_atom **argv) { return get_one(atom_setobj, v, argc, argv); }
 
 t_yol_err attr_startpoint(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
   double v[2];
@@ -256,23 +255,8 @@ t_yol_err attr_midpoints_set(t_jpatchline *x, t_object *, t_atom_long argc, t_at
   for (t_atom_long i = 0; i < argc; ++i) v[i] = atom_getfloat(argv + i);
   return jpatchline_setmidpoints(x, argc, v);
 }
-t_yol_err attr_box1(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_obj(x->l_box1, argc, argv);
-}
-t_yol_err attr_box2(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_obj(x->l_box2, argc, argv);
-}
-t_yol_err attr_outletnum(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_long(x->l_outletnum, argc, argv);
-}
-t_yol_err attr_inletnum(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_long(x->l_inletnum, argc, argv);
-}
 t_yol_err attr_pending(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
   return get_long(x->l_box2 ? 0 : 1, argc, argv);
-}
-t_yol_err attr_hidden_get(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_long(x->l_hidden, argc, argv);
 }
 t_yol_err attr_hidden_set(t_jpatchline *x, t_object *, t_atom_long argc, t_atom *argv) {
   if (argc < 1) return YOL_ERR_GENERIC;
@@ -293,39 +277,26 @@ t_yol_err attr_color_set(t_jpatchline *x, t_object *, t_atom_long argc, t_atom *
   notify(x, "color");
   return YOL_ERR_NONE;
 }
-template <t_int8 t_jpatchline::*Field>
-t_yol_err attr_char_get(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
+// A field of the cord as one atom: a number or an object.
+template <auto Field>
+t_yol_err attr_long_get(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
   return get_long(x->*Field, argc, argv);
 }
-template <t_uint8 t_jpatchline::*Field>
-t_yol_err attr_uchar_get(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_long(x->*Field, argc, argv);
+template <auto Field>
+t_yol_err attr_obj_get(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
+  return get_obj(x->*Field, argc, argv);
 }
-template <t_int8 t_jpatchline::*Field>
-t_yol_err attr_char_set(t_jpatchline *x, t_object *, t_atom_long argc, t_atom *argv) {
+// A one-byte field set from a number (its low byte).
+template <auto Field>
+t_yol_err attr_byte_set(t_jpatchline *x, t_object *, t_atom_long argc, t_atom *argv) {
   if (argc < 1) return YOL_ERR_GENERIC;
-  x->*Field = static_cast<t_int8>(atom_getlong(argv));
-  return YOL_ERR_NONE;
-}
-template <t_uint8 t_jpatchline::*Field>
-t_yol_err attr_uchar_set(t_jpatchline *x, t_object *, t_atom_long argc, t_atom *argv) {
-  if (argc < 1) return YOL_ERR_GENERIC;
-  x->*Field = static_cast<t_uint8>(atom_getlong(argv));
+  x->*Field = static_cast<std::remove_reference_t<decltype(x->*Field)>>(atom_getlong(argv));
   return YOL_ERR_NONE;
 }
 t_yol_err attr_nextline(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
   void *next = nullptr;
   if (patcher_of(x)) linklist_next(patcher_of(x)->p_lines, x, &next);
   return get_obj(next, argc, argv);
-}
-t_yol_err attr_wiretap(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_obj(x->l_wiretap, argc, argv);
-}
-t_yol_err attr_inlet(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_obj(x->l_inlet, argc, argv);
-}
-t_yol_err attr_outlet(t_jpatchline *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return get_obj(x->l_outlet, argc, argv);
 }
 
 // ---- messages ----------------------------------------------------------------------------------
@@ -364,6 +335,22 @@ void msg_straighten(t_jpatchline *x, t_symbol *, t_atom_long argc, t_atom *argv)
 
 // What the routing, drawing, probe and watchpoint parts answer here: nothing.
 t_atom_long msg_nothing(t_jpatchline *) { return 0; }
+
+// The cord's number at one end from where its kernel inlet or outlet now stands among the box's;
+// false when the box no longer has it (true without a box).
+bool renumber_end(t_jpatchline *x, t_object *box, long (*count)(t_jbox *), void *(*nth)(t_jbox *, long),
+                  const void *point, t_int32 *num) {
+  if (!box) return true;
+  t_jbox *b = box_of(box);
+  const long n = count(b);
+  for (long i = 0; i < n; ++i)
+    if (nth(b, i) == point) {
+      *num = static_cast<t_int32>(i);
+      jpatchline_notifychanged(x);
+      return true;
+    }
+  return false;
+}
 
 }  // namespace
 
@@ -404,6 +391,14 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     return nullptr;
   }
 
+  // A cord read from a dictionary joins two boxes; one made from atoms may be left open (being
+  // drawn), but not when the end it names is not there.
+  t_object *dst = dstc >= 1 ? find_box(p, dstv, d != nullptr) : nullptr;
+  if (!dst && (d || dstc >= 1)) {
+    error("jpatchline_new: can't find destination box");
+    return nullptr;
+  }
+
   t_jpatchline *x = static_cast<t_jpatchline *>(object_alloc(s_class));
   if (!x) return nullptr;
   x->l_midpoints = block_new(JPATCHLINE_MIDPOINTS_INITIAL);
@@ -418,7 +413,6 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     return nullptr;
   }
 
-  t_object *dst = dstc >= 1 ? find_box(p, dstv, d != nullptr) : nullptr;
   if (dst) {
     const t_atom_long inletnum = dstc >= 2 ? atom_getlong(dstv + 1) : 0;
     x->l_outlet = nullptr;  // stored again by the plug-in step
@@ -531,29 +525,13 @@ void jpatchline_unplug(t_jpatchline *x) {
 }
 
 void jpatchline_updateinletnum(t_jpatchline *x) {
-  if (!x->l_box2) return;
-  t_jbox *b = box_of(x->l_box2);
-  const long n = jbox_numinlets(b);
-  for (long i = 0; i < n; ++i)
-    if (jbox_getinlet(b, i) == x->l_inlet) {
-      x->l_inletnum = i;
-      jpatchline_notifychanged(x);
-      return;
-    }
-  error("jpatchline_updateinletnum: inlet not found");
+  if (!renumber_end(x, x->l_box2, jbox_numinlets, jbox_getinlet, x->l_inlet, &x->l_inletnum))
+    error("jpatchline_updateinletnum: inlet not found");
 }
 
 void jpatchline_updateoutletnum(t_jpatchline *x) {
-  if (!x->l_box1) return;
-  t_jbox *b = box_of(x->l_box1);
-  const long n = jbox_numoutlets(b);
-  for (long i = 0; i < n; ++i)
-    if (jbox_getoutlet(b, i) == x->l_outlet) {
-      x->l_outletnum = i;
-      jpatchline_notifychanged(x);
-      return;
-    }
-  error("jpatchline_updateoutletnum: outlet not found");
+  if (!renumber_end(x, x->l_box1, jbox_numoutlets, jbox_getoutlet, x->l_outlet, &x->l_outletnum))
+    error("jpatchline_updateoutletnum: outlet not found");
 }
 
 // ---- shape -------------------------------------------------------------------------------------
@@ -739,23 +717,23 @@ void jpatchline_classinit(void) {
       {"endpoint", "float64", ro, yol_method(attr_endpoint), nullptr},
       {"nummidpoints", "long", ro, yol_method(attr_nummidpoints), nullptr},
       {"midpoints", "float64", 0, yol_method(attr_midpoints_get), yol_method(attr_midpoints_set)},
-      {"box1", "object", ro, yol_method(attr_box1), nullptr},
-      {"box2", "object", ro, yol_method(attr_box2), nullptr},
-      {"outletnum", "long", ro, yol_method(attr_outletnum), nullptr},
-      {"inletnum", "long", ro, yol_method(attr_inletnum), nullptr},
+      {"box1", "object", ro, yol_method(attr_obj_get<&t_jpatchline::l_box1>), nullptr},
+      {"box2", "object", ro, yol_method(attr_obj_get<&t_jpatchline::l_box2>), nullptr},
+      {"outletnum", "long", ro, yol_method(attr_long_get<&t_jpatchline::l_outletnum>), nullptr},
+      {"inletnum", "long", ro, yol_method(attr_long_get<&t_jpatchline::l_inletnum>), nullptr},
       {"pending", "char", ro, yol_method(attr_pending), nullptr},
-      {"hidden", "char", 0, yol_method(attr_hidden_get), yol_method(attr_hidden_set)},
+      {"hidden", "char", 0, yol_method(attr_long_get<&t_jpatchline::l_hidden>), yol_method(attr_hidden_set)},
       {"color", "float64", 0, yol_method(attr_color_get), yol_method(attr_color_set)},
-      {"straightthresh", "char", 0, yol_method(attr_char_get<&t_jpatchline::l_straightthresh>),
-       yol_method(attr_char_set<&t_jpatchline::l_straightthresh>)},
-      {"straightstart", "char", 0, yol_method(attr_uchar_get<&t_jpatchline::l_straightstart>),
-       yol_method(attr_uchar_set<&t_jpatchline::l_straightstart>)},
-      {"straightend", "char", 0, yol_method(attr_uchar_get<&t_jpatchline::l_straightend>),
-       yol_method(attr_uchar_set<&t_jpatchline::l_straightend>)},
+      {"straightthresh", "char", 0, yol_method(attr_long_get<&t_jpatchline::l_straightthresh>),
+       yol_method(attr_byte_set<&t_jpatchline::l_straightthresh>)},
+      {"straightstart", "char", 0, yol_method(attr_long_get<&t_jpatchline::l_straightstart>),
+       yol_method(attr_byte_set<&t_jpatchline::l_straightstart>)},
+      {"straightend", "char", 0, yol_method(attr_long_get<&t_jpatchline::l_straightend>),
+       yol_method(attr_byte_set<&t_jpatchline::l_straightend>)},
       {"nextline", "object", ro, yol_method(attr_nextline), nullptr},
-      {"wiretap", "object", ro, yol_method(attr_wiretap), nullptr},
-      {"inlet", "object", ro, yol_method(attr_inlet), nullptr},
-      {"outlet", "object", ro, yol_method(attr_outlet), nullptr},
+      {"wiretap", "object", ro, yol_method(attr_obj_get<&t_jpatchline::l_wiretap>), nullptr},
+      {"inlet", "object", ro, yol_method(attr_obj_get<&t_jpatchline::l_inlet>), nullptr},
+      {"outlet", "object", ro, yol_method(attr_obj_get<&t_jpatchline::l_outlet>), nullptr},
   };
   for (const Attr &a : attrs) class_addattr(c, attribute_new(a.name, gensym(a.type), a.flags, a.get, a.set));
 

@@ -54,6 +54,8 @@ typedef struct linklist {
   t_int32 flags;           // free mode
   t_llelem *cursor;        // during an iteration: the node to be visited next
   struct llwalk *walks;    // kernel use: the iterations in progress
+  t_llelem *indexnode;     // kernel use: the node of the last look-up by index (locked lists)
+  t_atom_long indexpos;    // kernel use: its index
 } t_linklist;
 
 // A test or comparison: nonzero for a match, or when a belongs before b.

@@ -93,6 +93,41 @@ TEST_F(ListTest, AppendAnswersTheNewCount) {
   object_free(x);
 }
 
+// Look-ups by index remember their place; every kind of change of the chain must leave them right.
+TEST_F(ListTest, IndexLookupsStayRightAcrossEveryChange) {
+  t_linklist *x = data_list({});
+  std::mt19937 rng(7);
+  auto check = [&](const char *after) {
+    const V want = contents(x);
+    for (int k = 0; k < 20 && !want.empty(); ++k) {  // jumping about, then forwards and backwards
+      const size_t i = rng() % want.size();
+      ASSERT_EQ(val(linklist_getindex(x, static_cast<t_atom_long>(i))), want[i]) << after;
+    }
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(val(linklist_getindex(x, static_cast<t_atom_long>(i))), want[i]) << after;
+    for (size_t i = want.size(); i-- > 0;)
+      ASSERT_EQ(val(linklist_getindex(x, static_cast<t_atom_long>(i))), want[i]) << after;
+    EXPECT_EQ(linklist_getindex(x, static_cast<t_atom_long>(want.size())), nullptr);
+  };
+  t_ptr_int next = 1;
+  for (int round = 0; round < 200; ++round) {
+    const t_atom_long n = linklist_getsize(x);
+    if (n > 0) linklist_getindex(x, static_cast<t_atom_long>(rng() % n));  // a remembered place
+    switch (rng() % 8) {
+      case 0: linklist_append(x, num(next++)); break;
+      case 1: linklist_insertindex(x, num(next++), n ? static_cast<t_atom_long>(rng() % n) : 0); break;
+      case 2: if (n) linklist_chuckindex(x, static_cast<t_atom_long>(rng() % n)); break;
+      case 3: linklist_reverse(x); break;
+      case 4: linklist_rotate(x, static_cast<t_atom_long>(rng() % 5) - 2); break;
+      case 5: linklist_sort(x, less_by_tens); break;
+      case 6: if (n > 1) linklist_swap(x, 0, n - 1); break;
+      case 7: if (round % 50 == 0) linklist_clear(x); else linklist_append(x, num(next++)); break;
+    }
+    check(("change " + std::to_string(round)).c_str());
+  }
+  object_free(x);
+}
+
 TEST_F(ListTest, InsertIndex) {
   struct Case {
     t_atom_long index;

@@ -214,4 +214,29 @@ TEST_F(QelemTest, ConcurrentSetFrontAndUnsetKeepTheQueueWhole) {
   for (Counted &c : items) qelem_free(c.q);
 }
 
+TEST_F(QelemTest, OtherThreadsSettingElementsLeaveTheMainThreadsLockoutAlone) {
+  Counted c;
+  c.q = qelem_new(&c, yol_method(counted_run));
+  std::atomic<bool> stop{false};
+  std::atomic<long> ops{0};
+  std::thread setter([&] {
+    while (!stop.load()) {
+      qelem_set(c.q);
+      qelem_unset(c.q);
+      ops.fetch_add(1);
+    }
+  });
+  const short saved = lockout_set(0);
+  int changed = 0;
+  while (ops.load() < 200000) {
+    if (lockout_set(1) != 0) ++changed;  // nobody but this thread changes the flag
+    if (lockout_set(0) != 1) ++changed;
+  }
+  stop.store(true);
+  setter.join();
+  lockout_set(saved);
+  EXPECT_EQ(changed, 0);
+  qelem_free(c.q);
+}
+
 }  // namespace

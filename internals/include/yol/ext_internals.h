@@ -16,6 +16,7 @@ void numbers_init(void);   // number storage, accumulation and chance
 void routing_init(void);   // routing and selection
 void lists_init(void);     // ordering and lists
 void print_init(void);     // the console printer
+void control_init(void);   // patcher control: thispatcher, pcontrol, pvar
 
 YOL_END_C
 

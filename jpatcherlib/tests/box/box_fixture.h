@@ -84,6 +84,28 @@ inline void testbox_register() {
   testbox_class() = c;
 }
 
+// A class of boxes standing for themselves, records of Rec (a t_jbox first), made by jbox_new with
+// Flags; Class holds the class once made_box_class has made it.
+template <t_class **Class, long Flags, class Rec = t_jbox>
+void *madebox_new(t_symbol *, long argc, t_atom *argv) {
+  auto *x = reinterpret_cast<t_jbox *>(object_alloc(*Class));
+  if (jbox_new(x, Flags, argc, argv) != 0) {
+    object_free(x);
+    return nullptr;
+  }
+  x->b_firstin = reinterpret_cast<t_object *>(x);
+  jbox_ready(x);
+  return x;
+}
+inline void madebox_free(t_jbox *x) { jbox_free(x); }
+// The new class (not yet initialised as a box class nor registered).
+template <t_class **Class, long Flags, class Rec = t_jbox>
+t_class *made_box_class(const char *name) {
+  *Class = class_new(name, yol_method(madebox_new<Class, Flags, Rec>), yol_method(madebox_free), sizeof(Rec),
+                     nullptr, A_GIMME, 0);
+  return *Class;
+}
+
 // A stand-in for a patcher view: the locked, presentation and unlocked-interaction states.
 struct TestView {
   t_object ob;
@@ -186,14 +208,20 @@ class BoxFixture : public patchertest::PatcherFixture {
 
   t_jpatcher *jp() const { return reinterpret_cast<t_jpatcher *>(patcher); }
 
-  // A box from a dictionary (null: none); the dictionary stays the caller's.
-  TestBox *make(t_dictionary *d = nullptr, long inlets = 0, long outlets = 1) {
-    next_inlets() = inlets;
-    next_outlets() = outlets;
+  // A box of the class in the patcher from a dictionary (null: none); the dictionary stays the
+  // caller's.
+  template <class T>
+  T *make_in(const char *cls, t_dictionary *d) {
     t_atom a[2];
     atom_setobj(a, patcher);
     atom_setobj(a + 1, reinterpret_cast<t_object *>(d));
-    return static_cast<TestBox *>(object_new_typed(gensym("box"), gensym("boxtest"), d ? 2 : 1, a));
+    return static_cast<T *>(object_new_typed(gensym("box"), gensym(cls), d ? 2 : 1, a));
+  }
+  // A test box from a dictionary (null: none).
+  TestBox *make(t_dictionary *d = nullptr, long inlets = 0, long outlets = 1) {
+    next_inlets() = inlets;
+    next_outlets() = outlets;
+    return make_in<TestBox>("boxtest", d);
   }
   // A box without dictionary with that many inlets and outlets.
   TestBox *io(long inlets, long outlets = 1) { return make(static_cast<t_dictionary *>(nullptr), inlets, outlets); }
@@ -203,6 +231,15 @@ class BoxFixture : public patchertest::PatcherFixture {
     TestBox *b = make(d, inlets, outlets);
     object_free(d);
     return b;
+  }
+  // The "text" the box writes into its dictionary, or "(none)".
+  static std::string saved_text(t_jbox *b) {
+    t_dictionary *out = dictionary_new();
+    jbox_appendtodictionary(b, out);
+    const char *text = nullptr;
+    std::string r = dictionary_getstring(out, gensym("text"), &text) == 0 && text ? text : "(none)";
+    object_free(out);
+    return r;
   }
   t_object *view(bool locked, bool presentation, bool unlocked = false) {
     auto *v = static_cast<TestView *>(object_new_typed(gensym("nobox"), gensym("boxtest_view"), 0, nullptr));

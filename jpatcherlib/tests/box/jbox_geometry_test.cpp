@@ -269,22 +269,10 @@ TEST_F(Geometry, TheObjectsInletsAndOutletsBecomeTheBoxs) {
 // ---- Default size ------------------------------------------------------------------------------------
 
 t_class *s_sized = nullptr;
-void *sized_new(t_symbol *, long argc, t_atom *argv) {
-  auto *x = static_cast<t_jbox *>(object_alloc(s_sized));
-  if (jbox_new(x, 0, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b_firstin = reinterpret_cast<t_object *>(x);
-  jbox_ready(x);
-  return x;
-}
-void sized_free(t_jbox *x) { jbox_free(x); }
 
 TEST_F(Geometry, BfixwidthWithoutTextFieldRestoresTheClassSize) {
   if (!s_sized) {
-    s_sized = class_new("boxtest_sized", yol_method(sized_new), yol_method(sized_free), sizeof(t_jbox), nullptr,
-                        A_GIMME, 0);
+    made_box_class<&s_sized, 0>("boxtest_sized");
     jbox_initclass(s_sized, JBOX_FIXWIDTH);
     class_attr_addattr_parse(s_sized, "patching_rect", "default", gensym("atom"), 0, "0. 0. 40. 25.");
     class_register(gensym("box"), s_sized);

@@ -493,22 +493,9 @@ struct TextBox {
 };
 t_class *s_class = nullptr;
 
-void *textbox_new(t_symbol *, long argc, t_atom *argv) {
-  auto *x = static_cast<TextBox *>(object_alloc(s_class));
-  if (jbox_new(&x->b, JBOX_TEXTBUFFER, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
-  jbox_ready(&x->b);
-  return x;
-}
-void textbox_free(TextBox *x) { jbox_free(&x->b); }
-
 void textbox_register() {
   if (s_class) return;
-  s_class = class_new("boxtest_text", yol_method(textbox_new), yol_method(textbox_free), sizeof(TextBox), nullptr,
-                      A_GIMME, 0);
+  made_box_class<&s_class, JBOX_TEXTBUFFER, TextBox>("boxtest_text");
   jbox_initclass(s_class, 0);
   class_register(gensym("box"), s_class);
 }
@@ -529,13 +516,6 @@ class Arguments : public BoxFixture {
       object_addattr(patcher, attribute_new_atoms("arguments", gensym("atom"), 0, 0, nullptr));
     ASSERT_EQ(object_attr_setvalueof(patcher, gensym("arguments"), 3, args), 0);
   }
-  template <class T>
-  T *make_in(const char *cls, t_dictionary *d) {
-    t_atom a[2];
-    atom_setobj(a, patcher);
-    atom_setobj(a + 1, reinterpret_cast<t_object *>(d));
-    return static_cast<T *>(object_new_typed(gensym("box"), gensym(cls), 2, a));
-  }
 };
 
 TEST_F(Arguments, TextPlaceholdersAreReplacedAndTheTextIsSavedAsItWas) {
@@ -551,12 +531,7 @@ TEST_F(Arguments, TextPlaceholdersAreReplacedAndTheTextIsSavedAsItWas) {
   EXPECT_EQ(atom_getsym(got), gensym("+"));
   EXPECT_EQ(atom_getlong(got + 1), 3);
   EXPECT_EQ(atom_getsym(got + 2), gensym("bar"));
-  t_dictionary *out = dictionary_new();
-  jbox_appendtodictionary(&x->b, out);
-  const char *text = nullptr;
-  ASSERT_EQ(dictionary_getstring(out, gensym("text"), &text), 0);
-  EXPECT_STREQ(text, "+ #1 #2");
-  object_free(out);
+  EXPECT_EQ(saved_text(&x->b), "+ #1 #2");
 }
 
 TEST_F(Arguments, AttributePlaceholdersAreReplacedAndFrozen) {
@@ -584,23 +559,10 @@ namespace fieldbox {
 
 t_class *s_class = nullptr;
 
-void *fieldbox_new(t_symbol *, long argc, t_atom *argv) {
-  auto *x = static_cast<t_jbox *>(object_alloc(s_class));
-  if (jbox_new(x, JBOX_TEXTFIELD | JBOX_TEXTBUFFER, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b_firstin = reinterpret_cast<t_object *>(x);
-  jbox_ready(x);
-  return x;
-}
-void fieldbox_free(t_jbox *x) { jbox_free(x); }
-
 void fieldbox_register() {
   if (s_class) return;
   textfield_initclass();
-  s_class = class_new("boxtest_field", yol_method(fieldbox_new), yol_method(fieldbox_free), sizeof(t_jbox), nullptr,
-                      A_GIMME, 0);
+  made_box_class<&s_class, JBOX_TEXTFIELD | JBOX_TEXTBUFFER>("boxtest_field");
   jbox_initclass(s_class, JBOX_TEXTFIELD);
   class_register(gensym("box"), s_class);
 }
@@ -615,10 +577,7 @@ class TextBoxes : public BoxFixture {
   }
   t_jbox *field(const char *text) {
     t_dictionary *d = dictionary_fromtext(text);
-    t_atom a[2];
-    atom_setobj(a, patcher);
-    atom_setobj(a + 1, reinterpret_cast<t_object *>(d));
-    auto *b = static_cast<t_jbox *>(object_new_typed(gensym("box"), gensym("boxtest_field"), 2, a));
+    auto *b = make_in<t_jbox>("boxtest_field", d);
     object_free(d);
     return b;
   }
@@ -634,12 +593,7 @@ TEST_F(TextBoxes, TheTextGoesToBufferAndField) {
   jbox_updatetextfield_safe(b, 1);  // read inside the global critical region
   ASSERT_NE(textfield_getptr(b->b_textfield), nullptr);
   EXPECT_STREQ(textfield_getptr(b->b_textfield), "metro 100");
-  t_dictionary *out = dictionary_new();
-  jbox_appendtodictionary(b, out);
-  const char *saved = nullptr;
-  ASSERT_EQ(dictionary_getstring(out, gensym("text"), &saved), 0);
-  EXPECT_STREQ(saved, "metro 100");
-  object_free(out);
+  EXPECT_EQ(saved_text(b), "metro 100");
 }
 
 TEST_F(TextBoxes, HeightFollowsTheText) {
@@ -700,22 +654,9 @@ namespace dictbox {
 
 t_class *s_class = nullptr;
 
-void *dictbox_new(t_symbol *, long argc, t_atom *argv) {
-  auto *x = static_cast<t_jbox *>(object_alloc(s_class));
-  if (jbox_new(x, 0, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b_firstin = reinterpret_cast<t_object *>(x);
-  jbox_ready(x);
-  return x;
-}
-void dictbox_free(t_jbox *x) { jbox_free(x); }
-
 void dictbox_register() {
   if (s_class) return;
-  s_class = class_new("boxtest_dict", yol_method(dictbox_new), yol_method(dictbox_free), sizeof(t_jbox), nullptr,
-                      A_GIMME, 0);
+  made_box_class<&s_class, 0>("boxtest_dict");
   s_class->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(s_class, 0);
   class_register(gensym("box"), s_class);

@@ -279,6 +279,31 @@ TEST_F(BuildTest, ReplaceKeepsTheIdPositionAndCordsButNotTheNameUnlessAsked) {
   EXPECT_EQ(jpatcher_replace(p, gensym("replace"), 1, &one), -1);
 }
 
+TEST_F(BuildTest, ReplaceMakesTheCordsAgainInTheirOldOrder) {
+  t_object *src = obox("+ 5", 10, 10, "obj-1");
+  t_object *a = obox("+ 1", 100, 100, "obj-2");
+  t_object *b = obox("+ 2", 100, 100, "obj-3");  // at one place: fed in connection order
+  ASSERT_TRUE(src && a && b);
+  ASSERT_NE(cord(src, 0, a, 0), nullptr);
+  ASSERT_NE(cord(src, 0, b, 0), nullptr);
+  auto order = [&] {
+    std::vector<t_symbol *> ids;
+    for (t_atom_long i = 0; i < lines(); ++i)
+      ids.push_back(B(static_cast<t_jpatchline *>(linklist_getindex(jp()->p_lines, i))->l_box2)->b_id);
+    return ids;
+  };
+  const std::vector<t_symbol *> before = order();
+  t_dictionary *d = patcher_dict({box_entry("newobj", "* 3", 0, 0)}, {});
+  t_dictionary *pd = nullptr;
+  dictionary_getdictionary(d, gensym("patcher"), reinterpret_cast<t_object **>(&pd));
+  t_atom av[3];
+  atom_setobj(av, pd);
+  atom_setlong(av + 1, 0);
+  atom_setobj(av + 2, src);
+  ASSERT_EQ(jpatcher_replace(p, gensym("replace"), 3, av), 0);
+  EXPECT_EQ(order(), before);
+}
+
 TEST_F(BuildTest, BaggedCordsComeBackAfterTheirBoxesReturn) {
   t_object *a = obox("+ 5", 10, 10, "obj-1");
   t_object *b = obox("+ 1", 10, 90, "obj-2");

@@ -131,6 +131,12 @@ class CordsFixture : public patchertest::PatcherFixture {
     atom_setlong(av + 4, i);
     return static_cast<t_jpatchline *>(object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, av));
   }
+  // A cord from "+ 5" at 10, 10 down and across to "+ 1" at 300, 300: room for midpoints.
+  t_jpatchline *diagonal_cord() {
+    t_object *a = obox("+ 5", 10, 10);
+    t_object *b = obox("+ 1", 300, 300);
+    return cord(a, 0, b, 0);
+  }
   // A recorder tagged `tag` on outlet n of the box's object.
   void tap(t_object *b, t_atom_long n, int tag) {
     auto *o = static_cast<t_outlet *>(outlet_nth(jbox_get_object(b), n));

@@ -158,9 +158,7 @@ TEST_F(PatchlineTest, ACordEntryFindsItsBoxesThroughChangedIds) {
 }
 
 TEST_F(PatchlineTest, MidpointListsAreReadInPairsAndOffsetWhilePasting) {
-  t_object *a = obox("+ 5", 10, 10);
-  t_object *b = obox("+ 1", 300, 300);
-  t_jpatchline *l = cord(a, 0, b, 0);
+  t_jpatchline *l = diagonal_cord();
   ASSERT_NE(l, nullptr);
   set_midpoints(l, {150, 20, 200});  // an odd last value is ignored
   EXPECT_EQ(midpoints(l), (std::vector<double>{150, 20}));
@@ -185,9 +183,7 @@ TEST_F(PatchlineTest, MidpointListsAreReadInPairsAndOffsetWhilePasting) {
 }
 
 TEST_F(PatchlineTest, AMovedMidpointSnapsIntoLineWithThePointBeforeIt) {
-  t_object *a = obox("+ 5", 10, 10);
-  t_object *b = obox("+ 1", 300, 300);
-  t_jpatchline *l = cord(a, 0, b, 0);
+  t_jpatchline *l = diagonal_cord();
   ASSERT_NE(l, nullptr);
   double sx, sy;
   jpatchline_getstartpoint(l, &sx, &sy);
@@ -213,9 +209,7 @@ TEST_F(PatchlineTest, AMovedMidpointSnapsIntoLineWithThePointBeforeIt) {
 }
 
 TEST_F(PatchlineTest, EndMidpointsCloseToTheOutletAreHeldThere) {
-  t_object *a = obox("+ 5", 10, 10);
-  t_object *b = obox("+ 1", 300, 300);
-  t_jpatchline *l = cord(a, 0, b, 0);
+  t_jpatchline *l = diagonal_cord();
   ASSERT_NE(l, nullptr);
   double sx, sy, ex, ey;
   jpatchline_getstartpoint(l, &sx, &sy);
@@ -239,9 +233,7 @@ TEST_F(PatchlineTest, EndMidpointsCloseToTheOutletAreHeldThere) {
 }
 
 TEST_F(PatchlineTest, SegmentsAreInsertedRemovedAndMovedByIndex) {
-  t_object *a = obox("+ 5", 10, 10);
-  t_object *b = obox("+ 1", 300, 300);
-  t_jpatchline *l = cord(a, 0, b, 0);
+  t_jpatchline *l = diagonal_cord();
   ASSERT_NE(l, nullptr);
   jpatchline_insertsegment(l, -1, 1, 1);
   jpatchline_insertsegment(l, 99, 3, 3);
@@ -285,9 +277,7 @@ TEST_F(PatchlineTest, SegmentsAreInsertedRemovedAndMovedByIndex) {
 }
 
 TEST_F(PatchlineTest, HitTestingAsksWhichSegmentCrossesTheRectangle) {
-  t_object *a = obox("+ 5", 10, 10);
-  t_object *b = obox("+ 1", 300, 300);
-  t_jpatchline *l = cord(a, 0, b, 0);
+  t_jpatchline *l = diagonal_cord();
   ASSERT_NE(l, nullptr);
   l->l_straightthresh = 0;
   double sx, sy;

@@ -30,14 +30,14 @@ void record_inverse(Owner *x, t_atom_long old) {
   jundo_pushcommand(x->undo, jundo_getcurrentcontext(x->undo), g);
 }
 
-void owner_setvalue(Owner *x, t_symbol *, long argc, t_atom *argv) {
+void owner_setvalue(Owner *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   const t_atom_long old = x->value;
   x->value = argc ? atom_getlong(argv) : 0;
   g_log.push_back("setvalue " + std::to_string(x->value));
   record_inverse(x, old);
 }
 
-void owner_log(Owner *, t_symbol *s, long argc, t_atom *argv) {
+void owner_log(Owner *, t_symbol *s, t_atom_long argc, t_atom *argv) {
   std::string line = s->s_name;
   if (argc) line.append(" ").append(std::to_string(atom_getlong(argv)));
   g_log.push_back(line);

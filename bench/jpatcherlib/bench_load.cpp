@@ -1,0 +1,155 @@
+// A patcher of 1,000 object boxes and 2,000 cords: loading it from its file (JSON parsing, boxes
+// through the object maker, cords plugged and sorted, loadbang), and writing its patcher dictionary
+// (and that dictionary as JSON text). Milliseconds per operation.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "yol/ext_dictionary.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_json.h"
+#include "yol/ext_linklist.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/ext_loadbang.h"
+#include "yol/ext_loader.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_object.h"
+#include "yol/ext_path.h"
+#include "yol/jpatcher.h"
+#include "yol/jpatcher_file.h"
+
+namespace {
+
+constexpr int kBoxes = 1000;
+
+std::string box_entry(int i) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "{\"box\": {\"yolclass\": \"newobj\", \"id\": \"obj-%d\", \"text\": \"+ %d\", "
+                "\"patching_rect\": [%d.0, %d.0, 40.0, 22.0]}}",
+                i + 1, i % 7, 20 + (i % 40) * 50, 20 + (i / 40) * 40);
+  return buf;
+}
+std::string line_entry(int from, int to, int inlet) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf,
+                "{\"patchline\": {\"source\": [\"obj-%d\", 0], \"destination\": [\"obj-%d\", %d]}}", from + 1, to + 1,
+                inlet);
+  return buf;
+}
+
+// Every box feeds the next one's left inlet and the one after next's right inlet; three more cords
+// from the first box make 2,000.
+std::string patcher_text() {
+  std::string s = "{\"patcher\": {\"fileversion\": 1, \"rect\": [0.0, 0.0, 2000.0, 1100.0], \"boxes\": [";
+  for (int i = 0; i < kBoxes; ++i) s += (i ? ", " : "") + box_entry(i);
+  s += "], \"lines\": [";
+  int n = 0;
+  auto add = [&](int from, int to, int inlet) { s += (n++ ? ", " : "") + line_entry(from, to, inlet); };
+  for (int i = 1; i < kBoxes; ++i) add(i - 1, i, 0);
+  for (int i = 2; i < kBoxes; ++i) add(i - 2, i, 1);
+  for (int to : {500, 600, 700}) add(0, to, 1);
+  s += "]}}";
+  return s;
+}
+
+// The patcher file, in a folder of its own that goes when the program ends.
+struct File {
+  char name[YOL_PATH_CHARS] = "";
+  short path = 0;
+  std::string dir, full;
+  File() = default;
+  File(const File &) = delete;
+  File &operator=(const File &) = delete;
+  ~File() {
+    if (!full.empty()) std::remove(full.c_str());
+    if (!dir.empty()) rmdir(dir.c_str());
+  }
+};
+
+const File &the_file() {
+  static const std::unique_ptr<File> f = [] {
+    internals_init();
+    loadbang_init();
+    jpatcherlib_init();
+    jpatcherfile_classinit();
+    auto g = std::make_unique<File>();
+    char tmpl[] = "/tmp/yolbenchload.XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    g->dir = tmpl;
+    g->full = g->dir + "/big.yolpat";
+    if (FILE *out = std::fopen(g->full.c_str(), "w")) {
+      const std::string text = patcher_text();
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+    }
+    if (path_frompathname(g->full.c_str(), &g->path, g->name) != 0) std::abort();
+    return g;
+  }();
+  return *f;
+}
+
+void check(benchmark::State &state, t_object *p) {
+  auto *x = reinterpret_cast<t_jpatcher *>(p);
+  if (!p || jpatcher_getcount(x) != kBoxes || linklist_getsize(x->p_lines) != 2 * kBoxes)
+    state.SkipWithError("the patcher did not load whole");
+}
+
+void BM_LoadPatcherFile(benchmark::State &state) {
+  const File &f = the_file();
+  for (auto _ : state) {
+    auto *p = static_cast<t_object *>(fileload(f.name, f.path));
+    state.PauseTiming();
+    check(state, p);
+    if (p) object_free(p);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadPatcherFile)->Unit(benchmark::kMillisecond);
+
+t_object *loaded() {
+  static t_object *p = [] {
+    const File &f = the_file();
+    return static_cast<t_object *>(fileload(f.name, f.path));
+  }();
+  return p;
+}
+
+void BM_WritePatcherDictionary(benchmark::State &state) {
+  t_object *p = loaded();
+  check(state, p);
+  for (auto _ : state) {
+    t_dictionary *d = dictionary_new();
+    jpatcher_appendtodictionary(p, d);
+    state.PauseTiming();
+    object_free(d);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WritePatcherDictionary)->Unit(benchmark::kMillisecond);
+
+void BM_WritePatcherJsonText(benchmark::State &state) {
+  t_object *p = loaded();
+  check(state, p);
+  for (auto _ : state) {
+    t_dictionary *d = dictionary_new();
+    jpatcher_appendtodictionary(p, d);
+    t_jsonwriter *w = jsonwriter_new();
+    jsonwriter_writedictionary(w, d);
+    t_handle h = nullptr;
+    jsonwriter_getoutput(w, &h);
+    benchmark::DoNotOptimize(h);
+    state.PauseTiming();
+    object_free(w);
+    object_free(d);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WritePatcherJsonText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
