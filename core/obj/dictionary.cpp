@@ -102,9 +102,13 @@ void free_owned(t_atom *value) {
   t_object *o = value->a_w.w_obj;
   if (!o) return;
   if (is_atomarray(value)) {
+    // What an owned array holds is owned too, down through the arrays inside it.
     auto *aa = reinterpret_cast<t_atomarray *>(o);
     for (t_atom_long i = 0; i < aa->count; ++i)
-      if (aa->atoms[i].a_type == A_OBJ && aa->atoms[i].a_w.w_obj) object_free(aa->atoms[i].a_w.w_obj);
+      if (aa->atoms[i].a_type == A_OBJ && aa->atoms[i].a_w.w_obj) {
+        t_atom inner = aa->atoms[i];
+        free_owned(&inner);
+      }
   }
   object_free(o);
 }

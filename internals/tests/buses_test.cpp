@@ -72,16 +72,7 @@ void *rec_anything(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   return nullptr;
 }
 t_class *rec_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("bustest_rec", nullptr, nullptr, sizeof(Rec), nullptr, 0);
-    class_addmethod(k, yol_method(rec_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(rec_float), "float", A_FLOAT, 0);
-    class_addmethod(k, yol_method(rec_bang), "bang", 0);
-    class_addmethod(k, yol_method(rec_anything), "list", A_GIMME, 0);
-    class_addmethod(k, yol_method(rec_anything), "anything", A_GIMME, 0);
-    class_register(gensym("nobox"), k);
-    return k;
-  }();
+  static t_class *c = internalstest::recorder_class("bustest_rec", sizeof(Rec), {.on_int = yol_method(rec_int), .on_float = yol_method(rec_float), .on_bang = yol_method(rec_bang), .on_any = yol_method(rec_anything)});
   return c;
 }
 

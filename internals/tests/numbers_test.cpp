@@ -54,14 +54,7 @@ void *rec_bang(Rec *x) {
   return nullptr;
 }
 t_class *rec_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("numtest_rec", nullptr, nullptr, sizeof(Rec), nullptr, 0);
-    class_addmethod(k, yol_method(rec_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(rec_float), "float", A_FLOAT, 0);
-    class_addmethod(k, yol_method(rec_bang), "bang", 0);
-    class_register(gensym("nobox"), k);
-    return k;
-  }();
+  static t_class *c = internalstest::recorder_class("numtest_rec", sizeof(Rec), {.on_int = yol_method(rec_int), .on_float = yol_method(rec_float), .on_bang = yol_method(rec_bang)});
   return c;
 }
 

@@ -48,13 +48,7 @@ void *rec_float(Rec *, double f) {
   return nullptr;
 }
 t_class *rec_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("optest_rec", nullptr, nullptr, sizeof(Rec), nullptr, 0);
-    class_addmethod(k, yol_method(rec_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(rec_float), "float", A_FLOAT, 0);
-    class_register(gensym("nobox"), k);
-    return k;
-  }();
+  static t_class *c = internalstest::recorder_class("optest_rec", sizeof(Rec), {.on_int = yol_method(rec_int), .on_float = yol_method(rec_float)});
   return c;
 }
 

@@ -12,6 +12,7 @@
 #include "obj/class_internal.h"
 #include "obj/strings_internal.h"
 #include "yol/ext_binbuf.h"
+#include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_inlet.h"
 #include "yol/ext_obj.h"
@@ -26,6 +27,29 @@ struct Rec {
   t_object ob;
   int tag;
 };
+
+// The methods of a recorder class; the ones left null are not added ("list" and "anything" share
+// one).
+struct RecorderMethods {
+  method on_int = nullptr;    // (rec, t_atom_long)
+  method on_float = nullptr;  // (rec, double)
+  method on_bang = nullptr;   // (rec)
+  method on_any = nullptr;    // (rec, t_symbol *, t_atom_long, t_atom *)
+};
+
+// Registers a class of recorders of the given record size in "nobox", once per name.
+inline t_class *recorder_class(const char *name, t_atom_long size, const RecorderMethods &m) {
+  t_class *k = class_new(name, nullptr, nullptr, size, nullptr, 0);
+  if (m.on_int) class_addmethod(k, m.on_int, "int", A_LONG, 0);
+  if (m.on_float) class_addmethod(k, m.on_float, "float", A_FLOAT, 0);
+  if (m.on_bang) class_addmethod(k, m.on_bang, "bang", 0);
+  if (m.on_any) {
+    class_addmethod(k, m.on_any, "list", A_GIMME, 0);
+    class_addmethod(k, m.on_any, "anything", A_GIMME, 0);
+  }
+  class_register(gensym("nobox"), k);
+  return k;
+}
 
 class TypedFixture : public ::testing::Test {
  protected:

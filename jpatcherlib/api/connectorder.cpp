@@ -24,9 +24,9 @@ struct Place {
 
 // The left edge of the inlet's mark within its box, truncated as the inlet records keep it.
 double inlet_offset(t_jbox *box, t_inlet *in) {
-  long chain = jbox_getinletindex(box, in);  // position in the chain plus 1
+  t_atom_long chain = jbox_getinletindex(box, in);  // position in the chain plus 1
   if (!chain) return 0;
-  long visible = box->b_drawfirstin ? chain : chain - 1;
+  t_atom_long visible = box->b_drawfirstin ? chain : chain - 1;
   t_rect mark;
   if (jbox_ioplacement(box, nullptr, visible, &mark, nullptr, 0) != 0) return 0;
   return std::trunc(mark.x);
@@ -49,8 +49,8 @@ Place place_of(t_object *patcher, t_dll *d) {
 }
 
 // Positive when b belongs before a: further right, or at the same x further down.
-long compare(const Place &a, const Place &b) {
-  return static_cast<long>(a.x != b.x ? std::trunc(b.x - a.x) : std::trunc(b.y - a.y));
+t_atom_long compare(const Place &a, const Place &b) {
+  return static_cast<t_atom_long>(a.x != b.x ? std::trunc(b.x - a.x) : std::trunc(b.y - a.y));
 }
 
 // The patching x of the box standing for an object inside a subpatcher, or 0.
@@ -135,12 +135,12 @@ t_atom_long jbox_outletcanconnecttoinlet(t_object *destination, t_object *source
                                          t_atom_long inlet) {
   if (!destination || !source || destination == source) return 0;
   t_jbox *dst = B(destination);
-  long n = jbox_numinlets(dst);
+  t_atom_long n = jbox_numinlets(dst);
   if (n <= 0) return 0;
-  t_outlet *o = static_cast<t_outlet *>(jbox_getoutlet(B(source), static_cast<long>(outlet)));
+  t_outlet *o = static_cast<t_outlet *>(jbox_getoutlet(B(source), static_cast<t_atom_long>(outlet)));
   if (!o) return 0;
-  long first = inlet < 0 ? 0 : static_cast<long>(inlet), last = inlet < 0 ? n - 1 : static_cast<long>(inlet);
-  for (long i = first; i <= last; i++) {
+  t_atom_long first = inlet < 0 ? 0 : static_cast<t_atom_long>(inlet), last = inlet < 0 ? n - 1 : static_cast<t_atom_long>(inlet);
+  for (t_atom_long i = first; i <= last; i++) {
     t_object *in = O(jbox_getinlet(dst, i));
     if (in && outlet_canadd(o, in)) return -1;
   }

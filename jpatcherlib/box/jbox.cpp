@@ -64,7 +64,7 @@ static t_jbox *box_where(t_jpatcher *p, t_symbol *t_jbox::*field, t_symbol *valu
 t_jbox *named_box(t_jpatcher *p, t_symbol *name) { return box_where(p, &t_jbox::b_name, name); }
 t_jbox *box_with_id(t_jpatcher *p, t_symbol *id) { return box_where(p, &t_jbox::b_id, id); }
 
-bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, long *lines, double *minw,
+bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, t_atom_long *lines, double *minw,
                  double *minh) {
   if (!b || !b->b_textfield || !zgetfn(obj(b->b_textfield), syms().getlayoutinfo)) return false;
   *outw = w;
@@ -234,7 +234,7 @@ void text_step(t_jbox *b, t_jpatcher *p, t_dictionary *d, const char **text) {
 // The switches of a box that its creation flags set.
 struct FlagField {
   t_uint8 t_jbox::*field;
-  long flag;
+  t_atom_long flag;
 };
 constexpr FlagField kFlagFields[] = {
     {&t_jbox::b_canhilite, JBOX_CANHILITE},       {&t_jbox::b_background, JBOX_BACKGROUND},
@@ -250,7 +250,7 @@ constexpr FlagField kFlagFields[] = {
 
 YOL_BEGIN_C
 
-t_yol_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv) {
+t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv) {
   if (!b) return -1;
   t_symbol *newest = gensym("g_yol_newest");
   t_object *saved_newest = newest->s_thing;
@@ -515,7 +515,7 @@ void jbox_settext(t_jbox *b, const char *text) {
 
 void jbox_updatetextfield(t_jbox *b) { jbox_updatetextfield_safe(b, 0); }
 
-void jbox_updatetextfield_safe(t_jbox *b, long lock) {
+void jbox_updatetextfield_safe(t_jbox *b, t_atom_long lock) {
   if (!b || !b->b_binbuf) return;
   t_handle h = sysmem_newhandle(0);
   if (!h) return;
@@ -567,7 +567,7 @@ void jbox_grabfocus(t_jbox *b) {
 
 void jbox_show_caption(t_jbox *b) { notify(b, "showcaption"); }
 void jbox_hide_caption(t_jbox *b) { notify(b, "hidecaption"); }
-long jbox_get_bogus(t_jbox *b) { return b ? b->b_bogus : 0; }
+t_atom_long jbox_get_bogus(t_jbox *b) { return b ? b->b_bogus : 0; }
 
 void jbox_get_boguscolor(t_jbox *b, t_jrgba *out) {
   if (!b || !out) return;
@@ -652,14 +652,14 @@ t_yol_err jbox_sendbackward(t_jbox *b) {
   return zorder(b, 0);
 }
 
-long jbox_canmoveforward(t_jbox *b) {
+t_atom_long jbox_canmoveforward(t_jbox *b) {
   t_atom_long i;
   t_linklist *l = boxlist(b, &i);
   if (!l) return 0;
   return i < limit_forward(b, l) - 1 ? 1 : 0;
 }
 
-long jbox_canmovebackward(t_jbox *b) {
+t_atom_long jbox_canmovebackward(t_jbox *b) {
   t_atom_long i;
   t_linklist *l = boxlist(b, &i);
   if (!l || i < 1) return 0;
@@ -667,22 +667,21 @@ long jbox_canmovebackward(t_jbox *b) {
   return i > bgcount(b->b_patcher) ? 1 : 0;
 }
 
-t_yol_err jbox_orderbefore(t_jbox *b, t_jbox *other) {
-  if (!other) return jbox_bringtofront(b);
+// Moves the box next to another box of its patcher with move (before or after it in the list).
+static t_yol_err order_next_to(t_jbox *b, t_jbox *other, t_atom_long (*move)(t_linklist *, void *, void *)) {
   t_atom_long i;
   t_linklist *l = boxlist(b, &i);
   if (!l || other->b_patcher != b->b_patcher || other == b) return -1;
-  if (!linklist_movebeforeobjptr(l, b, other)) return -1;
+  if (!move(l, b, other)) return -1;
   return zorder(b, 0);
 }
 
+t_yol_err jbox_orderbefore(t_jbox *b, t_jbox *other) {
+  return other ? order_next_to(b, other, linklist_movebeforeobjptr) : jbox_bringtofront(b);
+}
+
 t_yol_err jbox_orderafter(t_jbox *b, t_jbox *other) {
-  if (!other) return jbox_sendtoback(b);
-  t_atom_long i;
-  t_linklist *l = boxlist(b, &i);
-  if (!l || other->b_patcher != b->b_patcher || other == b) return -1;
-  if (!linklist_moveafterobjptr(l, b, other)) return -1;
-  return zorder(b, 0);
+  return other ? order_next_to(b, other, linklist_moveafterobjptr) : jbox_sendtoback(b);
 }
 
 t_yol_err jbox_orderincrement(t_jbox *b) {

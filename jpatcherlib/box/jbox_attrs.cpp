@@ -33,15 +33,15 @@
 
 YOL_BEGIN_C
 // Font setters and drag and drop live with the box text and drag parts of the model.
-t_yol_err jbox_fontname_set(t_jbox *box, void *attr, long argc, t_atom *argv) __attribute__((weak));
-t_yol_err jbox_fontface_set(t_jbox *box, void *attr, long argc, t_atom *argv) __attribute__((weak));
-t_yol_err jbox_fontsize_set(t_jbox *box, void *attr, long argc, t_atom *argv) __attribute__((weak));
+t_yol_err jbox_fontname_set(t_jbox *box, void *attr, t_atom_long argc, t_atom *argv) __attribute__((weak));
+t_yol_err jbox_fontface_set(t_jbox *box, void *attr, t_atom_long argc, t_atom *argv) __attribute__((weak));
+t_yol_err jbox_fontsize_set(t_jbox *box, void *attr, t_atom_long argc, t_atom *argv) __attribute__((weak));
 t_yol_err textfield_set_textcolor(t_object *tf, const t_jrgba *prgba) __attribute__((weak));
 t_yol_err textfield_get_textcolor(t_object *tf, t_jrgba *prgba) __attribute__((weak));
 void jbox_bfont(t_jbox *box, short size, short fontnumber) __attribute__((weak));
 void jbox_fontchanged(t_jbox *box) __attribute__((weak));
-void jbox_measuretext(t_jbox *box, t_symbol *which, long *lines, double *ratio) __attribute__((weak));
-void jbox_fontfixwidth(t_jbox *box, t_symbol *which, long lines, double ratio) __attribute__((weak));
+void jbox_measuretext(t_jbox *box, t_symbol *which, t_atom_long *lines, double *ratio) __attribute__((weak));
+void jbox_fontfixwidth(t_jbox *box, t_symbol *which, t_atom_long lines, double ratio) __attribute__((weak));
 void object_openhelp(t_object *x) __attribute__((weak));
 void object_openrefpage(t_object *x) __attribute__((weak));
 void object_openquery(t_object *x) __attribute__((weak));
@@ -100,7 +100,7 @@ void install_hook() {
 
 // ---- Small helpers -------------------------------------------------------------------------------
 
-constexpr long READONLY = 0x202, SETONLY = 0x101, HIDDEN = 0x300, BOX = JBOX_ATTR_FLAG_BOXATTR;
+constexpr t_atom_long READONLY = 0x202, SETONLY = 0x101, HIDDEN = 0x300, BOX = JBOX_ATTR_FLAG_BOXATTR;
 
 void prop(t_class *c, const char *attr, const char *name, const char *type, const char *text) {
   class_attr_addattr_parse(c, attr, name, gensym(type), 0, text);
@@ -228,14 +228,14 @@ SETTER(set_hidden) {
 }
 
 SETTER(set_fontname) {
-  if (jbox_fontname_set) return jbox_fontname_set(B(x), attr, static_cast<long>(argc), argv);
+  if (jbox_fontname_set) return jbox_fontname_set(B(x), attr, static_cast<t_atom_long>(argc), argv);
   if (argc < 1 || argv[0].a_type != A_SYM) return -1;
   B(x)->b_fontname = argv[0].a_w.w_sym;
   notify(B(x), "fontchanged");
   return 0;
 }
 SETTER(set_fontface) {
-  if (jbox_fontface_set) return jbox_fontface_set(B(x), attr, static_cast<long>(argc), argv);
+  if (jbox_fontface_set) return jbox_fontface_set(B(x), attr, static_cast<t_atom_long>(argc), argv);
   if (argc < 1) return -1;
   B(x)->b_fontface = static_cast<t_uint8>(atom_getlong(argv) & 3);
   notify(B(x), "fontchanged");
@@ -243,7 +243,7 @@ SETTER(set_fontface) {
 }
 SETTER(set_fontsize) {
   // The clip filter has raised the value to 4 already.
-  if (jbox_fontsize_set) return jbox_fontsize_set(B(x), attr, static_cast<long>(argc), argv);
+  if (jbox_fontsize_set) return jbox_fontsize_set(B(x), attr, static_cast<t_atom_long>(argc), argv);
   if (argc < 1) return -1;
   B(x)->b_fontsize = std::max(atom_getfloat(argv), 4.);
   notify(B(x), "fontchanged");
@@ -296,7 +296,7 @@ SETTER(set_annotation) {
 constexpr auto get_annotation = get_text<&t_jbox::b_annotation>;
 
 SETTER(set_color) {
-  return jbox_setcolor_atoms(B(x), static_cast<long>(argc), argv);
+  return jbox_setcolor_atoms(B(x), static_cast<t_atom_long>(argc), argv);
 }
 
 SETTER(set_varname) {
@@ -341,20 +341,20 @@ GETTER(get_droprole) {
   *argc = 0;
   return 0;
 }
-template <long (*Count)(t_jbox *)>
+template <t_atom_long (*Count)(t_jbox *)>
 GETTER(get_count) {
   return out_long(argc, argv, Count(B(x)));
 }
 constexpr auto get_numinlets = get_count<jbox_numinlets>;
 constexpr auto get_numoutlets = get_count<jbox_numoutlets>;
 GETTER(get_outlettype) {
-  long n = jbox_numoutlets(B(x));
+  t_atom_long n = jbox_numoutlets(B(x));
   if (n == 0) {
     *argc = 0;
     return 0;
   }
   if (t_yol_err e = out_atoms(argc, argv, n)) return e;
-  long i = 0;
+  t_atom_long i = 0;
   for (t_outlet *o = B(x)->b_ob.o_outlet; o && i < n; o = o->o_next, i++)
     atom_setsym(*argv + i, o->o_sym ? o->o_sym : syms().empty);
   return 0;
@@ -363,36 +363,36 @@ GETTER(get_outlettype) {
 #undef SETTER
 #undef GETTER
 
-t_object *offset_attr(const char *name, const char *type, long flags, method get, method set, t_ptr_int off) {
+t_object *offset_attr(const char *name, const char *type, t_atom_long flags, method get, method set, t_ptr_int off) {
   return attr_offset_new(name, gensym(type), flags, get, set, off);
 }
-t_object *rect_attr(const char *name, long flags, method get, method set, t_ptr_int off, long count) {
+t_object *rect_attr(const char *name, t_atom_long flags, method get, method set, t_ptr_int off, t_atom_long count) {
   return attr_offset_array_new(name, gensym("float64"), count, flags, get, set, 0, off);
 }
-t_object *computed(const char *name, const char *type, long flags, method get, method set) {
+t_object *computed(const char *name, const char *type, t_atom_long flags, method get, method set) {
   return attr_offset_new(name, gensym(type), flags, get, set, 0);
 }
 
 // ---- Methods ----------------------------------------------------------------------------------------
 
-void m_message(t_jbox *b, t_symbol *s, long argc, t_atom *argv) {
+void m_message(t_jbox *b, t_symbol *s, t_atom_long argc, t_atom *argv) {
   (void)s;
   if (argc < 1 || argv[0].a_type != A_SYM || !b->b_firstin) return;
   typedmess(b->b_firstin, argv[0].a_w.w_sym, argc - 1, argv + 1);
 }
 
 // Help patcher, reference page and query of the box's object (the box itself without one).
-void m_help(t_jbox *b, t_symbol *, long, t_atom *) {
+void m_help(t_jbox *b, t_symbol *, t_atom_long, t_atom *) {
   if (object_openhelp) object_openhelp(jbox_get_object(obj(b)));
 }
-void m_reference(t_jbox *b, t_symbol *, long, t_atom *) {
+void m_reference(t_jbox *b, t_symbol *, t_atom_long, t_atom *) {
   if (object_openrefpage) object_openrefpage(jbox_get_object(obj(b)));
 }
-void m_openquery(t_jbox *b, t_symbol *, long, t_atom *) {
+void m_openquery(t_jbox *b, t_symbol *, t_atom_long, t_atom *) {
   if (object_openquery) object_openquery(jbox_get_object(obj(b)));
 }
 
-t_yol_err m_subpatcher(t_jbox *b, t_symbol *s, long argc, t_atom *argv, t_atom *rv) {
+t_yol_err m_subpatcher(t_jbox *b, t_symbol *s, t_atom_long argc, t_atom *argv, t_atom *rv) {
   (void)s;
   atom_setobj(rv, nullptr);
   t_object *o = b->b_firstin;
@@ -403,7 +403,7 @@ t_yol_err m_subpatcher(t_jbox *b, t_symbol *s, long argc, t_atom *argv, t_atom *
   return 0;
 }
 
-t_yol_err m_understands(t_jbox *b, t_symbol *s, long argc, t_atom *argv, t_atom *rv) {
+t_yol_err m_understands(t_jbox *b, t_symbol *s, t_atom_long argc, t_atom *argv, t_atom *rv) {
   (void)s;
   atom_setlong(rv, 0);
   if (b->b_firstin && argc > 0 && argv[0].a_type == A_SYM && argv[0].a_w.w_sym)
@@ -424,7 +424,7 @@ void m_nothing(t_jbox *) {}
 
 t_atom_long m_appendtodictionary(t_jbox *b, t_dictionary *d) { return jbox_appendtodictionary(b, d); }
 
-void m_bfixwidth(t_jbox *b, t_symbol *s, long argc, t_atom *argv) {
+void m_bfixwidth(t_jbox *b, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (b->b_textfield) {
     if (jbox_bfixwidth) jbox_bfixwidth(b, s, argc, argv);
   } else {
@@ -498,7 +498,7 @@ YOL_BEGIN_C
 
 void jbox_classinit(void) { install_hook(); }
 
-void jbox_initclass(t_class *c, long flags) {
+void jbox_initclass(t_class *c, t_atom_long flags) {
   if (!c) return;
   class_set_ui(c);
   class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(t_jbox, b_obex)));
@@ -507,7 +507,7 @@ void jbox_initclass(t_class *c, long flags) {
     std::lock_guard<std::mutex> l(st.lock);
     st.orders[c];
   }
-  const long fontattrs = flags & (JBOX_TEXTFIELD | JBOX_FONTATTR);
+  const t_atom_long fontattrs = flags & (JBOX_TEXTFIELD | JBOX_FONTATTR);
 
   add(c, rect_attr("rect", SETONLY | BOX, nullptr, yol_method(set_rect), offsetof(t_jbox, b_presentation_rect), 4));
   boxattr(c, "rect", false, false);
@@ -690,7 +690,7 @@ void jbox_initclass(t_class *c, long flags) {
   order_track(c);
 }
 
-t_symbol **jbox_classattrorder(t_class *c, long *count) {
+t_symbol **jbox_classattrorder(t_class *c, t_atom_long *count) {
   OrderState &st = state();
   std::lock_guard<std::mutex> l(st.lock);
   auto it = st.orders.find(c);
@@ -698,31 +698,30 @@ t_symbol **jbox_classattrorder(t_class *c, long *count) {
     if (count) *count = 0;
     return nullptr;
   }
-  if (count) *count = static_cast<long>(it->second.names.size());
+  if (count) *count = static_cast<t_atom_long>(it->second.names.size());
   return it->second.names.data();
+}
+
+// An owned copy of the text in place of the old one (null for an empty text).
+static void set_owned_text(char *&dst, const char *s) {
+  release(dst, sysmem_freeptr);
+  if (!s || !*s) return;
+  size_t n = std::strlen(s) + 1;
+  dst = static_cast<char *>(sysmem_newptr(n));
+  if (dst) std::memcpy(dst, s, n);
 }
 
 void jbox_set_hintstring(t_object *box, const char *s) {
   auto *b = reinterpret_cast<t_jbox *>(box);
   if (!b) return;
-  release(b->b_hint, sysmem_freeptr);
-  if (s && *s) {
-    size_t n = std::strlen(s) + 1;
-    b->b_hint = static_cast<char *>(sysmem_newptr(n));
-    if (b->b_hint) std::memcpy(b->b_hint, s, n);
-  }
+  set_owned_text(b->b_hint, s);
 }
 const char *jbox_get_hintstring(t_object *box) { return box ? reinterpret_cast<t_jbox *>(box)->b_hint : nullptr; }
 
 void jbox_set_annotation(t_object *box, const char *s) {
   auto *b = reinterpret_cast<t_jbox *>(box);
   if (!b) return;
-  release(b->b_annotation, sysmem_freeptr);
-  if (s && *s) {
-    size_t n = std::strlen(s) + 1;
-    b->b_annotation = static_cast<char *>(sysmem_newptr(n));
-    if (b->b_annotation) std::memcpy(b->b_annotation, s, n);
-  }
+  set_owned_text(b->b_annotation, s);
 }
 const char *jbox_get_annotation(t_object *box) {
   return box ? reinterpret_cast<t_jbox *>(box)->b_annotation : nullptr;
@@ -737,7 +736,7 @@ void jbox_getcolor(t_jbox *b, t_jrgba *color) {
   if (b && color) *color = b->b_color;
 }
 
-t_yol_err jbox_setcolor_atoms(t_jbox *b, long argc, t_atom *argv) {
+t_yol_err jbox_setcolor_atoms(t_jbox *b, t_atom_long argc, t_atom *argv) {
   static const unsigned char table[16][3] = {
       {255, 255, 255}, {204, 156, 97}, {255, 189, 156}, {204, 140, 140}, {255, 156, 156}, {255, 227, 23},
       {40, 204, 140},  {74, 156, 97},  {97, 156, 156},  {156, 179, 255}, {194, 181, 207}, {153, 153, 255},
@@ -769,7 +768,7 @@ void jbox_setname(t_jbox *b, t_symbol *name) {
         size_t k = base.rfind('[');
         if (k != std::string::npos) base.erase(k);
       }
-      long counter = 1;
+      t_atom_long counter = 1;
       for (;;) {
         t_symbol *cand = gensym((base + "[" + std::to_string(counter++) + "]").c_str());
         if (cand == b->b_name) return;  // this box already holds the free variant
@@ -808,7 +807,7 @@ t_symbol *jbox_get_description(t_jbox *b) {
   return name ? name : syms().empty;
 }
 
-long jbox_isdefaultattribute(t_jbox *b, t_symbol *name) {
+t_atom_long jbox_isdefaultattribute(t_jbox *b, t_symbol *name) {
   if (!b || !name || !object_attr_get(obj(b), name)) return 0;
   t_atom_long dc = 0, vc = 0;
   t_atom *dv = nullptr, *vv = nullptr;
@@ -816,7 +815,7 @@ long jbox_isdefaultattribute(t_jbox *b, t_symbol *name) {
     if (dv) sysmem_freeptr(dv);
     return 0;
   }
-  long same = 0;
+  t_atom_long same = 0;
   if (object_attr_getvalueof(obj(b), name, &vc, &vv) == 0 && vc == dc) {
     same = 1;
     for (t_atom_long i = 0; i < vc && same; i++) {
@@ -867,7 +866,7 @@ t_yol_err jbox_appendtodictionary(t_jbox *b, t_dictionary *d) {
     if (!b->b_binbuf && b->b_textfield->tf_text && b->b_textfield->tf_textlen > 0)
       dictionary_appendstring(d, syms().text, b->b_textfield->tf_text);
     double w = 0, h = 0, mw = 0, mh = 0;
-    long lines = 0;
+    t_atom_long lines = 0;
     if (text_layout(b, b->b_patching_rect.width, b->b_patching_rect.height, &w, &h, &lines, &mw, &mh) && lines > 1)
       dictionary_appendlong(d, gensym("linecount"), lines);
     if (b->b_presentation_rect.width > 0 && b->b_presentation_rect.height > 0 &&

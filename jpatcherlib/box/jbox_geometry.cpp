@@ -106,7 +106,7 @@ void jbox_checksize(t_jbox *b, t_symbol *which, t_rect *rect) {
   if (maxh >= 0) rect->height = std::min(rect->height, maxh);
   if (b->b_textfield && !b->b_growboth) {
     double w = 0, h = 0, mw = 0, mh = 0;
-    long lines = 0;
+    t_atom_long lines = 0;
     if (text_layout(b, rect->width, rect->height, &w, &h, &lines, &mw, &mh)) {
       if (rect->width < mw) {
         rect->width = mw;
@@ -144,7 +144,7 @@ void jbox_validaterects(t_jbox *b) {
   }
 }
 
-void jbox_setpresentation(t_jbox *b, long on) {
+void jbox_setpresentation(t_jbox *b, t_atom_long on) {
   if (!b) return;
   t_uint8 v = on ? 1 : 0;
   if (v == b->b_presentation) return;
@@ -158,7 +158,7 @@ void jbox_setpresentation(t_jbox *b, long on) {
   notify(b, syms().presentation);
 }
 
-long jbox_hiddenforview(t_jbox *b, struct _patcherview *view) {
+t_atom_long jbox_hiddenforview(t_jbox *b, struct _patcherview *view) {
   if (!b) return 0;
   ViewState v = view_state(view);
   if (b->b_hidden && v.locked) return -1;
@@ -166,7 +166,7 @@ long jbox_hiddenforview(t_jbox *b, struct _patcherview *view) {
   return 0;
 }
 
-long jbox_intersectsrect(t_jbox *b, t_symbol *which, const t_rect *r) {
+t_atom_long jbox_intersectsrect(t_jbox *b, t_symbol *which, const t_rect *r) {
   if (!b || !r) return 0;
   t_rect *a = rect_of(b, which);
   if (!a) return 0;
@@ -175,14 +175,14 @@ long jbox_intersectsrect(t_jbox *b, t_symbol *which, const t_rect *r) {
              : 0;
 }
 
-long jbox_intersectspt(t_jbox *b, t_symbol *which, const t_pt *p) {
+t_atom_long jbox_intersectspt(t_jbox *b, t_symbol *which, const t_pt *p) {
   if (!b || !p) return 0;
   t_rect *a = rect_of(b, which);
   if (!a) return 0;
   return (p->x >= a->x && p->y >= a->y && p->x < a->x + a->width && p->y < a->y + a->height) ? -1 : 0;
 }
 
-t_symbol *jbox_whichviewrect(t_jbox *b, long argc, t_atom *argv, struct _patcherview **view) {
+t_symbol *jbox_whichviewrect(t_jbox *b, t_atom_long argc, t_atom *argv, struct _patcherview **view) {
   (void)b;
   if (argc < 1 || !argv) return syms().patching_rect;
   if (argv[0].a_type == A_SYM) return argv[0].a_w.w_sym ? argv[0].a_w.w_sym : syms().patching_rect;
@@ -213,21 +213,21 @@ t_yol_err jbox_getdrawparams(t_jbox *b, struct _patcherview *view, t_jboxdrawpar
   return 0;
 }
 
-long jbox_numinlets(t_jbox *b) {
+t_atom_long jbox_numinlets(t_jbox *b) {
   if (!b) return 0;
-  long n = b->b_drawfirstin ? 1 : 0;
+  t_atom_long n = b->b_drawfirstin ? 1 : 0;
   for (t_inlet *i = real_inlets(b->b_ob.o_inlet); i; i = real_inlets(i->i_next)) n++;
   return n;
 }
 
-long jbox_numoutlets(t_jbox *b) {
+t_atom_long jbox_numoutlets(t_jbox *b) {
   if (!b) return 0;
-  long n = 0;
+  t_atom_long n = 0;
   for (t_outlet *o = b->b_ob.o_outlet; o; o = o->o_next) n++;
   return n;
 }
 
-void *jbox_getinlet(t_jbox *b, long n) {
+void *jbox_getinlet(t_jbox *b, t_atom_long n) {
   if (!b || n < 0) return nullptr;
   if (b->b_drawfirstin) {
     if (n == 0) return jbox_get_object(obj(b));
@@ -238,24 +238,24 @@ void *jbox_getinlet(t_jbox *b, long n) {
   return i;
 }
 
-void *jbox_getoutlet(t_jbox *b, long n) {
+void *jbox_getoutlet(t_jbox *b, t_atom_long n) {
   if (!b || n < 0) return nullptr;
   t_outlet *o = b->b_ob.o_outlet;
   while (o && n-- > 0) o = o->o_next;
   return o;
 }
 
-long jbox_getinletindex(t_jbox *b, void *inlet) {
+t_atom_long jbox_getinletindex(t_jbox *b, void *inlet) {
   if (!b || !b->b_firstin || !inlet) return 0;
-  long k = 1;
+  t_atom_long k = 1;
   for (t_inlet *i = real_inlets(b->b_ob.o_inlet); i; i = real_inlets(i->i_next), k++)
     if (i == inlet) return k;
   return 0;
 }
 
-long jbox_getoutletindex(t_jbox *b, void *outlet) {
+t_atom_long jbox_getoutletindex(t_jbox *b, void *outlet) {
   if (!b || !b->b_firstin || !outlet) return 0;
-  long k = 1;
+  t_atom_long k = 1;
   for (t_outlet *o = b->b_ob.o_outlet; o; o = o->o_next, k++)
     if (o == outlet) return k;
   return 0;
@@ -276,10 +276,10 @@ void jbox_io(t_jbox *b) {
   notify(b, "inletoutlet");
 }
 
-t_yol_err jbox_ioplacement(t_jbox *b, struct _patcherview *view, long index, t_rect *mark, double *corner,
-                           long outlet) {
+t_yol_err jbox_ioplacement(t_jbox *b, struct _patcherview *view, t_atom_long index, t_rect *mark, double *corner,
+                           t_atom_long outlet) {
   if (!b || !mark) return -1;
-  long n = outlet ? jbox_numoutlets(b) : jbox_numinlets(b);
+  t_atom_long n = outlet ? jbox_numoutlets(b) : jbox_numinlets(b);
   if (index < 0 || index >= n) return -1;
   t_jpatcher *p = b->b_patcher;
   double tw = p ? p->p_inlettargetwidth : 9., inset = p ? p->p_inletinset : 5.,
@@ -329,8 +329,8 @@ t_yol_err jbox_ioplacement(t_jbox *b, struct _patcherview *view, long index, t_r
   return 0;
 }
 
-long jbox_hittest(t_jbox *b, struct _patcherview *view, t_pt pt, long *result, long *index) {
-  long res = JBOX_HIT_NONE, idx = 0;
+t_atom_long jbox_hittest(t_jbox *b, struct _patcherview *view, t_pt pt, t_atom_long *result, t_atom_long *index) {
+  t_atom_long res = JBOX_HIT_NONE, idx = 0;
   if (b) {
     ViewState v = view_state(view);
     const t_rect &r = v.presentation ? b->b_presentation_rect : b->b_patching_rect;
@@ -342,7 +342,7 @@ long jbox_hittest(t_jbox *b, struct _patcherview *view, t_pt pt, long *result, l
     if (!v.locked && !v.presentation) {
       t_rect m;
       if (py < dp.d_inletheight + dp.d_inletoffset) {
-        for (long i = 0, n = jbox_numinlets(b); i < n && !decided; i++)
+        for (t_atom_long i = 0, n = jbox_numinlets(b); i < n && !decided; i++)
           if (jbox_ioplacement(b, view, i, &m, nullptr, 0) == 0 &&
               in_roundrect(px, py, m.x, m.y, m.width, m.height, corner)) {
             res = JBOX_HIT_INLET;
@@ -350,7 +350,7 @@ long jbox_hittest(t_jbox *b, struct _patcherview *view, t_pt pt, long *result, l
             decided = true;
           }
       } else if (py >= r.height - dp.d_outletheight - dp.d_outletoffset) {
-        for (long i = 0, n = jbox_numoutlets(b); i < n && !decided; i++)
+        for (t_atom_long i = 0, n = jbox_numoutlets(b); i < n && !decided; i++)
           if (jbox_ioplacement(b, view, i, &m, nullptr, 1) == 0 &&
               in_roundrect(px, py, m.x, m.y - 2., m.width, m.height + 2., corner)) {
             res = JBOX_HIT_OUTLET;
@@ -378,7 +378,7 @@ long jbox_hittest(t_jbox *b, struct _patcherview *view, t_pt pt, long *result, l
   return res != JBOX_HIT_NONE ? 1 : 0;
 }
 
-void jbox_set_to_defaultsize(t_jbox *b, t_symbol *s, long argc, t_atom *argv) {
+void jbox_set_to_defaultsize(t_jbox *b, t_symbol *s, t_atom_long argc, t_atom *argv) {
   (void)s;
   if (!b) return;
   struct _patcherview *view = nullptr;

@@ -19,8 +19,8 @@ t_symbol *jpatcher_newobjid(t_object *patcher) __attribute__((weak));
 t_atom_long jpatcher_appendnamechange(t_object *patcher, t_symbol *oldname, t_symbol *newname) __attribute__((weak));
 void jpatcher_linkbox(t_jpatcher *x, t_object *box) __attribute__((weak));
 void jpatcher_unlinkbox(t_jpatcher *x, t_object *box) __attribute__((weak));
-void jbox_bfixwidth(t_jbox *box, t_symbol *s, long argc, t_atom *argv) __attribute__((weak));
-void jbox_reline(t_jbox *box, t_symbol *which, long lines) __attribute__((weak));
+void jbox_bfixwidth(t_jbox *box, t_symbol *s, t_atom_long argc, t_atom *argv) __attribute__((weak));
+void jbox_reline(t_jbox *box, t_symbol *which, t_atom_long lines) __attribute__((weak));
 
 YOL_END_C
 
@@ -63,14 +63,14 @@ inline void release(T *&p, Free free_fn) {
 
 // Lays the box's text out in w by h (text field "getlayoutinfo"): the laid-out size, the line
 // count and the least size of one letter. False without a text field or an answer.
-bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, long *lines, double *minw,
+bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, t_atom_long *lines, double *minw,
                  double *minh);
 
 // Attribute getters' output: a buffer of n atoms (the caller's when lent). -1 without memory.
 t_yol_err out_atoms(t_atom_long *argc, t_atom **argv, t_atom_long n);
 
 // Attributes of every box class, added by jbox_initclass (geometry and stacking are elsewhere).
-void attrs_init(t_class *c, long flags);
+void attrs_init(t_class *c, t_atom_long flags);
 // The order list of the class, fed while attributes are added to it.
 void order_track(t_class *c);
 void order_add(t_class *c, t_symbol *name);

@@ -281,7 +281,7 @@ t_object *jpatcher_newinstance(t_object *patcher, t_symbol *s, t_atom_long argc,
         dictionary_appendobject_flags(d, sym("#P"), patcher, DICTIONARY_ENTRY_REF);
         atom_setobj(&av[0], d);
         if (cls == sym("newex") || cls == sym("newobj")) {
-          jnewobj_stdargs(d, s, static_cast<long>(n - 1), av.data() + 1);
+          jnewobj_stdargs(d, s, static_cast<t_atom_long>(n - 1), av.data() + 1);
           n = 1;
         }
       }

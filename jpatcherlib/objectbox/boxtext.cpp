@@ -22,7 +22,7 @@ extern "C" t_symbol *fontinfo_getname(short number) __attribute__((weak));
 namespace {
 
 std::atomic<double> s_fixwidthratio{1.0};
-std::atomic<long> s_fixwidthonfontchange{1};
+std::atomic<t_atom_long> s_fixwidthonfontchange{1};
 
 constexpr double kRelineMaxWidth = 1200.;
 constexpr double kFixWidthMax = 600.;
@@ -30,7 +30,7 @@ constexpr double kFixWidthMax = 600.;
 struct Layout {
   double width = 0;
   double height = 0;
-  long lines = 0;
+  t_atom_long lines = 0;
   double minwidth = 0;
   double minheight = 0;
 };
@@ -56,7 +56,7 @@ void textchanged(t_jbox *box) { jbox_boxnotify(box, gensym("textchanged")); }
 
 bool has_text(t_jbox *box) {
   char *text = nullptr;
-  long size = 0;
+  t_atom_long size = 0;
   textfield_gettextptr(box->b_textfield, &text, &size);
   return text && size > 0 && text[0];
 }
@@ -69,10 +69,10 @@ double jbox_get_fixwidthratio(void) { return s_fixwidthratio.load(); }
 void jbox_set_fixwidthratio(double ratio) {
   if (std::isfinite(ratio) && ratio > 0) s_fixwidthratio.store(ratio);
 }
-long jbox_get_fixwidthonfontchange(void) { return s_fixwidthonfontchange.load(); }
-void jbox_set_fixwidthonfontchange(long on) { s_fixwidthonfontchange.store(on ? 1 : 0); }
+t_atom_long jbox_get_fixwidthonfontchange(void) { return s_fixwidthonfontchange.load(); }
+void jbox_set_fixwidthonfontchange(t_atom_long on) { s_fixwidthonfontchange.store(on ? 1 : 0); }
 
-void jbox_reline(t_jbox *box, t_symbol *which, long lines) {
+void jbox_reline(t_jbox *box, t_symbol *which, t_atom_long lines) {
   if (!box || !box->b_textfield) return;
   which = rect_sym(which);
   bool automatic = lines <= 0;
@@ -100,16 +100,16 @@ void jbox_reline(t_jbox *box, t_symbol *which, long lines) {
   const double step = lines < l.lines ? 1. : -1.;
   const double start = std::max(l.width, l.minwidth);
   auto in_range = [&](double w) { return w >= l.minwidth && w <= kRelineMaxWidth; };
-  long last = 0;  // the widths tried are start + k * step, k = 0 .. last
+  t_atom_long last = 0;  // the widths tried are start + k * step, k = 0 .. last
   if (in_range(start + step)) {
-    last = static_cast<long>(step > 0 ? kRelineMaxWidth - start : start - l.minwidth);
+    last = static_cast<t_atom_long>(step > 0 ? kRelineMaxWidth - start : start - l.minwidth);
     while (last > 1 && !in_range(start + last * step)) --last;
     while (in_range(start + (last + 1) * step)) ++last;
   }
-  auto reached = [&](long lines_at) { return step > 0 ? lines_at <= lines : lines_at >= lines; };
-  long lo = 0, hi = last + 1;  // the first k whose layout reaches the count, or last + 1
+  auto reached = [&](t_atom_long lines_at) { return step > 0 ? lines_at <= lines : lines_at >= lines; };
+  t_atom_long lo = 0, hi = last + 1;  // the first k whose layout reaches the count, or last + 1
   while (lo < hi) {
-    const long mid = lo + (hi - lo) / 2;
+    const t_atom_long mid = lo + (hi - lo) / 2;
     if (reached(lay_out(box, start + mid * step, H).lines)) hi = mid;
     else lo = mid + 1;
   }
@@ -147,7 +147,7 @@ void jbox_fixwidth_rect(t_jbox *box, t_symbol *which, struct _patcherview *view)
   textchanged(box);
 }
 
-void jbox_bfixwidth(t_jbox *box, t_symbol *, long argc, t_atom *argv) {
+void jbox_bfixwidth(t_jbox *box, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!box || !box->b_textfield) return;
   struct _patcherview *view = nullptr;
   t_symbol *which = jbox_whichviewrect(box, argc, argv, &view);
@@ -156,14 +156,14 @@ void jbox_bfixwidth(t_jbox *box, t_symbol *, long argc, t_atom *argv) {
 
 double jbox_iowidth(t_jbox *box, struct _patcherview *) {
   if (!box || !box->b_patcher) return 0;
-  long n = std::max(jbox_numinlets(box), jbox_numoutlets(box));
+  t_atom_long n = std::max(jbox_numinlets(box), jbox_numoutlets(box));
   if (n <= 0) return 0;
   double tw = box->b_patcher->p_inlettargetwidth;
   double inset = box->b_patcher->p_inletinset;
   return n * tw + 2. * inset + (n - 1) * tw / 2.;
 }
 
-void jbox_measuretext(t_jbox *box, t_symbol *which, long *lines, double *ratio) {
+void jbox_measuretext(t_jbox *box, t_symbol *which, t_atom_long *lines, double *ratio) {
   if (!box || !box->b_textfield) return;
   t_rect r{};
   jbox_getrect(box, rect_sym(which), &r);
@@ -172,7 +172,7 @@ void jbox_measuretext(t_jbox *box, t_symbol *which, long *lines, double *ratio) 
   if (ratio) *ratio = r.width > 0 ? l.width / r.width : 1.;
 }
 
-void jbox_fontfixwidth(t_jbox *box, t_symbol *which, long lines, double ratio) {
+void jbox_fontfixwidth(t_jbox *box, t_symbol *which, t_atom_long lines, double ratio) {
   if (!box || !box->b_textfield) return;
   which = rect_sym(which);
   jbox_reline(box, which, lines);
@@ -190,11 +190,11 @@ void jbox_fontchanged(t_jbox *box) {
   jbox_redraw(box);
 }
 
-void jbox_updatefont(t_jbox *box, t_symbol *name, double size, long face) {
+void jbox_updatefont(t_jbox *box, t_symbol *name, double size, t_atom_long face) {
   if (!box) return;
   bool refit = jbox_get_fixwidthonfontchange() && box->b_textfield &&
                class_getmethod_object(object_class(box), gensym("measuretext"));
-  long plines = 0, qlines = 0;
+  t_atom_long plines = 0, qlines = 0;
   double pratio = 1., qratio = 1.;
   bool pres = refit && box->b_presentation;
   if (refit) {
@@ -211,19 +211,19 @@ void jbox_updatefont(t_jbox *box, t_symbol *name, double size, long face) {
   jbox_fontchanged(box);
 }
 
-t_yol_err jbox_fontname_set(t_jbox *box, void *, long argc, t_atom *argv) {
+t_yol_err jbox_fontname_set(t_jbox *box, void *, t_atom_long argc, t_atom *argv) {
   if (!box || argc < 1 || !argv || atom_gettype(argv) != A_SYM) return -1;
   jbox_updatefont(box, atom_getsym(argv), box->b_fontsize, box->b_fontface);
   return 0;
 }
 
-t_yol_err jbox_fontface_set(t_jbox *box, void *, long argc, t_atom *argv) {
+t_yol_err jbox_fontface_set(t_jbox *box, void *, t_atom_long argc, t_atom *argv) {
   if (!box || argc < 1 || !argv) return -1;
-  long face = 0;
+  t_atom_long face = 0;
   switch (atom_gettype(argv)) {
     case A_LONG:
     case A_FLOAT:
-      face = static_cast<long>(atom_getlong(argv));
+      face = static_cast<t_atom_long>(atom_getlong(argv));
       break;
     case A_SYM: {
       t_symbol *s = atom_getsym(argv);
@@ -237,7 +237,7 @@ t_yol_err jbox_fontface_set(t_jbox *box, void *, long argc, t_atom *argv) {
   return 0;
 }
 
-t_yol_err jbox_fontsize_set(t_jbox *box, void *, long argc, t_atom *argv) {
+t_yol_err jbox_fontsize_set(t_jbox *box, void *, t_atom_long argc, t_atom *argv) {
   if (!box || argc < 1 || !argv) return -1;
   if (atom_gettype(argv) != A_LONG && atom_gettype(argv) != A_FLOAT) return -1;
   double size = atom_getfloat(argv);
@@ -272,7 +272,7 @@ void jbox_setrect_scalefontsize(t_jbox *box, t_symbol *which, t_rect *rect) {
   }
   t_rect old{};
   jbox_getrect(box, which, &old);
-  long lines = 1;
+  t_atom_long lines = 1;
   jbox_measuretext(box, which, &lines, nullptr);
   if (old.height > 0) object_attr_setfloat(box, gensym("fontsize"), box->b_fontsize * rect->height / old.height);
   set_rect(box, which, rect->x, rect->y, rect->width, rect->height);

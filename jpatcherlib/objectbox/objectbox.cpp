@@ -229,7 +229,7 @@ void jnewobj_preset(t_jnewobj *) {}
 void *jnewobj_getimage(t_jnewobj *) { return nullptr; }
 void jnewobj_setimage(t_jnewobj *, void *) {}
 
-void jnewobj_color(t_jnewobj *x, long n) {
+void jnewobj_color(t_jnewobj *x, t_atom_long n) {
   t_jrgba c{1., 1., 1., 1.};
   if (set_jrgba_from_boxcolor_index) set_jrgba_from_boxcolor_index(n + 1, &c);
   t_atom av[4];
@@ -254,7 +254,7 @@ t_yol_err jnewobj_getdrawparams(t_jnewobj *x, void *, t_jboxdrawparams *params) 
   return 0;
 }
 
-void jnewobj_mousedoubleclick(t_jnewobj *x, void *, t_pt pt, long modifiers) {
+void jnewobj_mousedoubleclick(t_jnewobj *x, void *, t_pt pt, t_atom_long modifiers) {
   t_object *obj = x->j_box.b_firstin;
   if (!obj || obj == reinterpret_cast<t_object *>(x)) return;
   if (object_getmethod_object(obj, sym("dblclick"))) {
@@ -268,7 +268,7 @@ void jnewobj_autocompletion(t_jnewobj *x, t_object **result) {
   if (result) *result = reinterpret_cast<t_object *>(x);
 }
 
-void jnewobj_drag_message(t_jnewobj *x, t_object *drag, long item, t_symbol *selector) {
+void jnewobj_drag_message(t_jnewobj *x, t_object *drag, t_atom_long item, t_symbol *selector) {
   t_object *obj = x->j_box.b_firstin;
   if (!obj || !drag || !selector) return;
   char *text = nullptr;
@@ -386,11 +386,11 @@ void newobj_attributes(t_class *c) {
 
 YOL_BEGIN_C
 
-long jnewobj_containsuiobj(t_jbox *box) { return ui_class_named(first_word(box)) ? 1 : 0; }
+t_atom_long jnewobj_containsuiobj(t_jbox *box) { return ui_class_named(first_word(box)) ? 1 : 0; }
 
-long jnewobj_containspatcher(t_jbox *box) { return is_patcher_word(first_word(box)) ? 1 : 0; }
+t_atom_long jnewobj_containspatcher(t_jbox *box) { return is_patcher_word(first_word(box)) ? 1 : 0; }
 
-void *jnewobj_new(t_symbol *, long argc, t_atom *argv) {
+void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_dictionary *d = object_dictionaryarg(argc, argv);
   if (!d || !s_newobj_class) return nullptr;
   t_atom_long donewobj = 0;
@@ -484,7 +484,7 @@ void jnewobj_free(t_jnewobj *x) {
   if (box->b_patcher) jbox_free(box);
 }
 
-void jnewobj_stdargs(t_dictionary *d, t_symbol *s, long argc, t_atom *argv) {
+void jnewobj_stdargs(t_dictionary *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!d || argc < 0 || (argc > 0 && !argv)) return;
   if (s == sym("newobj")) dictionary_appendlong(d, sym("donewobj"), 1);
   if (argc >= 3) {
@@ -538,7 +538,7 @@ void jnewobj_enter(t_jnewobj *x) {
     return;
   }
   char *textptr = nullptr;
-  long size = 0;
+  t_atom_long size = 0;
   textfield_gettextptr(box->b_textfield, &textptr, &size);
   if (!textptr) {
     object_error(reinterpret_cast<t_object *>(x), "jnewobj_enter: textPtr is NULL!");
@@ -644,7 +644,7 @@ void jnewobj_postname(t_jnewobj *x, t_symbol **name) {
   *name = obj ? object_classname(obj) : gensym("");
 }
 
-t_yol_err jnewobj_autocompletion_query(t_jnewobj *, const char *prefix, long *count, t_symbol ***names) {
+t_yol_err jnewobj_autocompletion_query(t_jnewobj *, const char *prefix, t_atom_long *count, t_symbol ***names) {
   if (count) *count = 0;
   if (names) *names = nullptr;
   if (!prefix || !count || !names) return 0;
@@ -673,17 +673,17 @@ t_yol_err jnewobj_autocompletion_query(t_jnewobj *, const char *prefix, long *co
   if (object_method_typed(s_ezquery, sym("sqlstring"), 2, args, &rv) != 0) return 0;
   t_object *rs = atom_gettype(&rv) == A_OBJ ? static_cast<t_object *>(atom_getobj(&rv)) : nullptr;
   if (!rs) return 0;
-  long rows = reinterpret_cast<long>(object_method(rs, sym("getsize")));
+  t_atom_long rows = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(rs, sym("getsize"))));
   if (rows <= 0) return 0;
-  long n = 0;
+  t_atom_long n = 0;
   t_atom *rowatoms = nullptr;
   object_method(rs, sym("getatoms"), &n, &rowatoms);
   if (n <= 0 || !rowatoms) return 0;
   auto **out = static_cast<t_symbol **>(sysmem_newptr(static_cast<t_ptr_size>(n * sizeof(t_symbol *))));
   if (!out) return 0;
   std::size_t plen = std::strlen(prefix);
-  long k = 0;
-  for (long i = 0; i < n; ++i) {
+  t_atom_long k = 0;
+  for (t_atom_long i = 0; i < n; ++i) {
     t_object *row = static_cast<t_object *>(atom_getobj(rowatoms + i));
     if (!row) continue;
     t_atom name;

@@ -25,9 +25,9 @@ t_class *s_jbogus_class = nullptr;
 t_class *s_juibogus_class = nullptr;
 
 void bogus_ignore(t_object *) {}
-void bogus_ignore_long(t_object *, long) {}
+void bogus_ignore_long(t_object *, t_atom_long) {}
 void bogus_ignore_float(t_object *, double) {}
-void bogus_ignore_gimme(t_object *, t_symbol *, long, t_atom *) {}
+void bogus_ignore_gimme(t_object *, t_symbol *, t_atom_long, t_atom *) {}
 
 bool is_jbogus(t_object *x) { return x && object_class(x) == s_jbogus_class; }
 
@@ -47,6 +47,25 @@ void juibogus_helpname(t_juibogus *x, char *buffer) {
 // none, so the box's own "numinlets", "numoutlets" and "outlettype" would lose them on saving.
 const char *const kIoKeys[] = {"numinlets", "numoutlets", "outlettype"};
 
+bool is_io_key(t_symbol *key) {
+  for (const char *k : kIoKeys)
+    if (key == gensym(k)) return true;
+  return false;
+}
+
+// True when the entry is or holds an object (a dictionary, an array with one): an attribute's atoms
+// would only point into the entry, not own what it holds.
+bool holds_object(t_dictionary *d, t_symbol *key) {
+  t_atom_long ac = 0;
+  t_atom *av = nullptr;
+  if (dictionary_getatoms(d, key, &ac, &av) != 0) return false;
+  for (t_atom_long i = 0; i < ac; ++i)
+    if (av[i].a_type == A_OBJ) return true;
+  return false;
+}
+
+// Kept with the placeholder and saved back as read: the inlet and outlet entries, and copies of
+// the entries holding objects that no attribute of the box takes.
 void keep_io_entries(t_juibogus *x, t_dictionary *d) {
   t_dictionary *io = nullptr;
   for (const char *k : kIoKeys) {
@@ -58,10 +77,25 @@ void keep_io_entries(t_juibogus *x, t_dictionary *d) {
     if (ac == 1) dictionary_appendatom(io, gensym(k), av);
     else dictionary_appendatoms(io, gensym(k), ac, av);
   }
+  t_atom_long nkeys = 0;
+  t_symbol **keys = nullptr;
+  if (dictionary_getkeys(d, &nkeys, &keys) == 0) {
+    for (t_atom_long i = 0; i < nkeys; ++i) {
+      t_symbol *key = keys[i];
+      if (!key || key == gensym("#P") || is_io_key(key) || object_attr_get(reinterpret_cast<t_object *>(x), key) ||
+          !holds_object(d, key))
+        continue;
+      if (!io) io = dictionary_new();
+      if (!io) break;
+      t_symbol *one[2] = {key, nullptr};
+      dictionary_copyentries(d, io, one);
+    }
+    if (keys) dictionary_freekeys(d, nkeys, keys);
+  }
   if (io) object_obex_store(x, gensym("bogus_io"), reinterpret_cast<t_object *>(io));
 }
 
-// Called last by the saved box entry: the kept inlet and outlet entries go back as they were read.
+// Called last by the saved box entry: the kept entries go back as they were read.
 void juibogus_jsave(t_juibogus *x, t_dictionary *d) {
   t_object *io = nullptr;
   if (!d || object_obex_lookup(x, gensym("bogus_io"), &io) != 0 || !io) return;
@@ -73,12 +107,18 @@ void juibogus_jsave(t_juibogus *x, t_dictionary *d) {
     if (ac == 1) dictionary_appendatom(d, gensym(k), av);
     else dictionary_appendatoms(d, gensym(k), ac, av);
   }
+  for (t_atom_long i = 0; t_symbol *key = dictionary_keyatindex(iod, i); ++i) {
+    if (is_io_key(key)) continue;
+    t_symbol *one[2] = {key, nullptr};
+    dictionary_deleteentry(d, key);
+    dictionary_copyentries(iod, d, one);
+  }
 }
 
 // The box's object; a placeholder is first grown, one at a time and the box's chains following, until
 // it has inlet or outlet number index. Null for a missing object or an index out of range.
 template <class Count, class Add>
-t_object *grown(t_jbox *box, long index, Count count, Add add) {
+t_object *grown(t_jbox *box, t_atom_long index, Count count, Add add) {
   if (!box || index < 0 || index >= JBOGUS_MAXIO) return nullptr;
   t_object *o = box->b_firstin;
   if (!o) return nullptr;
@@ -99,14 +139,14 @@ YOL_BEGIN_C
 
 void *jbogus_new(void) { return s_jbogus_class ? object_alloc(s_jbogus_class) : nullptr; }
 
-void *jbogus_makeinlet(t_jbox *box, long index) {
+void *jbogus_makeinlet(t_jbox *box, t_atom_long index) {
   // A placeholder has no leftmost inlet of its own: its visible inlets are all proxies.
   t_object *o = grown(box, index, [](t_object *p) { return inlet_count(p); },
                       [](t_object *p) { return inlet_append(p, p, nullptr, nullptr); });
   return o ? jbox_getinlet(box, index) : nullptr;
 }
 
-void *jbogus_makeoutlet(t_jbox *box, long index) {
+void *jbogus_makeoutlet(t_jbox *box, t_atom_long index) {
   t_object *o = grown(box, index, [](t_object *p) { return outlet_count(p); },
                       [](t_object *p) { return outlet_append(p, nullptr, nullptr); });
   return o ? outlet_nth(o, index) : nullptr;
@@ -142,6 +182,7 @@ t_yol_err object_addattrs_fromdictionary(t_object *x, t_dictionary *d) {
     t_symbol *key = keys[i];
     if (!key || key == s_arguments || key == s_P) continue;
     if (object_attr_get(x, key)) continue;
+    if (holds_object(d, key)) continue;  // the placeholder keeps a copy of these (keep_io_entries)
     t_object *attr = attribute_new(key->s_name, gensym("atom"), 0, nullptr, nullptr);
     if (!attr) continue;
     if (object_addattr(x, attr) != 0) {
@@ -156,7 +197,7 @@ t_yol_err object_addattrs_fromdictionary(t_object *x, t_dictionary *d) {
   return 0;
 }
 
-void *juibogus_new(t_symbol *, long argc, t_atom *argv) {
+void *juibogus_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_dictionary *d = object_dictionaryarg(argc, argv);
   if (!d || !s_juibogus_class) return nullptr;
   auto *x = static_cast<t_juibogus *>(object_alloc(s_juibogus_class));
@@ -186,7 +227,7 @@ void juibogus_paint(t_juibogus *x, struct _patcherview *view) {
   (void)view;
 }
 
-double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol *fontname, long slant, long weight,
+double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol *fontname, t_atom_long slant, t_atom_long weight,
                                  double inset, double minsize, double maxsize) {
   if (!text || !rect) return 0;
   double w = (1. - inset) * rect->width;
@@ -200,8 +241,8 @@ double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol 
   return 0;
 }
 
-void jgraphics_textbox(struct _jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, long justification,
-                       t_symbol *fontname, long slant, long weight, double inset, double minsize, double maxsize) {
+void jgraphics_textbox(struct _jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, t_atom_long justification,
+                       t_symbol *fontname, t_atom_long slant, t_atom_long weight, double inset, double minsize, double maxsize) {
   double size = jgraphics_textbox_fitsize(text, rect, fontname, slant, weight, inset, minsize, maxsize);
   // Laying out and drawing the text at that size belongs to the graphics layer, which this
   // display-free build does not hold.

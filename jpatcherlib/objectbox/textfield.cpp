@@ -18,7 +18,7 @@ namespace {
 
 t_class *s_textfield_class = nullptr;
 
-void *textfield_new(t_symbol *, long argc, t_atom *argv) {
+void *textfield_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   auto *x = static_cast<t_textfield *>(object_alloc(s_textfield_class));
   if (!x) return nullptr;
   x->tf_owner = argc > 0 && atom_gettype(argv) == A_OBJ ? static_cast<t_object *>(atom_getobj(argv)) : nullptr;
@@ -59,10 +59,10 @@ void textfield_settext(t_textfield *x, const char *text) {
   }
   if (x->tf_text) sysmem_freeptr(x->tf_text);
   x->tf_text = copy;
-  x->tf_textlen = static_cast<long>(n);
+  x->tf_textlen = static_cast<t_atom_long>(n);
 }
 
-t_yol_err textfield_gettextptr(t_textfield *x, char **text, long *size) {
+t_yol_err textfield_gettextptr(t_textfield *x, char **text, t_atom_long *size) {
   if (!x) return -1;
   if (text) *text = x->tf_text;
   if (size) *size = x->tf_textlen;
@@ -71,10 +71,10 @@ t_yol_err textfield_gettextptr(t_textfield *x, char **text, long *size) {
 
 const char *textfield_getptr(t_textfield *x) { return x ? x->tf_text : nullptr; }
 
-void textfield_getfont(t_textfield *x, t_symbol **name, double *size, long *face) {
+void textfield_getfont(t_textfield *x, t_symbol **name, double *size, t_atom_long *face) {
   t_symbol *n = gensym("Arial");
   double s = 12.;
-  long f = 0;
+  t_atom_long f = 0;
   if (x && x->tf_owner) {
     auto *box = reinterpret_cast<t_jbox *>(x->tf_owner);
     if (box->b_fontname && box->b_fontname->s_name[0]) n = box->b_fontname;
@@ -86,7 +86,7 @@ void textfield_getfont(t_textfield *x, t_symbol **name, double *size, long *face
   if (face) *face = f;
 }
 
-t_yol_err textfield_getlayoutinfo(t_textfield *x, long, double *width, double *height, long *lines,
+t_yol_err textfield_getlayoutinfo(t_textfield *x, t_atom_long, double *width, double *height, t_atom_long *lines,
                                   double *minwidth, double *minheight) {
   if (!x || !width || !height) return -1;
   textmeasure::Font font{};

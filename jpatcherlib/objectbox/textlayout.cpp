@@ -10,7 +10,7 @@ Result layout(const textmeasure::Font &font, const char *text, std::size_t len, 
   Result r{0., textmeasure::line_height(font), 0};
   if (!text || !len) return r;
   double widest = 0;
-  long lines = 0;
+  t_atom_long lines = 0;
   std::size_t i = 0;
   while (i <= len) {
     // One paragraph: up to the next hard break.

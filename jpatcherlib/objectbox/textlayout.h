@@ -12,7 +12,7 @@ namespace textlayout {
 struct Result {
   double width;   // the widest line
   double height;  // lines times the line height (one line height for an empty text)
-  long lines;     // 0 for an empty text
+  t_atom_long lines;     // 0 for an empty text
 };
 
 Result layout(const textmeasure::Font &font, const char *text, std::size_t len, double width, bool wrap);

@@ -108,7 +108,7 @@ bool library_ready(Library &lib) {
 }
 
 // The font file of the family and face, through fontconfig; empty when none matches that family.
-std::string find_file(const char *family, long face, int *index) {
+std::string find_file(const char *family, t_atom_long face, int *index) {
   std::string out;
   FcPattern *pat = FcPatternCreate();
   if (!pat) return out;
@@ -137,7 +137,7 @@ std::string find_file(const char *family, long face, int *index) {
 FaceEntry *face_for(Library &lib, const Font &font) {
   if (!library_ready(lib)) return nullptr;
   const char *family = family_for(font.name);
-  long faceid = font.face & 3;
+  t_atom_long faceid = font.face & 3;
   std::string key = std::string(family) + "|" + std::to_string(faceid);
   auto it = lib.faces.find(key);
   if (it != lib.faces.end()) return it->second.face ? &it->second : nullptr;

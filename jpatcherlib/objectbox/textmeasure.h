@@ -17,7 +17,7 @@ enum Face { FACE_REGULAR = 0, FACE_BOLD = 1, FACE_ITALIC = 2, FACE_BOLDITALIC = 
 struct Font {
   t_symbol *name;  // as boxes name it; null or empty: "Arial"
   double size;     // points (one point per unit of patcher coordinates)
-  long face;       // Face bits
+  t_atom_long face;       // Face bits
 };
 
 // Width of the UTF-8 text (len bytes) set in the font, without kerning.

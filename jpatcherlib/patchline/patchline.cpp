@@ -338,12 +338,12 @@ t_atom_long msg_nothing(t_jpatchline *) { return 0; }
 
 // The cord's number at one end from where its kernel inlet or outlet now stands among the box's;
 // false when the box no longer has it (true without a box).
-bool renumber_end(t_jpatchline *x, t_object *box, long (*count)(t_jbox *), void *(*nth)(t_jbox *, long),
+bool renumber_end(t_jpatchline *x, t_object *box, t_atom_long (*count)(t_jbox *), void *(*nth)(t_jbox *, t_atom_long),
                   const void *point, t_int32 *num) {
   if (!box) return true;
   t_jbox *b = box_of(box);
-  const long n = count(b);
-  for (long i = 0; i < n; ++i)
+  const t_atom_long n = count(b);
+  for (t_atom_long i = 0; i < n; ++i)
     if (nth(b, i) == point) {
       *num = static_cast<t_int32>(i);
       jpatchline_notifychanged(x);

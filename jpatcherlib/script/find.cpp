@@ -173,7 +173,7 @@ t_object *jpatcher_getnamedbox_ex(t_object *patcher, t_symbol *name, t_object **
     if (t[dot] != '.') continue;
     const char *num = t + dot + 1;
     if (!*num || std::strspn(num, "0123456789") != std::strlen(num)) continue;
-    long n = std::strtol(num, nullptr, 10);
+    t_atom_long n = std::strtol(num, nullptr, 10);
     if (n < 1) continue;
     t_object *box = jpatcher_getnamedbox(P(patcher), gensym(std::string(t, dot).c_str()));
     if (!box) return nullptr;

@@ -67,7 +67,7 @@ bool looks_like_object(void *r) {
 }
 
 t_outlet *box_outlet(t_object *box, t_atom_long n) {
-  return static_cast<t_outlet *>(jbox_getoutlet(reinterpret_cast<t_jbox *>(box), static_cast<long>(n)));
+  return static_cast<t_outlet *>(jbox_getoutlet(reinterpret_cast<t_jbox *>(box), static_cast<t_atom_long>(n)));
 }
 
 // ---- Creation ------------------------------------------------------------------------------------

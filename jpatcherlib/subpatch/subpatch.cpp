@@ -100,7 +100,7 @@ void release_end(Io *x) {
   jbox_redraw(h);
 }
 
-long index_of(Io *x) {
+t_atom_long index_of(Io *x) {
   t_jbox *h = holder_of(x);
   if (!h || !x->end) return 0;
   return is_outlet_box(x) ? jbox_getoutletindex(h, x->end) : jbox_getinletindex(h, x->end);
@@ -186,7 +186,7 @@ std::string pending_text(bool take, bool *had) {
 
 // ---- Life ----------------------------------------------------------------------------------------
 
-void *io_new(t_class *c, bool outlet, long argc, t_atom *argv) {
+void *io_new(t_class *c, bool outlet, t_atom_long argc, t_atom *argv) {
   t_dictionary *d = object_dictionaryarg(argc, argv);
   if (!d || !c) return nullptr;
   auto *x = static_cast<Io *>(object_alloc(c));
@@ -250,12 +250,12 @@ t_yol_err io_getdrawparams(Io *, void *, t_jboxdrawparams *params) {
   return 0;
 }
 
-void io_mousedoubleclick(Io *x, void *, t_pt, long) {
+void io_mousedoubleclick(Io *x, void *, t_pt, t_atom_long) {
   t_jbox *h = holder_of(x);
   if (h && h->b_patcher) object_method(h->b_patcher, sym("vis"));
 }
 
-void io_assist(Io *x, void *, long, long, char *dst) {
+void io_assist(Io *x, void *, t_atom_long, t_atom_long, char *dst) {
   if (!dst) return;
   const char *c = comment_text(x);
   if (*c)
@@ -267,7 +267,7 @@ void io_assist(Io *x, void *, long, long, char *dst) {
 }
 
 void io_paint(Io *x, struct _patcherview *view) {
-  long n = index_of(x);
+  t_atom_long n = index_of(x);
   if (n != x->lastnum) {
     x->lastnum = n;
     jbox_redrawpeers(&x->box);  // their numbers depend on this one
@@ -306,7 +306,7 @@ void attr_prop(t_class *c, const char *attr, const char *prop, const char *type,
   class_attr_addattr_parse(c, attr, prop, gensym(type), 0, text);
 }
 
-t_class *make_class(const char *name, method fn_new, method fn_free, long size, const char *endname,
+t_class *make_class(const char *name, method fn_new, method fn_free, t_atom_long size, const char *endname,
                     method paint, method imbed) {
   t_class *c = class_new(name, fn_new, fn_free, size, nullptr, A_GIMME, 0);
   if (!c) return nullptr;
@@ -338,8 +338,8 @@ t_class *make_class(const char *name, method fn_new, method fn_free, long size, 
 
 YOL_BEGIN_C
 
-void *jinlet_new(t_symbol *, long argc, t_atom *argv) { return io_new(s_inlet_class, false, argc, argv); }
-void *joutlet_new(t_symbol *, long argc, t_atom *argv) { return io_new(s_outlet_class, true, argc, argv); }
+void *jinlet_new(t_symbol *, t_atom_long argc, t_atom *argv) { return io_new(s_inlet_class, false, argc, argv); }
+void *joutlet_new(t_symbol *, t_atom_long argc, t_atom *argv) { return io_new(s_outlet_class, true, argc, argv); }
 void jinlet_free(t_jinlet *x) { io_free(io(x)); }
 void joutlet_free(t_joutlet *x) { io_free(io(x)); }
 
@@ -353,8 +353,8 @@ void joutlet_imbed(t_joutlet *x, t_object *holder) {
   place_end(io(x), reinterpret_cast<t_jbox *>(holder));
 }
 
-long jinlet_getindex(t_jinlet *x) { return x ? index_of(io(x)) : 0; }
-long joutlet_getindex(t_joutlet *x) { return x ? index_of(io(x)) : 0; }
+t_atom_long jinlet_getindex(t_jinlet *x) { return x ? index_of(io(x)) : 0; }
+t_atom_long joutlet_getindex(t_joutlet *x) { return x ? index_of(io(x)) : 0; }
 
 void jsubpatch_boxmoved(t_jbox *box) {
   if (!is_io_box(box)) return;
@@ -366,10 +366,10 @@ void jsubpatch_boxmoved(t_jbox *box) {
   jbox_redrawpeers(box);
 }
 
-void jinlet_assist(t_jinlet *x, void *b, long io_, long index, char *dst) {
+void jinlet_assist(t_jinlet *x, void *b, t_atom_long io_, t_atom_long index, char *dst) {
   io_assist(io(x), b, io_, index, dst);
 }
-void joutlet_assist(t_joutlet *x, void *b, long io_, long index, char *dst) {
+void joutlet_assist(t_joutlet *x, void *b, t_atom_long io_, t_atom_long index, char *dst) {
   io_assist(io(x), b, io_, index, dst);
 }
 
@@ -390,7 +390,7 @@ void *jsubpatch_stdargs(t_dictionary *d, t_symbol *, t_atom_long argc, t_atom *a
   return nullptr;
 }
 
-void *comlet_new(t_symbol *, long argc, t_atom *argv) {
+void *comlet_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   Holder *h = holder(true);
   if (!h) return nullptr;
   if (!h->buffer) h->buffer = static_cast<t_binbuf *>(binbuf_new());
@@ -407,7 +407,7 @@ char *comlet_pendingtext(void) {
   return out;
 }
 
-t_yol_err jsubpatch_drawing(t_jbox *box, long n, double w, double h, t_jsubpatch_drawing *out) {
+t_yol_err jsubpatch_drawing(t_jbox *box, t_atom_long n, double w, double h, t_jsubpatch_drawing *out) {
   if (!out || !is_io_box(box)) return -1;
   (void)h;  // the drawing is scaled by w and h; the label only depends on the width
   bool outlet = is_outlet_box(box);
@@ -424,7 +424,7 @@ t_yol_err jsubpatch_drawing(t_jbox *box, long n, double w, double h, t_jsubpatch
   out->d_fillcolor = fill;
   out->d_haslabel = w >= 14 ? 1 : 0;
   if (n)
-    std::snprintf(out->d_label, sizeof(out->d_label), "%ld", n);
+    std::snprintf(out->d_label, sizeof(out->d_label), "%ld", static_cast<long>(n));
   else
     std::snprintf(out->d_label, sizeof(out->d_label), "%s", outlet ? "o" : "i");
   out->d_fontname = sym("Arial");
@@ -446,14 +446,14 @@ void joutlet_paint(t_joutlet *x, struct _patcherview *view) {
 void jinlet_initclass(void) {
   if (s_inlet_class) return;
   s_inlet_class = make_class("inlet", yol_method(jinlet_new), yol_method(jinlet_free),
-                             static_cast<long>(sizeof(t_jinlet)), "inlet", yol_method(jinlet_paint),
+                             static_cast<t_atom_long>(sizeof(t_jinlet)), "inlet", yol_method(jinlet_paint),
                              yol_method(jinlet_imbed));
 }
 
 void joutlet_initclass(void) {
   if (s_outlet_class) return;
   s_outlet_class = make_class("outlet", yol_method(joutlet_new), yol_method(joutlet_free),
-                              static_cast<long>(sizeof(t_joutlet)), "outlet", yol_method(joutlet_paint),
+                              static_cast<t_atom_long>(sizeof(t_joutlet)), "outlet", yol_method(joutlet_paint),
                               yol_method(joutlet_imbed));
 }
 
@@ -465,7 +465,7 @@ void jsubpatch_classinit(void) {
   joutlet_initclass();
   if (!s_holder_class) {
     s_holder_class = class_new("inout_binlet", nullptr, yol_method(holder_free),
-                               static_cast<long>(sizeof(Holder)), nullptr, 0);
+                               static_cast<t_atom_long>(sizeof(Holder)), nullptr, 0);
     if (s_holder_class) class_register(CLASS_NOBOX, s_holder_class);
   }
   objmaker_addmess(yol_method(comlet_new), "comlet", A_GIMME, 0);

@@ -192,13 +192,7 @@ void *rec_int(Rec *x, t_atom_long n) {
   return nullptr;
 }
 t_class *rec_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("loadbangtest_rec", nullptr, nullptr, sizeof(Rec), nullptr, 0);
-    class_addmethod(k, yol_method(rec_bang), "bang", 0);
-    class_addmethod(k, yol_method(rec_int), "int", A_LONG, 0);
-    class_register(gensym("nobox"), k);
-    return k;
-  }();
+  static t_class *c = internalstest::recorder_class("loadbangtest_rec", sizeof(Rec), {.on_int = yol_method(rec_int), .on_bang = yol_method(rec_bang)});
   return c;
 }
 

@@ -6,7 +6,7 @@
 //
 // A user-interface class registers with jbox_initclass and builds its boxes like this:
 //
-//   void *mybox_new(t_symbol *s, long argc, t_atom *argv) {  // (patcher [, box dictionary])
+//   void *mybox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {  // (patcher [, box dictionary])
 //     t_mybox *x = (t_mybox *)object_alloc(s_mybox_class);
 //     jbox_new(&x->b, JBOX_DRAWFIRSTIN | JBOX_GROWY, argc, argv);
 //     x->b.b_firstin = (t_object *)x;  // the box stands for itself
@@ -49,7 +49,7 @@ typedef struct _jbox {
   char *b_hint;                      // hint text, owned, or null
   t_jrgba b_color;                   // "color"
   t_atombuf *b_binbuf;               // the box text as atoms (creation flag 14), owned, or null
-  long b_mark;                       // working mark of one patcher-wide operation
+  t_atom_long b_mark;                       // working mark of one patcher-wide operation
   t_int8 b_redrawpending;            // 0 nothing pending, 2 full redraw pending
   t_uint8 b_hidden;                  // "hidden": hide on lock
   t_uint8 b_canhilite;
@@ -128,11 +128,11 @@ extern t_jbox *g_yol_newest_box;
 // ---- Class set-up and life ----------------------------------------------------------------------------
 
 // Gives a box class the common attributes and methods (call once while registering the class).
-void jbox_initclass(t_class *c, long flags);
+void jbox_initclass(t_class *c, t_atom_long flags);
 // Called once by a box class's constructor right after allocation: (patcher [, box dictionary]),
 // or for a dictionary-constructed class one object atom holding the box dictionary (patcher under
 // "#P"). 0, or -1 (nothing of the patcher touched) when no patcher is given.
-t_yol_err jbox_new(t_jbox *box, long flags, long argc, t_atom *argv);
+t_yol_err jbox_new(t_jbox *box, t_atom_long flags, t_atom_long argc, t_atom *argv);
 // At the end of the constructor: frozen attributes, inlets and outlets, size rules, "newobject".
 t_yol_err jbox_ready(t_jbox *box);
 // Called by the class's free method before it frees its own parts.
@@ -148,7 +148,7 @@ void jbox_iosetup(t_jbox *box, t_object *object);
 void jbox_settext(t_jbox *box, const char *text);
 void jbox_updatetextfield(t_jbox *box);
 // lock nonzero: the text buffer is read inside the global critical region.
-void jbox_updatetextfield_safe(t_jbox *box, long lock);
+void jbox_updatetextfield_safe(t_jbox *box, t_atom_long lock);
 void jbox_redraw(t_jbox *box);
 // Redraws every other box of the patcher with the same class.
 void jbox_redrawpeers(t_jbox *box);
@@ -157,7 +157,7 @@ void jbox_redrawpass(struct _jpatcher *patcher);
 void jbox_grabfocus(t_jbox *box);
 void jbox_show_caption(t_jbox *box);
 void jbox_hide_caption(t_jbox *box);
-long jbox_get_bogus(t_jbox *box);
+t_atom_long jbox_get_bogus(t_jbox *box);
 void jbox_get_boguscolor(t_jbox *box, t_jrgba *out);
 // "replace" to the patcher with (replacement, box).
 void jbox_swapme(t_jbox *box, t_object *replacement);
@@ -174,8 +174,8 @@ t_yol_err jbox_orderbefore(t_jbox *box, t_jbox *other);
 t_yol_err jbox_orderafter(t_jbox *box, t_jbox *other);
 t_yol_err jbox_orderincrement(t_jbox *box);
 t_yol_err jbox_orderdecrement(t_jbox *box);
-long jbox_canmoveforward(t_jbox *box);
-long jbox_canmovebackward(t_jbox *box);
+t_atom_long jbox_canmoveforward(t_jbox *box);
+t_atom_long jbox_canmovebackward(t_jbox *box);
 
 // ---- Common attributes and the saved box entry ------------------------------------------------------
 //
@@ -194,17 +194,17 @@ void jbox_setname(t_jbox *box, t_symbol *name);
 void jbox_setcolor(t_jbox *box, const t_jrgba *color);
 void jbox_getcolor(t_jbox *box, t_jrgba *color);
 // "color" setter semantics on a list of atoms: 0, or -1 for exactly two atoms or none.
-t_yol_err jbox_setcolor_atoms(t_jbox *box, long argc, t_atom *argv);
+t_yol_err jbox_setcolor_atoms(t_jbox *box, t_atom_long argc, t_atom *argv);
 // The class description of the box's object.
 t_symbol *jbox_get_description(t_jbox *box);
 // Writes the saved box entry into the dictionary (nothing for a null dictionary). 0.
 t_yol_err jbox_appendtodictionary(t_jbox *box, struct _dictionary *d);
 // 1 when the box's attribute holds its default value.
-long jbox_isdefaultattribute(t_jbox *box, t_symbol *name);
+t_atom_long jbox_isdefaultattribute(t_jbox *box, t_symbol *name);
 // The names of the attributes of a box class in the order they were added (jbox_initclass first,
 // then the class's own); the array is the class's own, *count entries, valid until the class gains
 // another attribute. Null for a class never seen.
-t_symbol **jbox_classattrorder(t_class *c, long *count);
+t_symbol **jbox_classattrorder(t_class *c, t_atom_long *count);
 
 // ---- Geometry, hit testing, inlets and outlets ------------------------------------------------------
 
@@ -214,31 +214,31 @@ void jbox_setrect(t_jbox *box, t_symbol *which, double x, double y, double width
 void jbox_checksize(t_jbox *box, t_symbol *which, t_rect *rect);
 void jbox_validaterects(t_jbox *box);
 // 0 or 1 joins / leaves the presentation layout.
-void jbox_setpresentation(t_jbox *box, long on);
+void jbox_setpresentation(t_jbox *box, t_atom_long on);
 // -1 when the box is hidden in that view, else 0.
-long jbox_hiddenforview(t_jbox *box, struct _patcherview *view);
-long jbox_intersectsrect(t_jbox *box, t_symbol *which, const t_rect *r);
-long jbox_intersectspt(t_jbox *box, t_symbol *which, const t_pt *p);
+t_atom_long jbox_hiddenforview(t_jbox *box, struct _patcherview *view);
+t_atom_long jbox_intersectsrect(t_jbox *box, t_symbol *which, const t_rect *r);
+t_atom_long jbox_intersectspt(t_jbox *box, t_symbol *which, const t_pt *p);
 // The rectangle a message's arguments name; an object atom (a view) is stored in *view.
-t_symbol *jbox_whichviewrect(t_jbox *box, long argc, t_atom *argv, struct _patcherview **view);
+t_symbol *jbox_whichviewrect(t_jbox *box, t_atom_long argc, t_atom *argv, struct _patcherview **view);
 t_yol_err jbox_getdrawparams(t_jbox *box, struct _patcherview *view, t_jboxdrawparams *params);
-long jbox_numinlets(t_jbox *box);
-long jbox_numoutlets(t_jbox *box);
+t_atom_long jbox_numinlets(t_jbox *box);
+t_atom_long jbox_numoutlets(t_jbox *box);
 // The nth visible inlet (with drawfirstin inlet 0 is the box's object) or outlet; null past the end.
-void *jbox_getinlet(t_jbox *box, long n);
-void *jbox_getoutlet(t_jbox *box, long n);
+void *jbox_getinlet(t_jbox *box, t_atom_long n);
+void *jbox_getoutlet(t_jbox *box, t_atom_long n);
 // Position in the chain plus 1, or 0.
-long jbox_getinletindex(t_jbox *box, void *inlet);
-long jbox_getoutletindex(t_jbox *box, void *outlet);
+t_atom_long jbox_getinletindex(t_jbox *box, void *inlet);
+t_atom_long jbox_getoutletindex(t_jbox *box, void *outlet);
 // Gathers the visible inlets and outlets from the object and places them; "inletoutlet".
 void jbox_io(t_jbox *box);
 // The mark's rectangle relative to the box's top left; 0, or -1 (no box, no mark, index too large).
-t_yol_err jbox_ioplacement(t_jbox *box, struct _patcherview *view, long index, t_rect *mark, double *corner,
-                           long outlet);
+t_yol_err jbox_ioplacement(t_jbox *box, struct _patcherview *view, t_atom_long index, t_rect *mark, double *corner,
+                           t_atom_long outlet);
 // Nonzero on a hit; *result JBOX_HIT_*, *index the inlet or outlet number. Null view: unlocked
 // patching view.
-long jbox_hittest(t_jbox *box, struct _patcherview *view, t_pt pt, long *result, long *index);
-void jbox_set_to_defaultsize(t_jbox *box, t_symbol *s, long argc, t_atom *argv);
+t_atom_long jbox_hittest(t_jbox *box, struct _patcherview *view, t_pt pt, t_atom_long *result, t_atom_long *index);
+void jbox_set_to_defaultsize(t_jbox *box, t_symbol *s, t_atom_long argc, t_atom *argv);
 
 YOL_END_C
 

@@ -38,15 +38,15 @@ typedef struct _jnewobj {
 
 // The constructor: the atoms carry the box dictionary. The object box, another box (a typed
 // user-interface class becomes a box of its own class), or null.
-void *jnewobj_new(t_symbol *s, long argc, t_atom *argv);
+void *jnewobj_new(t_symbol *s, t_atom_long argc, t_atom *argv);
 void jnewobj_free(t_jnewobj *x);
 // Old-format box message arguments ("newex" / "newobj": x, y, width, font word, text atoms...) as
 // box dictionary keys.
-void jnewobj_stdargs(struct _dictionary *d, t_symbol *s, long argc, t_atom *argv);
+void jnewobj_stdargs(struct _dictionary *d, t_symbol *s, t_atom_long argc, t_atom *argv);
 // 1 when the first text atom names a user-interface class of the box namespace (case-free).
-long jnewobj_containsuiobj(t_jbox *box);
+t_atom_long jnewobj_containsuiobj(t_jbox *box);
 // 1 when the first text atom is "p" or "patcher".
-long jnewobj_containspatcher(t_jbox *box);
+t_atom_long jnewobj_containspatcher(t_jbox *box);
 // "enter" / "pupdate": re-makes the box from its edited text.
 void jnewobj_enter(t_jnewobj *x);
 // "jsave": writes the object's saved state into the box dictionary.
@@ -55,7 +55,7 @@ void jnewobj_jsave(t_jnewobj *x, struct _dictionary *d);
 void jnewobj_postname(t_jnewobj *x, t_symbol **name);
 // "autocompletion_query": names of objects that start with the prefix; the caller frees *names
 // (sysmem_freeptr). 0.
-t_yol_err jnewobj_autocompletion_query(t_jnewobj *x, const char *prefix, long *count, t_symbol ***names);
+t_yol_err jnewobj_autocompletion_query(t_jnewobj *x, const char *prefix, t_atom_long *count, t_symbol ***names);
 
 // ---- Placeholders -----------------------------------------------------------------------------------
 
@@ -75,15 +75,15 @@ void *jbogus_new(void);
 // The box's visible inlet of that number, growing the placeholder's proxy inlets up to it; null
 // for a negative or too large index (at most JBOGUS_MAXIO inlets or outlets) or a box without
 // object.
-void *jbogus_makeinlet(t_jbox *box, long index);
+void *jbogus_makeinlet(t_jbox *box, t_atom_long index);
 // The outlet of that number, growing the placeholder's outlets up to it; null as above.
-void *jbogus_makeoutlet(t_jbox *box, long index);
+void *jbogus_makeoutlet(t_jbox *box, t_atom_long index);
 // The help name of a placeholder object: the first word of its box's text (or what the name table
 // knows for it), else "jbogus". buffer holds at least 256 bytes.
 void jbogus_helpname(t_jbogus *x, char *buffer);
 enum { JBOGUS_MAXIO = 1024 };  // inlets or outlets a placeholder grows to at most
 
-void *juibogus_new(t_symbol *s, long argc, t_atom *argv);
+void *juibogus_new(t_symbol *s, t_atom_long argc, t_atom *argv);
 void juibogus_free(t_juibogus *x);
 void juibogus_paint(t_juibogus *x, struct _patcherview *view);
 // Every entry of the dictionary, except "arguments", "#P" and those naming an attribute the object
@@ -92,37 +92,37 @@ t_yol_err object_addattrs_fromdictionary(t_object *x, struct _dictionary *d);
 
 // The font size at which the text fits the rectangle (narrower than and lower than (1 - inset)
 // times its width and height), searched from maxsize down to minsize by 1; 0 when none fits.
-double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol *fontname, long slant, long weight,
+double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol *fontname, t_atom_long slant, t_atom_long weight,
                                  double inset, double minsize, double maxsize);
 // Draws the text shrunk to fit the rectangle (nothing when no size fits).
-void jgraphics_textbox(struct _jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, long justification,
-                       t_symbol *fontname, long slant, long weight, double inset, double minsize, double maxsize);
+void jgraphics_textbox(struct _jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, t_atom_long justification,
+                       t_symbol *fontname, t_atom_long slant, t_atom_long weight, double inset, double minsize, double maxsize);
 
 // ---- Box text and font fitting (every text box) ---------------------------------------------------
 //
 // "which" names the rectangle: the symbol "patching_rect" or "presentation_rect" (null: patching).
 
 // Fits the width so that the text takes that many lines (0: automatic).
-void jbox_reline(t_jbox *box, t_symbol *which, long lines);
+void jbox_reline(t_jbox *box, t_symbol *which, t_atom_long lines);
 // "bfixwidth": fits the width to the text; the arguments name the rectangle or a view.
-void jbox_bfixwidth(t_jbox *box, t_symbol *s, long argc, t_atom *argv);
+void jbox_bfixwidth(t_jbox *box, t_symbol *s, t_atom_long argc, t_atom *argv);
 // The same for a known rectangle and view (null view: no canvas limit).
 void jbox_fixwidth_rect(t_jbox *box, t_symbol *which, struct _patcherview *view);
 // The line count of the text in that rectangle and the ratio laid-out width / rectangle width.
-void jbox_measuretext(t_jbox *box, t_symbol *which, long *lines, double *ratio);
+void jbox_measuretext(t_jbox *box, t_symbol *which, t_atom_long *lines, double *ratio);
 // The inverse of jbox_measuretext after a font change.
-void jbox_fontfixwidth(t_jbox *box, t_symbol *which, long lines, double ratio);
+void jbox_fontfixwidth(t_jbox *box, t_symbol *which, t_atom_long lines, double ratio);
 // Older font message: font number and size, stored without refitting.
 void jbox_bfont(t_jbox *box, short size, short fontnumber);
 // Both rectangles set again through the size rules, "fontchanged" sent, the box redrawn.
 void jbox_fontchanged(t_jbox *box);
 // Stores font name, size and face (refitting the width when "fixwidthonfontchange" is on), then
 // jbox_fontchanged.
-void jbox_updatefont(t_jbox *box, t_symbol *name, double size, long face);
+void jbox_updatefont(t_jbox *box, t_symbol *name, double size, t_atom_long face);
 // Attribute setters of "fontname", "fontface", "fontsize" (the attribute after the box).
-t_yol_err jbox_fontname_set(t_jbox *box, void *attr, long argc, t_atom *argv);
-t_yol_err jbox_fontface_set(t_jbox *box, void *attr, long argc, t_atom *argv);
-t_yol_err jbox_fontsize_set(t_jbox *box, void *attr, long argc, t_atom *argv);
+t_yol_err jbox_fontname_set(t_jbox *box, void *attr, t_atom_long argc, t_atom *argv);
+t_yol_err jbox_fontface_set(t_jbox *box, void *attr, t_atom_long argc, t_atom *argv);
+t_yol_err jbox_fontsize_set(t_jbox *box, void *attr, t_atom_long argc, t_atom *argv);
 // The width the box's inlets or outlets need.
 double jbox_iowidth(t_jbox *box, struct _patcherview *view);
 // Sets a rectangle and scales the font with its height (text boxes without growboth).
@@ -135,8 +135,8 @@ void jbox_textfield_addmethods(t_class *c);
 // Settings of the box text operations (defaults: ratio 1.0, fix width on font change on).
 double jbox_get_fixwidthratio(void);
 void jbox_set_fixwidthratio(double ratio);
-long jbox_get_fixwidthonfontchange(void);
-void jbox_set_fixwidthonfontchange(long on);
+t_atom_long jbox_get_fixwidthonfontchange(void);
+void jbox_set_fixwidthonfontchange(t_atom_long on);
 
 YOL_END_C
 

@@ -65,8 +65,8 @@ void joutlet_initclass(void);
 
 // Constructors (the atoms carry the box dictionary, which names the patcher under "#P"): the box,
 // or null without a dictionary, a patcher, or memory.
-void *jinlet_new(t_symbol *s, long argc, t_atom *argv);
-void *joutlet_new(t_symbol *s, long argc, t_atom *argv);
+void *jinlet_new(t_symbol *s, t_atom_long argc, t_atom *argv);
+void *joutlet_new(t_symbol *s, t_atom_long argc, t_atom *argv);
 // Free methods: the kernel end is taken off the patcher object (with every cord of the holding
 // box's patcher that used it, the holding box's inlets or outlets gathered again), then the box.
 void jinlet_free(t_jinlet *x);
@@ -80,8 +80,8 @@ void jinlet_imbed(t_jinlet *x, t_object *holder);
 void joutlet_imbed(t_joutlet *x, t_object *holder);
 // The 1-based number of the box's inlet (outlet) on the holding box; 0 when the patcher is in no
 // box or the end is not found there.
-long jinlet_getindex(t_jinlet *x);
-long joutlet_getindex(t_joutlet *x);
+t_atom_long jinlet_getindex(t_jinlet *x);
+t_atom_long joutlet_getindex(t_joutlet *x);
 // Places the kernel end of an inlet or outlet box again after its patching rectangle changed
 // (the box's "notify" does it for attribute changes); nothing for other boxes.
 void jsubpatch_boxmoved(t_jbox *box);
@@ -89,13 +89,13 @@ void jsubpatch_boxmoved(t_jbox *box);
 // ---- Messages --------------------------------------------------------------------------------------
 
 // "assist": the comment in double quotes, else the class's standard text (either io, any index).
-void jinlet_assist(t_jinlet *x, void *b, long io, long index, char *dst);
-void joutlet_assist(t_joutlet *x, void *b, long io, long index, char *dst);
+void jinlet_assist(t_jinlet *x, void *b, t_atom_long io, t_atom_long index, char *dst);
+void joutlet_assist(t_joutlet *x, void *b, t_atom_long io, t_atom_long index, char *dst);
 // "stdargs" (box dictionary, class name, x y size): "patching_rect" x y size size, and the pending
 // old comment as "comment". A null dictionary still consumes the pending comment.
 void *jsubpatch_stdargs(struct _dictionary *d, t_symbol *s, t_atom_long argc, t_atom *argv);
 // "comlet" (object maker): keeps the atoms as the pending old comment; makes no object (null).
-void *comlet_new(t_symbol *s, long argc, t_atom *argv);
+void *comlet_new(t_symbol *s, t_atom_long argc, t_atom *argv);
 // The pending old comment as text (a new block, sysmem_freeptr), or null when there is none. The
 // comment stays pending.
 char *comlet_pendingtext(void);
@@ -112,19 +112,19 @@ typedef struct _jsubpatch_drawing {
   double d_innerradius;
   t_rect d_stem;          // top to centre (inlet box), centre to bottom (outlet box)
   t_jrgba d_fillcolor;    // inner square and stem
-  long d_haslabel;        // 1 when w is at least 14
+  t_atom_long d_haslabel;        // 1 when w is at least 14
   char d_label[16];       // the number, or "i" / "o" for 0
   t_symbol *d_fontname;   // "Arial", bold, plain slant
   double d_fontsize;      // w * 0.45
   t_rect d_labelrect;     // (w * 0.2, w * 0.2, w * 0.6, w * 0.6)
-  long d_justification;   // 36: centred across and down
+  t_atom_long d_justification;   // 36: centred across and down
   t_jrgba d_textcolor;    // white
   t_jrgba d_textbgcolor;  // the outer grey (inlet box), the fill colour (outlet box)
 } t_jsubpatch_drawing;
 
 // Describes the box (an "inlet" or "outlet" box) for number n in a w by h rectangle. 0, or -1 for
 // another box or a null output.
-t_yol_err jsubpatch_drawing(t_jbox *box, long n, double w, double h, t_jsubpatch_drawing *out);
+t_yol_err jsubpatch_drawing(t_jbox *box, t_atom_long n, double w, double h, t_jsubpatch_drawing *out);
 // "paint": refreshes the number (the peers are redrawn when it changed) and draws in the view.
 void jinlet_paint(t_jinlet *x, struct _patcherview *view);
 void joutlet_paint(t_joutlet *x, struct _patcherview *view);

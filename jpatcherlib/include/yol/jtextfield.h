@@ -24,7 +24,7 @@ typedef struct _textfield {
   t_object tf_ob;          // kernel object header
   t_object *tf_owner;      // the box the field belongs to (a t_jbox), not owned
   char *tf_text;           // the text, NUL-terminated; null while empty (owned)
-  long tf_textlen;         // bytes of tf_text before the NUL
+  t_atom_long tf_textlen;         // bytes of tf_text before the NUL
   t_jrgba tf_textcolor;    // "textcolor"
   t_jrgba tf_bgcolor;      // "bgcolor"
   double tf_margins[4];    // "textmargins": left, top, right, bottom
@@ -50,8 +50,8 @@ void textfield_initclass(void);
 // Messages (also reachable through object_method):
 // "settext" (const char *text): replaces the text (null: empties it).
 void textfield_settext(t_textfield *x, const char *text);
-// "gettextptr" (char **text, long *size): the current text (null when empty) and its length.
-t_yol_err textfield_gettextptr(t_textfield *x, char **text, long *size);
+// "gettextptr" (char **text, t_atom_long *size): the current text (null when empty) and its length.
+t_yol_err textfield_gettextptr(t_textfield *x, char **text, t_atom_long *size);
 // "getptr": the text, or null when empty.
 const char *textfield_getptr(t_textfield *x);
 // "getlayoutinfo" (1, &width, &height, &lines, &minwidth, &minheight): *width and *height hold the
@@ -59,12 +59,12 @@ const char *textfield_getptr(t_textfield *x);
 // off) with the owner box's font, and the call answers the laid-out width and height with the
 // margins (rounded up), the line count (0 for an empty text), and the size of one "M" plus the
 // margins (rounded up). The first argument is ignored. 0, or -1 for a null field or address.
-t_yol_err textfield_getlayoutinfo(t_textfield *x, long unused, double *width, double *height, long *lines,
+t_yol_err textfield_getlayoutinfo(t_textfield *x, t_atom_long unused, double *width, double *height, t_atom_long *lines,
                                   double *minwidth, double *minheight);
 
 // The font the field lays its text out with: the owner box's name, size and face, or the
 // defaults (Arial 12 regular) without an owner.
-void textfield_getfont(t_textfield *x, t_symbol **name, double *size, long *face);
+void textfield_getfont(t_textfield *x, t_symbol **name, double *size, t_atom_long *face);
 
 YOL_END_C
 

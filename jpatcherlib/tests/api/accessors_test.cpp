@@ -35,7 +35,7 @@ t_class *arrays_class() {
                        {"patching_rect", 4, offsetof(Arrays, crect), offsetof(Arrays, rect)}};
     for (const A &a : attrs)
       class_addattr(k, attr_offset_array_new(a.name, gensym("float64"), a.size, 0, nullptr, nullptr,
-                                             static_cast<long>(a.count), static_cast<long>(a.values)));
+                                             static_cast<t_atom_long>(a.count), static_cast<t_atom_long>(a.values)));
     class_register(gensym("nobox"), k);
     return k;
   }();

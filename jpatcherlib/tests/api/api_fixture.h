@@ -40,7 +40,7 @@ inline std::vector<Received> &received() {
   return r;
 }
 
-inline void *apirec_new(t_symbol *, long argc, t_atom *argv) {
+inline void *apirec_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_class *c = class_findbyname(gensym("box"), gensym("apirec"));
   ApiRec *x = static_cast<ApiRec *>(object_alloc(c));
   if (!x) return nullptr;

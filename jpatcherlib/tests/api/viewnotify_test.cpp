@@ -28,7 +28,7 @@ void *fakeview_new() {
   FakeView *v = static_cast<FakeView *>(object_alloc(class_findbyname(gensym("nobox"), gensym("apiview"))));
   return v;
 }
-void *fakeview_notify(FakeView *, t_symbol *s, long argc, t_atom *argv) {
+void *fakeview_notify(FakeView *, t_symbol *s, t_atom_long argc, t_atom *argv) {
   viewlog().push_back(std::string(s->s_name) + " " + (argc > 0 ? atom_getsym(argv)->s_name : ""));
   return nullptr;
 }

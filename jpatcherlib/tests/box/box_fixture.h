@@ -34,12 +34,12 @@ struct TestBox {
 };
 
 // Inlets and outlets the next box is made with (besides its own leftmost inlet).
-inline long &next_inlets() {
-  static long n = 0;
+inline t_atom_long &next_inlets() {
+  static t_atom_long n = 0;
   return n;
 }
-inline long &next_outlets() {
-  static long n = 1;
+inline t_atom_long &next_outlets() {
+  static t_atom_long n = 1;
   return n;
 }
 
@@ -48,7 +48,7 @@ inline t_class *&testbox_class() {
   return c;
 }
 
-inline void *testbox_new(t_symbol *, long argc, t_atom *argv) {
+inline void *testbox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   auto *x = static_cast<TestBox *>(object_alloc(testbox_class()));
   if (!x) return nullptr;
   if (jbox_new(&x->b, JBOX_DRAWFIRSTIN, argc, argv) != 0) {
@@ -56,8 +56,8 @@ inline void *testbox_new(t_symbol *, long argc, t_atom *argv) {
     return nullptr;
   }
   x->b.b_firstin = reinterpret_cast<t_object *>(x);
-  for (long i = next_inlets(); i >= 1; i--) proxy_new(x, i, &x->in);
-  for (long i = next_outlets() - 1; i >= 0; i--) outlet_new(x, i == 0 ? "int" : nullptr);  // right to left
+  for (t_atom_long i = next_inlets(); i >= 1; i--) proxy_new(x, i, &x->in);
+  for (t_atom_long i = next_outlets() - 1; i >= 0; i--) outlet_new(x, i == 0 ? "int" : nullptr);  // right to left
   if (argc >= 2 && argv[1].a_type == A_OBJ && argv[1].a_w.w_obj)
     attr_dictionary_process(x, reinterpret_cast<t_dictionary *>(argv[1].a_w.w_obj));
   jbox_ready(&x->b);
@@ -86,8 +86,8 @@ inline void testbox_register() {
 
 // A class of boxes standing for themselves, records of Rec (a t_jbox first), made by jbox_new with
 // Flags; Class holds the class once made_box_class has made it.
-template <t_class **Class, long Flags, class Rec = t_jbox>
-void *madebox_new(t_symbol *, long argc, t_atom *argv) {
+template <t_class **Class, t_atom_long Flags, class Rec = t_jbox>
+void *madebox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   auto *x = reinterpret_cast<t_jbox *>(object_alloc(*Class));
   if (jbox_new(x, Flags, argc, argv) != 0) {
     object_free(x);
@@ -99,7 +99,7 @@ void *madebox_new(t_symbol *, long argc, t_atom *argv) {
 }
 inline void madebox_free(t_jbox *x) { jbox_free(x); }
 // The new class (not yet initialised as a box class nor registered).
-template <t_class **Class, long Flags, class Rec = t_jbox>
+template <t_class **Class, t_atom_long Flags, class Rec = t_jbox>
 t_class *made_box_class(const char *name) {
   *Class = class_new(name, yol_method(madebox_new<Class, Flags, Rec>), yol_method(madebox_free), sizeof(Rec),
                      nullptr, A_GIMME, 0);
@@ -128,7 +128,7 @@ inline std::vector<Heard> &heard() {
   static std::vector<Heard> h;
   return h;
 }
-inline void testview_boxnotify(TestView *, t_symbol *, long argc, t_atom *argv) {
+inline void testview_boxnotify(TestView *, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (argc >= 2 && argv[0].a_type == A_SYM && argv[1].a_type == A_OBJ)
     heard().push_back({argv[0].a_w.w_sym->s_name, argv[1].a_w.w_obj});
 }
@@ -218,15 +218,15 @@ class BoxFixture : public patchertest::PatcherFixture {
     return static_cast<T *>(object_new_typed(gensym("box"), gensym(cls), d ? 2 : 1, a));
   }
   // A test box from a dictionary (null: none).
-  TestBox *make(t_dictionary *d = nullptr, long inlets = 0, long outlets = 1) {
+  TestBox *make(t_dictionary *d = nullptr, t_atom_long inlets = 0, t_atom_long outlets = 1) {
     next_inlets() = inlets;
     next_outlets() = outlets;
     return make_in<TestBox>("boxtest", d);
   }
   // A box without dictionary with that many inlets and outlets.
-  TestBox *io(long inlets, long outlets = 1) { return make(static_cast<t_dictionary *>(nullptr), inlets, outlets); }
+  TestBox *io(t_atom_long inlets, t_atom_long outlets = 1) { return make(static_cast<t_dictionary *>(nullptr), inlets, outlets); }
   // A box from "@key value ..." text.
-  TestBox *make(const char *text, long inlets = 0, long outlets = 1) {
+  TestBox *make(const char *text, t_atom_long inlets = 0, t_atom_long outlets = 1) {
     t_dictionary *d = dictionary_fromtext(text);
     TestBox *b = make(d, inlets, outlets);
     object_free(d);

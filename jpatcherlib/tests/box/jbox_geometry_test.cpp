@@ -14,7 +14,7 @@ using Geometry = BoxFixture;
 TEST_F(Geometry, InletMarksAlongTheTopEdge) {
   struct Case {
     double width;
-    long inlets;
+    t_atom_long inlets;
     std::vector<double> left;  // expected left edges
     double markwidth;
   };
@@ -29,7 +29,7 @@ TEST_F(Geometry, InletMarksAlongTheTopEdge) {
     TestBox *x = io(c.inlets - 1);
     jbox_setrect(&x->b, gensym("patching_rect"), 0, 0, c.width, 22);
     ASSERT_EQ(jbox_numinlets(&x->b), c.inlets);
-    for (long i = 0; i < c.inlets; i++) {
+    for (t_atom_long i = 0; i < c.inlets; i++) {
       t_rect m{};
       double corner = -1;
       ASSERT_EQ(jbox_ioplacement(&x->b, nullptr, i, &m, &corner, 0), 0);
@@ -46,7 +46,7 @@ TEST_F(Geometry, InletMarksAlongTheTopEdge) {
 TEST_F(Geometry, PackedMarksOnAVeryNarrowBoxSpreadOverTheWidth) {
   TestBox *x = io(11);
   jbox_setrect(&x->b, gensym("patching_rect"), 0, 0, 30, 22);
-  for (long i = 0; i < 12; i++) {
+  for (t_atom_long i = 0; i < 12; i++) {
     t_rect m{};
     ASSERT_EQ(jbox_ioplacement(&x->b, nullptr, i, &m, nullptr, 0), 0);
     double centre = i * 30. / 11.;
@@ -141,7 +141,7 @@ TEST_F(Geometry, HiddenForView) {
   TestBox *x = make();
   struct Case {
     bool hidden, inpresentation, locked, presentationview;
-    long result;
+    t_atom_long result;
   };
   const Case cases[] = {
       {false, false, false, false, 0}, {true, false, false, false, 0}, {true, false, true, false, -1},
@@ -160,7 +160,7 @@ TEST_F(Geometry, HitTest) {
   struct Case {
     double px, py;  // relative to the box
     int view;       // 0 none, 1 unlocked, 2 locked, 3 locked with unlocked interaction
-    long result, index;
+    t_atom_long result, index;
   };
   const Case cases[] = {
       {7, 1, 0, JBOX_HIT_INLET, 0},    {50, 1, 0, JBOX_HIT_INLET, 1},  {90, 2, 1, JBOX_HIT_INLET, 2},
@@ -172,9 +172,9 @@ TEST_F(Geometry, HitTest) {
   };
   t_object *vs[4] = {nullptr, view(false, false), view(true, false), view(false, false, true)};
   for (const Case &c : cases) {
-    long result = -1, index = -1;
+    t_atom_long result = -1, index = -1;
     t_pt p{100 + c.px, 100 + c.py};
-    long hit = jbox_hittest(&x->b, reinterpret_cast<struct _patcherview *>(vs[c.view]), p, &result, &index);
+    t_atom_long hit = jbox_hittest(&x->b, reinterpret_cast<struct _patcherview *>(vs[c.view]), p, &result, &index);
     EXPECT_EQ(result, c.result) << c.px << "," << c.py << " view " << c.view;
     EXPECT_EQ(hit != 0, c.result != JBOX_HIT_NONE);
     if (c.result == JBOX_HIT_INLET || c.result == JBOX_HIT_OUTLET) {

@@ -42,15 +42,15 @@ bool has(const std::vector<std::string> &v, const char *k) {
   return false;
 }
 
-long pos(const std::vector<std::string> &v, const char *k) {
+t_atom_long pos(const std::vector<std::string> &v, const char *k) {
   for (size_t i = 0; i < v.size(); i++)
-    if (v[i] == k) return static_cast<long>(i);
+    if (v[i] == k) return static_cast<t_atom_long>(i);
   return -1;
 }
 
 TEST_F(Fixture, ColorSetterTable) {
   struct Case {
-    std::vector<double> in;  // one value: a colour table index (sent as a long)
+    std::vector<double> in;  // one value: a colour table index (sent as a t_atom_long)
     t_yol_err result;
     double r, g, b, a;
   };
@@ -284,7 +284,7 @@ TEST_F(Stacking, CanMoveAndOrderRelativeToAnother) {
   build("ABcd");
   struct Case {
     char who;
-    long forward, backward;
+    t_atom_long forward, backward;
   };
   const Case cases[] = {{'A', 1, 0}, {'B', 0, 1}, {'c', 1, 0}, {'d', 0, 1}};
   for (const Case &c : cases) {
@@ -388,15 +388,15 @@ TEST_F(Fixture, SavedAttributesFollowTheClassRegistrationOrder) {
   const char *expected[] = {"presentation_rect", "patching_rect", "hidden", "fontname", "fontface", "fontsize",
                             "textcolor", "color", "id", "background", "ignoreclick", "presentation",
                             "numinlets", "numoutlets", "outlettype", "level", "shade"};
-  long last = -1;
+  t_atom_long last = -1;
   for (const char *name : expected) {
-    long p = pos(k, name);
+    t_atom_long p = pos(k, name);
     if (std::string(name) == "textcolor" && p < 0) continue;  // nothing to write without a text field
     EXPECT_GT(p, last) << name;
     last = p;
   }
   // The class's own attributes come after the common ones, in the order the class added them.
-  long n = 0;
+  t_atom_long n = 0;
   t_symbol **order = jbox_classattrorder(testbox_class(), &n);
   ASSERT_GE(n, 3);
   EXPECT_EQ(order[n - 3], gensym("level"));
@@ -601,7 +601,7 @@ TEST_F(TextBoxes, HeightFollowsTheText) {
   ASSERT_NE(b, nullptr);
   jbox_settext(b, "one line");
   double w = 100, h = 300, mw = 0, mh = 0;
-  long lines = 0;
+  t_atom_long lines = 0;
   textfield_getlayoutinfo(b->b_textfield, 1, &w, &h, &lines, &mw, &mh);
   jbox_setrect(b, gensym("patching_rect"), 0, 0, 100, 300);
   EXPECT_EQ(b->b_patching_rect.height, std::max(h, mh));

@@ -14,7 +14,7 @@ namespace {
 // apart and the line compared as "zero: #".
 struct Normalised {
   std::vector<std::string> lines;
-  std::vector<long> zeros;
+  std::vector<t_atom_long> zeros;
 };
 Normalised normalise(const std::vector<std::string> &lines) {
   Normalised n;

@@ -30,17 +30,29 @@ t_class *view_class() {
   return c;
 }
 
-View *add_view(t_object *patcher, bool visible) {
+View *make_view(t_object *patcher, bool visible) {
   view_class();
   auto *v = static_cast<View *>(object_new(gensym("nobox"), gensym("filetest_view")));
   v->visible = visible ? 1 : 0;
   const double r[4] = {5, 6, 700, 500};
   std::memcpy(v->rect, r, sizeof r);
-  jpatcher_linkview(reinterpret_cast<t_jpatcher *>(patcher), &v->ob);  // the patcher frees it
+  jpatcher_linkview(reinterpret_cast<t_jpatcher *>(patcher), &v->ob);
   return v;
 }
 
-class Outside : public FileFixture {};
+// The views outlive their patchers, as a view layer's would: they are freed after them.
+class Outside : public FileFixture {
+ protected:
+  View *add_view(t_object *patcher, bool visible) {
+    views_.push_back(make_view(patcher, visible));
+    return views_.back();
+  }
+  void TearDown() override {
+    FileFixture::TearDown();
+    for (View *v : views_) object_free(v);
+  }
+  std::vector<View *> views_;
+};
 
 TEST_F(Outside, TheViewGivesTheRectangleAndASubpatcherItsVisibility) {
   t_object *p = own(patcherharness::load(data("nested.yolpat")));

@@ -24,7 +24,7 @@ int usage() {
 t_atom argument(const char *text) {
   t_atom a;
   char *end = nullptr;
-  const long n = std::strtol(text, &end, 10);
+  const t_atom_long n = std::strtol(text, &end, 10);
   if (*text && end && !*end) {
     atom_setlong(&a, static_cast<t_atom_long>(n));
     return a;

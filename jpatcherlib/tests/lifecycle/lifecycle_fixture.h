@@ -46,7 +46,7 @@ struct LcRec {
 
 inline std::string label(LcRec *x) { return std::to_string(static_cast<int>(x->b.b_patching_rect.x)); }
 
-inline void *lcrec_new(t_symbol *, long argc, t_atom *argv) {
+inline void *lcrec_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   auto *x = static_cast<LcRec *>(object_alloc(class_findbyname(CLASS_BOX, gensym("lcrec"))));
   if (!x) return nullptr;
   if (jbox_new(&x->b, JBOX_DRAWFIRSTIN, argc, argv) != 0) {

@@ -34,8 +34,8 @@ class BoxText : public ObjectBoxFixture {
     jbox_getrect(b, gensym("patching_rect"), &r);
     return r;
   }
-  static long lines(t_jbox *b) {
-    long n = 0;
+  static t_atom_long lines(t_jbox *b) {
+    t_atom_long n = 0;
     double ratio = 0;
     jbox_measuretext(b, gensym("patching_rect"), &n, &ratio);
     return n;
@@ -57,13 +57,13 @@ TEST_F(BoxText, LayoutInfoCountsMarginsAndLines) {
   double lh = textmeasure::line_height(f);
   struct Case {
     double width;
-    long lines;
+    t_atom_long lines;
     double outwidth;
   } cases[] = {{200., 1, std::ceil(oneline("hello world"))}, {30., 2, std::ceil(oneline("world"))}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.width);
     double w = c.width, h = 20., mw = 0, mh = 0;
-    long n = 0;
+    t_atom_long n = 0;
     ASSERT_EQ(textfield_getlayoutinfo(b->b_textfield, 1, &w, &h, &n, &mw, &mh), 0);
     EXPECT_EQ(n, c.lines);
     EXPECT_EQ(w, c.outwidth);
@@ -162,14 +162,14 @@ TEST_F(BoxText, FontFaceAndNameSetters) {
   ASSERT_NE(b, nullptr);
   struct Case {
     t_atom a;
-    long face;
+    t_atom_long face;
   };
   auto sym = [](const char *s) {
     t_atom a;
     atom_setsym(&a, gensym(s));
     return a;
   };
-  auto num = [](long n) {
+  auto num = [](t_atom_long n) {
     t_atom a;
     atom_setlong(&a, n);
     return a;

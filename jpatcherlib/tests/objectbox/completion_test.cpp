@@ -19,7 +19,7 @@ struct FakeRow {
 };
 struct FakeResult {
   t_object ob;
-  long n;
+  t_atom_long n;
   t_atom rows[8];
 };
 struct FakeQuery {
@@ -30,17 +30,17 @@ std::string g_statement, g_pattern;
 std::vector<const char *> g_rows;
 FakeResult *g_result = nullptr;
 
-void row_getindex(FakeRow *x, long, t_atom *out) { atom_setsym(out, x->name); }
+void row_getindex(FakeRow *x, t_atom_long, t_atom *out) { atom_setsym(out, x->name); }
 void *result_getsize(FakeResult *x) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->n)); }
-void result_getatoms(FakeResult *x, long *n, t_atom **atoms) {
+void result_getatoms(FakeResult *x, t_atom_long *n, t_atom **atoms) {
   *n = x->n;
   *atoms = x->rows;
 }
 void result_free(FakeResult *x) {
-  for (long i = 0; i < x->n; ++i) object_free(atom_getobj(x->rows + i));
+  for (t_atom_long i = 0; i < x->n; ++i) object_free(atom_getobj(x->rows + i));
 }
-void *query_new(t_symbol *, long, t_atom *) { return object_alloc(s_query); }
-t_yol_err query_sqlstring(FakeQuery *, t_symbol *, long argc, t_atom *argv, t_atom *rv) {
+void *query_new(t_symbol *, t_atom_long, t_atom *) { return object_alloc(s_query); }
+t_yol_err query_sqlstring(FakeQuery *, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
   g_statement = argc > 0 ? atom_getsym(argv)->s_name : "";
   g_pattern = argc > 1 ? atom_getsym(argv + 1)->s_name : "";
   auto *r = static_cast<FakeResult *>(object_alloc(s_result));
@@ -77,11 +77,11 @@ class Completion : public ObjectBoxFixture {
   }
   std::vector<std::string> complete(const char *prefix) {
     t_jnewobj *x = objbox("+ 1");
-    long count = -1;
+    t_atom_long count = -1;
     t_symbol **names = nullptr;
     EXPECT_EQ(jnewobj_autocompletion_query(x, prefix, &count, &names), 0);
     std::vector<std::string> out;
-    for (long i = 0; i < count; ++i) out.push_back(names[i]->s_name);
+    for (t_atom_long i = 0; i < count; ++i) out.push_back(names[i]->s_name);
     if (names) sysmem_freeptr(names);
     return out;
   }

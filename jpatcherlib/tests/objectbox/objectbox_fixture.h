@@ -92,7 +92,7 @@ class ObjectBoxFixture : public patchertest::PatcherFixture {
   }
 
 // A cord from outlet of one box to inlet of another, as a file describes it.
-  t_object *connect(t_jbox *a, long outlet, t_jbox *b, long inlet) {
+  t_object *connect(t_jbox *a, t_atom_long outlet, t_jbox *b, t_atom_long inlet) {
     t_dictionary *line = dictionary_new();
     t_atom src[2], dst[2];
     atom_setsym(src, a->b_id);

@@ -30,7 +30,7 @@ TEST_F(ObjectBox, TextMakesItsObjectOrAPlaceholder) {
     const char *text;
     const char *classname;
     bool bogus;
-    long inlets, outlets;
+    t_atom_long inlets, outlets;
     V types;
   } cases[] = {
       {"+ 5", "+", false, 2, 1, {"int"}},
@@ -241,13 +241,13 @@ struct SaveTest {
   t_atom_long other;  // attribute "other", saved
 };
 t_class *s_savetest = nullptr;
-void *savetest_new(t_symbol *, long argc, t_atom *argv) {
+void *savetest_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   auto *x = static_cast<SaveTest *>(object_alloc(s_savetest));
   if (x && argc > 0) x->value = atom_getlong(argv);
   return x;
 }
 void savetest_save(SaveTest *x, t_binbuf *b) {
-  binbuf_vinsert(b, "ssl", gensym("#N"), gensym("savetest"), static_cast<long>(x->value));
+  binbuf_vinsert(b, "ssl", gensym("#N"), gensym("savetest"), static_cast<t_atom_long>(x->value));
 }
 void savetest_setup() {
   if (s_savetest) return;
@@ -306,7 +306,7 @@ TEST_F(ObjectBox, DrawingParametersShowPlaceholders) {
 TEST_F(ObjectBox, CompletionWithoutObjectDatabaseIsEmpty) {
   t_jnewobj *x = objbox("+ 5");
   ASSERT_NE(x, nullptr);
-  long count = 7;
+  t_atom_long count = 7;
   t_symbol **names = reinterpret_cast<t_symbol **>(&count);
   EXPECT_EQ(jnewobj_autocompletion_query(x, "me%", &count, &names), 0);
   EXPECT_EQ(count, 0);
@@ -321,7 +321,7 @@ struct TestUi {
   t_jbox b;
 };
 t_class *s_testui = nullptr;
-void *testui_new(t_symbol *, long argc, t_atom *argv) {
+void *testui_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   auto *x = static_cast<TestUi *>(object_alloc(s_testui));
   if (!x) return nullptr;
   if (jbox_new(&x->b, 0, argc, argv) != 0) return nullptr;

@@ -46,7 +46,7 @@ TEST_F(Placeholder, GrowsInletsAndOutletsForCordsWithinBounds) {
   EXPECT_EQ(inlet_count(o), 3);
 
   // Indexes read from a file are bounded: negative or absurd ones make nothing.
-  for (long bad : {-1L, -100000L, static_cast<long>(JBOGUS_MAXIO), 2000000000L}) {
+  for (t_atom_long bad : {-1, -100000, static_cast<t_atom_long>(JBOGUS_MAXIO), 2000000000}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(jbogus_makeinlet(b, bad), nullptr);
     EXPECT_EQ(jbogus_makeoutlet(b, bad), nullptr);

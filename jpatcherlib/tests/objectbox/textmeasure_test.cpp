@@ -82,7 +82,7 @@ TEST(TextLayout, BreaksAtWordsAndLineFeeds) {
     const char *text;
     double width;
     bool wrap;
-    long lines;
+    t_atom_long lines;
     const char *widest;
   } cases[] = {
       {"", 100., true, 0, ""},

@@ -207,7 +207,7 @@ TEST_F(PatcherDocument, GridSizeSetterRules) {
       {{L(20)}, 20, 20, true},            // one value sets both
       {{L(20), L(20)}, 20, 20, false},    // unchanged: nothing notified
       {{F(25.9), L(1)}, 25, 20, true},    // whole numbers only
-      {{S("wide"), L(30)}, 25, 30, true}, // not a number: the most negative long
+      {{S("wide"), L(30)}, 25, 30, true}, // not a number: the most negative t_atom_long
   };
   for (const Case &c : cases) {
     log.clear();
@@ -270,7 +270,11 @@ TEST_F(PatcherDocument, ListsKeepTheirOrder) {
   EXPECT_EQ(linklist_getsize(p->p_lines), 2);
   EXPECT_EQ(jpatcher_getnumviews(p), 2);
   p->p_unlinksuppressed = 0;
-  // a and c, the cords and the views go with the patcher
+  // a and c and the cords go with the patcher; views belong to the view layer
+  jpatcher_unlinkview(p, &v1->ob);
+  jpatcher_unlinkview(p, &v2->ob);
+  object_free(v1);
+  object_free(v2);
 }
 
 TEST_F(PatcherDocument, BoxAndCordQueries) {
@@ -300,6 +304,7 @@ TEST_F(PatcherDocument, BoxAndCordQueries) {
   hashtab_store(p->p_boxnames, gensym("knob"), &c->b_ob);
   EXPECT_EQ(jpatcher_getnamedbox(p, gensym("knob")), &c->b_ob);
   EXPECT_EQ(object_method(p, gensym("getnamedbox"), gensym("dial")), nullptr);
+  a->b_firstin = b->b_firstin = nullptr;  // the stand-in objects end with this scope
 }
 
 TEST_F(PatcherDocument, HierarchyThroughHoldingBoxes) {

@@ -31,7 +31,7 @@ inline t_yol_err recview_notify(t_recview *x, t_symbol *, t_atom_long argc, t_at
 }
 inline void recview_free(t_recview *x) { delete x->log; }
 
-inline t_class *stand_in_class(const char *name, long size) {
+inline t_class *stand_in_class(const char *name, t_atom_long size) {
   t_class *c = class_findbyname(CLASS_NOBOX, gensym(name));
   if (c) return c;
   if (std::string(name) == "test_recview") {

@@ -282,7 +282,7 @@ TEST_F(PatchlineTest, HitTestingAsksWhichSegmentCrossesTheRectangle) {
   l->l_straightthresh = 0;
   double sx, sy;
   jpatchline_getstartpoint(l, &sx, &sy);
-  set_midpoints(l, {sx, sy + 100, sx + 4, sy + 100});  // segment 1 is 4 pixels long
+  set_midpoints(l, {sx, sy + 100, sx + 4, sy + 100});  // segment 1 is 4 pixels t_atom_long
   struct Case {
     double x, y, w, h;
     t_atom_long want;

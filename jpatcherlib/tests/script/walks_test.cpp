@@ -124,7 +124,7 @@ TEST_F(Walks, FreebangInnerFirstAndOnce) {
 struct DumpBox {
   t_jbox b;
 };
-void *dumpbox_new(t_symbol *, long argc, t_atom *argv) {
+void *dumpbox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   auto *x = static_cast<DumpBox *>(object_alloc(class_findbyname(CLASS_BOX, gensym("scdumpbox"))));
   if (!x || jbox_new(&x->b, 0, argc, argv) != 0) return nullptr;
   x->b.b_firstin = reinterpret_cast<t_object *>(x);

@@ -103,18 +103,18 @@ class Subpatch : public CordsFixture {
     return b;
   }
 
-  static long number(t_object *iobox) {
+  static t_atom_long number(t_object *iobox) {
     return object_classname(iobox) == gensym("outlet")
                ? joutlet_getindex(reinterpret_cast<t_joutlet *>(iobox))
                : jinlet_getindex(reinterpret_cast<t_jinlet *>(iobox));
   }
-  static std::vector<long> numbers(const std::vector<t_object *> &boxes) {
-    std::vector<long> n;
+  static std::vector<t_atom_long> numbers(const std::vector<t_object *> &boxes) {
+    std::vector<t_atom_long> n;
     for (t_object *x : boxes) n.push_back(number(x));
     return n;
   }
   // Sends v into inlet k of the box through a source box of the top patcher and a cord.
-  void send_into(t_object *dst, long k, t_atom_long v) {
+  void send_into(t_object *dst, t_atom_long k, t_atom_long v) {
     t_object *src = obox("t i", 10 + 40. * static_cast<double>(k), 10);
     ASSERT_NE(cord(src, 0, dst, k), nullptr);
     outlet_int(static_cast<t_outlet *>(jbox_getoutlet(B(src), 0)), v);
@@ -127,8 +127,8 @@ class Subpatch : public CordsFixture {
   }
   // Each cord of the top patcher at the holding box must carry the number of the box whose end it
   // uses; answers how many cords reach the holding box.
-  long check_cord_numbers(t_object *holder, const std::vector<t_object *> &boxes) {
-    long n = 0;
+  t_atom_long check_cord_numbers(t_object *holder, const std::vector<t_object *> &boxes) {
+    t_atom_long n = 0;
     for (t_atom_long i = 0; i < linklist_getsize(jp()->p_lines); i++) {
       auto *l = static_cast<t_jpatchline *>(linklist_getindex(jp()->p_lines, i));
       bool in = l->l_box2 == holder, out = l->l_box1 == holder;
@@ -157,14 +157,14 @@ TEST_F(Subpatch, EndsFollowTheBoxesLeftToRightAndCarryMessages) {
   for (bool saved : {false, true}) {
     SCOPED_TRACE(saved ? "read from the saved patcher" : "made in the held subpatcher");
     Built b = build(saved, specs, wires);
-    EXPECT_EQ(numbers(b.boxes), (std::vector<long>{3, 1, 2, 2, 1}));
+    EXPECT_EQ(numbers(b.boxes), (std::vector<t_atom_long>{3, 1, 2, 2, 1}));
     EXPECT_EQ(jbox_numinlets(B(b.holder)), 3);
     EXPECT_EQ(jbox_numoutlets(B(b.holder)), 2);
     tap(b.holder, 0, 0);
     tap(b.holder, 1, 1);
     // Holding inlet -> holding outlet, before the send returns.
     const struct {
-      long inlet;
+      t_atom_long inlet;
       const char *out;
     } routes[] = {{0, "1:int 100"}, {1, "0:int 101"}, {2, "1:int 102"}};
     for (const auto &r : routes) {
@@ -202,7 +202,7 @@ TEST_F(Subpatch, MovingABoxRenumbersTheHoldingBoxAndItsCords) {
   const struct {
     const char *cls;
     double newx;
-    std::vector<long> before, after;
+    std::vector<t_atom_long> before, after;
   } cases[] = {
       {"inlet", 10, {3, 1, 2}, {1, 2, 3}},   // the box at 200 dragged to the far left
       {"inlet", 80, {3, 1, 2}, {2, 1, 3}},   // between the other two
@@ -215,7 +215,7 @@ TEST_F(Subpatch, MovingABoxRenumbersTheHoldingBoxAndItsCords) {
     Built b = build(false, {{c.cls, 200}, {c.cls, 50}, {c.cls, 120}});
     ASSERT_EQ(numbers(b.boxes), c.before);
     bool outlet = std::strcmp(c.cls, "outlet") == 0;
-    for (long k = 0; k < 3; k++) {
+    for (t_atom_long k = 0; k < 3; k++) {
       t_object *other = obox("t i", 10 + 40. * static_cast<double>(k), outlet ? 300 : 10);
       ASSERT_NE(outlet ? cord(b.holder, k, other, 0) : cord(other, 0, b.holder, k), nullptr);
     }
@@ -254,7 +254,7 @@ TEST_F(Subpatch, DeletingABoxRemovesItsEndAndItsCords) {
     bool outlet = std::strcmp(cls, "outlet") == 0;
     Built b = build(false, {{cls, 200}, {cls, 50}, {cls, 120}});
     std::vector<t_object *> others;
-    for (long k = 0; k < 3; k++) {
+    for (t_atom_long k = 0; k < 3; k++) {
       t_object *other = obox("t i", 10 + 40. * static_cast<double>(k), outlet ? 300 : 10);
       others.push_back(other);
       ASSERT_NE(outlet ? cord(b.holder, k, other, 0) : cord(other, 0, b.holder, k), nullptr);
@@ -263,7 +263,7 @@ TEST_F(Subpatch, DeletingABoxRemovesItsEndAndItsCords) {
     jpatcher_deleteobj(sub(b.holder), gone);
     b.boxes.erase(b.boxes.begin() + 1);
     EXPECT_EQ(outlet ? jbox_numoutlets(B(b.holder)) : jbox_numinlets(B(b.holder)), 2);
-    EXPECT_EQ(numbers(b.boxes), (std::vector<long>{2, 1}));
+    EXPECT_EQ(numbers(b.boxes), (std::vector<t_atom_long>{2, 1}));
     EXPECT_EQ(check_cord_numbers(b.holder, b.boxes), 2);
     if (!outlet) {
       tap(b.boxes[0], 0, 200);
@@ -350,7 +350,7 @@ TEST_F(Subpatch, PaintingNumbersTheBoxAndLabelsWideEnoughOnes) {
   const struct {
     int box;
     double width;
-    long shown;
+    t_atom_long shown;
     const char *label;
   } cases[] = {{0, 14, 1, "2"}, {0, 13, 0, "2"}, {1, 30, 1, "1"}, {2, 14, 1, "1"}};
   for (const auto &c : cases) {
@@ -379,7 +379,7 @@ TEST_F(Subpatch, CommentGivesTheAssistanceAndIsSaved) {
     t_object *x = io(p, c.cls, 10);
     ASSERT_NE(x, nullptr);
     if (*c.comment) object_attr_setsym(x, gensym("comment"), gensym(c.comment));
-    for (long which : {1L, 2L}) {  // the same for either side and any index
+    for (t_atom_long which : {1L, 2L}) {  // the same for either side and any index
       char text[ASSIST_STRING_MAX] = "";
       object_method(x, gensym("assist"), nullptr, which, 3L, text);
       EXPECT_STREQ(text, c.assist);

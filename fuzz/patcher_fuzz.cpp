@@ -1,0 +1,86 @@
+// Reads arbitrary bytes as a patcher file: when the JSON text parses and holds a "patcher"
+// dictionary, a patcher is built from it, written back to a dictionary, built again from what was
+// written, and both are freed. Whatever the boxes, cords and settings say, building must end, never
+// touch memory it does not own, and leave nothing behind.
+#include <cstddef>
+#include <cstdint>
+
+#include "obj/console.h"
+#include "obj/kernel_init.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_atomarray.h"
+#include "yol/ext_class.h"
+#include "yol/ext_dictionary.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/ext_json.h"
+#include "yol/ext_loadbang.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+#include "yol/jpatcher_file.h"
+
+namespace {
+
+void quiet(void *, t_object *, t_atom_long, t_atom_long, const char *) {}
+
+void start() {
+  kernel_init_base();
+  internals_init();
+  loadbang_init();
+  jpatcherlib_init();
+  jpatcherfile_classinit();
+  console_setsink(quiet, nullptr);
+}
+
+// Frees a parsed value, with the objects an atom array holds.
+void release(t_object *o) {
+  if (!o) return;
+  if (object_classname(o) == gensym("atomarray")) {
+    t_atom_long n = 0;
+    t_atom *atoms = nullptr;
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(o), &n, &atoms);
+    for (t_atom_long i = 0; i < n; i++)
+      if (atom_gettype(atoms + i) == A_OBJ) release(static_cast<t_object *>(atom_getobj(atoms + i)));
+  }
+  object_free(o);
+}
+
+t_object *build(t_dictionary *pd) {
+  t_atom a;
+  atom_setobj(&a, pd);
+  auto *p = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+  loadbang_clearqueue();
+  return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static bool started = (start(), true);
+  (void)started;
+  t_jsonreader *r = jsonreader_new();
+  t_atom top;
+  atom_setobj(&top, nullptr);
+  const t_yol_err err =
+      jsonreader_parse_len(r, reinterpret_cast<const char *>(data), static_cast<t_atom_long>(size), &top);
+  object_free(r);
+  if (err != 0) return 0;
+  auto *o = static_cast<t_object *>(atom_getobj(&top));
+  t_object *pd = nullptr;
+  if (o && object_classname(o) == gensym("dictionary") &&
+      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(o), gensym("patcher"), &pd) == 0 && pd &&
+      object_classname(pd) == gensym("dictionary")) {
+    if (t_object *p = build(reinterpret_cast<t_dictionary *>(pd))) {
+      t_dictionary *written = dictionary_new();
+      jpatcher_appendtodictionary(p, written);
+      object_free(p);
+      t_object *again = nullptr;
+      if (dictionary_getdictionary(written, gensym("patcher"), &again) == 0 && again)
+        if (t_object *q = build(reinterpret_cast<t_dictionary *>(again))) object_free(q);
+      object_free(written);
+    }
+  }
+  release(o);
+  return 0;
+}
