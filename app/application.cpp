@@ -14,15 +14,15 @@
 #include "yol/ext_register.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_yolapp.h"
 
 namespace {
 
 t_class *s_yolapplication_class = nullptr;
 t_yolapplication *s_instance = nullptr;
-t_symbol *s_yol = nullptr;
 t_symbol *s_eventinterval = nullptr;
 
-t_object *receiver() { return s_yol ? s_yol->s_thing : nullptr; }
+t_object *receiver() { return reinterpret_cast<t_object *>(yolapp_receiver()); }
 
 // The event-loop timer: its first firing comes 1 ms after it is installed, then one every period.
 class EventTimer : public juce::Timer {
@@ -97,7 +97,6 @@ void yolapplication_initclass(void) {
   class_addmethod(c, yol_method(yolapplication_notify), "notify", A_CANT, 0);
   class_register(CLASS_NOBOX, c);
   s_yolapplication_class = c;
-  s_yol = gensym("yol");
   s_eventinterval = gensym("eventinterval");
 }
 

@@ -19,13 +19,14 @@
 #include "yol/ext_post.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_yolapp.h"
 
 namespace {
 
 bool s_in_quit = false;  // a second request while wind_quit runs is ignored
 t_int16 s_native_loops = 0;
 
-t_object *receiver() { return gensym("yol")->s_thing; }
+t_object *receiver() { return reinterpret_cast<t_object *>(yolapp_receiver()); }
 
 // Looks up a class method of the window class; null when the class or the method is missing.
 method window_method(const char *name) {

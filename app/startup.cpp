@@ -82,8 +82,9 @@ void sysinfo_copyappname(void) {
   const std::string marker = ".app/Contents/MacOS/";
   size_t at = exe.rfind(marker);
   if (at != std::string::npos) {
-    size_t start = exe.rfind('/', at);
-    bundle = exe.substr(start == std::string::npos ? 0 : start + 1, at + 4 - (start == std::string::npos ? 0 : start + 1));
+    const size_t slash = exe.rfind('/', at);
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    bundle = exe.substr(start, at + 4 - start);  // "name.app"
   }
   copy_text(s_appfilename, sizeof s_appfilename, bundle);
   copy_text(s_appname, sizeof s_appname, name.empty() ? "Yol/Vrn" : name);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_internal.h"
@@ -9,7 +10,9 @@
 #include "obj/outlet_internal.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
+#include "yol/ext_attrargs.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_yolapp.h"
 
 namespace {
 
@@ -104,13 +107,15 @@ TEST(NativeLoop, QuitWithoutLoopsDoesNothing) {
 }
 
 TEST(EventLoop, IntervalHasALowerBoundOfOne) {
-  // Without the receiver object the default period applies.
-  t_symbol *yol = gensym("yol");
-  t_object *saved = yol->s_thing;
-  yol->s_thing = nullptr;
   yolapplication_initclass();
-  EXPECT_EQ(yolapplication_eventinterval(), 2);
-  yol->s_thing = saved;
+  yolapp_receiver_init();
+  t_object *yol = reinterpret_cast<t_object *>(yolapp_receiver());
+  ASSERT_NE(yol, nullptr);
+  EXPECT_EQ(yolapplication_eventinterval(), 2);  // the receiver's default
+  for (auto [set, period] : {std::pair{10, 10}, {0, 1}, {-5, 1}, {2, 2}}) {
+    object_attr_setlong(yol, gensym("eventinterval"), set);
+    EXPECT_EQ(yolapplication_eventinterval(), period) << set;
+  }
 }
 
 TEST(CommandLine, MissingFileOpensNothing) {

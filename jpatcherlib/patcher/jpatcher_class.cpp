@@ -13,7 +13,6 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
-#include "yol/ext_json.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_post.h"
 #include "yol/ext_register.h"
@@ -625,10 +624,6 @@ t_yol_err jpatcher_attrgetsavefilepath(t_jpatcher *x, t_object *, t_atom_long *a
 
 void jpatcher_initclass(void) {
   if (g_jpatcher_class) return;
-  // Patcher dictionaries and dictionary files go through the JSON reader and writer objects (both
-  // calls are safe to repeat).
-  jsonreader_initclass();
-  jsonwriter_initclass();
   jpatchercontroller_stub_initclass();
   t_class *c = class_new("jpatcher", yol_method(jpatcher_new), yol_method(jpatcher_free),
                          sizeof(t_jpatcher), nullptr, A_GIMME, 0);

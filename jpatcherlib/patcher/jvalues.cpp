@@ -230,8 +230,7 @@ t_yol_err dictionary_read(const char *filename, t_int16 path, t_dictionary **d) 
     sysmem_freehandle(text);
     return err;
   }
-  jsonreader_initclass();
-  auto *reader = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("jsonreader")));
+  auto *reader = reinterpret_cast<t_object *>(jsonreader_new());
   if (!reader) {
     sysmem_freehandle(text);
     return YOL_ERR_GENERIC;
@@ -263,8 +262,7 @@ t_yol_err dictionary_read(const char *filename, t_int16 path, t_dictionary **d) 
 
 t_yol_err dictionary_write(t_dictionary *d, const char *filename, t_int16 path) {
   if (!d || !filename) return YOL_ERR_GENERIC;
-  jsonwriter_initclass();
-  auto *writer = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("jsonwriter")));
+  auto *writer = reinterpret_cast<t_object *>(jsonwriter_new());
   if (!writer) return YOL_ERR_GENERIC;
   object_method(writer, gensym("writedictionary"), d);
   t_handle h = nullptr;
