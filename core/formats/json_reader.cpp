@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "obj/dictionary_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
@@ -131,15 +132,10 @@ method as_method(F f) {
   return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
 }
 
-// Frees an object held by an atom; an atom array's own objects go first.
+// Frees an object held by an atom; an atom array's own objects go too.
 void free_held(t_atom *a) {
   if (atom_gettype(a) != A_OBJ || !a->a_w.w_obj) return;
-  t_object *o = a->a_w.w_obj;
-  if (object_classname(o) == gensym("atomarray")) {
-    auto *aa = reinterpret_cast<t_atomarray *>(o);
-    for (t_atom_long i = 0; i < aa->count; i++) free_held(aa->atoms + i);
-  }
-  object_free(o);
+  dictionary_freeowned(a);
   a->a_w.w_obj = nullptr;
 }
 
@@ -178,6 +174,8 @@ struct _jsonreader {
   char *token;
   t_atom_long tokenlength;
   t_atom_long tokencapacity;
+  t_atom_long nesting;  // open dictionaries and arrays
+  t_atom_long too_deep;
 };
 
 namespace {
@@ -223,6 +221,14 @@ t_atom_long top_mode(t_jsonreader *x) {
 
 t_yol_err push(t_jsonreader *x, t_atom_long mode) {
   JsonStack *s = x->stack;
+  if (mode == MODE_DICTIONARY || mode == MODE_ARRAY) {
+    // Everything that walks a document afterwards is spared a depth it could not take.
+    if (x->nesting >= JSONREADER_MAXDEPTH) {
+      x->too_deep = 1;
+      return YOL_ERR_GENERIC;
+    }
+    x->nesting++;
+  }
   if (s->depth == s->capacity) {
     const t_atom_long cap = s->capacity ? s->capacity * 2 : 16;
     void *block = s->entries;
@@ -328,6 +334,7 @@ t_yol_err pop(t_jsonreader *x, t_atom_long mode) {
     default: break;
   }
   if (r != YOL_ERR_NONE) return r;
+  if (mode == MODE_DICTIONARY || mode == MODE_ARRAY) x->nesting--;
   e->count = 0;  // what it held has moved on
   x->stack->depth--;
   return YOL_ERR_NONE;
@@ -540,6 +547,11 @@ void state_text(t_jsonreader *x, char *out, size_t size) {
   char k[256];
   strncpy_zero(k, key, sizeof k);
   const t_atom_long s = x->state, m = x->endmode;
+  if (x->too_deep) {
+    std::snprintf(out, size, "dictionaries and arrays nested deeper than %d levels",
+                  static_cast<int>(JSONREADER_MAXDEPTH));
+    return;
+  }
   switch (s) {
     case 0: std::snprintf(out, size, "parsing object, possible missing initial '{' character"); return;
     case 1: std::snprintf(out, size, "parsing object"); return;
@@ -641,6 +653,8 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
   x->endmode = 0;
   x->state = 0;
   x->key = nullptr;
+  x->nesting = 0;
+  x->too_deep = 0;
   stack_free(x);
   x->stack = new (std::nothrow) JsonStack;
   x->tokencapacity = 8192;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
@@ -110,6 +111,201 @@ const ClassNames &names() {
   return n;
 }
 
+enum class Leaf { written, nested };
+
+// Writes an atom that holds no dictionary or atom array; answers nested for one that does, leaving
+// it to the caller.
+Leaf write_leaf(t_jsonwriter *x, const t_atom *a) {
+  char buf[64];
+  switch (a->a_type) {
+    case A_NOTHING:
+      append_str(x, "null");
+      break;
+    case A_LONG: {
+      // As "%ld" writes it.
+      const t_atom_long v = a->a_w.w_long;
+      unsigned long long m =
+          v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      char *end = buf + sizeof buf, *p = end;
+      do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+      } while (m);
+      if (v < 0) *--p = '-';
+      append(x, p, static_cast<size_t>(end - p));
+      break;
+    }
+    case A_FLOAT:
+      write_float(x, static_cast<double>(a->a_w.w_float));
+      break;
+    case A_SYM:
+      jsonwriter_writestring(x, a->a_w.w_sym ? a->a_w.w_sym->s_name : nullptr);
+      break;
+    case A_OBJ: {
+      t_object *o = a->a_w.w_obj;
+      t_symbol *cls = o ? object_classname(o) : nullptr;
+      if (cls && (cls == names().dictionary || cls == names().atomarray)) return Leaf::nested;
+      if (cls && cls == names().string)
+        jsonwriter_writestring(x, string_getptr(reinterpret_cast<t_string *>(o)));
+      else
+        append_str(x, "null");
+      break;
+    }
+    case A_SEMI:
+      jsonwriter_writestring(x, ";");
+      break;
+    case A_COMMA:
+      jsonwriter_writestring(x, ",");
+      break;
+    case A_DOLLAR:
+      std::snprintf(buf, sizeof buf, "$%ld", static_cast<long>(a->a_w.w_long));
+      jsonwriter_writestring(x, buf);
+      break;
+    case A_DOLLSYM: {
+      if (!a->a_w.w_sym) {
+        jsonwriter_writestring(x, nullptr);
+        break;
+      }
+      const std::string text = std::string("$") + a->a_w.w_sym->s_name;
+      jsonwriter_writestring(x, text.c_str());
+      break;
+    }
+    default:
+      post("jsonwriter_writeatom: unsupported atom type: %d", static_cast<int>(a->a_type));
+      append_str(x, "null");
+  }
+  return Leaf::written;
+}
+
+// Writes nested dictionaries and arrays with a stack of its own, so that a document of any depth
+// takes the same machine stack.
+class Nesting {
+ public:
+  explicit Nesting(t_jsonwriter *x) : x_(x) {}
+
+  // Writes the separator, indent and key of an entry, then its value unless that is a dictionary
+  // or array: that value is left in *value and answered for the caller to write.
+  static const t_atom *entry_head(t_jsonwriter *x, t_dictionary_entry *entry, t_atom *value) {
+    if (x->member)
+      append(x, ",\n", 2);
+    else
+      x->member = 1;
+    t_symbol *key = dictionary_entry_getkey(entry);
+    dictionary_entry_getvalue(entry, value);
+    // The value's object is read once the key is out: start fetching it now.
+    if (value->a_type == A_OBJ && value->a_w.w_obj) __builtin_prefetch(value->a_w.w_obj);
+    jsonwriter_writeindent(x);
+    jsonwriter_writestring(x, key ? key->s_name : nullptr);
+    append(x, " : ", 3);
+    return write_leaf(x, value) == Leaf::nested ? value : nullptr;
+  }
+
+  // Writes a value that holds a dictionary or an atom array.
+  void run(const t_atom *a) {
+    open_value(a);
+    drain();
+  }
+  void run_dictionary(t_dictionary *d) {
+    open_dictionary(d);
+    drain();
+  }
+  void run_array(t_object *array) {
+    open_array(array);
+    drain();
+  }
+
+ private:
+  struct Frame {
+    bool dictionary;
+    t_atom_long member;  // the writer's member flag outside the dictionary
+    t_atom_long next, end;
+    size_t base;      // dictionary: where its entries start in entries_
+    t_atom *atoms;    // a plain atom array's atoms, else null
+    t_object *array;  // an array answered through getsize and getindex
+  };
+
+  void open_value(const t_atom *a) {
+    t_object *o = a->a_w.w_obj;
+    if (object_classname(o) == names().dictionary)
+      open_dictionary(reinterpret_cast<t_dictionary *>(o));
+    else
+      open_array(o);
+  }
+
+  void open_dictionary(t_dictionary *d) {
+    jsonwriter_writeline(x_, "{");
+    Frame f{true, x_->member, 0, 0, entries_.size(), nullptr, nullptr};
+    x_->member = 0;
+    x_->level++;
+    if (d)
+      dictionary_funall(
+          d,
+          [](t_dictionary_entry *e, void *arg) -> t_ptr_int {
+            static_cast<std::vector<t_dictionary_entry *> *>(arg)->push_back(e);
+            return 0;
+          },
+          &entries_);
+    f.end = static_cast<t_atom_long>(entries_.size() - f.base);
+    frames_.push_back(f);
+  }
+
+  void open_array(t_object *array) {
+    Frame f{false, 0, 0, 0, 0, nullptr, nullptr};
+    if (object_classname(array) == names().atomarray)
+      atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &f.end, &f.atoms);
+    else
+      f.end = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(array, names().getsize)));
+    if (!f.atoms) f.array = array;
+    append(x_, "[ ", 2);
+    x_->level++;
+    frames_.push_back(f);
+  }
+
+  void drain() {
+    while (!frames_.empty()) {
+      Frame &f = frames_.back();
+      if (f.next == f.end) {
+        close(f);
+        continue;
+      }
+      const t_atom_long i = f.next++;
+      t_atom value;
+      if (f.dictionary) {
+        if (entry_head(x_, entries_[f.base + static_cast<size_t>(i)], &value)) open_value(&value);
+        continue;
+      }
+      if (f.atoms) {
+        value = f.atoms[i];
+        if (i + 1 < f.end && f.atoms[i + 1].a_type == A_OBJ && f.atoms[i + 1].a_w.w_obj)
+          __builtin_prefetch(f.atoms[i + 1].a_w.w_obj);  // read when this element is out
+      } else {
+        atom_setlong(&value, 0);
+        value.a_type = A_NOTHING;
+        object_method(f.array, names().getindex, reinterpret_cast<void *>(static_cast<t_ptr_int>(i)), &value);
+      }
+      if (i) append(x_, ", ", 2);
+      if (write_leaf(x_, &value) == Leaf::nested) open_value(&value);
+    }
+  }
+
+  void close(const Frame &f) {
+    x_->level--;
+    if (f.dictionary) {
+      x_->member = f.member;
+      entries_.resize(f.base);
+      append(x_, "\n", 1);
+      jsonwriter_writeline(x_, "}");
+    } else {
+      append(x_, " ]", 2);
+    }
+    frames_.pop_back();
+  }
+
+  t_jsonwriter *x_;
+  std::vector<Frame> frames_;
+  std::vector<t_dictionary_entry *> entries_;
+};
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -207,120 +403,26 @@ void jsonwriter_writestring(t_jsonwriter *x, const char *text) {
 
 t_ptr_int jsonwriter_writeentry(t_dictionary_entry *entry, t_jsonwriter *x) {
   if (!entry || !x) return 0;
-  if (x->member)
-    append(x, ",\n", 2);
-  else
-    x->member = 1;
-  t_symbol *key = dictionary_entry_getkey(entry);
   t_atom value;
-  dictionary_entry_getvalue(entry, &value);
-  // The value's object is read once the key is out: start fetching it now.
-  if (value.a_type == A_OBJ && value.a_w.w_obj) __builtin_prefetch(value.a_w.w_obj);
-  jsonwriter_writeindent(x);
-  jsonwriter_writestring(x, key ? key->s_name : nullptr);
-  append(x, " : ", 3);
-  jsonwriter_writeatom(x, &value);
+  if (const t_atom *nested = Nesting::entry_head(x, entry, &value)) Nesting(x).run(nested);
   return 0;
 }
 
 t_yol_err jsonwriter_writedictionary(t_jsonwriter *x, t_dictionary *d) {
   if (!x) return YOL_ERR_NONE;
-  jsonwriter_writeline(x, "{");
-  const t_atom_long member = x->member;
-  x->member = 0;
-  x->level++;
-  if (d)
-    dictionary_funall(d, reinterpret_cast<t_dictionary_funfn>(reinterpret_cast<void (*)(void)>(jsonwriter_writeentry)),
-                      x);
-  x->level--;
-  x->member = member;
-  append(x, "\n", 1);
-  jsonwriter_writeline(x, "}");
+  Nesting(x).run_dictionary(d);
   return YOL_ERR_NONE;
 }
 
 t_yol_err jsonwriter_writeatomarray(t_jsonwriter *x, t_object *array) {
   if (!x || !array) return YOL_ERR_NONE;
-  t_atom_long size = 0;
-  t_atom *atoms = nullptr;
-  const bool plain = object_classname(array) == names().atomarray;
-  if (plain)
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &size, &atoms);
-  else
-    size = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(array, names().getsize)));
-  append(x, "[ ", 2);
-  x->level++;
-  for (t_atom_long i = 0; i < size; i++) {
-    t_atom a;
-    if (plain) {
-      a = atoms[i];
-      if (i + 1 < size && atoms[i + 1].a_type == A_OBJ && atoms[i + 1].a_w.w_obj)
-        __builtin_prefetch(atoms[i + 1].a_w.w_obj);  // read when this element is out
-    } else {
-      atom_setlong(&a, 0);
-      a.a_type = A_NOTHING;
-      object_method(array, names().getindex, reinterpret_cast<void *>(static_cast<t_ptr_int>(i)), &a);
-    }
-    if (i) append(x, ", ", 2);
-    jsonwriter_writeatom(x, &a);
-  }
-  x->level--;
-  append(x, " ]", 2);
+  Nesting(x).run_array(array);
   return YOL_ERR_NONE;
 }
 
 t_yol_err jsonwriter_writeatom(t_jsonwriter *x, const t_atom *a) {
   if (!x || !a) return YOL_ERR_NONE;
-  char buf[64];
-  switch (a->a_type) {
-    case A_NOTHING: append_str(x, "null"); break;
-    case A_LONG: {
-      // As "%ld" writes it.
-      const t_atom_long v = a->a_w.w_long;
-      unsigned long long m = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-      char *end = buf + sizeof buf, *p = end;
-      do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-      } while (m);
-      if (v < 0) *--p = '-';
-      append(x, p, static_cast<size_t>(end - p));
-      break;
-    }
-    case A_FLOAT: write_float(x, static_cast<double>(a->a_w.w_float)); break;
-    case A_SYM: jsonwriter_writestring(x, a->a_w.w_sym ? a->a_w.w_sym->s_name : nullptr); break;
-    case A_OBJ: {
-      t_object *o = a->a_w.w_obj;
-      t_symbol *cls = o ? object_classname(o) : nullptr;
-      if (cls && cls == names().dictionary)
-        jsonwriter_writedictionary(x, reinterpret_cast<t_dictionary *>(o));
-      else if (cls && cls == names().atomarray)
-        jsonwriter_writeatomarray(x, o);
-      else if (cls && cls == names().string)
-        jsonwriter_writestring(x, string_getptr(reinterpret_cast<t_string *>(o)));
-      else
-        append_str(x, "null");
-      break;
-    }
-    case A_SEMI: jsonwriter_writestring(x, ";"); break;
-    case A_COMMA: jsonwriter_writestring(x, ","); break;
-    case A_DOLLAR:
-      std::snprintf(buf, sizeof buf, "$%ld", static_cast<long>(a->a_w.w_long));
-      jsonwriter_writestring(x, buf);
-      break;
-    case A_DOLLSYM: {
-      if (!a->a_w.w_sym) {
-        jsonwriter_writestring(x, nullptr);
-        break;
-      }
-      const std::string text = std::string("$") + a->a_w.w_sym->s_name;
-      jsonwriter_writestring(x, text.c_str());
-      break;
-    }
-    default:
-      post("jsonwriter_writeatom: unsupported atom type: %d", static_cast<int>(a->a_type));
-      append_str(x, "null");
-  }
+  if (write_leaf(x, a) == Leaf::nested) Nesting(x).run(a);
   return YOL_ERR_NONE;
 }
 

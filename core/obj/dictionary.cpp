@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
@@ -97,20 +98,44 @@ void report_instances() {
 
 bool owns(const t_dictionary_entry *e) { return (e->flags & kRefBits) == 0 && e->value.a_type == A_OBJ; }
 
-// Frees an owned value: an atom array's object atoms first, then the object itself.
+// Owned values waiting to be freed on this thread. Freeing a value can free further owned values
+// (a dictionary its entries' values, an atom array the objects it holds): those join the queue
+// while a drain is running, so that freeing a document takes the same stack at any depth.
+struct FreeQueue {
+  std::vector<t_object *> items;
+  bool draining = false;
+};
+thread_local FreeQueue t_free_queue;
+
+inline bool is_atomarray_object(t_object *o) {
+  return o->o_magic == OB_MAGIC && g_atomarray_class && ob_class(o) == g_atomarray_class;
+}
+
 void free_owned(t_atom *value) {
   t_object *o = value->a_w.w_obj;
   if (!o) return;
-  if (is_atomarray(value)) {
-    // What an owned array holds is owned too, down through the arrays inside it.
-    auto *aa = reinterpret_cast<t_atomarray *>(o);
-    for (t_atom_long i = 0; i < aa->count; ++i)
-      if (aa->atoms[i].a_type == A_OBJ && aa->atoms[i].a_w.w_obj) {
-        t_atom inner = aa->atoms[i];
-        free_owned(&inner);
-      }
+  FreeQueue &q = t_free_queue;
+  q.items.push_back(o);
+  if (q.draining) return;
+  q.draining = true;
+  struct Done {
+    FreeQueue &q;
+    ~Done() {
+      q.draining = false;
+      if (q.items.capacity() > 4096) std::vector<t_object *>().swap(q.items);
+    }
+  } done{q};
+  while (!q.items.empty()) {
+    t_object *x = q.items.back();
+    q.items.pop_back();
+    if (is_atomarray_object(x)) {
+      // What an owned array holds is owned too, down through the arrays inside it.
+      auto *aa = reinterpret_cast<t_atomarray *>(x);
+      for (t_atom_long i = 0; i < aa->count; ++i)
+        if (aa->atoms[i].a_type == A_OBJ && aa->atoms[i].a_w.w_obj) q.items.push_back(aa->atoms[i].a_w.w_obj);
+    }
+    object_free(x);
   }
-  object_free(o);
 }
 
 void entry_free(t_dictionary_entry *e) {
@@ -368,6 +393,10 @@ void dictionary_makeclasses() {
 }  // namespace
 
 YOL_BEGIN_C
+
+void dictionary_freeowned(t_atom *value) {
+  if (value && value->a_type == A_OBJ) free_owned(value);
+}
 
 void dictionary_string_toatom(t_atom *a) {
   if (!is_string(a)) return;

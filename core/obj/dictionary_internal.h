@@ -19,6 +19,10 @@ t_atom_long dictionary_instancecount(void);
 // empty symbol). The string is freed (its holder owned it). Any other atom stays as it is.
 void dictionary_string_toatom(t_atom *a);
 
+// Frees the object an owned value holds: for an atom array, the objects it holds too, down through
+// every array and dictionary inside. Takes the same stack at any depth. Other atoms are left alone.
+void dictionary_freeowned(t_atom *value);
+
 extern t_class *g_dictionary_class;
 extern t_class *g_dictionary_entry_class;
 

@@ -23,6 +23,8 @@ typedef struct _jsonwriter t_jsonwriter;
 
 // The room jsonreader_errorstring needs in the caller's buffer; it never writes more.
 enum { JSONREADER_ERRORSTRING_SIZE = 1024 };
+// The deepest nesting of dictionaries and arrays a text may have; a deeper one fails to parse.
+enum { JSONREADER_MAXDEPTH = 4096 };
 
 void jsonreader_initclass(void);
 t_jsonreader *jsonreader_new(void);

@@ -1,12 +1,16 @@
 // JSON: the reader's values and failures with their messages, the writer's layout, and round trips.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console_capture.h"
+#include "obj/dictionary_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
@@ -301,6 +305,117 @@ TEST(JsonRoundTrip, WrittenReadAndWrittenAgainIsIdentical) {
   ASSERT_EQ(dictionary_getdictionary(d, gensym("patcher"), reinterpret_cast<t_object **>(&patcher)), 0);
   EXPECT_EQ(gets(patcher, "ctl"), gensym("\x07"));
   EXPECT_EQ(gets(patcher, "name"), gensym("with \"quotes\"\n"));
+}
+
+// Runs f on a thread with a small stack: deep documents must not need a deeper one.
+void on_small_stack(const std::function<void()> &f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t t;
+  auto run = [](void *arg) -> void * {
+    (*static_cast<const std::function<void()> *>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&t, &attr, run, const_cast<std::function<void()> *>(&f)), 0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+std::string nested(const std::string &open, const std::string &leaf, const std::string &close, int depth) {
+  std::string s;
+  s.reserve((open.size() + close.size()) * static_cast<size_t>(depth) + leaf.size());
+  for (int i = 0; i < depth; i++) s += open;
+  s += leaf;
+  for (int i = 0; i < depth; i++) s += close;
+  return s;
+}
+
+TEST(JsonDeepDocuments, ReaderRefusesNestingPastTheLimitNamingTheLine) {
+  const int limit = JSONREADER_MAXDEPTH;
+  struct Case {
+    const char *what;
+    std::string text;
+    bool ok;
+  } const cases[] = {
+      {"dictionaries at the limit", nested("{\"d\":", "1", "}", limit), true},
+      {"arrays at the limit", nested("[", "1", "]", limit), true},
+      {"one dictionary too many", nested("{\"d\":", "1", "}", limit + 1), false},
+      {"one array too many", nested("[", "1", "]", limit + 1), false},
+      {"dictionaries 50,000 deep", nested("{\"d\":", "1", "}", 50000), false},
+      {"arrays 300,000 deep", nested("[", "1", "]", 300000), false},
+      {"arrays in dictionaries", nested("{\"a\":[", "1", "]}", 100000), false},
+  };
+  for (const Case &c : cases) {
+    Parse p;
+    on_small_stack([&] { parse("\n\n" + c.text, p); });
+    if (c.ok) {
+      EXPECT_EQ(p.code, 0) << c.what << ": " << p.message;
+      continue;
+    }
+    EXPECT_NE(p.code, 0) << c.what;
+    EXPECT_EQ(
+        p.message.rfind(
+            "dictionaries and arrays nested deeper than " + std::to_string(limit) + " levels: line=3,", 0),
+        0u)
+        << c.what << ": " << p.message;
+  }
+}
+
+// A dictionary -> array -> dictionary ... chain, depth links long, built without the reader.
+t_dictionary *deep_chain(int depth) {
+  t_dictionary *root = dictionary_new();
+  t_dictionary *d = root;
+  for (int i = 0; i < depth; i++) {
+    t_dictionary *inner = dictionary_new();
+    t_atom a[2];
+    atom_setlong(a, i);
+    atom_setobj(a + 1, reinterpret_cast<t_object *>(inner));
+    t_atomarray *aa = atomarray_new(2, a);
+    dictionary_appendatomarray(d, gensym("a"), reinterpret_cast<t_object *>(aa));
+    d = inner;
+  }
+  dictionary_appendlong(d, gensym("leaf"), 7);
+  return root;
+}
+
+TEST(JsonDeepDocuments, WritingAndFreeingTakeTheSameStackAtAnyDepth) {
+  on_small_stack([] {
+    // Arrays in arrays: written exactly, freed with what they hold.
+    const int depth = 300000;
+    t_atom leaf;
+    atom_setlong(&leaf, 1);
+    t_atomarray *inner = atomarray_new(1, &leaf);
+    for (int i = 1; i < depth; i++) {
+      t_atom a;
+      atom_setobj(&a, reinterpret_cast<t_object *>(inner));
+      inner = atomarray_new(1, &a);
+    }
+    t_atom top;
+    atom_setobj(&top, reinterpret_cast<t_object *>(inner));
+    t_jsonwriter *w = jsonwriter_new();
+    jsonwriter_writeatom(w, &top);
+    t_handle h = nullptr;
+    jsonwriter_getoutput(w, &h);
+    EXPECT_TRUE(std::string(*h) == nested("[ ", "1", " ]", depth));
+    object_free(w);
+    t_dictionary *holder = dictionary_new();
+    dictionary_appendatomarray(holder, gensym("deep"), reinterpret_cast<t_object *>(inner));
+    object_free(holder);
+
+    // Dictionaries and arrays in turn: 100,000 of each, all freed.
+    const int links = 100000;
+    const t_atom_long before = dictionary_instancecount();
+    t_dictionary *chain = deep_chain(links);
+    EXPECT_EQ(dictionary_instancecount(), before + links + 1);
+    const std::string out = write(chain);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '{'), links + 1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), ']'), links);
+    EXPECT_NE(out.find("\"leaf\" : 7\n"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 7), "}\n ]\n}\n");
+    object_free(chain);
+    EXPECT_EQ(dictionary_instancecount(), before);
+  });
 }
 
 }  // namespace
