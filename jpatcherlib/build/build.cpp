@@ -622,8 +622,8 @@ t_atom_long jpatcher_getboxfont(t_object *patcher, t_atom_long fontnumber, t_ato
   return 0;
 }
 
-void jpatcher_pop(t_object *patcher, t_atom_long show) {
-  if (!patcher) return;
+void *jpatcher_pop(t_object *patcher, t_atom_long show) {
+  if (!patcher) return nullptr;
   t_jpatcher *p = P(patcher);
   sym("#P")->s_thing = p->p_savedpatcher;
   sym("#B")->s_thing = p->p_savedbox;
@@ -634,6 +634,7 @@ void jpatcher_pop(t_object *patcher, t_atom_long show) {
   reset_oldfont(p);
   loadbang_queueobject(patcher);
   g_yol_newest = patcher;
+  return patcher;
 }
 
 // ---- loading passes --------------------------------------------------------------------------------

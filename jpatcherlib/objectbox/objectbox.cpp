@@ -16,6 +16,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
+#include "yol/ext_linklist.h"
 #include "yol/ext_loader.h"
 #include "yol/ext_object.h"
 #include "yol/ext_outlet.h"
@@ -224,6 +225,22 @@ void bind_object(t_jnewobj *x, t_object *obj, t_object *patcher) {
   if (!p) object_obex_store(obj, sym("#P"), patcher ? patcher : reinterpret_cast<t_object *>(box->b_patcher));
 }
 
+// Whether older patcher text may box the newest object: not when that is the patcher the box goes
+// into (right after the patcher's header), which cannot hold itself, nor a box of it (right after
+// another box message), which is held already. Posts why not.
+bool boxable_newest(t_jbox *box, t_object *patcher) {
+  t_jpatcher *p = patcher ? reinterpret_cast<t_jpatcher *>(patcher) : box->b_patcher;
+  t_object *newest = g_yol_newest;
+  const char *why = nullptr;
+  if (newest == reinterpret_cast<t_object *>(p))
+    why = "a patcher cannot be boxed inside itself";
+  else if (p && p->p_boxes && linklist_objptr2index(p->p_boxes, newest) >= 0)
+    why = "the newest object is a box already";
+  if (!why) return true;
+  object_error(reinterpret_cast<t_object *>(p), "newobj: %s", why);
+  return false;
+}
+
 void jnewobj_paint(t_jnewobj *, void *) {}
 void jnewobj_preset(t_jnewobj *) {}
 void *jnewobj_getimage(t_jnewobj *) { return nullptr; }
@@ -417,6 +434,7 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_atom_long noeval = 0;
   dictionary_getdeflong(d, sym("noeval"), &noeval, 0);
   if (!donewobj) g_yol_newest = nullptr;
+  if (donewobj && g_yol_newest && !boxable_newest(box, patcher)) g_yol_newest = nullptr;
 
   if (g_jpatcher_loaddepth == 0 && patcher) {
     if (t_class *uic = ui_class_named(first_word(box))) return convert_to_ui(x, uic, d, patcher);

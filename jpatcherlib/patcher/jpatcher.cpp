@@ -255,8 +255,8 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   return x;
 }
 
-void jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
-  if (!x) return;
+void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
+  if (!x) return nullptr;
   gensym("#P")->s_thing = x->p_savedpatcher;
   gensym("#B")->s_thing = x->p_savedbox;
   if (show && !s_suppress_subpatchers) object_method(x, gensym("vis"));
@@ -264,6 +264,7 @@ void jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
   jpatcher_oldfont_reset(x);
   loadbang_queueobject(&x->p_ob);
   g_yol_newest = &x->p_ob;
+  return &x->p_ob;
 }
 
 void jpatcher_free(t_jpatcher *x) {

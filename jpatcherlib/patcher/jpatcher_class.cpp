@@ -401,7 +401,7 @@ void m_clean(t_jpatcher *x) { object_attr_setchar(x, sym("dirty"), 0); }
 void m_setbglock(t_jpatcher *x, t_atom_long v) { jpatcher_setbglocked(x, v); }
 void m_origin(t_jpatcher *, t_atom_long, t_atom_long) {}
 void *m_getnthview(t_jpatcher *x, t_atom_long n) { return jpatcher_getnthview(x, n); }
-void m_pop_least(t_jpatcher *x, t_atom_long show) { jpatcher_pop_least(x, show); }
+void *m_pop_least(t_jpatcher *x, t_atom_long show) { return jpatcher_pop_least(x, show); }
 void m_getnextloadbang(t_jpatcher *x, t_object **next) {
   if (next) *next = reinterpret_cast<t_object *>(x->p_nextloadbang);
 }

@@ -16,7 +16,7 @@ extern t_jrgba g_jpatcher_boguscolor;
 
 // The least pop: restores "#P" and "#B", shows when asked, clears importing, resets the old font,
 // queues the patcher for "loadbang" when the load-time queue exists and makes it the newest object.
-void jpatcher_pop_least(t_jpatcher *x, t_atom_long show);
+void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show);
 // Resets the old-format font record.
 void jpatcher_oldfont_reset(t_jpatcher *x);
 

@@ -71,7 +71,9 @@ void jpatcher_clearlinecount(t_object *patcher);
 void jpatcher_clearsetfont(t_object *patcher);
 t_atom_long jpatcher_getboxfont(t_object *patcher, t_atom_long fontnumber, t_atom_long *size, t_symbol **name);
 // Closes an older-format patcher: bindings restored, queued for "loadbang", shown when asked.
-void jpatcher_pop(t_object *patcher, t_atom_long show);
+// Answers the patcher: the "pop" ending a patcher file is the last message the loader evaluates,
+// and its result is the loaded patcher.
+void *jpatcher_pop(t_object *patcher, t_atom_long show);
 
 // ---- Loading passes ----------------------------------------------------------------------------
 

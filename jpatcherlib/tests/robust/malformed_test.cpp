@@ -15,6 +15,7 @@
 #include "yol/ext_dictionary.h"
 #include "yol/ext_json.h"
 #include "yol/ext_linklist.h"
+#include "yol/ext_class.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
@@ -350,6 +351,73 @@ TEST_F(Malformed, DeeplyNestedSubpatchers) {
   write_and_rebuild(p);
   object_free(p);
   object_free(file);
+}
+
+// Files nested far past the reader's limit fail to load with the reader's error naming the line,
+// and nothing else is done with them.
+TEST_F(Malformed, DocumentsNestedPastTheReadersLimit) {
+  auto nest = [](const char *open, const char *close, int depth) {
+    std::string s = "{\"patcher\":\n{\"boxes\": [], \"deep\": ";
+    for (int i = 0; i < depth; ++i) s += open;
+    s += "1";
+    for (int i = 0; i < depth; ++i) s += close;
+    return s + "}}";
+  };
+  for (const std::string &file : {nest("{\"d\":", "}", 50000), nest("[", "]", 300000)}) {
+    const std::string path = tmp_.at("deep.yolpat");
+    std::ofstream(path) << file;
+    const patcherharness::Result r = patcherharness::run(path);
+    EXPECT_FALSE(r.loaded);
+    std::string lines;
+    for (const std::string &line : r.lines) lines += line + "\n";
+    EXPECT_NE(lines.find("error parsing patcher file deep.yolpat"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("nested deeper than 4096 levels: line=2,"), std::string::npos) << lines;
+  }
+}
+
+// Older-format patcher text through the loader: the file's last "pop" gives the loaded patcher,
+// and a patcher header followed at once by a box of the newest object (the patcher itself) is
+// refused instead of making a patcher that holds itself.
+TEST_F(Malformed, OlderFormatPatchers) {
+  struct OldCase {
+    const char *what;
+    const char *text;
+    int boxes;
+    const char *posted;  // null: nothing may be posted
+  } const old_cases[] = {
+      {"header and pop", "#N vpatcher 10 10 300 300;\n#P pop;\n", 0, nullptr},
+      {"boxes, a subpatcher and a cord",
+       "#N vpatcher 10 10 300 300;\n#N vpatcher 20 20 200 200;\n#P pop;\n#P newobj 10 10 50 196617 p sub;\n"
+       "#P newex 10 40 30 196617 t b;\n#P newex 10 80 30 196617 + 1;\n#P connect 1 0 0 0;\n#P pop;\n",
+       3, nullptr},
+      {"a box of a box",
+       "#N vpatcher 10 10 300 300;\n#P newex 10 40 30 196617 t b;\n#P newobj 10 10 50 196617 t b;\n#P pop;\n",
+       2, "the newest object is a box already"},
+      {"a box of the patcher being built",
+       "#N vpatcher 10 10 300 300;\n#P newobj 10 100 50 196617 t b;\n#P pop;\n", 1,
+       "cannot be boxed inside itself"},
+  };
+  for (const OldCase &c : old_cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = tmp_.at("old.txt");
+    std::ofstream(path) << c.text;
+    std::vector<std::string> lines;
+    t_object *p = nullptr;
+    {
+      patcherharness::Capture capture(&lines);
+      p = patcherharness::load(path);
+    }
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(object_classname(p), gensym("jpatcher"));
+    EXPECT_EQ(nboxes(p), c.boxes);
+    std::string all;
+    for (const std::string &line : lines) all += line + "\n";
+    if (c.posted)
+      EXPECT_NE(all.find(c.posted), std::string::npos) << all;
+    else
+      EXPECT_EQ(all, "");
+    object_free(p);
+  }
 }
 
 }  // namespace
