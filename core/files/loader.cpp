@@ -64,6 +64,8 @@ short s_loader_usepath = 0;
 t_fourcc s_loader_usetype = 0;
 t_atom_long s_loader_disablesetoldreadatom = 0;
 t_object *s_curpatcher = nullptr;
+// What the last lowload_type came to (a LOADER_OUTCOME_ code); the outermost load writes it last.
+t_atom_long s_lowload_outcome = LOADER_OUTCOME_NOTDOCUMENT;
 
 bool is_plugin_type(t_fourcc t) { return t == kAny || t == kILaF || t == kILaX; }
 bool is_collective_type(t_fourcc t) { return t == kYolc || t == kYlac; }
@@ -444,11 +446,16 @@ void *lowload_type(const char *name, short path, t_fourcc type, short argc, t_at
   } else if (type == kJSON) {
     json = true;
   } else if (type != kYolb) {
+    s_lowload_outcome = LOADER_OUTCOME_NOTDOCUMENT;
     return nullptr;
   }
 
-  if (!loader_checkrecurse(name)) return nullptr;
+  if (!loader_checkrecurse(name)) {
+    s_lowload_outcome = LOADER_OUTCOME_FAILED;
+    return nullptr;
+  }
   const t_atom_long nested = lowload_preload(path);
+  t_atom_long outcome = LOADER_OUTCOME_FAILED;
 
   void *x = nullptr;
   t_binbuf *b = nullptr;
@@ -492,11 +499,15 @@ void *lowload_type(const char *name, short path, t_fourcc type, short argc, t_at
           x = binbuf_loadeval(b, argc, argv, nullptr);
           kind = binary;
           loaded = true;
-        } else if (couldedit) {
-          if (binary) {
-            if (s_hooks.jed_binbuf) s_hooks.jed_binbuf(b);
-          } else if (!xml) {
-            if (s_hooks.jed_openfile) s_hooks.jed_openfile(name, path);
+          outcome = LOADER_OUTCOME_OPENED;  // messages ran, whether or not they made an object
+        } else {
+          outcome = LOADER_OUTCOME_NOTDOCUMENT;
+          if (couldedit) {
+            if (binary) {
+              if (s_hooks.jed_binbuf) s_hooks.jed_binbuf(b);
+            } else if (!xml) {
+              if (s_hooks.jed_openfile) s_hooks.jed_openfile(name, path);
+            }
           }
         }
       }
@@ -509,14 +520,17 @@ void *lowload_type(const char *name, short path, t_fourcc type, short argc, t_at
         freeobject(static_cast<t_object *>(x));
       }
       x = nullptr;
+      outcome = LOADER_OUTCOME_FAILED;
     } else if (x) {
       send_filename(x, name, path, kind);
+      outcome = LOADER_OUTCOME_OPENED;
     }
   }
   if (b) freeobject(reinterpret_cast<t_object *>(b));
   loader_collapserecurse();
   if (lockset) lockout_set(oldlock);
-  lowload_postload(nested);
+  lowload_postload(nested);  // nested loads during the loadbangs write their outcome first
+  s_lowload_outcome = outcome;
   return x;
 }
 
@@ -653,7 +667,12 @@ void *stringload_unique(const char *name, short unique) {
 
 void *stringload(const char *name) { return stringload_unique(name, 0); }
 
-t_atom_long dropload(const char *name, short path) {
+t_atom_long dropload(const char *name, short path) { return dropload_extended(name, path, nullptr); }
+
+t_atom_long dropload_extended(const char *name, short path, t_atom_long *outcome) {
+  t_atom_long dummy = 0;
+  if (!outcome) outcome = &dummy;
+  *outcome = LOADER_OUTCOME_NOTDOCUMENT;
   t_fileinfo info;
   if (!name || path_extendedfileinfo(name, path, &info, TYPES(kDropTypes), 1) != 0) return 0;
   const t_fourcc type = static_cast<t_fourcc>(info.type);
@@ -661,7 +680,9 @@ t_atom_long dropload(const char *name, short path) {
     path_setdefault(path, 0);
     t_atom av[LOADER_ARGVECTOR_ATOMS];
     crosshatch(av);
-    if (s_hooks.xpcoll_open) s_hooks.xpcoll_open(name, path, type, 1, LOADER_ARGVECTOR_ATOMS, av);
+    void *c =
+        s_hooks.xpcoll_open ? s_hooks.xpcoll_open(name, path, type, 1, LOADER_ARGVECTOR_ATOMS, av) : nullptr;
+    *outcome = c ? LOADER_OUTCOME_OPENED : LOADER_OUTCOME_FAILED;
     if (s_hooks.recent_add) s_hooks.recent_add(name, path, type, 0);
     return 1;
   }
@@ -673,11 +694,12 @@ t_atom_long dropload(const char *name, short path) {
       fileformat_stripsuffix(base, TYPES(kPluginAndPatcherTypes));
       objname = gensym(base);
     }
-    external_load(name, path, objname);
+    *outcome = external_load(name, path, objname) == 0 ? LOADER_OUTCOME_OPENED : LOADER_OUTCOME_FAILED;
     return 1;
   }
   if (type == kYolb || type == kTEXT || type == kJSON) {
     void *x = fileload_type(name, path, type);
+    *outcome = s_lowload_outcome;
     if (x) {
       object_method(x, gensym("front"));
       if (s_hooks.recent_add) s_hooks.recent_add(name, path, type, 0);

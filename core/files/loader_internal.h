@@ -62,6 +62,19 @@ void loader_setbundleservices(const t_loader_bundleservices *services);  // null
 // hands its address here. Without it old fragments are allowed but cannot be prepared here.
 void loader_setnocfmflag(const t_uint8 *flag);
 
+// What a file handed to the application came to (dropload_extended): opened (a patcher was made,
+// its messages ran, or the plug-in or collective opened); no document (a type the loader does not
+// open, or text that is neither patcher nor messages); or failed (it could not be read, parsed or
+// built, and the loader posted why).
+enum {
+  LOADER_OUTCOME_OPENED = 0,
+  LOADER_OUTCOME_NOTDOCUMENT = -1,
+  LOADER_OUTCOME_FAILED = -2,
+};
+// dropload, and what it came to in *outcome (may be null). When a loadbang of the file is abandoned
+// by a stack overflow, the call does not return here: the file did open.
+t_atom_long dropload_extended(const char *name, short path, t_atom_long *outcome);
+
 // Low-memory handling and the low-priority queue are real; these bring a test back to the
 // start-up state: no recursion list, no failure marks, not suspended, "#0" counter 1000.
 void loader_reset(void);

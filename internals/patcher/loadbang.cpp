@@ -183,7 +183,16 @@ void loadbang_queueobject(t_object *patcher) {
 void loadbang_dequeue(void) {
   if (s_draining) return;  // a drain reached from inside a drain: the running one takes the rest
   if (g_yol_debug) post("loadbang_dequeue...");
-  s_draining = 1;
+  // A loadbang abandoned by a stack overflow abandons the rest of this walk; the queue is left
+  // ready for the next load.
+  struct Drain {
+    Drain() { s_draining = 1; }
+    ~Drain() {
+      s_run = nullptr;
+      s_current = nullptr;
+      s_draining = 0;
+    }
+  } drain;
   static t_symbol *const s_loadbang = gensym("loadbang");
   static t_symbol *const s_clean = gensym("clean");
   while (s_head) {
@@ -197,7 +206,6 @@ void loadbang_dequeue(void) {
     }
     s_current = nullptr;
   }
-  s_draining = 0;
 }
 
 void loadbang_clearqueue(void) {

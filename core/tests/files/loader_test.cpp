@@ -561,6 +561,31 @@ TEST_F(LoaderTest, DroppedFilesByType) {
   EXPECT_EQ(dropload("nothere.yolpat", dir_), 0);
 }
 
+// What a dropped file came to: messages that ran count as opened though they make no object; text
+// that is neither patcher nor messages is no document; an unreadable or unbuildable file failed.
+TEST_F(LoaderTest, DroppedFilesTellWhatTheyCameTo) {
+  patcher("drop.yolpat");
+  tree.file("pats/msgs.txt", "yol hello;");
+  tree.file("pats/notes.txt", "just some words");
+  tree.file("pats/broken.yolpat", "{ \"patcher\" : ");
+  tree.file("pats/coll.ylf", "x");
+  struct Case {
+    const char *file;
+    t_atom_long handled, outcome;
+  } cases[] = {
+      {"drop.yolpat", 1, LOADER_OUTCOME_OPENED},    {"msgs.txt", 1, LOADER_OUTCOME_OPENED},
+      {"notes.txt", 1, LOADER_OUTCOME_NOTDOCUMENT}, {"broken.yolpat", 1, LOADER_OUTCOME_FAILED},
+      {"coll.ylf", 1, LOADER_OUTCOME_FAILED},       {"nothere.yolpat", 0, LOADER_OUTCOME_NOTDOCUMENT}};
+  for (const Case &c : cases) {
+    yoltest::ConsoleCapture cap;
+    t_atom_long outcome = 99;
+    EXPECT_EQ(dropload_extended(c.file, dir_, &outcome), c.handled) << c.file;
+    EXPECT_EQ(outcome, c.outcome) << c.file;
+    keep(g_last);
+    g_last = nullptr;
+  }
+}
+
 TEST_F(LoaderTest, OpenCommandRecordsTheChoiceEvenWhenLoadingFails) {
   EXPECT_EQ(menuload(), 1);  // cancelled
   EXPECT_TRUE(g_log.empty());

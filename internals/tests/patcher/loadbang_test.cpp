@@ -11,6 +11,7 @@
 #include "files/loader_internal.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
+#include "sched/abort_internal.h"
 #include "typed_fixture.h"
 #include "yol/ext_class.h"
 #include "yol/ext_internals.h"
@@ -160,6 +161,21 @@ TEST_F(LoadQueueTest, APatcherLeavingDuringTheDrainIsNotTouchedAgain) {
   queue({"A", "B", "C", "D"});
   loadbang_dequeue();
   EXPECT_EQ(g_log, (V{"loadbang A", "clean A", "loadbang B", "loadbang D", "clean D"}));
+}
+
+// A loadbang abandoned by a stack overflow (unwinding to the abort point around the load) ends that
+// walk; the next load's patchers still get theirs.
+TEST_F(LoadQueueTest, ADrainAbandonedByAnOverflowLeavesTheQueueWorking) {
+  actions_["A"] = [] { sysexception_restore(nullptr); };
+  queue({"A", "B"});
+  EXPECT_EQ(yol::sysexception_try(0, [] { loadbang_dequeue(); }), 1);
+  EXPECT_EQ(g_log, V{"loadbang A"});
+  EXPECT_FALSE(loadbang_isdraining());
+  g_log.clear();
+  loadbang_clearqueue();  // the next outermost load begins
+  queue({"C"});
+  loadbang_dequeue();
+  EXPECT_EQ(g_log, (V{"loadbang C", "clean C"}));
 }
 
 TEST_F(LoadQueueTest, TheLoaderDrainsThroughTheQueue) {
