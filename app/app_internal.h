@@ -37,8 +37,11 @@ t_yol_err wind_clean(t_object *x);
 void app_run(void);
 void app_quit(t_atom_long force);
 t_int16 app_nativeloops(void);
-// Runs the shutdown steps and ends the process.
+// Runs the shutdown steps and ends the process, with the exit status set last (0 unless set).
 void yol_shutdown(void);
+void yol_setexitstatus(t_atom_long status);
+// Quits from the main tick, after what is queued for it already, and exits with that status.
+void app_quitlater(t_atom_long status);
 // The shutdown steps without the process's exit (tests).
 void yol_shutdown_steps(void);
 
@@ -57,8 +60,24 @@ void yolapplication_destroyeventtimer(t_yolapplication *x);
 // The period the timer uses: the receiver's "eventinterval", at least 1.
 t_atom_long yolapplication_eventinterval(void);
 
-// Takes a command line as one file path (enclosing quotes removed) and opens the file when it exists.
-void yolapp_processcommandline(const char *commandline);
+// ---- The display and the command line ---------------------------------------------------------------
+
+// Whether windows can be shown: DISPLAY is set and its X server accepts a connection. Decided once,
+// by the first call, before anything touches the toolkit's desktop; 1 or 0 from then on.
+t_atom_long yolapp_decidedisplay(void);
+t_atom_long yolapp_hasdisplay(void);  // the decision; 0 before it is made
+
+// The program's exit status without a display, by what became of the command line.
+enum {
+  YOLAPP_EXIT_OPENED = 0,    // the file opened: the program runs until something quits it
+  YOLAPP_EXIT_UNOPENED = 1,  // no such file, or one that cannot be opened as a document
+  YOLAPP_EXIT_NOTHING = 2,   // nothing was given
+};
+
+// Takes a command line as one file path (enclosing quotes removed) and opens the file when it exists,
+// under the main thread's abort point. Answers a YOLAPP_EXIT_ status; with report set, a file that
+// does not open, or an empty command line, posts one line saying why.
+t_atom_long yolapp_processcommandline(const char *commandline, t_atom_long report);
 
 YOL_END_C
 

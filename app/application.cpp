@@ -1,16 +1,25 @@
 // The application: the toolkit's application object, the event-loop object "yolapplication" with
 // its timer, and the command line.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app_internal.h"
+#include "files/loader_internal.h"
 #include "sched/abort_internal.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_loader.h"
 #include "yol/ext_object.h"
 #include "yol/ext_path.h"
+#include "yol/ext_post.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
@@ -84,6 +93,45 @@ std::string unquote(std::string text) {
   return text;
 }
 
+t_int8 s_hasdisplay = -1;  // -1 until decided
+
+// True when the X server that DISPLAY names accepts a connection. The X library is loaded only for
+// the question, as the toolkit loads it, so the program runs where it is not installed.
+bool x_server_answers(const char *display) {
+  void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return false;
+  using t_open = void *(*)(const char *);
+  using t_close = int (*)(void *);
+  auto open = reinterpret_cast<t_open>(dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<t_close>(dlsym(x11, "XCloseDisplay"));
+  void *connection = open && close ? open(display) : nullptr;
+  if (connection) close(connection);
+  dlclose(x11);
+  return connection != nullptr;
+}
+
+// Why a command line's file cannot be opened, before the loader is asked: null when it may be.
+const char *unopenable_reason(const std::string &path, char *buf, size_t size) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "no such file";
+    std::snprintf(buf, size, "cannot be opened: %s", std::strerror(errno));
+    return buf;
+  }
+  if (S_ISDIR(st.st_mode)) return "cannot be opened: it is a folder";
+  if (access(path.c_str(), R_OK) != 0) {
+    std::snprintf(buf, size, "cannot be opened: %s", std::strerror(errno));
+    return buf;
+  }
+  return nullptr;
+}
+
+// Posts why the command line's file did not open, naming it as it was given.
+t_atom_long refuse(t_atom_long report, const std::string &given, const char *reason) {
+  if (report) error("%s: %s: %s", sysinfo_appname(), given.c_str(), reason);
+  return YOLAPP_EXIT_UNOPENED;
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -124,18 +172,44 @@ void yolapplication_destroyeventtimer(t_yolapplication *x) {
   x->a_timer = nullptr;
 }
 
-void yolapp_processcommandline(const char *commandline) {
-  std::string path = unquote(commandline ? commandline : "");
-  if (path.empty()) return;
-  juce::String text = juce::String::fromUTF8(path.c_str());
+t_atom_long yolapp_decidedisplay(void) {
+  if (s_hasdisplay < 0) {
+    const char *display = std::getenv("DISPLAY");
+    s_hasdisplay = display && *display && x_server_answers(display) ? 1 : 0;
+  }
+  return s_hasdisplay;
+}
+
+t_atom_long yolapp_hasdisplay(void) { return s_hasdisplay > 0 ? 1 : 0; }
+
+t_atom_long yolapp_processcommandline(const char *commandline, t_atom_long report) {
+  const std::string given = unquote(commandline ? commandline : "");
+  if (given.empty()) {
+    if (report) post("usage: %s FILE (a patcher or a message-text file)", sysinfo_appname());
+    return YOLAPP_EXIT_NOTHING;
+  }
+  juce::String text = juce::String::fromUTF8(given.c_str());
   if (!juce::File::isAbsolutePath(text))
     text = juce::File::getCurrentWorkingDirectory().getChildFile(text).getFullPathName();
+  char reasonbuf[256];
+  if (const char *reason = unopenable_reason(text.toStdString(), reasonbuf, sizeof reasonbuf))
+    return refuse(report, given, reason);
   const juce::CharPointer_UTF16 utf16 = text.toUTF16();
   const std::u16string wide(reinterpret_cast<const char16_t *>(utf16.getAddress()));
   short folder = 0;
   char name[MAX_FILENAME_CHARS] = {0};
-  if (path_fromunicodepathname(reinterpret_cast<const unsigned short *>(wide.c_str()), &folder, name, 1) != 0) return;
-  dropload(name, folder);
+  if (path_fromunicodepathname(reinterpret_cast<const unsigned short *>(wide.c_str()), &folder, name, 1) != 0)
+    return refuse(report, given, "no such file");
+  // The file runs under the main thread's abort point: a loop in its loadbangs is stopped and
+  // reported as anywhere else, and the file counts as opened.
+  t_atom_long handled = 0;
+  t_atom_long outcome = LOADER_OUTCOME_OPENED;
+  if (yol::sysexception_try(0, [&] { handled = dropload_extended(name, folder, &outcome); }) != 0)
+    return YOLAPP_EXIT_OPENED;
+  if (!handled || outcome == LOADER_OUTCOME_NOTDOCUMENT)
+    return refuse(report, given, "cannot be opened: not a patcher or a message-text file");
+  if (outcome == LOADER_OUTCOME_FAILED) return refuse(report, given, "cannot be opened: it failed to load");
+  return YOLAPP_EXIT_OPENED;
 }
 
 YOL_END_C

@@ -17,7 +17,11 @@ class YolApplication : public juce::JUCEApplication {
     yolapplication_initclass();
     t_yolapplication *x = yolapplication_instance();
     yolapplication_setupeventtimer(x);
-    yolapp_processcommandline(commandLine.toRawUTF8());
+    // Without a display, a command line that opens nothing ends the program (after whatever the
+    // start-up queued for the first tick); with one, the program stays open for the user.
+    const t_atom_long headless = !yolapp_hasdisplay();
+    const t_atom_long status = yolapp_processcommandline(commandLine.toRawUTF8(), headless);
+    if (headless && status != YOLAPP_EXIT_OPENED) app_quitlater(status);
   }
 
   void shutdown() override {
@@ -29,7 +33,7 @@ class YolApplication : public juce::JUCEApplication {
   const juce::String getApplicationVersion() override { return "0.1.0"; }
   bool moreThanOneInstanceAllowed() override { return true; }
   void anotherInstanceStarted(const juce::String &commandLine) override {
-    yolapp_processcommandline(commandLine.toRawUTF8());
+    yolapp_processcommandline(commandLine.toRawUTF8(), 0);
   }
   // The application receiver object defers the request to the main thread and runs wind_quit.
   void systemRequestedQuit() override {
@@ -43,6 +47,7 @@ juce::JUCEApplicationBase *create_application() { return new YolApplication(); }
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  yolapp_decidedisplay();
   juce::JUCEApplicationBase::createInstance = &create_application;
   return juce::JUCEApplicationBase::main(argc, const_cast<const char **>(argv));
 }

@@ -17,6 +17,7 @@
 #include "yol/ext_machoglue.h"
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
+#include "yol/ext_qelem.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
@@ -25,6 +26,7 @@ namespace {
 
 bool s_in_quit = false;  // a second request while wind_quit runs is ignored
 t_int16 s_native_loops = 0;
+int s_exit_status = 0;
 
 t_object *receiver() { return reinterpret_cast<t_object *>(yolapp_receiver()); }
 
@@ -121,7 +123,18 @@ void yol_shutdown(void) {
   // Everything posted reaches the terminal; the toolkit's own clean-up does not run.
   console_flush();
   std::fflush(nullptr);
-  _exit(0);
+  _exit(s_exit_status);
+}
+
+void yol_setexitstatus(t_atom_long status) { s_exit_status = static_cast<int>(status); }
+
+void app_quitlater(t_atom_long status) {
+  yol_setexitstatus(status);
+  defer_low(receiver(), yol_method(+[](void *, t_symbol *, short, t_atom *) -> void * {
+              wind_quit();
+              return nullptr;
+            }),
+            nullptr, 0, nullptr);
 }
 
 YOL_END_C

@@ -10,6 +10,7 @@
 #include "app_internal.h"
 #include "obj/class_internal.h"
 #include "obj/kernel_init.h"
+#include "sched/abort_internal.h"
 #include "yol/ext_collective.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_filetype.h"
@@ -126,14 +127,18 @@ void startup_load(const char *foldername) {
   t_int32 type = 0;
   while (path_foldernextfile(state, &type, name, 0)) {
     const t_fourcc t = static_cast<t_fourcc>(type);
+    // Each file loads under the main thread's abort point: a loop in it is stopped and reported
+    // as anywhere else, and the start-up goes on with the next file.
     if (t == YOL_FOURCC('T', 'E', 'X', 'T') || t == YOL_FOURCC('J', 'S', 'O', 'N') ||
         t == YOL_FOURCC('y', 'o', 'l', 'b')) {
-      startupfile(name, folder, t);
+      yol::sysexception_try(0, [&] { startupfile(name, folder, t); });
       sysabout_post("Patcher: %s", name);
     } else if (t == YOL_FOURCC('i', 'L', 'a', 'X') || t == YOL_FOURCC('i', 'L', 'a', 'F') ||
                t == YOL_FOURCC('?', '?', '?', '?')) {
       t_symbol *objectname = nametab_objectname(name);
-      if (external_load(name, folder, objectname) == 0)
+      t_atom_long err = -1;
+      yol::sysexception_try(0, [&] { err = external_load(name, folder, objectname); });
+      if (err == 0)
         sysabout_post("External: %s", objectname->s_name);
       else
         sysabout_post("Error loading external %s", objectname->s_name);

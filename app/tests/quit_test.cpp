@@ -118,11 +118,18 @@ TEST(EventLoop, IntervalHasALowerBoundOfOne) {
   }
 }
 
-TEST(CommandLine, MissingFileOpensNothing) {
-  yoltest::ConsoleCapture console;
-  yolapp_processcommandline("\"/no/such/file.yolpat\"");
-  yolapp_processcommandline("");
-  EXPECT_EQ(console.count(), 0u);
+// With a display nothing is reported (the program stays open for the user); without one, each
+// refusal is one line. The status is the same either way.
+TEST(CommandLine, MissingFileOpensNothingAndIsReportedOnlyWhenAsked) {
+  for (t_atom_long report : {0, 1}) {
+    yoltest::ConsoleCapture console;
+    EXPECT_EQ(yolapp_processcommandline("\"/no/such/file.yolpat\"", report), YOLAPP_EXIT_UNOPENED);
+    EXPECT_EQ(yolapp_processcommandline("", report), YOLAPP_EXIT_NOTHING);
+    EXPECT_EQ(console.count(), report ? 2u : 0u);
+    if (report) {
+      EXPECT_TRUE(console.contains(": /no/such/file.yolpat: no such file")) << console.last();
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// The program itself, run as a child process without a display, as a script runs it: what it writes
+// and the status it exits with when the command line cannot run, and the overflow report of a loop
+// met while the start-up loads files.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_tree.h"
+
+extern char **environ;
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // the exit status; -1 when the program had to be killed
+  std::string out;  // standard output and standard error, as written
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+  bool has(const std::string &line) const {
+    for (const std::string &l : lines())
+      if (l == line) return true;
+    return false;
+  }
+};
+
+// Runs the program with the arguments in the folder cwd, without DISPLAY (or with the one given) and
+// with its preferences in the build tree; a program still running after the deadline is killed.
+Outcome run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+                    const std::string &display = "") {
+  std::vector<std::string> env;
+  for (char **e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+        v.rfind("XDG_DATA_HOME=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back(std::string("XDG_CONFIG_HOME=") + YOL_TEST_HOME + "/config");
+  env.push_back(std::string("XDG_DATA_HOME=") + YOL_TEST_HOME + "/data");
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  std::vector<char *> envp, argv{const_cast<char *>(program.c_str())};
+  for (std::string &v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+
+  Outcome r;
+  int fds[2];
+  if (pipe(fds) != 0) return r;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(cwd.c_str()) == 0) execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool killed = false;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    char buf[4096];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;  // the program closed its end: it has ended
+    r.out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (!killed && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  return r;
+}
+
+Outcome run_program(const std::vector<std::string> &args, const std::string &cwd) {
+  return run_program(YOL_PROGRAM, args, cwd);
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Copies a file of the sources into the tree under its own name.
+void copy_in(const yoltest::TempTree &tree, const std::string &from, const std::string &rel) {
+  tree.file(rel, read_file(from));
+}
+
+// The report's three lines, one after another (the first names one of the loop's objects, "int" or
+// "+"), and never the line of a loop met where no abort point is.
+void expect_overflow_report(const Outcome &r) {
+  const std::vector<std::string> lines = r.lines();
+  const std::string involved = ": this object was involved in a stack overflow";
+  bool found = false;
+  for (size_t i = 0; i + 3 <= lines.size() && !found; ++i) {
+    const std::string &l = lines[i];
+    found =
+        (l == "int" + involved || l == "+" + involved) && lines[i + 1] == "Stack overflow." &&
+        lines[i + 2] == "Objects are probably connected in a loop. Choose Resume to restart the scheduler.";
+  }
+  EXPECT_TRUE(found) << r.out;
+  EXPECT_FALSE(r.has("no matching exception")) << r.out;
+}
+
+// ---- Command lines that cannot run ----
+
+struct Unrunnable {
+  const char *what;
+  std::vector<std::string> args;
+  const char *file;      // made in the folder the program runs in (null: none)
+  const char *contents;  // its text; null makes a folder of that name
+  int status;
+  const char *reason;        // the program's own line, which ends the output, is "yolapp: <args>: <reason>"
+  size_t loader_lines;       // the loader's lines before it
+  const char *loader_first;  // the first of them
+};
+
+TEST(Program, ACommandLineThatCannotRunSaysWhyInOneLineAndExits) {
+  const char *failed = "cannot be opened: it failed to load";
+  const char *notdoc = "cannot be opened: not a patcher or a message-text file";
+  const char *parse = "error parsing patcher file ";
+  // clang-format off
+  const std::vector<Unrunnable> cases = {
+      {"nothing", {}, nullptr, nullptr, 2, nullptr, 0, ""},
+      {"a typo", {"missing.yolpat"}, nullptr, nullptr, 1, "no such file", 0, ""},
+      {"two words", {"a", "b"}, "a", "yol quit;\n", 1, "no such file", 0, ""},
+      {"truncated", {"cut.yolpat"}, "cut.yolpat", "{ \"patcher\" : { \"boxes\" : [", 1, failed, 2, parse},
+      {"invalid JSON", {"bad.yolpat"}, "bad.yolpat", "{ \"patcher\" : }", 1, failed, 2, parse},
+      {"empty", {"empty.yolpat"}, "empty.yolpat", "", 1, failed, 2, parse},
+      {"JSON that is no patcher", {"other.yolpat"}, "other.yolpat", "{ \"hello\" : 1 }", 1, failed, 1,
+       "patcher file other.yolpat missing patcher!"},
+      {"text that is neither patcher nor messages", {"notes.txt"}, "notes.txt", "just some words\n", 1, notdoc, 0, ""},
+      {"an unknown type", {"picture.png"}, "picture.png", "\x89PNG\r\n\x1a\n", 1, notdoc, 0, ""},
+      {"a folder", {"folder.yolpat"}, "folder.yolpat", nullptr, 1, "cannot be opened: it is a folder", 0, ""},
+  };
+  // clang-format on
+  for (const Unrunnable &c : cases) {
+    SCOPED_TRACE(c.what);
+    yoltest::TempTree tree("yolprogram");
+    if (c.file && c.contents) tree.file(c.file, c.contents);
+    if (c.file && !c.contents) tree.dir(c.file);
+    const Outcome r = run_program(c.args, tree.at());
+    EXPECT_EQ(r.status, c.status) << r.out;
+    const std::vector<std::string> lines = r.lines();
+    ASSERT_FALSE(lines.empty());
+    std::string given;
+    for (const std::string &a : c.args) given += (given.empty() ? "" : " ") + a;
+    EXPECT_EQ(lines.back(), c.reason ? "yolapp: " + given + ": " + c.reason
+                                     : "usage: yolapp FILE (a patcher or a message-text file)");
+    // One line of the program's own; only the loader's lines come before it.
+    EXPECT_EQ(lines.size(), c.loader_lines + 1) << r.out;
+    if (c.loader_lines) {
+      EXPECT_EQ(lines.front().rfind(c.loader_first, 0), 0u) << lines.front();
+    }
+  }
+}
+
+// DISPLAY names a server that does not answer: that is no display either.
+TEST(Program, ADisplayThatDoesNotOpenCountsAsNone) {
+  yoltest::TempTree tree("yolprogram");
+  const Outcome r = run_program(YOL_PROGRAM, {"missing.yolpat"}, tree.at(), ":1999");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.has("yolapp: missing.yolpat: no such file")) << r.out;
+}
+
+TEST(Program, AnUnreadableFileNamesTheSystemsReason) {
+  if (geteuid() == 0) GTEST_SKIP() << "every file is readable to the superuser";
+  yoltest::TempTree tree("yolprogram");
+  chmod(tree.file("locked.yolpat", "{ }").c_str(), 0);
+  const Outcome r = run_program({"locked.yolpat"}, tree.at());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "yolapp: locked.yolpat: cannot be opened: Permission denied\n");
+}
+
+// A file that opens runs until something quits the program, which then exits with 0.
+TEST(Program, AFileThatOpensRunsUntilItQuits) {
+  yoltest::TempTree tree("yolprogram");
+  copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit text.txt");  // a name with a space is one word
+  const Outcome r = run_program({"quit text.txt"}, tree.at());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+// ---- Loops met while the start-up loads files ----
+
+// The command-line file: its loadbang asks for quit.txt, then runs into the loop.
+TEST(Program, ALoopInTheCommandLineFileGetsTheOverflowReportAndTheProgramRunsOn) {
+  yoltest::TempTree tree("yolprogram");
+  copy_in(tree, YOL_APP_TESTDATA "/loopquit.yolpat", "loopquit.yolpat");
+  copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit.txt");
+  const Outcome r = run_program({"loopquit.yolpat"}, tree.at());
+  EXPECT_EQ(r.status, 0) << r.out;  // quit.txt was loaded on a later main tick
+  expect_overflow_report(r);
+}
+
+// A patcher of the start-up folder "init" of a bundle of the program's own: the report comes, and the
+// start-up goes on to the command-line file, whose loadbangs run (or, when it names no file, to the
+// one-line refusal, after the report).
+TEST(Program, ALoopInAStartupFolderFileGetsTheOverflowReportAndStartupGoesOn) {
+  yoltest::TempTree tree("yolprogram");
+  tree.dir("yolapp.app/Contents/MacOS");
+  tree.dir("yolapp.app/Contents/support/init");
+  const std::string bundle = std::string(YOL_PROGRAM).substr(0, std::string(YOL_PROGRAM).rfind("/MacOS/"));
+  tree.link("yolapp.app/Contents/Frameworks", bundle + "/Frameworks");
+  const std::string program = tree.at("yolapp.app/Contents/MacOS/yolapp");
+  if (link(YOL_PROGRAM, program.c_str()) != 0) {  // another file system: a copy
+    copy_in(tree, YOL_PROGRAM, "yolapp.app/Contents/MacOS/yolapp");
+    chmod(program.c_str(), 0755);
+  }
+  copy_in(tree, YOL_APP_TESTDATA "/loop.yolpat", "yolapp.app/Contents/support/init/loop.yolpat");
+  copy_in(tree, YOL_EXAMPLES "/hello.yolpat", "hello.yolpat");
+  copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit.txt");
+
+  Outcome r = run_program(program, {"hello.yolpat"}, tree.at());
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_overflow_report(r);
+  EXPECT_TRUE(r.has("yolapp: hello")) << r.out;
+  EXPECT_TRUE(r.has("yolapp: 26")) << r.out;
+
+  r = run_program(program, {"missing.yolpat"}, tree.at());
+  EXPECT_EQ(r.status, 1) << r.out;
+  expect_overflow_report(r);
+  EXPECT_TRUE(r.has("yolapp: missing.yolpat: no such file")) << r.out;
+}
+
+}  // namespace
