@@ -16,9 +16,11 @@ while [ $# -gt 0 ]; do
   fi
 done
 # ccache keys hold paths relative to the source root and not the working folder, so that a clone in
-# another folder hits what this one compiled.
+# another folder hits what this one compiled. The toolkit's compilation-date call (__DATE__ and
+# __TIME__ in its core) would otherwise make its largest file miss every time; a cached date is fine.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}time_macros"
 if [ ! -f "$tree/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$tree" -G Ninja "${options[@]}"
 else
