@@ -45,6 +45,32 @@ void BM_ClockSetUnsetHead(benchmark::State &state) {
 }
 BENCHMARK(BM_ClockSetUnsetHead);
 
+// Firing 10,000 due clocks (in runs of 100 equal times) through the main tick's poll, per clock:
+// the clocks are set in each iteration and then all polled off the list.
+void BM_ClockFire10000Due(benchmark::State &state) {
+  sched_init();
+  sched_reset();
+  t_atom_long old = 0;
+  sched_setpollthrottle(100000, &old);
+  std::vector<t_clock *> clocks;
+  for (int i = 0; i < 10000; ++i) clocks.push_back(clock_new(nullptr, yol_method(nothing)));
+  double t = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 10000; ++i) clock_fset(clocks[static_cast<std::size_t>(i)], t + 1.0 + i / 100);
+    t += 200.0;
+    state.ResumeTiming();
+    sched_settimertime(t);
+    sched_poll();
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+  state.counters["ns/clock"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  sched_setpollthrottle(old, nullptr);
+  for (t_clock *c : clocks) clock_free(c);
+}
+BENCHMARK(BM_ClockFire10000Due);
+
 // A poll of the main tick with nothing due and no MIDI driver.
 void BM_PollNothingDue(benchmark::State &state) {
   sched_init();

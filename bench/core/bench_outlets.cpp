@@ -1,7 +1,11 @@
 // Outlet sends: an int through typed outlets over a chain of 10 objects (each int method passes the
 // value on through its own int outlet, reaching the next object's method cached in the connection),
-// reported per hop; and a 2-atom message sent by selector with outlet_anything, per delivery.
+// reported per hop; the same for bang, int and float chains 10, 50 and 200 deep, whose cost per hop
+// should not grow with the depth; and a 2-atom message sent by selector with outlet_anything, per
+// delivery.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "obj/outlet_internal.h"
 #include "yol/ext_atom.h"
@@ -24,6 +28,22 @@ void *hop_int(Hop *x, t_atom_long n) {
   return nullptr;
 }
 
+void *hop_bang(Hop *x) {
+  if (x->out)
+    outlet_bang(x->out);
+  else
+    ++x->sum;
+  return nullptr;
+}
+
+void *hop_float(Hop *x, double f) {
+  if (x->out)
+    outlet_float(x->out, f);
+  else
+    x->f += f;
+  return nullptr;
+}
+
 void *hop_set(Hop *x, t_atom_long n, double f) {
   x->sum += n;
   x->f = f;
@@ -34,6 +54,8 @@ t_class *hop_class() {
   static t_class *c = [] {
     t_class *k = class_new("benchoutlet", nullptr, nullptr, sizeof(Hop), nullptr, 0);
     class_addmethod(k, yol_method(hop_int), "int", A_LONG, 0);
+    class_addmethod(k, yol_method(hop_bang), "bang", 0);
+    class_addmethod(k, yol_method(hop_float), "float", A_FLOAT, 0);
     class_addmethod(k, yol_method(hop_set), "set", A_LONG, A_FLOAT, 0);
     class_register(CLASS_NOBOX, k);
     return k;
@@ -68,6 +90,39 @@ void BM_outlet_int_chain(benchmark::State &state) {
   for (Hop *h : chain) object_free(h);
 }
 BENCHMARK(BM_outlet_int_chain);
+
+// A chain of typed outlets as deep as the argument (one hop per object); Kind 0 bang, 1 int, 2 float.
+template <int Kind>
+void BM_outlet_chain_depth(benchmark::State &state) {
+  const auto depth = static_cast<int>(state.range(0));
+  auto typed_out = [](Hop *h) {
+    return static_cast<t_outlet *>(Kind == 0 ? bangout(h) : Kind == 1 ? intout(h) : floatout(h));
+  };
+  Hop *src = new_hop();
+  t_outlet *first = typed_out(src);
+  std::vector<Hop *> chain(static_cast<std::size_t>(depth));
+  for (Hop *&h : chain) h = new_hop();
+  outlet_add(first, &chain[0]->ob);
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    chain[i]->out = typed_out(chain[i]);
+    outlet_add(chain[i]->out, &chain[i + 1]->ob);
+  }
+  for (auto _ : state) {
+    if constexpr (Kind == 0)
+      outlet_bang(first);
+    else if constexpr (Kind == 1)
+      outlet_int(first, 1);
+    else
+      outlet_float(first, 0.5);
+  }
+  benchmark::DoNotOptimize(chain.back()->sum);
+  state.counters["ns/hop"] = per_call(depth);
+  object_free(src);
+  for (Hop *h : chain) object_free(h);
+}
+BENCHMARK(BM_outlet_chain_depth<0>)->Name("BM_outlet_bang_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_chain_depth<1>)->Name("BM_outlet_int_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_chain_depth<2>)->Name("BM_outlet_float_depth")->Arg(10)->Arg(50)->Arg(200);
 
 void BM_outlet_anything_by_selector(benchmark::State &state) {
   Hop *src = new_hop();

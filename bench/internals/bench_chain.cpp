@@ -1,6 +1,7 @@
 // A chain typed through the object maker, int -> 10 x "+ 1" -> int, driven by an int outlet: ns per
 // hop (12 deliveries per message), next to a chain of bare objects that pass an int through a typed
-// int outlet.
+// int outlet; and chains of "+ 1" boxes 10, 50 and 200 deep, whose cost per hop should not grow with
+// the depth (the deep sends pass the stack check's depths).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -86,6 +87,32 @@ void BM_maker_chain_int(benchmark::State &state) {
   object_free(driver);
 }
 BENCHMARK(BM_maker_chain_int);
+
+// "+ 1" boxes as deep as the argument, driven by an int outlet: one hop per box.
+void BM_plus_chain_depth(benchmark::State &state) {
+  start_internals();
+  const auto depth = static_cast<int>(state.range(0));
+  t_relay *driver = relay_new();
+  std::vector<t_object *> objs;
+  for (int i = 0; i < depth; ++i) {
+    t_object *o = make("+ 1");
+    if (!o) {
+      state.SkipWithError("the maker made no object");
+      return;
+    }
+    objs.push_back(o);
+  }
+  outlet_add(driver->out, objs[0]);
+  for (std::size_t i = 0; i + 1 < objs.size(); ++i)
+    outlet_add(static_cast<t_outlet *>(outlet_nth(objs[i], 0)), objs[i + 1]);
+  t_atom_long n = 0;
+  for (auto _ : state) outlet_int(driver->out, ++n);
+  state.counters["per_hop"] =
+      benchmark::Counter(depth, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  for (t_object *o : objs) object_free(o);
+  object_free(driver);
+}
+BENCHMARK(BM_plus_chain_depth)->Arg(10)->Arg(50)->Arg(200);
 
 void BM_raw_chain_int(benchmark::State &state) {
   std::vector<t_relay *> objs;

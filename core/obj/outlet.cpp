@@ -126,21 +126,40 @@ class Nest {
 // The stack check at a checking depth: abandons the whole chain of sends when the stack is nearly
 // used up. Returns only when the stack is fine or there is no abort point to unwind to (the send then
 // delivers nothing).
-[[gnu::noinline, gnu::cold]] void overflow_check(t_outlet *x) {
-  if (!s_stackcheck()) return;
+inline void overflow_check(t_outlet *x) {
+  if (s_stackcheck == stackcheck_default ? !yol::stack_nearly_full() : !s_stackcheck()) return;
   if (g_outlet_trace.tracing && s_debug.obliterate && s_debug.current) s_debug.obliterate(s_debug.current());
   t_depth = 0;
   g_yol_overflow_owner = x->o_owner;
   sysexception_restore(reinterpret_cast<void *>(s_aborthandler));
 }
 
-// True when the send may go on (false only when there was no abort point to unwind to).
-inline bool stack_ok(t_outlet *x) {
-  const t_atom_long d = t_depth;
-  if (d >= OUTLET_STACKCHECK_DEPTH && (d & (OUTLET_STACKCHECK_PERIOD - 1)) == 0) [[unlikely]] {
-    const t_atom_long before = t_depth;
-    overflow_check(x);
-    return t_depth == before;
+// A depth at which the send asks the stack check: OUTLET_STACKCHECK_DEPTH or more and a multiple of
+// OUTLET_STACKCHECK_PERIOD. One test: below the first checking depth d - OUTLET_STACKCHECK_DEPTH has
+// its sign bit set, and from there on its low bits are those of d.
+inline bool checking_depth(t_atom_long d) {
+  static_assert((OUTLET_STACKCHECK_PERIOD & (OUTLET_STACKCHECK_PERIOD - 1)) == 0, "period: a power of two");
+  static_assert(OUTLET_STACKCHECK_DEPTH % OUTLET_STACKCHECK_PERIOD == 0, "first checking depth: a multiple");
+  constexpr t_uint32 kMask = 0x80000000u | (OUTLET_STACKCHECK_PERIOD - 1);
+  return ((static_cast<t_uint32>(d) - OUTLET_STACKCHECK_DEPTH) & kMask) == 0;
+}
+
+// The stack check at a checking depth, out of line: true when the send may go on (false only when
+// the stack was nearly used up and there was no abort point to unwind to).
+[[gnu::noinline]] bool deep_send_ok(t_outlet *x) {
+  const t_atom_long before = t_depth;
+  overflow_check(x);
+  return t_depth == before;
+}
+
+// True when the send may go on. At a checking depth the thread layer's own check is made inline,
+// and only a stack nearly used up (or another check installed) leaves the inlined code.
+[[gnu::always_inline]] inline bool stack_ok(t_outlet *x) {
+  if (checking_depth(t_depth)) [[unlikely]] {
+    const char *limit = yol::t_stacklimit;
+    const bool own = s_stackcheck == stackcheck_default;
+    if (!own || !limit || static_cast<char *>(__builtin_frame_address(0)) < limit) [[unlikely]]
+      return deep_send_ok(x);
   }
   return true;
 }
@@ -264,6 +283,14 @@ inline t_atom number_atom(t_atom_long n, double f) {
   return a;
 }
 
+// The monitor of a connection told of a bang, int or float, out of line so that the inlined send
+// keeps no atom of its own.
+template <Kind K>
+[[gnu::noinline]] void notify_number(t_dll *d, t_atom_long n, double f) {
+  t_atom a = number_atom<K>(n, f);
+  notify_monitor(d, K == Kind::kBang ? ps_bang : K == Kind::kInt ? ps_int : ps_float, 1, &a);
+}
+
 // bang, int and float share one shape: the cached method when the outlet has the send's own type,
 // else the receiver's listed method.
 template <Kind K, class Fn, class... Args>
@@ -294,24 +321,24 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
   });
 }
 
-// The common case of a typed send, inlined into the send: the outlet has the send's own type,
-// nothing is traced and the depth stays below the first checking level. False when the general
-// path must run instead.
+// The common case of a typed send, inlined into the send: the outlet has the send's own type and
+// nothing is traced. The depth costs one predictable branch: only at a checking depth does the send
+// leave the inlined code, for the stack check. Answers what the send answers.
 template <Kind K, class Fn, class... Args>
-[[gnu::always_inline]] inline bool typed_fast(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Args... args) {
-  if (x->o_sym != sel || g_outlet_trace.tracing || t_depth >= OUTLET_STACKCHECK_DEPTH - 1) return false;
+[[gnu::always_inline]] inline void *typed_fast(t_outlet *x, t_atom_long n, double f, Args... args) {
   Nest nest;
+  if (!stack_ok(x)) [[unlikely]] return nullptr;
   for (t_dll *d = x->o_dll; d;) {
     t_dll *next = d->d_next;
-    if (d->d_flags & DLL_FLAG_MONITOR) [[unlikely]] {
-      t_atom a = number_atom<K>(n, f);
-      notify_monitor(d, sel, 1, &a);
-    }
+    if (d->d_flags & DLL_FLAG_MONITOR) [[unlikely]] notify_number<K>(d, n, f);
     as<Fn>(d->d_fn)(d->d_x, args...);
     d = next;
   }
-  return true;
+  return kRan;
 }
+
+// True when a typed send through x can take the inlined path.
+inline bool fast_ok(const t_outlet *x, const t_symbol *sel) { return x->o_sym == sel && !g_outlet_trace.tracing; }
 
 template <Kind K, class Fn, class... Args>
 [[gnu::noinline]] void *typed_general(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Args... args) {
@@ -687,19 +714,19 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
 
 void *outlet_bang(t_outlet *x) {
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
-  if (typed_fast<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0)) [[likely]] return kRan;
+  if (fast_ok(x, ps_bang)) [[likely]] return typed_fast<Kind::kBang, BangFn>(x, 0, 0.0);
   return typed_general<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0);
 }
 
 void *outlet_int(t_outlet *x, t_atom_long n) {
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
-  if (typed_fast<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n)) [[likely]] return kRan;
+  if (fast_ok(x, ps_int)) [[likely]] return typed_fast<Kind::kInt, IntFn>(x, n, 0.0, n);
   return typed_general<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n);
 }
 
 void *outlet_float(t_outlet *x, double f) {
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
-  if (typed_fast<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f)) [[likely]] return kRan;
+  if (fast_ok(x, ps_float)) [[likely]] return typed_fast<Kind::kFloat, FloatFn>(x, 0, f, f);
   return typed_general<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f);
 }
 

@@ -50,20 +50,19 @@ class ListLock {
 struct ListRef {
   t_clock **head;
   t_clock **tail;
+  t_clock **lanes;
 };
 inline ListRef list_of(t_clock *x) {
-  if (x->c_sched) return {&x->c_sched->s_head, &x->c_sched->s_tail};
-  return {&g_sched_clocks, &g_sched_clocktail};
+  if (x->c_sched) return {&x->c_sched->s_head, &x->c_sched->s_tail, x->c_sched->s_lanes};
+  return {&g_sched_clocks, &g_sched_clocktail, g_sched_clocklanes};
 }
 
 // Takes a listed clock out of its list (if it is there) and marks it not set. Region held.
 void unlink_listed(t_clock *x) {
   const ListRef list = list_of(x);
   if (x->c_prev || *list.head == x) {  // else it sits in no list (dropped by a stop)
-    if (x->c_prev) x->c_prev->c_next = x->c_next;
-    else *list.head = x->c_next;
-    if (x->c_next) x->c_next->c_prev = x->c_prev;
-    else *list.tail = x->c_prev;
+    clocklist_unlink(list.head, list.tail, list.lanes, x);
+    return;
   }
   x->c_next = x->c_prev = nullptr;
   x->c_state = CLOCK_STATE_UNSET;
@@ -88,25 +87,77 @@ void unset_locked(t_clock *x) {
   }
 }
 
-// Inserts into a sorted list: before the first clock due later. A time that is not a number goes
-// to the end, and clocks whose due time is not a number are passed over, so that such a clock never
-// stands at the head in front of clocks that are due.
+// The lanes a newly listed clock stands on: each further lane with a chance of one in four
+// (xorshift, under the region).
+t_int32 draw_lanes() {
+  static t_uint32 state = 0x9e3779b9u;
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  t_int32 n = 0;
+  for (t_uint32 r = state; n < CLOCK_LANES && (r & 3u) == 0; r >>= 2) ++n;
+  return n;
+}
+
+// Whether a clock already listed stays in front of a new one due at `due`: a new clock goes after
+// every clock due at the same time or earlier. A time that is not a number goes to the end, and
+// clocks whose due time is not a number are passed over, so that such a clock never stands at the
+// head in front of clocks that are due.
+inline bool stays_before(const t_clock *c, double due, bool due_nan) { return due_nan || c->c_due <= due; }
+
+// Inserts into a sorted list: before the first clock due later. The express lanes find the place
+// from the top, each walking a few clocks; the list itself is walked the last few steps.
 void insert_sorted(const ListRef &list, t_clock *x, double due) {
-  t_clock *prev = nullptr;
-  t_clock *c = *list.head;
+  const bool nan = std::isnan(due);
+  t_clock *prevs[CLOCK_LANES];
+  t_clock *p = nullptr;  // the clock found so far to stand before x (null: x comes first)
   t_clock *last = *list.tail;
-  if (std::isnan(due) || (last && last->c_due <= due)) {
-    prev = last;  // at the end, without a walk
-    c = nullptr;
+  const t_int32 lanes = draw_lanes();
+  if (!*list.head || !stays_before(*list.head, due, nan)) {
+    // At the head (also of an empty list): first on every lane it stands on.
+    for (t_int32 l = 0; l < lanes; ++l) prevs[l] = nullptr;
+  } else if (stays_before(last, due, nan)) {
+    // At the end, without a search: on each lane after its last clock, found walking back from the
+    // list's last clock (a few steps on each lane).
+    p = last;
+    t_clock *c = last;
+    for (t_int32 l = 0; l < lanes; ++l) {
+      while (c && c->c_lanes <= l) c = l == 0 ? c->c_prev : c->c_lprev[l - 1];
+      prevs[l] = c;
+    }
   } else {
-    for (; c && c->c_due <= due; c = c->c_next) prev = c;
+    t_int32 top = CLOCK_LANES - 1;
+    while (top > 0 && !list.lanes[top]) prevs[top--] = nullptr;
+    for (t_int32 l = top; l >= 0; --l) {
+      t_clock *n = p ? p->c_lnext[l] : list.lanes[l];
+      while (n && stays_before(n, due, nan)) {
+        p = n;
+        n = p->c_lnext[l];
+      }
+      prevs[l] = p;
+    }
+    for (t_clock *n = p ? p->c_next : *list.head; n && stays_before(n, due, nan); n = n->c_next) p = n;
   }
+  t_clock *c = p ? p->c_next : *list.head;
   x->c_next = c;
-  x->c_prev = prev;
+  x->c_prev = p;
   if (c) c->c_prev = x;
   else *list.tail = x;
-  if (prev) prev->c_next = x;
+  if (p)
+    p->c_next = x;
   else *list.head = x;
+  x->c_lanes = lanes;
+  for (t_int32 l = 0; l < lanes; ++l) {
+    t_clock *before = prevs[l];
+    t_clock *after = before ? before->c_lnext[l] : list.lanes[l];
+    x->c_lprev[l] = before;
+    x->c_lnext[l] = after;
+    if (after) after->c_lprev[l] = x;
+    if (before)
+      before->c_lnext[l] = x;
+    else
+      list.lanes[l] = x;
+  }
 }
 
 void owned_link(t_clock *x) {
@@ -171,6 +222,7 @@ YOL_BEGIN_C
 
 t_clock *g_sched_clocks = nullptr;
 t_clock *g_sched_clocktail = nullptr;
+t_clock *g_sched_clocklanes[CLOCK_LANES] = {};
 
 t_clock *clock_new(void *arg, method fn) {
   std::call_once(s_clock_once, build_class);
@@ -189,6 +241,7 @@ t_clock *clock_new(void *arg, method fn) {
   x->c_source = nullptr;
   x->c_ownprev = x->c_ownnext = nullptr;
   x->c_schedprev = x->c_schednext = nullptr;
+  x->c_lanes = 0;
   if (x->c_sched) {
     ListLock lock;
     priv_link(x);
@@ -301,7 +354,7 @@ void sched_purgeclocks(t_object *x) {
 void clock_forgetscheduler(t_scheduler *x) {
   if (!x) return;
   ListLock lock;
-  while (clocklist_pophead(&x->s_head, &x->s_tail)) {
+  while (clocklist_pophead(&x->s_head, &x->s_tail, x->s_lanes)) {
   }
   t_clock *c = s_privclocks;
   while (c) {
@@ -314,12 +367,38 @@ void clock_forgetscheduler(t_scheduler *x) {
   }
 }
 
-void clocklist_drop(t_clock **head, t_clock **tail) {
+void clocklist_unlink(t_clock **head, t_clock **tail, t_clock **lanes, t_clock *c) {
+  if (c->c_prev)
+    c->c_prev->c_next = c->c_next;
+  else
+    *head = c->c_next;
+  if (c->c_next)
+    c->c_next->c_prev = c->c_prev;
+  else
+    *tail = c->c_prev;
+  c->c_next = c->c_prev = nullptr;
+  for (t_int32 l = 0; l < c->c_lanes; ++l) {
+    t_clock *before = c->c_lprev[l], *after = c->c_lnext[l];
+    if (before)
+      before->c_lnext[l] = after;
+    else
+      lanes[l] = after;
+    if (after) after->c_lprev[l] = before;
+    c->c_lprev[l] = c->c_lnext[l] = nullptr;
+  }
+  c->c_lanes = 0;
+  c->c_state = CLOCK_STATE_UNSET;
+}
+
+void clocklist_drop(t_clock **head, t_clock **tail, t_clock **lanes) {
   t_clock *c = *head;
   *head = *tail = nullptr;
+  for (t_int32 l = 0; l < CLOCK_LANES; ++l) lanes[l] = nullptr;
   while (c) {
     t_clock *next = c->c_next;
     c->c_next = c->c_prev = nullptr;
+    for (t_int32 l = 0; l < c->c_lanes; ++l) c->c_lprev[l] = c->c_lnext[l] = nullptr;
+    c->c_lanes = 0;
     c = next;
   }
 }

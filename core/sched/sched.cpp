@@ -126,7 +126,7 @@ void run_passes(t_atom_long throttle, bool usingdriver, t_atom_long *passes) {
     t_clock *c = g_sched_clocks;
     if (c && c->c_due <= now) {
       if (now - c->c_due < s_slop.load(std::memory_order_relaxed)) sched_settime_value(c->c_logical);
-      clocklist_pophead(&g_sched_clocks, &g_sched_clocktail);
+      clocklist_pophead(&g_sched_clocks, &g_sched_clocktail, g_sched_clocklanes);
       critical_exit(g_critical_clock);
       ++*passes;
       clock_execute(c);
@@ -235,7 +235,7 @@ void sched_reset(void) {
   s_takeover.store(0);
   if (s_cancel_clock) clock_unset(s_cancel_clock);
   critical_enter(g_critical_clock);
-  clocklist_drop(&g_sched_clocks, &g_sched_clocktail);
+  clocklist_drop(&g_sched_clocks, &g_sched_clocktail, g_sched_clocklanes);
   critical_exit(g_critical_clock);
   sched_settime_value(0.0);
 }
@@ -304,7 +304,8 @@ void sched_stop(void) {
   const short lockout = lockout_set(1);
   s_stopped.store(1, std::memory_order_relaxed);
   critical_enter(g_critical_clock);
-  clocklist_drop(&g_sched_clocks, &g_sched_clocktail);  // the clocks keep state 0 and belong to no list
+  // The clocks keep state 0 and belong to no list.
+  clocklist_drop(&g_sched_clocks, &g_sched_clocktail, g_sched_clocklanes);
   critical_exit(g_critical_clock);
   lockout_set(lockout);
 }

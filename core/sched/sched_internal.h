@@ -17,6 +17,9 @@ enum {
   CLOCK_STATE_HELD = 1     // held by the custom clock source c_source
 };
 
+// Express lanes of a clock list; each lane holds about a quarter of the clocks of the one below.
+enum { CLOCK_LANES = 7 };
+
 struct clock {
   t_messlist *c_messlist;  // short object header
   t_ptr_uint c_magic;
@@ -34,6 +37,12 @@ struct clock {
   t_clock *c_prev;  // previous clock of its list (null at the head and in no list)
   t_clock *c_ownprev, *c_ownnext;
   t_clock *c_schedprev, *c_schednext;
+  // The express lanes of its list (a skip list over c_next): the clock stands on lanes 0 to
+  // c_lanes - 1, each a doubly linked sublist in the list's order, so that setting finds its place
+  // without walking the list and unsetting takes it out at once.
+  t_int32 c_lanes;
+  t_clock *c_lnext[CLOCK_LANES];
+  t_clock *c_lprev[CLOCK_LANES];
 };
 
 struct scheduler {
@@ -41,6 +50,7 @@ struct scheduler {
   t_ptr_uint s_magic;
   t_clock *s_head;         // clock list sorted by due time
   t_clock *s_tail;         // its last clock
+  t_clock *s_lanes[CLOCK_LANES];  // the first clock of each express lane
   double s_time;           // its current time
 };
 
@@ -62,20 +72,19 @@ struct takeover {
 extern t_takeover g_sched_takeover;
 extern t_clock *g_sched_clocks;     // head of the global clock list
 extern t_clock *g_sched_clocktail;  // its last clock
+extern t_clock *g_sched_clocklanes[CLOCK_LANES];  // the first clock of each of its express lanes
 
+// Takes a clock out of the list it sits in (head, tail, lanes) and marks it not set (clock region
+// held).
+void clocklist_unlink(t_clock **head, t_clock **tail, t_clock **lanes, t_clock *c);
 // Takes the head off a list and marks it not set (clock region held); null when the list is empty.
-static inline t_clock *clocklist_pophead(t_clock **head, t_clock **tail) {
+static inline t_clock *clocklist_pophead(t_clock **head, t_clock **tail, t_clock **lanes) {
   t_clock *c = *head;
-  if (!c) return c;
-  *head = c->c_next;
-  if (c->c_next) c->c_next->c_prev = 0;
-  else *tail = 0;
-  c->c_next = c->c_prev = 0;
-  c->c_state = CLOCK_STATE_UNSET;
+  if (c) clocklist_unlink(head, tail, lanes, c);
   return c;
 }
 // Drops a whole list: its clocks keep their state and belong to no list (clock region held).
-void clocklist_drop(t_clock **head, t_clock **tail);
+void clocklist_drop(t_clock **head, t_clock **tail, t_clock **lanes);
 
 // The global scheduler time (the time field of the takeover record).
 static inline double sched_time(void) { return g_sched_takeover.t_time; }

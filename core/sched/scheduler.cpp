@@ -45,7 +45,7 @@ t_clock *take_due(t_scheduler *x, double until) {
   t_clock *c = x->s_head;
   if (c && c->c_logical <= until) {
     x->s_time = c->c_logical;
-    clocklist_pophead(&x->s_head, &x->s_tail);
+    clocklist_pophead(&x->s_head, &x->s_tail, x->s_lanes);
   } else {
     c = nullptr;
   }
@@ -91,6 +91,7 @@ t_scheduler *scheduler_new(void) {
   if (!x) return nullptr;
   x->s_head = nullptr;
   x->s_tail = nullptr;
+  for (t_clock *&lane : x->s_lanes) lane = nullptr;
   x->s_time = 0.0;
   return x;
 }

@@ -127,6 +127,17 @@ void *rec_loop(Rec *x, t_atom_long n) {
   outlet_int(x->out, n + 1);
   return nullptr;
 }
+// The same for bang and float loops.
+void *rec_loop_bang(Rec *x) {
+  if (outlet_depth() > x->maxdepth) x->maxdepth = outlet_depth();
+  outlet_bang(x->out);
+  return nullptr;
+}
+void *rec_loop_float(Rec *x, double f) {
+  if (outlet_depth() > x->maxdepth) x->maxdepth = outlet_depth();
+  outlet_float(x->out, f + 1);
+  return nullptr;
+}
 // Sends what it gets on through its first outlet (for grab sends).
 void *rec_forward(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   note(x, "forward " + std::string(s->s_name) + atoms_text(argc, argv));
@@ -150,6 +161,8 @@ enum : unsigned {
   kLoop = 1u << 11,   // int is rec_loop
   kForward = 1u << 12,
   kPoke = 1u << 13,
+  kLoopBang = 1u << 14,   // bang is rec_loop_bang
+  kLoopFloat = 1u << 15,  // float is rec_loop_float
 };
 
 t_class *rec_class(unsigned methods) {
@@ -175,6 +188,8 @@ t_class *rec_class(unsigned methods) {
   if (methods & kUserconnect) class_addmethod(c, yol_method(rec_userconnect), "userconnect", A_CANT, 0);
   if (methods & kForward) class_addmethod(c, yol_method(rec_forward), "forward", A_GIMME, 0);
   if (methods & kPoke) class_addmethod(c, yol_method(rec_poke), "poke", A_CANT, 0);
+  if (methods & kLoopBang) class_addmethod(c, yol_method(rec_loop_bang), "bang", 0);
+  if (methods & kLoopFloat) class_addmethod(c, yol_method(rec_loop_float), "float", A_FLOAT, 0);
   class_register(CLASS_NOBOX, c);
   classes[methods] = c;
   return c;
@@ -682,6 +697,39 @@ TEST_F(OutletTest, CordLoopChecksEveryFourthLevelFrom24AndUnwindsToTheAbortPoint
   outlet_int(loop->out, 1);
   EXPECT_EQ(log(), (Log{"R:int 1"}));
   EXPECT_TRUE(g_checks.empty());
+}
+
+TEST_F(OutletTest, TypedLoopsOfEveryKindCheckAtTheSameDepthsAndUnwind) {
+  // Bang, int and float sends through outlets of their own type take the inlined path at every
+  // depth; the stack check still runs at 24, 28, ... and the overflow unwinds the same way.
+  struct Case {
+    const char *what;
+    unsigned methods;
+    void *(*outlet_make)(void *);
+    void (*start)(t_outlet *);
+  } cases[] = {
+      {"bang", kLoopBang, bangout, [](t_outlet *o) { outlet_bang(o); }},
+      {"int", kLoop, intout, [](t_outlet *o) { outlet_int(o, 0); }},
+      {"float", kLoopFloat, floatout, [](t_outlet *o) { outlet_float(o, 0.5); }},
+  };
+  sysexception_set(1);
+  g_full_at = 36;
+  outlet_setstackcheck(fake_stackcheck);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    g_checks.clear();
+    Rec *loop = make("L", c.methods);
+    loop->out = static_cast<t_outlet *>(c.outlet_make(loop));
+    ASSERT_EQ(outlet_add(loop->out, ob(loop)), 0);
+    yoltest::ConsoleCapture cap;
+    t_ptr_int r = yol::sysexception_try(0, [&] { c.start(loop->out); });
+    EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
+    EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36}));
+    EXPECT_EQ(loop->maxdepth, 35);
+    EXPECT_EQ(outlet_depth(), 0);
+    EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
+    outlet_rm(loop->out, ob(loop));
+  }
 }
 
 TEST_F(OutletTest, CordLoopOverflowsTheRealStackCheck) {

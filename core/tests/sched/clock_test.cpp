@@ -1,7 +1,9 @@
 // Clocks: ordering, the set and delay forms, unsetting, the slop and the purge on free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <thread>
 
@@ -36,6 +38,88 @@ TEST_F(ClockTest, EqualTimesRunInSetOrderAndResettingMoves) {
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "d", "c"}));
   poll_at(20);
   EXPECT_EQ(fired.size(), 4u);  // each fired once
+}
+
+// The list and its express lanes agree: every lane is the list's own order restricted to the clocks
+// standing on it, linked both ways, with its first clock in lanes[l].
+void expect_lanes_consistent(t_clock *head, t_clock *const *lanes) {
+  for (t_int32 l = 0; l < CLOCK_LANES; ++l) {
+    t_clock *want = head;
+    t_clock *prev = nullptr;
+    for (t_clock *c = lanes[l]; c; prev = c, c = c->c_lnext[l]) {
+      while (want && want->c_lanes <= l) want = want->c_next;
+      ASSERT_EQ(c, want) << "lane " << l;
+      ASSERT_EQ(c->c_lprev[l], prev) << "lane " << l;
+      want = want->c_next;
+    }
+    while (want && want->c_lanes <= l) want = want->c_next;
+    ASSERT_EQ(want, nullptr) << "lane " << l << " misses a clock";
+  }
+}
+
+TEST_F(ClockTest, ListMatchesAModelUnderSetsResetsAndUnsets) {
+  // Many clocks, few distinct times (so equal times are common), some never due (NaN), reset,
+  // moved and unset at random: the list is always the model's order, clocks of equal time in the
+  // order set, and firing takes them in that order.
+  constexpr int kClocks = 600;
+  std::vector<t_clock *> cs;
+  for (int i = 0; i < kClocks; ++i) cs.push_back(named(std::to_string(i)));
+  struct Entry {
+    double due;
+    long seq;
+    t_clock *c;
+  };
+  std::vector<Entry> model;
+  long seq = 0;
+  auto sorted = [&] {
+    std::vector<Entry> v = model;
+    std::stable_sort(v.begin(), v.end(), [](const Entry &a, const Entry &b) {
+      if (std::isnan(a.due) || std::isnan(b.due)) return !std::isnan(a.due) && std::isnan(b.due);
+      if (a.due != b.due) return a.due < b.due;
+      return a.seq < b.seq;
+    });
+    return v;
+  };
+  auto drop = [&](t_clock *c) {
+    for (auto it = model.begin(); it != model.end(); ++it)
+      if (it->c == c) {
+        model.erase(it);
+        return;
+      }
+  };
+  std::uint32_t r = 12345;
+  auto next = [&] { return r = r * 1664525u + 1013904223u, r >> 8; };
+  for (int step = 0; step < 6000; ++step) {
+    t_clock *c = cs[next() % kClocks];
+    const std::uint32_t what = next() % 10;
+    drop(c);
+    if (what < 1) {
+      clock_unset(c);
+    } else {
+      const double due = what == 9 ? std::nan("") : 1000.0 + static_cast<double>(next() % 50);
+      clock_fset(c, due);
+      model.push_back({due, seq++, c});
+    }
+    if (step % 500 == 0 || step == 5999) {
+      std::vector<Entry> want = sorted();
+      std::vector<t_clock *> got;
+      for (t_clock *k = g_sched_clocks; k; k = k->c_next) got.push_back(k);
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i].c) << "at " << i;
+      ASSERT_EQ(g_sched_clocktail, got.empty() ? nullptr : got.back());
+      expect_lanes_consistent(g_sched_clocks, g_sched_clocklanes);
+    }
+  }
+  std::vector<std::string> want;
+  for (const Entry &e : sorted())
+    if (!std::isnan(e.due)) want.push_back(std::to_string(std::find(cs.begin(), cs.end(), e.c) - cs.begin()));
+  for (std::size_t polls = 0; fired.size() < want.size() && polls < want.size(); ++polls) poll_at(2000);
+  EXPECT_EQ(names(), want);
+  expect_lanes_consistent(g_sched_clocks, g_sched_clocklanes);  // only the never-due clocks are left
+  sched_stop();
+  EXPECT_EQ(g_sched_clocks, nullptr);
+  for (t_int32 l = 0; l < CLOCK_LANES; ++l) EXPECT_EQ(g_sched_clocklanes[l], nullptr);
+  for (t_clock *c : cs) EXPECT_EQ(c->c_lanes, 0);
 }
 
 TEST_F(ClockTest, SetAndDelayFormsGiveDueAndLogicalTimes) {
