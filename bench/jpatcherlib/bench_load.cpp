@@ -1,12 +1,14 @@
 // A patcher of 1,000 object boxes and 2,000 cords: loading it from its file (JSON parsing, boxes
-// through the object maker, cords plugged and sorted, loadbang), and writing its patcher dictionary
-// (and that dictionary as JSON text). Milliseconds per operation.
+// through the object maker, cords plugged and sorted, loadbang), also at 10,000 and 20,000 boxes
+// (twice as many cords), where the time should grow in proportion; and writing its patcher
+// dictionary (and that dictionary as JSON text). Milliseconds per operation.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -45,15 +47,15 @@ std::string line_entry(int from, int to, int inlet) {
 
 // Every box feeds the next one's left inlet and the one after next's right inlet; three more cords
 // from the first box make 2,000.
-std::string patcher_text() {
+std::string patcher_text(int boxes) {
   std::string s = "{\"patcher\": {\"fileversion\": 1, \"rect\": [0.0, 0.0, 2000.0, 1100.0], \"boxes\": [";
-  for (int i = 0; i < kBoxes; ++i) s += (i ? ", " : "") + box_entry(i);
+  for (int i = 0; i < boxes; ++i) s += (i ? ", " : "") + box_entry(i);
   s += "], \"lines\": [";
   int n = 0;
   auto add = [&](int from, int to, int inlet) { s += (n++ ? ", " : "") + line_entry(from, to, inlet); };
-  for (int i = 1; i < kBoxes; ++i) add(i - 1, i, 0);
-  for (int i = 2; i < kBoxes; ++i) add(i - 2, i, 1);
-  for (int to : {500, 600, 700}) add(0, to, 1);
+  for (int i = 1; i < boxes; ++i) add(i - 1, i, 0);
+  for (int i = 2; i < boxes; ++i) add(i - 2, i, 1);
+  for (int to : {boxes / 2, boxes * 3 / 5, boxes * 7 / 10}) add(0, to, 1);
   s += "]}}";
   return s;
 }
@@ -72,45 +74,51 @@ struct File {
   }
 };
 
-const File &the_file() {
-  static const std::unique_ptr<File> f = [] {
+// The patcher file of that many boxes, made on first use.
+const File &the_file(int boxes = kBoxes) {
+  static std::map<int, std::unique_ptr<File>> files;
+  std::unique_ptr<File> &f = files[boxes];
+  if (f) return *f;
+  static const bool started = [] {
     internals_init();
     loadbang_init();
     jpatcherlib_init();
     jpatcherfile_classinit();
-    auto g = std::make_unique<File>();
-    char tmpl[] = "/tmp/yolbenchload.XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    g->dir = tmpl;
-    g->full = g->dir + "/big.yolpat";
-    if (FILE *out = std::fopen(g->full.c_str(), "w")) {
-      const std::string text = patcher_text();
-      std::fwrite(text.data(), 1, text.size(), out);
-      std::fclose(out);
-    }
-    if (path_frompathname(g->full.c_str(), &g->path, g->name) != 0) std::abort();
-    return g;
+    return true;
   }();
+  (void)started;
+  f = std::make_unique<File>();
+  char tmpl[] = "/tmp/yolbenchload.XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
+  f->dir = tmpl;
+  f->full = f->dir + "/big.yolpat";
+  if (FILE *out = std::fopen(f->full.c_str(), "w")) {
+    const std::string text = patcher_text(boxes);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  if (path_frompathname(f->full.c_str(), &f->path, f->name) != 0) std::abort();
   return *f;
 }
 
-void check(benchmark::State &state, t_object *p) {
+void check(benchmark::State &state, t_object *p, int boxes = kBoxes) {
   auto *x = reinterpret_cast<t_jpatcher *>(p);
-  if (!p || jpatcher_getcount(x) != kBoxes || linklist_getsize(x->p_lines) != 2 * kBoxes)
+  if (!p || jpatcher_getcount(x) != boxes || linklist_getsize(x->p_lines) != 2 * boxes)
     state.SkipWithError("the patcher did not load whole");
 }
 
 void BM_LoadPatcherFile(benchmark::State &state) {
-  const File &f = the_file();
+  const int boxes = static_cast<int>(state.range(0));
+  const File &f = the_file(boxes);
   for (auto _ : state) {
     auto *p = static_cast<t_object *>(fileload(f.name, f.path));
     state.PauseTiming();
-    check(state, p);
+    check(state, p, boxes);
     if (p) object_free(p);
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LoadPatcherFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPatcherFile)->Unit(benchmark::kMillisecond)->Arg(kBoxes)->Arg(2000)->Arg(10000)->Arg(20000);
 
 t_object *loaded() {
   static t_object *p = [] {

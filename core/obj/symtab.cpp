@@ -120,6 +120,23 @@ inline const char *local_name(const char *s) {
   return s;
 }
 
+// Each thread remembers the symbols of the texts it interned last, by the text's address, so that a
+// name given again from the same place (a literal, usually) is found without the lock and the hash.
+// A hit is checked against the symbol's own name, so a reused buffer holding another text misses.
+// Local names ("---" at the start) depend on the context and are never remembered.
+struct RecentName {
+  const char *text;
+  t_symbol *sym;
+};
+constexpr t_ptr_uint kRecentNames = 256;
+thread_local RecentName t_recent[kRecentNames] __attribute__((tls_model("initial-exec")));
+
+inline RecentName &recent_slot(const char *s) {
+  return t_recent[(reinterpret_cast<t_ptr_uint>(s) >> 3) & (kRecentNames - 1)];
+}
+
+inline bool maybe_local(const char *s) { return s[0] == '-' && s[1] == '-' && s[2] == '-'; }
+
 t_atom_long dynamic_count_locked() {
   t_atom_long n = 0;
   if (!s_heads) return 0;
@@ -207,6 +224,8 @@ t_symbol *gensym(const char *s) {
     error("gensym: no text given");
     return ps_;
   }
+  RecentName &recent = recent_slot(s);
+  if (recent.text == s && !maybe_local(s) && strcmp(recent.sym->s_name, s) == 0) return recent.sym;
   SymtabLock lock;
   if (!lock.locked()) {
     cpost("no space for new symbol");
@@ -217,6 +236,7 @@ t_symbol *gensym(const char *s) {
   t_atom_long slot = 0;
   t_symbol *sym = lookup(text, &slot);
   if (!sym) sym = newsym(text, slot);
+  if (sym && text == s && !maybe_local(s)) recent = RecentName{s, sym};
   return sym;
 }
 

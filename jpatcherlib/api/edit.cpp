@@ -23,6 +23,7 @@
 #include "yol/ext_sysmem.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jpatcher_api.h"
+#include "patcher/jpatcher_index.h"
 
 // Named-object proxy bookkeeping of the patcher's lifecycle; absent until that part is built.
 extern "C" void jpatcher_connectpvars(t_jpatcher *x, t_symbol *name) __attribute__((weak));
@@ -49,8 +50,8 @@ std::vector<T *> items(t_linklist *l) {
   return v;
 }
 
-bool has_box(t_jpatcher *x, t_object *box) { return box && linklist_objptr2index(x->p_boxes, box) >= 0; }
-bool has_line(t_jpatcher *x, t_object *line) { return line && linklist_objptr2index(x->p_lines, line) >= 0; }
+bool has_box(t_jpatcher *x, t_object *box) { return jpatcher_hasbox(x, box); }
+bool has_line(t_jpatcher *x, t_object *line) { return jpatcher_hasline(x, line); }
 
 bool debugger_paused() { return g_outlet_trace.intraceloop != 0; }
 
@@ -251,10 +252,12 @@ t_atom_long move_or_size(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *a
   for (t_object *box : boxes) {
     result = move ? jpatcher_movebox(p, box, attr, dx, dy) : jpatcher_sizebox(p, box, attr, dx, dy);
     if (!move || attr != sym("patching_rect")) continue;
-    for (t_jpatchline *l : items<t_jpatchline>(x->p_lines))
+    for (t_object *o : jpatcher_linesofbox(x, box)) {
+      auto *l = reinterpret_cast<t_jpatchline *>(o);
       if (l->l_box1 == box && l->l_midpoints && l->l_midpoints->count > 0 &&
           std::find(boxes.begin(), boxes.end(), l->l_box2) != boxes.end())
         jpatchline_offsetmidpoints(l, dx, dy);
+    }
   }
   jpatcher_edit_end(p, msg);
   return result;
@@ -391,13 +394,11 @@ t_atom_long jpatcher_disconnect(t_object *p, t_symbol *s, t_atom_long argc, t_at
   t_jpatcher *x = P(p);
   t_object *src = static_cast<t_object *>(atom_getobj(argv)), *dst = static_cast<t_object *>(atom_getobj(argv + 2));
   t_atom_long out = atom_getlong(argv + 1), in = atom_getlong(argv + 3);
-  for (t_jpatchline *l : items<t_jpatchline>(x->p_lines))
-    if (l->l_box1 == src && l->l_box2 == dst && l->l_outletnum == out && l->l_inletnum == in) {
-      jpatcher_edit_begin(p, s ? s : sym("disconnect"));
-      object_free(l);
-      jpatcher_edit_end(p, s ? s : sym("disconnect"));
-      break;
-    }
+  if (t_object *l = jpatcher_getpatchline(x, src, out, dst, in)) {
+    jpatcher_edit_begin(p, s ? s : sym("disconnect"));
+    object_free(l);
+    jpatcher_edit_end(p, s ? s : sym("disconnect"));
+  }
   return 0;
 }
 
@@ -431,10 +432,13 @@ void jpatcher_boxnotify(t_object *p, t_object *box, t_symbol *msg) {
   for (t_object *v : items<t_object>(x->p_views)) tell_view(v, sym("boxnotify"), 2, av);
   if (!x->p_lines) return;
   if (isfree) {
-    for (t_jpatchline *l : items<t_jpatchline>(x->p_lines))
-      if ((l->l_box1 == box || l->l_box2 == box) && has_line(x, reinterpret_cast<t_object *>(l))) object_free(l);
+    for (t_object *o : jpatcher_linesofbox(x, box)) {
+      auto *l = reinterpret_cast<t_jpatchline *>(o);
+      if ((l->l_box1 == box || l->l_box2 == box) && has_line(x, o)) object_free(l);
+    }
   } else if (msg == sym("patching_rect")) {
-    for (t_jpatchline *l : items<t_jpatchline>(x->p_lines)) {
+    for (t_object *o : jpatcher_linesofbox(x, box)) {
+      auto *l = reinterpret_cast<t_jpatchline *>(o);
       if (l->l_box1 != box && l->l_box2 != box) continue;
       jpatchline_updateinletnum(l);
       jpatchline_updateoutletnum(l);

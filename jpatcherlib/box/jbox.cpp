@@ -62,7 +62,10 @@ static t_jbox *box_where(t_jpatcher *p, t_symbol *t_jbox::*field, t_symbol *valu
 }
 
 t_jbox *named_box(t_jpatcher *p, t_symbol *name) { return box_where(p, &t_jbox::b_name, name); }
-t_jbox *box_with_id(t_jpatcher *p, t_symbol *id) { return box_where(p, &t_jbox::b_id, id); }
+t_jbox *box_with_id(t_jpatcher *p, t_symbol *id) {
+  if (!p || !id || id == syms().empty) return nullptr;
+  return reinterpret_cast<t_jbox *>(jpatcher_getboxfromid(p, id));
+}
 
 bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, t_atom_long *lines, double *minw,
                  double *minh) {

@@ -28,6 +28,7 @@
 
 #include "obj/mess_internal.h"
 #include "patchline/patchline_internal.h"
+#include "patcher/jpatcher_index.h"
 
 // Font information of the graphics layer, when the program has it.
 extern "C" t_symbol *fontinfo_getname(short number) __attribute__((weak));
@@ -77,9 +78,7 @@ void apply_offset(t_object *patcher, t_object *box) {
     jbox_setrect(b, sym("presentation_rect"), pr.x + off.x, pr.y + off.y, pr.width, pr.height);
 }
 
-bool in_patcher(t_object *patcher, void *box) {
-  return box && linklist_objptr2index(P(patcher)->p_boxes, box) >= 0;
-}
+bool in_patcher(t_object *patcher, void *box) { return jpatcher_hasbox(P(patcher), box); }
 
 // What happens to every box a creation message made: it is the patcher's last box, logged while
 // the new-object log is open and hidden while new boxes are hidden.

@@ -34,6 +34,7 @@
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatcher_file.h"
 #include "yol/jpatchline.h"
+#include "patcher/jpatcher_index.h"
 
 // The application shell's comparison with the stored object default, when the program has it.
 extern "C" t_atom_long defaults_comparevalue(t_object *x, t_symbol *attr) __attribute__((weak));
@@ -342,13 +343,13 @@ t_dictionary *jpatcher_monikerforobject(t_object *patcher, t_object *object) {
   if (!patcher || !object) return nullptr;
   t_jpatcher *x = P(patcher);
   t_dictionary *m = nullptr;
-  if (linklist_objptr2index(x->p_boxes, object) >= 0) {
+  if (jpatcher_hasbox(x, object)) {
     if (!nonempty(B(object)->b_id) || !(m = new_readonly())) return nullptr;
     dictionary_appendsym(m, sym("type"), sym("jbox"));
     dictionary_appendsym(m, sym("id"), B(object)->b_id);
     return m;
   }
-  if (linklist_objptr2index(x->p_lines, object) >= 0) {
+  if (jpatcher_hasline(x, object)) {
     auto *l = reinterpret_cast<t_jpatchline *>(object);
     if (!l->l_box1 || !l->l_box2 || !(m = new_readonly())) return nullptr;
     dictionary_appendsym(m, sym("type"), sym("jpatchline"));
@@ -361,7 +362,7 @@ t_dictionary *jpatcher_monikerforobject(t_object *patcher, t_object *object) {
   // An object that stands in a box: named by its box's id.
   t_object *box = nullptr;
   if (object_obex_lookup(object, sym("#B"), &box) != YOL_ERR_NONE || !box || box == object ||
-      linklist_objptr2index(x->p_boxes, box) < 0 || !nonempty(B(box)->b_id) || !(m = new_readonly()))
+      !jpatcher_hasbox(x, box) || !nonempty(B(box)->b_id) || !(m = new_readonly()))
     return nullptr;
   dictionary_appendsym(m, sym("type"), sym("jbox"));
   dictionary_appendsym(m, sym("id"), B(box)->b_id);

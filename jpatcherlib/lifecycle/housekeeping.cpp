@@ -24,6 +24,7 @@
 #include "yol/jpatcher_api.h"
 #include "yol/jtextfield.h"
 #include "yol/jvalues.h"
+#include "patcher/jpatcher_index.h"
 
 using namespace lifecycle;
 
@@ -200,7 +201,7 @@ void jpatcher_lcolor(t_jpatcher *x, t_atom_long n) {
   if (!x) return;
   t_object *line = jpatcher_get_lastconnected(obj(x));
   // Only a cord the patcher still has (the last one may have been deleted since).
-  if (!line || linklist_objptr2index(x->p_lines, line) < 0) return;
+  if (!jpatcher_hasline(x, line)) return;
   t_jrgba c;
   if (n == 1)
     c = t_jrgba{0.6667, 0.6667, 0.6667, 1.};

@@ -23,6 +23,7 @@
 #include "yol/jpatcher_edit.h"
 #include "yol/jundo.h"
 #include "yol/jvalues.h"
+#include "patcher/jpatcher_index.h"
 
 namespace lifecycle {
 
@@ -214,7 +215,7 @@ t_object *jpatcher_getview(t_jpatcher *x, t_atom_long flags) { return getview_ow
 void jpatcher_selectbox(t_jpatcher *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!x || argc < 1 || !argv) return;
   t_object *box = jpatcher_resolveboxref(obj(x), argv);
-  if (!box || linklist_objptr2index(x->p_boxes, box) < 0) return;
+  if (!jpatcher_hasbox(x, box)) return;
   if (t_object *v = jpatcher_getfirstview(x)) {
     t_atom a;
     atom_setobj(&a, box);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "obj/mess_internal.h"
+#include "patcher/jpatcher_index.h"
 #include "patcher/jpatcher_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
@@ -50,12 +51,15 @@ void set_color(t_jrgba *c, double r, double g, double b, double a) {
   c->alpha = a;
 }
 
-// Frees every element of a list, newest state first, after taking it out of the list.
-void free_elements(t_linklist *l) {
+// Frees every element of a list, newest state first, after taking it out of the list (and out of
+// the patcher's index, when `forget` is given).
+void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
+                   void (*forget)(t_jpatcher *, t_object *) = nullptr) {
   if (!l) return;
   while (linklist_getsize(l) > 0) {
     void *o = linklist_getindex(l, 0);
     linklist_chuckindex(l, 0);
+    if (forget && o) forget(x, static_cast<t_object *>(o));
     if (o) object_free(o);
   }
 }
@@ -203,6 +207,7 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   x->p_pvars = linklist_new();
   for (t_linklist *l : {x->p_boxes, x->p_lines, x->p_views, x->p_pvars})
     if (l) linklist_flags(l, CONTAINER_FLAG_REF);
+  jpatcher_index_new(x);
   x->p_boxnames = hashtab_new(0);
   if (x->p_boxnames) hashtab_flags(x->p_boxnames, CONTAINER_FLAG_REF);
   x->p_redrawqelem = static_cast<t_object *>(
@@ -283,8 +288,9 @@ void jpatcher_free(t_jpatcher *x) {
   }
   if (g_yol_newest == &x->p_ob) g_yol_newest = nullptr;
   x->p_unlinksuppressed = 1;
-  free_elements(x->p_lines);
-  free_elements(x->p_boxes);
+  free_elements(x->p_lines, x, jpatcher_index_unlinkline);
+  free_elements(x->p_boxes, x, jpatcher_index_unlinkbox);
+  jpatcher_index_free(x);
   free_elements(x->p_views);
   for (t_linklist **l : {&x->p_boxes, &x->p_lines, &x->p_views, &x->p_pvars, &x->p_newobjlog, &x->p_boxlisteners,
                          &x->p_obtrusiveerrors})
@@ -316,10 +322,11 @@ t_atom_long jpatcher_getsuppresssubpatchers(void) { return s_suppress_subpatcher
 // ---- Lists ---------------------------------------------------------------------------------------------------
 
 void jpatcher_linkbox(t_jpatcher *x, t_object *box) {
-  if (x && x->p_boxes && box) linklist_insertindex(x->p_boxes, box, 0);
+  if (x && x->p_boxes && box && linklist_insertindex(x->p_boxes, box, 0) >= 0) jpatcher_index_linkbox(x, box);
 }
 void jpatcher_linkline(t_jpatcher *x, t_object *line) {
-  if (x && x->p_lines && line) linklist_insertindex(x->p_lines, line, 0);
+  if (x && x->p_lines && line && linklist_insertindex(x->p_lines, line, 0) >= 0)
+    jpatcher_index_linkline(x, line);
 }
 void jpatcher_linkview(t_jpatcher *x, t_object *view) {
   if (x && x->p_views && view) linklist_append(x->p_views, view);
@@ -328,8 +335,14 @@ static void unlink_from(t_jpatcher *x, t_linklist *l, t_object *item) {
   if (!x || !l || !item || x->p_unlinksuppressed) return;
   linklist_chuckobject(l, item);
 }
-void jpatcher_unlinkbox(t_jpatcher *x, t_object *box) { unlink_from(x, x ? x->p_boxes : nullptr, box); }
-void jpatcher_unlinkline(t_jpatcher *x, t_object *line) { unlink_from(x, x ? x->p_lines : nullptr, line); }
+void jpatcher_unlinkbox(t_jpatcher *x, t_object *box) {
+  unlink_from(x, x ? x->p_boxes : nullptr, box);
+  if (x && !x->p_unlinksuppressed) jpatcher_index_unlinkbox(x, box);
+}
+void jpatcher_unlinkline(t_jpatcher *x, t_object *line) {
+  unlink_from(x, x ? x->p_lines : nullptr, line);
+  if (x && !x->p_unlinksuppressed) jpatcher_index_unlinkline(x, line);
+}
 void jpatcher_unlinkview(t_jpatcher *x, t_object *view) { unlink_from(x, x ? x->p_views : nullptr, view); }
 
 // ---- Queries ---------------------------------------------------------------------------------------------------
@@ -390,11 +403,7 @@ void jpatcher_getname(t_jpatcher *x, t_symbol **name) {
 
 t_object *jpatcher_getboxfromid(t_jpatcher *x, t_symbol *id) {
   if (!x || !x->p_boxes || !id) return nullptr;
-  void *found = nullptr;
-  linklist_findfirst(x->p_boxes, &found, [](void *b, void *want) -> t_atom_long {
-    return b && static_cast<t_jbox *>(b)->b_id == static_cast<t_symbol *>(want);
-  }, id);
-  return static_cast<t_object *>(found);
+  return jpatcher_index_boxfromid(x, id);
 }
 
 t_object *jpatcher_getnamedbox(t_jpatcher *x, t_symbol *name) {
@@ -406,18 +415,7 @@ t_object *jpatcher_getnamedbox(t_jpatcher *x, t_symbol *name) {
 t_object *jpatcher_getpatchline(t_jpatcher *x, t_object *srcbox, t_atom_long outlet, t_object *dstbox,
                                 t_atom_long inlet) {
   if (!x || !x->p_lines) return nullptr;
-  struct Ends {
-    t_object *src, *dst;
-    t_atom_long outlet, inlet;
-  } want{srcbox, dstbox, outlet, inlet};
-  void *found = nullptr;
-  linklist_findfirst(x->p_lines, &found, [](void *line, void *arg) -> t_atom_long {
-    auto *l = static_cast<t_jpatchline *>(line);
-    auto *e = static_cast<Ends *>(arg);
-    return l && l->l_box1 == e->src && l->l_outletnum == e->outlet && l->l_box2 == e->dst &&
-           l->l_inletnum == e->inlet;
-  }, &want);
-  return static_cast<t_object *>(found);
+  return jpatcher_index_patchline(x, srcbox, outlet, dstbox, inlet);
 }
 
 t_object *jpatcher_linefromobjects(t_jpatcher *x, t_object *srcobj, t_object *dstobj, t_atom_long outlet,

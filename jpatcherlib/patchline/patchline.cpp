@@ -30,6 +30,7 @@
 #include "obj/inlet_internal.h"
 #include "obj/outlet_internal.h"
 #include "patchline_internal.h"
+#include "patcher/jpatcher_index.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void notify(t_jpatchline *x, const char *what) {
 // log), then a scripting name; an object atom is the box itself when it is one of the patcher's.
 t_object *find_box(t_jpatcher *p, const t_atom *a, bool symbols_allowed) {
   if (a->a_type == A_OBJ)  // only a box of this patcher: anything else is not read as a box
-    return linklist_objptr2index(p->p_boxes, a->a_w.w_obj) >= 0 ? static_cast<t_object *>(a->a_w.w_obj) : nullptr;
+    return jpatcher_hasbox(p, a->a_w.w_obj) ? static_cast<t_object *>(a->a_w.w_obj) : nullptr;
   if (a->a_type != A_SYM || !symbols_allowed) return nullptr;
   t_symbol *id = jpatcher_getnamechange(reinterpret_cast<t_object *>(p), a->a_w.w_sym);
   if (t_object *b = jpatcher_getboxfromid(p, id)) return b;
@@ -444,7 +445,7 @@ void jpatchline_free(t_jpatchline *x) {
   }
   // Views heard of the cord only once it was linked ("newobject"): a cord refused while being made
   // goes without a word.
-  if (x->l_patcher && linklist_objptr2index(patcher_of(x)->p_lines, x) >= 0) {
+  if (x->l_patcher && jpatcher_hasline(patcher_of(x), x)) {
     notify(x, "free");
     jpatcher_unlinkline(patcher_of(x), &x->l_ob);
   }
@@ -460,7 +461,7 @@ t_atom_long jpatchline_completeconnection(t_jpatchline *x, t_object *box, t_atom
     error("jpatchline_completeconnection: connection already completed.");
     return -1;
   }
-  if (!box || !patcher_of(x) || linklist_objptr2index(patcher_of(x)->p_boxes, box) < 0) {
+  if (!box || !patcher_of(x) || !jpatcher_hasbox(patcher_of(x), box)) {
     error("jpatchline_completeconnection: can't find box");
     return -1;
   }
@@ -477,6 +478,7 @@ t_atom_long jpatchline_completeconnection(t_jpatchline *x, t_object *box, t_atom
     x->l_box2 = nullptr;
     return -1;
   }
+  jpatcher_index_lineends(patcher_of(x), &x->l_ob);  // a cord already linked is filed under its new end
   return 0;
 }
 

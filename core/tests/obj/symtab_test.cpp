@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -107,6 +108,19 @@ TEST(Symtab, ThreadsInterningAtOnceGetOneSymbolPerText) {
       EXPECT_EQ(own[t][i], gensym(fresh("own" + std::to_string(t), i).c_str()));
       EXPECT_EQ(own[t][i]->s_name, fresh("own" + std::to_string(t), i));
     }
+  }
+}
+
+TEST(Symtab, OneBufferHoldingTextsInTurnNamesEachTextsOwnSymbol) {
+  // Interning remembers recent texts by their address: a buffer reused for another text (longer,
+  // shorter, or sharing a start) still names that text's symbol.
+  char buf[32];
+  const char *texts[] = {"alpha", "beta", "alpha", "alphabet", "alp", "", "beta"};
+  for (const char *t : texts) {
+    std::snprintf(buf, sizeof buf, "%s", t);
+    t_symbol *s = gensym(buf);
+    EXPECT_STREQ(s->s_name, t);
+    EXPECT_EQ(s, gensym(std::string(t).c_str())) << t;
   }
 }
 
