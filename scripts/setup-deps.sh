@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # the sound-file tests cross-check their headers with sox
   sox
+  # profiling: a sampling profiler and instruction counts (callgrind)
+  linux-perf valgrind
   # JUCE and what its modules need on Linux
   juce-modules-source libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxext-dev libasound2-dev libgl1-mesa-dev
