@@ -23,8 +23,6 @@ const char *sysinfo_appfilename(void);
 const char *sysinfo_appname(void);
 // Where the start-up folders' lines go; nothing shows them.
 void sysabout_post(const char *fmt, ...);
-// The object name of a plug-in file: its name without the bundle suffix.
-t_symbol *nametab_objectname(const char *filename);
 
 // ---- Quit and shutdown -----------------------------------------------------------------------------
 

@@ -11,15 +11,19 @@
 #include "obj/class_internal.h"
 #include "obj/kernel_init.h"
 #include "sched/abort_internal.h"
+#include "yol/ext_appevents.h"
 #include "yol/ext_collective.h"
+#include "yol/ext_documents.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_filetype.h"
+#include "yol/ext_fontmap.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_itm.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loader.h"
 #include "yol/ext_locate.h"
 #include "yol/ext_machoglue.h"
+#include "yol/ext_nametab.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
@@ -49,10 +53,8 @@ std::string executable_path() {
 
 // Steps whose subsystem is not built yet: each keeps its place in the sequence.
 void fontinfo_init() {}         // font number and name tables
-void fontmap_init() {}          // the font-name map
 void boxcolor_init() {}         // the legacy box colour palette
 void preferences_startup() {}   // the preferences file into the receiver's options
-void onecopy_init() {}          // the load-once class
 void key_initclass() {}         // key and keyup objects
 void defaults_startup() {}      // object defaults
 void sysmenu_init() {}          // native menus: nothing to do
@@ -60,8 +62,6 @@ void interface_init() {}        // menus, commands and toolbars from the interfa
 void prototype_init5() {}       // object prototypes
 void bitwrap_init() {}          // image resampling kernels
 void menubar_initclass() {}     // the menubar object
-void single_open() {}           // a standalone's single-file collective
-void ae_init() {}               // system document events: the command line stands in for them
 void app_setup() {}             // the platform event handler
 void plug_setoptions(t_atom_long, t_atom_long, t_atom_long) {}  // host options of an embedding host
 
@@ -70,8 +70,9 @@ void plug_setoptions(t_atom_long, t_atom_long, t_atom_long) {}  // host options 
 YOL_BEGIN_C
 
 void get_yolversion(void) {
-  // The program carries no version text of its own: the default word stands.
-  yolversion_set(yolapp_versionword(nullptr, 0));
+  // The program carries no version text of its own: the default word stands (a standalone's mark
+  // added, which the paths' set-up has found out).
+  yolversion_set(yolapp_versionword(nullptr, g_yol_singleplay));
 }
 
 void sysinfo_copyappname(void) {
@@ -110,14 +111,6 @@ const char *sysinfo_appname(void) { return s_appname; }
 
 void sysabout_post(const char *, ...) {}  // the about box shows nothing
 
-t_symbol *nametab_objectname(const char *filename) {
-  std::string name = filename ? filename : "";
-  const std::string suffix = ".ylo";
-  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-    name.erase(name.size() - suffix.size());
-  return gensym(name.c_str());
-}
-
 void startup_load(const char *foldername) {
   short folder = 0;
   if (path_sysnameinpath(foldername, &folder) != 0) return;
@@ -135,7 +128,8 @@ void startup_load(const char *foldername) {
       sysabout_post("Patcher: %s", name);
     } else if (t == YOL_FOURCC('i', 'L', 'a', 'X') || t == YOL_FOURCC('i', 'L', 'a', 'F') ||
                t == YOL_FOURCC('?', '?', '?', '?')) {
-      t_symbol *objectname = nametab_objectname(name);
+      t_symbol *objectname = nullptr;
+      nametab_objectname(name, &objectname);
       t_atom_long err = -1;
       yol::sysexception_try(0, [&] { err = external_load(name, folder, objectname); });
       if (err == 0)
@@ -190,7 +184,7 @@ void yol_startup(void) {
   itm_initclass();
   single_open();
   path_setdefault(path_getapppath(), 0);
-  ae_init();
+  kernel_init();  // the desktop's document handlers; a standalone's collective is loaded
   g_yol_sleep = 2;
   app_setup();
 }

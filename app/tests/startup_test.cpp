@@ -10,6 +10,7 @@
 #include "temp_tree.h"
 #include "yol/ext_class.h"
 #include "yol/ext_filetype.h"
+#include "yol/ext_nametab.h"
 #include "yol/ext_object.h"
 #include "yol/ext_path.h"
 #include "yol/ext_symbol.h"
@@ -22,8 +23,12 @@ TEST(StartupNames, AppNameIsBoundToItsSymbol) {
   t_symbol *s = sysinfo_getappname();
   EXPECT_EQ(s, gensym("__#appname#__"));
   EXPECT_STREQ(reinterpret_cast<const char *>(s->s_thing), sysinfo_appname());
-  EXPECT_EQ(nametab_objectname("thing.ylo"), gensym("thing"));
-  EXPECT_EQ(nametab_objectname("plain"), gensym("plain"));
+  // a plug-in file's object name, with nothing recorded for it: its name without the suffix
+  t_symbol *objectname = nullptr;
+  EXPECT_EQ(nametab_objectname("thing.ylo", &objectname), 0);
+  EXPECT_EQ(objectname, gensym("thing"));
+  EXPECT_EQ(nametab_objectname("plain", &objectname), 0);
+  EXPECT_EQ(objectname, gensym("plain"));
 }
 
 // Records the selectors that reach the object bound to "yol" while a start-up file is evaluated.

@@ -15,6 +15,7 @@
 #include "files/path_internal.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
+#include "yol/ext_documents.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
@@ -23,7 +24,6 @@
 #include "yol/ext_sysmem.h"
 
 // Services of later parts of the program; absent until they are linked in.
-extern "C" __attribute__((weak)) short single_check(void);
 extern "C" __attribute__((weak)) short g_pref_resnum;
 
 namespace {
@@ -708,7 +708,7 @@ void path_setuplists(short build_search) {
   s_path_hv9path = 0;
   if (!g_yol_path) return;
   path_setdefault(g_yol_path, 0);
-  g_yol_singleplay = single_check ? (single_check() ? 1 : 0) : 0;
+  g_yol_singleplay = single_check() ? 1 : 0;
   if (!g_yol_singleplay) {
     short hv9 = 0;
     if (path_getpath(g_yol_path, "Halvane", &hv9) != 0) hv9 = g_yol_path;

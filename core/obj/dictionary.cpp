@@ -29,6 +29,7 @@
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_yoldebug.h"
 
 struct _dictionary_entry {
   t_object ob;
@@ -49,7 +50,6 @@ struct _dictionary {
 YOL_BEGIN_C
 // Services of later parts of the kernel, used when they are linked in.
 __attribute__((weak)) t_atom_long defaults_getatom(t_symbol *classname, t_symbol *attrname, t_atom *a);
-__attribute__((weak)) void yoldebug_setformat(const char *name, const char *format, ...);
 __attribute__((weak)) void defaults_register(t_class *c, t_symbol *attrname);
 
 t_class *g_dictionary_class = nullptr;
@@ -93,7 +93,8 @@ inline bool is_atomarray(const t_atom *a) { return of_class(a, g_atomarray_class
 inline bool is_string(const t_atom *a) { return of_class(a, g_string_class); }
 
 void report_instances() {
-  if (yoldebug_setformat) yoldebug_setformat("dictionary_instances", "l", g_dictionary_instances);
+  static t_symbol *const name = gensym("dictionary_instances");
+  yoldebug_setformat(name, "l", g_dictionary_instances);
 }
 
 bool owns(const t_dictionary_entry *e) { return (e->flags & kRefBits) == 0 && e->value.a_type == A_OBJ; }

@@ -24,6 +24,8 @@
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_systhread.h"
+#include "yol/ext_qelem.h"
 
 // The plug-in support keeps the old-format switches when it is linked in.
 YOL_BEGIN_C
@@ -56,6 +58,26 @@ void tinge_common(t_atom_long argc, t_atom *argv, bool reveal) {
   if (n) show_boxes(n, boxes, reveal);
 }
 
+// Loading, showing and freeing patchers is the main thread's work. A message that arrives on
+// another thread (the timer thread in overdrive) waits for the main thread's next tick, its atoms
+// copied; on the main thread it runs at once.
+bool defer_to_main(Y *x, method fn, const char *selector, L argc, t_atom *argv) {
+  if (systhread_ismainthread()) return false;
+  defer_low(x, fn, gensym(selector), static_cast<short>(argc), argv);
+  return true;
+}
+bool defer_syms_to_main(Y *x, method fn, const char *selector, S *a, S *b) {
+  t_atom av[2];
+  atom_setsym(av, a);
+  if (b) atom_setsym(av + 1, b);
+  return defer_to_main(x, fn, selector, b ? 2 : 1, av);
+}
+void openfile_deferred(Y *x, S *, L, t_atom *argv) { yol_openfile(x, atom_getsym(argv), atom_getsym(argv + 1)); }
+void openfilefront_deferred(Y *x, S *, L, t_atom *argv) {
+  yol_openfilefront(x, atom_getsym(argv), atom_getsym(argv + 1));
+}
+void closefile_deferred(Y *x, S *, L, t_atom *argv) { yol_closefile(x, atom_getsym(argv)); }
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -63,7 +85,8 @@ YOL_BEGIN_C
 t_uint8 yolapp_cfm_dontaskuseragain(void) { return s_cfm_dontask; }
 t_uint8 yolapp_nocfmload(void) { return s_nocfmload; }
 
-void yol_openfile(Y *, S *name, S *file) {
+void yol_openfile(Y *x, S *name, S *file) {
+  if (defer_syms_to_main(x, yol_method(openfile_deferred), "openfile", name, file)) return;
   if (name->s_thing) {
     error("openfile: %s: symbol in use", name->s_name);
     return;
@@ -85,6 +108,7 @@ void yol_openfile(Y *, S *name, S *file) {
 }
 
 void yol_openfilefront(Y *x, S *name, S *file) {
+  if (defer_syms_to_main(x, yol_method(openfilefront_deferred), "openfilefront", name, file)) return;
   if (!s_openfront) {
     s_openfront = hashtab_new(0);
     if (!s_openfront) return;
@@ -121,7 +145,8 @@ void yol_notify(Y *x, S *, S *msg, void *sender, void *) {
   }
 }
 
-void yol_closefile(Y *, S *name) {
+void yol_closefile(Y *x, S *name) {
+  if (defer_syms_to_main(x, yol_method(closefile_deferred), "closefile", name, nullptr)) return;
   t_object *p = name->s_thing;
   if (!p || !ispatcher(p)) {
     error("closefile: no patcher associated with %s", name->s_name);
@@ -152,8 +177,12 @@ void yol_savefileas(Y *, S *name, S *file) {
 
 void yol_savefile(Y *x, S *name) { yol_savefileas(x, name, nullptr); }
 
-void yol_tinge(Y *, S *, L argc, t_atom *argv) { tinge_common(argc, argv, false); }
-void yol_showtinge(Y *, S *, L argc, t_atom *argv) { tinge_common(argc, argv, true); }
+void yol_tinge(Y *x, S *s, L argc, t_atom *argv) {
+  if (!defer_to_main(x, yol_method(yol_tinge), "tinge", argc, argv)) tinge_common(argc, argv, false);
+}
+void yol_showtinge(Y *x, S *s, L argc, t_atom *argv) {
+  if (!defer_to_main(x, yol_method(yol_showtinge), "showtinge", argc, argv)) tinge_common(argc, argv, true);
+}
 
 void yol_paths(Y *) {
   post("-- startup paths:");

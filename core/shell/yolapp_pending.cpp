@@ -1,11 +1,12 @@
 // Messages of the application receiver object whose work belongs to parts of the program that are
 // not built yet (windows and views, menus and commands, MIDI, fonts, documentation, preferences,
-// recent files, box colours, the object-name table). Each is registered, so that sending it draws
+// recent files, box colours). Each is registered, so that sending it draws
 // no "doesn't understand", and does nothing until its part replaces the empty method here.
 // Below them, the messages that are accepted on purpose with no effect at all.
 #include <initializer_list>
 
 #include "shell/yolapp_internal.h"
+#include "shell/yolapp_modules.h"
 #include "yol/ext_qelem.h"
 #include "yol/ext_class.h"
 
@@ -57,33 +58,18 @@ GIMME(midi_midisetup_pending)             // the MIDI setup window
 
 // ---- Fonts and box colours ----
 void fonts_favoritefont_pending(Y *, S *) {}         // a favourite of the font panel
-void fonts_fontmap_pending(Y *, S *, S *) {}         // font-name mappings for loading
-void fonts_genericfontmap_pending(Y *, S *, S *) {}
-void fonts_savefontmap_pending(Y *, S *, S *) {}     // font-name mappings for saving
-void fonts_genericsavefontmap_pending(Y *, S *, S *) {}
 void fonts_fontinfo_pending(Y *, L, S *) {}          // a font number and name in the font table
 void boxcolor_set_pending(Y *, L, L, L, L, L) {}     // one of the 15 legacy box colours
 void boxcolor_get_pending(Y *, L, S *) {}            // one legacy box colour as a list
 
-// ---- Object-name table and recent files ----
-void nametab_objectfile_pending(Y *, S *, S *, S *) {}  // object name, file name, help name
+// ---- Recent files ----
 void recent_recentfile_pending(Y *, S *, S *, L) {}     // a recent-files line
 
-// ---- Web and documentation ----
-GIMME(web_launchbrowser_pending)          // a URL in the system's browser
-GIMME(web_htmlref_pending)                // "%s.html" from the search path in the system's viewer
+// ---- Documentation ----
 GIMME(doc_showdoc_pending)                // the documentation window on a page
 GIMME(doc_openweb_pending)                // a web-view window
 GIMME(doc_page_pending)                   // "%s.%s.xml" pages of the vignettes and tutorials
 GIMME(doc_doctesting_pending)             // the version page of the maker's web server
-
-// The browser messages hand their work to the main thread.
-void web_launchbrowser(Y *x, S *s, L argc, t_atom *argv) {
-  defer_medium(x, yol_method(web_launchbrowser_pending), s, static_cast<short>(argc), argv);
-}
-void web_htmlref(Y *x, S *s, L argc, t_atom *argv) {
-  defer_medium(x, yol_method(web_htmlref_pending), s, static_cast<short>(argc), argv);
-}
 
 // ---- Accepted with no effect ----
 void noeffect(Y *) {}
@@ -143,21 +129,21 @@ void yolapp_addpending(t_class *c) {
   M(midi_midisetup_pending, "midisetup", A_GIMME);
 
   M(fonts_favoritefont_pending, "favoritefont", A_SYM);
-  M(fonts_fontmap_pending, "fontmap", A_SYM, A_SYM);
-  M(fonts_genericfontmap_pending, "genericfontmap", A_SYM, A_SYM);
-  M(fonts_savefontmap_pending, "savefontmap", A_SYM, A_SYM);
-  M(fonts_genericsavefontmap_pending, "genericsavefontmap", A_SYM, A_SYM);
+  M(yol_fontmap, "fontmap", A_SYM, A_SYM);
+  M(yol_genericfontmap, "genericfontmap", A_SYM, A_SYM);
+  M(yol_savefontmap, "savefontmap", A_SYM, A_SYM);
+  M(yol_genericsavefontmap, "genericsavefontmap", A_SYM, A_SYM);
   M(fonts_fontinfo_pending, "fontinfo", A_LONG, A_SYM);
   M(boxcolor_set_pending, "boxcolor", A_LONG, A_LONG, A_LONG, A_LONG, A_LONG);
   M(boxcolor_get_pending, "getboxcolor", A_LONG, A_SYM);
 
-  M(nametab_objectfile_pending, "objectfile", A_SYM, A_SYM, A_DEFSYM);
+  M(yol_objectfile, "objectfile", A_SYM, A_SYM, A_DEFSYM);
   M(recent_recentfile_pending, "recentfile", A_SYM, A_SYM, A_DEFLONG);
 
-  M(web_launchbrowser, "launch_browser", A_GIMME);
-  M(web_launchbrowser, "launchbrowser", A_GIMME);
-  M(web_htmlref, "html_ref", A_GIMME);
-  M(web_htmlref, "htmlref", A_GIMME);
+  M(yol_launch_browser, "launch_browser", A_GIMME);
+  M(yol_launch_browser, "launchbrowser", A_GIMME);
+  M(yol_html_ref, "html_ref", A_GIMME);
+  M(yol_html_ref, "htmlref", A_GIMME);
   M(doc_showdoc_pending, "showdoc", A_GIMME);
   M(doc_showdoc_pending, "opendoc", A_GIMME);
   M(doc_openweb_pending, "openweb", A_GIMME);

@@ -240,6 +240,7 @@ void loadbang_init(void) {
     h.loadbang_clearqueue = loadbang_clearqueue;
     h.loadbang_dequeue = loadbang_dequeue;
     loader_sethooks(&h);
+    opened_init();
   });
 }
 

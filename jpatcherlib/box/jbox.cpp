@@ -21,6 +21,7 @@
 #include "yol/ext_register.h"
 #include "yol/ext_string.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_yoldebug.h"
 #include "yol/jpatcher_api.h"
 
 YOL_BEGIN_C
@@ -99,8 +100,12 @@ namespace {
 std::atomic<t_atom_long> g_instances{0};
 std::atomic<t_atom_long> g_bytecount{0};
 
+// The live box count for the debug value object, and the record bytes while it collects.
 void publish_count() {
-  // The debug value holder is a later subsystem; the counters are kept here for it.
+  static t_symbol *const instances = gensym("jbox_instances");
+  static t_symbol *const bytecount = gensym("jbox_bytecount");
+  yoldebug_setformat(instances, "l", static_cast<t_atom_long>(g_instances.load()));
+  if (yoldebug_isenabled()) yoldebug_setformat(bytecount, "l", static_cast<t_atom_long>(g_bytecount.load()));
 }
 
 t_symbol *next_objid(t_jpatcher *p) {

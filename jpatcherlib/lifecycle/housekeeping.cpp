@@ -14,6 +14,7 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_fontmap.h"
 #include "yol/ext_msgstack.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_outlet.h"
@@ -235,8 +236,8 @@ void jpatcher_window(t_jpatcher *x, t_symbol *, t_atom_long argc, t_atom *argv) 
     t_symbol *name = font;
     if (font == sym("Sans Serif"))
       name = x->p_default_fontname;
-    else if (fontmap_getmapping)
-      if (t_symbol *m = fontmap_getmapping(font, &mapped)) name = m;
+    else if (t_symbol *m = fontmap_getmapping(font, &mapped))
+      name = m;
     t_atom_long number = mapped ? 65336 : (fontinfo_getnumber ? fontinfo_getnumber(name) : -100);
     x->p_oldfont->name = name ? name : empty();
     x->p_oldfont->number = static_cast<t_int16>(number);

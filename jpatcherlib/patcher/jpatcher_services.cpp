@@ -1,6 +1,7 @@
 // What the patcher borrows from the application shell, in the least form the patcher needs until
-// the shell provides it: the font preferences, the object-defaults singleton and the patcher's two
-// debug counters. And the stub editing controller the patcher makes and frees.
+// the shell provides it: the font preferences and the object-defaults singleton. The patcher's two
+// debug counters, which reach the debug value object. And the stub editing controller the patcher
+// makes and frees.
 #include <cstring>
 
 #include "patcher/jpatcher_internal.h"
@@ -10,6 +11,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_yoldebug.h"
 
 namespace {
 
@@ -59,8 +61,12 @@ t_symbol *jpatcher_pref_getsym(const char *name) {
 }
 
 void jpatcher_debug_count(t_atom_long delta) {
+  static t_symbol *const instances = gensym("jpatcher_instances");
+  static t_symbol *const bytecount = gensym("jpatcher_bytecount");
   s_instances += delta;
   s_bytecount += delta * static_cast<t_atom_long>(sizeof(t_jpatcher));
+  yoldebug_setformat(instances, "l", s_instances);
+  if (yoldebug_isenabled()) yoldebug_setformat(bytecount, "l", s_bytecount);
 }
 
 t_atom_long jpatcher_debug_instances(void) { return s_instances; }

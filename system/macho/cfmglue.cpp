@@ -3,12 +3,9 @@
 // package, and function pointers of old-format code. Old-format code (PowerPC code fragments)
 // cannot run on this platform: the check finds no support libraries, so it switches old-format
 // loading off, and a function pointer is handed back as it is.
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -19,8 +16,7 @@
 #include "yol/ext_machoglue.h"
 #include "yol/ext_post.h"
 #include "yol/ext_sysmem.h"
-
-extern char **environ;
+#include "yol/ext_yolweb.h"
 
 YOL_BEGIN_C
 
@@ -48,31 +44,13 @@ bool system_file_present(const char *fixedpath) {
   return bundle_systempath(fixedpath, path) && exists(path);
 }
 
-// Opens a document with its default application, without waiting for it: a helper process
-// starts the opener and ends at once, so nothing is left to reap.
-t_atom_long open_with_default_app(const char *path) {
-  pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    char *const argv[] = {const_cast<char *>("xdg-open"), const_cast<char *>(path), nullptr};
-    pid_t opener;
-    int r = ::posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environ);
-    ::_exit(r == 0 ? 0 : 1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
-}
-
-t_machoglue_openfn s_openfn = open_with_default_app;
+t_machoglue_openfn s_openfn = yolweb_desktopopen;
 
 }  // namespace
 
 YOL_BEGIN_C
 
-void machoglue_setopenfn(t_machoglue_openfn fn) { s_openfn = fn ? fn : open_with_default_app; }
+void machoglue_setopenfn(t_machoglue_openfn fn) { s_openfn = fn ? fn : yolweb_desktopopen; }
 
 void machoglue_disablecfmobjects(t_atom_long v) { g_yol_nocfmload = (t_uint8)(v & 0xff); }
 

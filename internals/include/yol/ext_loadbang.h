@@ -1,4 +1,5 @@
-// The load-time queue and the patcher-event objects loadbang, closebang, freebang and active.
+// The load-time queue and the patcher-event objects loadbang, closebang, freebang, active and
+// opened.
 //
 // Patchers finished during a (possibly nested) load are queued; when the outermost load ends the
 // queue is drained: every queued patcher, in the order in which it was queued, gets "loadbang" then
@@ -12,9 +13,15 @@
 
 YOL_BEGIN_C
 
-// Installs the four object classes' constructors in the object maker and the queue's calls in the
-// loader. Once; safe to call again.
+// Installs the object classes' constructors in the object maker and the queue's calls and
+// opened_load in the loader. Once; safe to call again.
 void loadbang_init(void);
+void opened_init(void);
+
+// Tells every opened object whose type filter is the file's type, or any type, that the file was
+// opened: each reports the type, file name and full path name from the main thread's queue
+// (opening its own patcher first when it names one). 1 when one listened, else 0.
+t_atom_long opened_load(const char *name, short path, t_uint32 type);
 
 // Queues a patcher (each patcher once: the caller guards against queueing twice).
 void loadbang_queueobject(t_object *patcher);
