@@ -49,8 +49,8 @@ short single_check(void) {
 }
 
 t_xpcoll *single_open(void) {
-  if (s_single) return s_single;
   if (!single_check()) return nullptr;
+  if (s_single) return s_single;
   char name[YOL_FILENAME_CHARS];
   single_filename(name);
   s_single = xpcoll_open(name, path_contentspath(), kCollective, 0, 0, nullptr);
@@ -65,7 +65,8 @@ void collective_load(void) {}
 
 void onecopy_init(void) {
   if (s_onecopy) return;
-  t_class *c = class_new("onecopy", yol_method(onecopy_new), yol_method(onecopy_free), sizeof(t_object), nullptr, 0);
+  t_class *c =
+      class_new("onecopy", yol_method(onecopy_new), yol_method(onecopy_free), sizeof(t_object), nullptr, 0);
   if (!c) return;
   class_register(CLASS_BOX, c);
   s_onecopy = c;

@@ -57,7 +57,8 @@ bool nametab_init() {
 
 t_linklist *list_of(t_symbol *filename) {
   t_object *l = nullptr;
-  if (!s_filename_to_objectlist || hashtab_lookup(s_filename_to_objectlist, filename, &l) != 0) return nullptr;
+  if (!s_filename_to_objectlist || hashtab_lookup(s_filename_to_objectlist, filename, &l) != 0)
+    return nullptr;
   return reinterpret_cast<t_linklist *>(l);
 }
 

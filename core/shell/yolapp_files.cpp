@@ -72,7 +72,9 @@ bool defer_syms_to_main(Y *x, method fn, const char *selector, S *a, S *b) {
   if (b) atom_setsym(av + 1, b);
   return defer_to_main(x, fn, selector, b ? 2 : 1, av);
 }
-void openfile_deferred(Y *x, S *, L, t_atom *argv) { yol_openfile(x, atom_getsym(argv), atom_getsym(argv + 1)); }
+void openfile_deferred(Y *x, S *, L, t_atom *argv) {
+  yol_openfile(x, atom_getsym(argv), atom_getsym(argv + 1));
+}
 void openfilefront_deferred(Y *x, S *, L, t_atom *argv) {
   yol_openfilefront(x, atom_getsym(argv), atom_getsym(argv + 1));
 }

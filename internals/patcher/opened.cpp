@@ -27,10 +27,10 @@ const t_fourcc kAnyType = YOL_FOURCC('-', '-', '-', '-');
 
 struct t_opened {
   t_object ob;
-  t_qelem *qelem;         // outputs the stored values on the main thread
+  t_qelem *qelem;  // outputs the stored values on the main thread
   t_symbol *pathname;
   t_symbol *filename;
-  t_symbol *type;         // the four type characters
+  t_symbol *type;  // the four type characters
   t_outlet *out_path;
   t_outlet *out_file;
   t_outlet *out_type;
@@ -106,8 +106,8 @@ void opened_report(t_opened *x, const char *name, short path, t_fourcc type) {
   x->filename = gensym(name);
   char full[YOL_PATH_CHARS];
   x->pathname = gensym(path_topathname(path, name, full) == 0 ? full : "");
-  const char t[5] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16), static_cast<char>(type >> 8),
-                     static_cast<char>(type), 0};
+  const char t[5] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16),
+                     static_cast<char>(type >> 8), static_cast<char>(type), 0};
   x->type = gensym(t);
   if (x->patchername->s_name[0]) {
     char file[YOL_PATH_CHARS];

@@ -54,7 +54,8 @@ t_atom_long ae_printfile(const char *) {
   return 1;
 }
 
-t_atom_long sysiac_iterate(const t_sysiac_event *event, void *reply, t_atom_long refcon, t_sysiac_action action) {
+t_atom_long sysiac_iterate(const t_sysiac_event *event, void *reply, t_atom_long refcon,
+                           t_sysiac_action action) {
   s_context = {event, reply, refcon};
   if (!event || !action || event->count < 0 || (event->count > 0 && !event->paths)) return -2;
   for (t_atom_long i = 0; i < event->count; ++i) {

@@ -2,12 +2,14 @@
 // event objects made by name through the object maker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "console_capture.h"
+#include "temp_tree.h"
 #include "files/loader_internal.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
@@ -18,6 +20,10 @@
 #include "yol/ext_loadbang.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
+#include "yol/ext_filetype.h"
+#include "yol/ext_outlet.h"
+#include "yol/ext_path.h"
+#include "yol/ext_sched.h"
 
 namespace {
 
@@ -299,6 +305,89 @@ TEST_F(EventObjectTest, AssistanceTexts) {
     EXPECT_EQ(assist(x, 2, 1), "");
   }
   EXPECT_EQ(assist(make("loadbang"), 1, 0), " Outputs bang When Patcher Window is Loaded");
+}
+
+// ---- opened ----------------------------------------------------------------------------------------
+
+// Logs "outlet:symbol text", marked "(locked)" when the lockout flag is up.
+void *opened_rec_any(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  std::string t = std::to_string(x->tag) + ":" + s->s_name;
+  for (t_atom_long i = 0; i < argc; ++i) t += std::string(" ") + atom_getsym(argv + i)->s_name;
+  const short locked = lockout_set(0);
+  lockout_set(locked);
+  g_log.push_back(t + (locked ? " (locked)" : ""));
+  return nullptr;
+}
+t_class *opened_rec_class() {
+  static t_class *c =
+      internalstest::recorder_class("openedtest_rec", sizeof(Rec), {.on_any = yol_method(opened_rec_any)});
+  return c;
+}
+
+class OpenedTest : public EventObjectTest {
+ protected:
+  void SetUp() override {
+    EventObjectTest::SetUp();
+    tree.file("doc.yolpat", "{}");
+    ASSERT_EQ(path_frompathname(tree.at().c_str(), &folder, nullptr), 0);
+    char full[YOL_PATH_CHARS];
+    ASSERT_EQ(path_topathname(folder, "doc.yolpat", full), 0);
+    fullname = full;
+  }
+  t_object *opened(const char *text) { return make_recorded(opened_rec_class(), text); }
+  yoltest::TempTree tree{"yolopened"};
+  short folder = 0;
+  std::string fullname;
+};
+
+TEST_F(OpenedTest, ReportsEachDocumentOfItsTypeFromTheQueue) {
+  t_object *any = opened("opened");
+  t_object *text = opened("opened TEXT");
+  ASSERT_TRUE(any && text);
+  EXPECT_EQ(outlet_count(any), 3);
+  const t_fourcc yolb = YOL_FOURCC('y', 'o', 'l', 'b');
+  EXPECT_EQ(opened_load("doc.yolpat", folder, yolb), 1);
+  EXPECT_TRUE(log().empty());  // the output waits for the main thread's queue
+  yol_tick();
+  // only the one without a filter, right to left, under the lockout flag
+  EXPECT_EQ(log(), (V{"2:symbol yolb (locked)", "1:symbol doc.yolpat (locked)",
+                      "0:symbol " + fullname + " (locked)"}));
+  EXPECT_EQ(opened_load("doc.yolpat", folder, YOL_FOURCC('T', 'E', 'X', 'T')), 1);
+  yol_tick();
+  EXPECT_EQ(log().size(), 6u);         // both
+  object_method(any, gensym("bang"));  // the last report again, at once
+  EXPECT_EQ(log(), (V{"2:symbol TEXT", "1:symbol doc.yolpat", "0:symbol " + fullname}));
+  EXPECT_EQ(opened_load("doc.yolpat", folder, YOL_FOURCC('J', 'S', 'O', 'N')), 1);
+  object_free(any);  // freed before the queue runs: it leaves the chain and its queue element goes
+  made_.erase(std::find(made_.begin(), made_.end(), any));
+  yol_tick();
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(opened_load("doc.yolpat", folder, yolb), 0);  // nobody listens for it any more
+  EXPECT_EQ(opened_load(nullptr, folder, yolb), 0);
+}
+
+TEST_F(OpenedTest, APatcherThatCannotBeFoundIsReportedAndTheReportStillGoesOut) {
+  yoltest::ConsoleCapture cap;
+  t_object *x = opened("opened ---- yt_nowhere");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(opened_load("doc.yolpat", folder, YOL_FOURCC('T', 'E', 'X', 'T')), 1);
+  EXPECT_EQ(cap.texts(POST_KIND_ERROR), V{"can't open yt_nowhere"});
+  yol_tick();
+  EXPECT_EQ(log().size(), 3u);
+}
+
+TEST_F(OpenedTest, TheLoaderTellsItAndItsAssistance) {
+  t_loader_hooks h;
+  loader_gethooks(&h);
+  ASSERT_NE(h.opened_load, nullptr);
+  t_object *x = opened("opened");
+  h.opened_load("doc.yolpat", folder, YOL_FOURCC('T', 'E', 'X', 'T'));
+  yol_tick();
+  EXPECT_EQ(log().size(), 3u);
+  EXPECT_EQ(assist(x, 1, 0), " bang Reports Opened Filename and Type");
+  EXPECT_EQ(assist(x, 2, 0), " Pathname");
+  EXPECT_EQ(assist(x, 2, 1), " Filename");
+  EXPECT_EQ(assist(x, 2, 2), " Four-character Type Code");
 }
 
 }  // namespace

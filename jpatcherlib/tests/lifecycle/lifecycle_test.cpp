@@ -5,6 +5,7 @@
 
 #include "lifecycle_fixture.h"
 #include "patcher/jpatcher_internal.h"
+#include "yol/ext_fontmap.h"
 #include "yol/ext_loadbang.h"
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
@@ -78,6 +79,12 @@ TEST_F(Lifecycle, WindowMessagesStoredOrQueued) {
   ASSERT_NE(top->p_oldfont, nullptr);
   EXPECT_EQ(top->p_oldfont->name, top->p_default_fontname);
   EXPECT_DOUBLE_EQ(top->p_oldfont->size, 12.);
+  // another font name goes through the font-name map
+  fontmap_add(gensym("Geneva"), gensym("Arial"));
+  t_atom mapped[3] = {S("setfont"), S("Geneva"), L(10)};
+  object_method_typed(top, gensym("window"), 3, mapped, nullptr);
+  EXPECT_EQ(top->p_oldfont->name, gensym("Arial"));
+  EXPECT_EQ(top->p_oldfont->number, static_cast<t_int16>(65336));
 }
 
 TEST_F(Lifecycle, SelectboxWaitsOnlyForABoxOfThePatcher) {

@@ -44,7 +44,8 @@ t_atom_long ae_printfile(const char *fileref);
 
 // Walks the list: 0 when every file was handled, -1 as soon as the action answers 0 (later files
 // are left alone), -2 for a missing list or path.
-t_atom_long sysiac_iterate(const t_sysiac_event *event, void *reply, t_atom_long refcon, t_sysiac_action action);
+t_atom_long sysiac_iterate(const t_sysiac_event *event, void *reply, t_atom_long refcon,
+                           t_sysiac_action action);
 // The error of the request being handled: posted as an error line. 1.
 t_atom_long sysiac_returnerror(t_atom_long errornumber, const char *text);
 
