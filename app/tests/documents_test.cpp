@@ -9,6 +9,7 @@
 
 #include "app_internal.h"
 #include "console_capture.h"
+#include "test_atoms.h"
 #include "doc_marks.h"
 #include "fake_windows.h"
 #include "files/path_internal.h"
@@ -38,13 +39,7 @@ namespace {
 
 using V = std::vector<std::string>;
 
-void send(const std::string &text) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  atom_setparse(&ac, &av, text.c_str());
-  typedmess(gensym("yol")->s_thing, atom_getsym(av), ac - 1, av + 1);
-  sysmem_freeptr(av);
-}
+void send(const std::string &text) { yoltest::send_text(gensym("yol")->s_thing, text.c_str()); }
 
 class Documents : public ::testing::Test {
  protected:

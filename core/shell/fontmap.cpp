@@ -10,13 +10,16 @@ namespace {
 t_linklist *s_loadmap = nullptr;
 t_linklist *s_savemap = nullptr;
 
+t_atom_long maps_name(void *mapping, void *name) {
+  return static_cast<t_fontmapping *>(mapping)->from == name;
+}
+
+// The first mapping of the name, in one walk from the front.
 t_fontmapping *find(t_linklist *map, t_symbol *name) {
   if (!map || !name) return nullptr;
-  for (t_atom_long i = 0, n = linklist_getsize(map); i < n; ++i) {
-    auto *m = static_cast<t_fontmapping *>(linklist_getindex(map, i));
-    if (m && m->from == name) return m;
-  }
-  return nullptr;
+  void *m = nullptr;
+  linklist_findfirst(map, &m, maps_name, name);
+  return static_cast<t_fontmapping *>(m);
 }
 
 void append(t_linklist *map, t_symbol *from, t_symbol *to, t_atom_long generic) {

@@ -163,9 +163,14 @@ t_atom_long nametab_objectname_index(const char *filename, t_atom_long index, t_
 }
 
 t_atom_long nametab_makealiases(t_symbol *filename) {
-  t_linklist *l = filename ? list_of(filename) : nullptr;
-  for (t_atom_long i = 0, n = l ? linklist_getsize(l) : 0; i < n; ++i)
-    if (const t_objectentry *e = entry_at(l, i)) nametab_makealias(e);
+  if (t_linklist *l = filename ? list_of(filename) : nullptr)
+    linklist_funall(
+        l,
+        [](void *e, void *) -> t_ptr_int {
+          nametab_makealias(static_cast<const t_objectentry *>(e));
+          return 0;
+        },
+        nullptr);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "fake_windows.h"
 #include "files/loader_internal.h"
 #include "locate_fixture.h"
 #include "obj/appflags.h"
@@ -160,35 +161,6 @@ void app_showdoc(t_object *, t_symbol *, t_atom_long argc, t_atom *argv) {
   g_showdoc.push_back(argc ? atom_getsym(argv)->s_name : "");
 }
 
-// Top-level windows: "jwind" visits the views of its open windows; a view has "filepath" and
-// "patcher".
-struct FakeView {
-  t_object ob;
-  t_symbol *filepath;
-  t_object *patcher;
-};
-std::vector<FakeView *> g_windows;
-t_class *s_view_class = nullptr;
-t_class *s_wind_class = nullptr;
-using t_visitfn = t_atom_long (*)(t_object *, void *, void *);
-t_atom_long wind_iterate(void *, void *fn, void *arg) {
-  for (FakeView *v : g_windows)
-    if (reinterpret_cast<t_visitfn>(fn)(&v->ob, arg, nullptr)) break;
-  return 0;
-}
-void window_initclasses() {
-  if (s_wind_class) return;
-  s_view_class = class_new("loaderview", nullptr, nullptr, sizeof(FakeView), nullptr, 0);
-  class_addattr(s_view_class, attr_offset_new("filepath", gensym("symbol"), 0, nullptr, nullptr,
-                                              offsetof(FakeView, filepath)));
-  class_addattr(s_view_class, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
-                                              offsetof(FakeView, patcher)));
-  class_register(gensym("nobox"), s_view_class);
-  s_wind_class = class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0);
-  class_addmethod(s_wind_class, M(wind_iterate), "iterate", A_CANT, 0);
-  class_register(gensym("nobox"), s_wind_class);
-}
-
 short fake_getpath(t_object *p) { return static_cast<short>(reinterpret_cast<FakePatcher *>(p)->vol); }
 void fake_clearqueue() { g_queue.clear(); }
 void fake_dequeue() {
@@ -223,7 +195,6 @@ class LoaderTest : public locatetest::LocateTest {
     loader_init();
     fake_initclass();
     failing_initclass();
-    window_initclasses();
     if (!s_app_class) {
       s_app_class = class_new("loaderapp", nullptr, nullptr, sizeof(t_object), nullptr, 0);
       class_addmethod(s_app_class, M(app_showdoc), "showdoc", A_GIMME, 0);
@@ -614,10 +585,8 @@ TEST_F(LoaderTest, UniqueLoadsAnswerTheOpenWindowsPatcher) {
   ASSERT_NE(open, nullptr);
   char full[YOL_PATH_CHARS];
   path_topathname(dir_, "shown.yolpat", full);
-  auto *view = static_cast<FakeView *>(object_alloc(s_view_class));
-  view->filepath = gensym(full);
-  view->patcher = &open->ob;
-  g_windows.push_back(view);
+  yoltest::FakeWindows windows;
+  windows.show(&open->ob, gensym(full));
   short err = 7;
   EXPECT_EQ(nameload_unique("shown", 0, nullptr, 1, 1, &err), open);
   EXPECT_EQ(err, 0);
@@ -627,8 +596,6 @@ TEST_F(LoaderTest, UniqueLoadsAnswerTheOpenWindowsPatcher) {
   FakePatcher *again = keep(nameload("shown", 0, nullptr, 0, &err));
   EXPECT_NE(again, nullptr);
   EXPECT_NE(again, open);
-  g_windows.clear();
-  object_free(view);
 }
 
 TEST_F(LoaderTest, NonPatcherBinaryGoesToTheEditorOnlyWhenAllowed) {

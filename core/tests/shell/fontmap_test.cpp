@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "test_atoms.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_dispatch.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-// Sends a message given as text ("fontmap Geneva Arial") to "yol".
-void send(const char *text) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  atom_setparse(&ac, &av, text);
-  typedmess(gensym("yol")->s_thing, atom_getsym(av), ac - 1, av + 1);
-  sysmem_freeptr(av);
-}
+void send(const char *text) { yoltest::send_text(gensym("yol")->s_thing, text); }
 
 std::string lookup(const char *name, char *found) { return fontmap_getmapping(gensym(name), found)->s_name; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "test_atoms.h"
 #include "obj/class_internal.h"
 #include "temp_tree.h"
 #include "yol/ext_atom.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-void send(const char *text) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  atom_setparse(&ac, &av, text);
-  typedmess(gensym("yol")->s_thing, atom_getsym(av), ac - 1, av + 1);
-  sysmem_freeptr(av);
-}
+void send(const char *text) { yoltest::send_text(gensym("yol")->s_thing, text); }
 
 class FileMessages : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "test_atoms.h"
 #include "temp_tree.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
@@ -32,13 +33,7 @@ t_atom_long record_launch(const char *target) {
   return g_launch_result;
 }
 
-void send(const char *text) {
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  atom_setparse(&ac, &av, text);
-  typedmess(gensym("yol")->s_thing, atom_getsym(av), ac - 1, av + 1);
-  sysmem_freeptr(av);
-}
+void send(const char *text) { yoltest::send_text(gensym("yol")->s_thing, text); }
 
 class Web : public ::testing::Test {
  protected:

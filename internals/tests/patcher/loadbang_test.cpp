@@ -357,13 +357,25 @@ TEST_F(OpenedTest, ReportsEachDocumentOfItsTypeFromTheQueue) {
   EXPECT_EQ(log().size(), 6u);         // both
   object_method(any, gensym("bang"));  // the last report again, at once
   EXPECT_EQ(log(), (V{"2:symbol TEXT", "1:symbol doc.yolpat", "0:symbol " + fullname}));
+  // one freed before the queue runs leaves the chain, and its queue element goes with it
+  t_object *gone = typed("opened");
   EXPECT_EQ(opened_load("doc.yolpat", folder, YOL_FOURCC('J', 'S', 'O', 'N')), 1);
-  object_free(any);  // freed before the queue runs: it leaves the chain and its queue element goes
-  made_.erase(std::find(made_.begin(), made_.end(), any));
+  object_free(gone);
   yol_tick();
-  EXPECT_TRUE(log().empty());
-  EXPECT_EQ(opened_load("doc.yolpat", folder, yolb), 0);  // nobody listens for it any more
-  EXPECT_EQ(opened_load(nullptr, folder, yolb), 0);
+  EXPECT_EQ(log(), (V{"2:symbol JSON (locked)", "1:symbol doc.yolpat (locked)",
+                      "0:symbol " + fullname + " (locked)"}));
+  object_method(text, gensym("bang"));  // the one filtering TEXT still holds its own report
+  EXPECT_EQ(log(), (V{"2:symbol TEXT", "1:symbol doc.yolpat", "0:symbol " + fullname}));
+}
+
+TEST_F(OpenedTest, TheLoaderHearsWhetherAnyoneListened) {
+  t_object *text = typed("opened TEXT");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(opened_load("doc.yolpat", folder, YOL_FOURCC('y', 'o', 'l', 'b')), 0);
+  object_free(text);  // freed: out of the chain
+  EXPECT_EQ(opened_load("doc.yolpat", folder, YOL_FOURCC('T', 'E', 'X', 'T')), 0);
+  EXPECT_EQ(opened_load(nullptr, folder, YOL_FOURCC('T', 'E', 'X', 'T')), 0);
+  yol_tick();
 }
 
 TEST_F(OpenedTest, APatcherThatCannotBeFoundIsReportedAndTheReportStillGoesOut) {
