@@ -103,7 +103,7 @@ class Bound {
 };
 
 class MenuTest : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() { jmenu_init(); }
 
   // A command; names are made unique to the test by the caller.
