@@ -14,6 +14,8 @@ void yol_startup(void);
 void startup_load(const char *foldername);
 // Computes the application's version word from the bundle's metadata.
 void get_yolversion(void);
+// The native menus meet the windows: pop-ups, the menu bar and its commands (menus_ui.cpp).
+void sysmenu_init(void);
 // The application's names: the bundle's folder name and its executable name.
 void sysinfo_acquire(void);
 void sysinfo_copyappname(void);

@@ -57,7 +57,6 @@ void boxcolor_init() {}         // the legacy box colour palette
 void preferences_startup() {}   // the preferences file into the receiver's options
 void key_initclass() {}         // key and keyup objects
 void defaults_startup() {}      // object defaults
-void sysmenu_init() {}          // native menus: nothing to do
 void interface_init() {}        // menus, commands and toolbars from the interface file
 void prototype_init5() {}       // object prototypes
 void bitwrap_init() {}          // image resampling kernels

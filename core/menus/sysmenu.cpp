@@ -94,9 +94,13 @@ void copy_out(const std::string &text, char *buffer) {
   buffer[n] = 0;
 }
 
-bool in(const std::vector<t_sysmenu *> &v, t_sysmenu *m) { return std::find(v.begin(), v.end(), m) != v.end(); }
+bool in(const std::vector<t_sysmenu *> &v, t_sysmenu *m) {
+  return std::find(v.begin(), v.end(), m) != v.end();
+}
 
-void remove_from(std::vector<t_sysmenu *> &v, t_sysmenu *m) { v.erase(std::remove(v.begin(), v.end(), m), v.end()); }
+void remove_from(std::vector<t_sysmenu *> &v, t_sysmenu *m) {
+  v.erase(std::remove(v.begin(), v.end(), m), v.end());
+}
 
 bool listed(t_sysmenu *m) { return in(st().bar, m) || in(st().sublist, m); }
 
@@ -227,7 +231,9 @@ t_sysmenu *sysmenu_menufromid(t_int16 id) {
   return nullptr;
 }
 
-void sysmenu_gettitle(t_sysmenu *menu, char *buffer) { copy_out(is_live(menu) ? menu->title : std::string(), buffer); }
+void sysmenu_gettitle(t_sysmenu *menu, char *buffer) {
+  copy_out(is_live(menu) ? menu->title : std::string(), buffer);
+}
 
 t_int16 sysmenu_setfont(t_sysmenu *menu, t_int16 *font, t_uint16 *size) {
   if (!is_live(menu) || !font || !size) return -1;
@@ -282,7 +288,8 @@ t_atom_long sysmenu_barcount(void) { return static_cast<t_atom_long>(st().bar.si
 
 t_sysmenu *sysmenu_barmenu(t_atom_long index) {
   const auto &bar = st().bar;
-  return index >= 0 && index < static_cast<t_atom_long>(bar.size()) ? bar[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < static_cast<t_atom_long>(bar.size()) ? bar[static_cast<size_t>(index)]
+                                                                    : nullptr;
 }
 
 // ---- Items by index ----
@@ -328,7 +335,8 @@ void sysmenu_appenditem(t_sysmenu *menu, const char *text) {
 
 void sysmenu_insertitem(t_sysmenu *menu, t_int16 after, const char *text) {
   if (!is_live(menu)) return;
-  const int at = std::clamp(static_cast<int>(static_cast<t_uint16>(after)), 0, static_cast<int>(menu->items.size()));
+  const int at =
+      std::clamp(static_cast<int>(static_cast<t_uint16>(after)), 0, static_cast<int>(menu->items.size()));
   Item it;
   it.text = "C";
   menu->items.insert(menu->items.begin() + at, std::move(it));
@@ -344,7 +352,9 @@ void sysmenu_appendseparator(t_sysmenu *menu) {
   menu->items.push_back(std::move(it));
 }
 
-t_int16 sysmenu_itemcount(t_sysmenu *menu) { return is_live(menu) ? static_cast<t_int16>(menu->items.size()) : 0; }
+t_int16 sysmenu_itemcount(t_sysmenu *menu) {
+  return is_live(menu) ? static_cast<t_int16>(menu->items.size()) : 0;
+}
 
 void sysmenu_deleteitem(t_sysmenu *menu, t_int16 item) {
   if (item_at(menu, item)) menu->items.erase(menu->items.begin() + (static_cast<t_uint16>(item) - 1));
@@ -386,16 +396,19 @@ void sysmenu_getcmd(t_sysmenu *menu, t_int16 item, t_int16 *key) {
 
 void sysmenu_setcmdmod(t_sysmenu *menu, t_int16 item, t_atom_long modifiers) {
   if (Item *it = item_at(menu, item))
-    it->modifiers = static_cast<t_int16>(modifiers & (SYSMENU_MOD_SHIFT | SYSMENU_MOD_OPTION | SYSMENU_MOD_CONTROL));
+    it->modifiers =
+        static_cast<t_int16>(modifiers & (SYSMENU_MOD_SHIFT | SYSMENU_MOD_OPTION | SYSMENU_MOD_CONTROL));
 }
 
-void sysmenu_setshortcut(t_sysmenu *menu, t_int16 item, t_atom_long kind, t_atom_long key, t_atom_long modifiers,
-                         t_atom_long, t_atom_long glyph) {
+void sysmenu_setshortcut(t_sysmenu *menu, t_int16 item, t_atom_long kind, t_atom_long key,
+                         t_atom_long modifiers, t_atom_long, t_atom_long glyph) {
   if (kind != 1) return;
   Item *it = item_at(menu, item);
   if (!it) return;
-  if (glyph) it->glyph = static_cast<t_int16>(glyph);
-  else sysmenu_setcmd(menu, item, static_cast<t_int16>(key));
+  if (glyph)
+    it->glyph = static_cast<t_int16>(glyph);
+  else
+    sysmenu_setcmd(menu, item, static_cast<t_int16>(key));
   if (modifiers) sysmenu_setcmdmod(menu, item, modifiers);
 }
 
@@ -403,9 +416,13 @@ void sysmenu_seticon(t_sysmenu *menu, t_int16 item, t_int16 icon) {
   if (Item *it = item_at(menu, item)) it->icon = icon;
 }
 
-void sysmenu_setrawtext(t_sysmenu *menu, t_int16 item, const char *text) { set_text(item_at(menu, item), text); }
+void sysmenu_setrawtext(t_sysmenu *menu, t_int16 item, const char *text) {
+  set_text(item_at(menu, item), text);
+}
 
-void sysmenu_settext(t_sysmenu *menu, t_int16 item, const char *text) { sysmenu_setrawtext(menu, item, text); }
+void sysmenu_settext(t_sysmenu *menu, t_int16 item, const char *text) {
+  sysmenu_setrawtext(menu, item, text);
+}
 
 void sysmenu_gettext(t_sysmenu *menu, t_int16 item, char *buffer) {
   Item *it = item_at(menu, item);
@@ -426,22 +443,30 @@ t_atom_long sysmenu_getsubmenu(t_sysmenu *menu, t_int16 item, t_sysmenu **submen
   return *submenu ? 1 : 0;
 }
 
-static t_atom_long subcount(t_sysmenu *menu, int depth) {
-  if (!is_live(menu) || depth > 64) return 0;
+// A submenu that holds one of the menus it is inside counts nothing there.
+static t_atom_long subcount(t_sysmenu *menu, std::vector<t_sysmenu *> &open) {
+  if (!is_live(menu) || in(open, menu)) return 0;
+  open.push_back(menu);
   t_atom_long n = 0;
-  for (const Item &it : menu->items) n += it.submenu ? subcount(it.submenu, depth + 1) : 1;
+  for (const Item &it : menu->items) n += it.submenu ? subcount(it.submenu, open) : 1;
+  open.pop_back();
   return n;
 }
 
-t_atom_long sysmenu_itemsubcount(t_sysmenu *menu) { return subcount(menu, 0); }
+t_atom_long sysmenu_itemsubcount(t_sysmenu *menu) {
+  std::vector<t_sysmenu *> open;
+  return subcount(menu, open);
+}
 
-void sysmenu_copyitems(t_sysmenu *source, t_int16 first, t_int16 count, t_sysmenu *destination, t_int16 after) {
+void sysmenu_copyitems(t_sysmenu *source, t_int16 first, t_int16 count, t_sysmenu *destination,
+                       t_int16 after) {
   if (!is_live(source) || !is_live(destination) || count <= 0) return;
   const int from = static_cast<t_uint16>(first);
   if (from < 1 || from > static_cast<int>(source->items.size())) return;
   const int to = std::min(from - 1 + count, static_cast<int>(source->items.size()));
   const std::vector<Item> copy(source->items.begin() + (from - 1), source->items.begin() + to);
-  const int at = std::clamp(static_cast<int>(static_cast<t_uint16>(after)), 0, static_cast<int>(destination->items.size()));
+  const int at = std::clamp(static_cast<int>(static_cast<t_uint16>(after)), 0,
+                            static_cast<int>(destination->items.size()));
   destination->items.insert(destination->items.begin() + at, copy.begin(), copy.end());
 }
 
@@ -467,12 +492,18 @@ t_yol_err sysmenu_getiteminfo(t_sysmenu *menu, t_int16 item, t_sysmenu_iteminfo 
 
 t_int16 sysmenu_glyphkey(t_int16 glyph) {
   switch (glyph) {
-    case SYSMENU_GLYPH_DELETELEFT: return 8;
-    case 0x0A: return 127;  // delete right
-    case 0x0B: return 13;   // return
-    case 0x02: return 9;    // tab
-    case 0x1B: return 27;   // escape
-    default: return 0;
+    case SYSMENU_GLYPH_DELETELEFT:
+      return 8;
+    case 0x0A:
+      return 127;  // delete right
+    case 0x0B:
+      return 13;  // return
+    case 0x02:
+      return 9;  // tab
+    case 0x1B:
+      return 27;  // escape
+    default:
+      return 0;
   }
 }
 
@@ -560,7 +591,8 @@ t_atom_long sysmenu_popup(t_sysmenu *menu, t_int16 top, t_int16 left, t_int16 it
   if (!is_live(menu)) return 0;
   sysmenu_beforepopup();
   if (!listed(menu)) sysmenu_insert(menu, -1);
-  const t_atom_long choice = st().popup ? st().popup(menu, top, left, static_cast<t_int16>(item & 0xffff)) : 0;
+  const t_atom_long choice =
+      st().popup ? st().popup(menu, top, left, static_cast<t_int16>(item & 0xffff)) : 0;
   sysmenu_afterpopup();
   return choice;
 }
@@ -568,7 +600,8 @@ t_atom_long sysmenu_popup(t_sysmenu *menu, t_int16 top, t_int16 left, t_int16 it
 t_uint32 sysmenu_cmdid_popup(t_sysmenu *menu, t_int16 top, t_int16 left, t_int16 item) {
   const t_atom_long choice = sysmenu_popup(menu, top, left, item);
   if (!choice) return 0;
-  t_sysmenu *holder = sysmenu_menufromid(static_cast<t_int16>((static_cast<t_uint32>(choice) >> 16) & 0xffff));
+  t_sysmenu *holder =
+      sysmenu_menufromid(static_cast<t_int16>((static_cast<t_uint32>(choice) >> 16) & 0xffff));
   Item *it = item_at(holder, static_cast<t_int16>(choice & 0x7fff));
   return it ? it->cmdid : 0;
 }

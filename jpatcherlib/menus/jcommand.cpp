@@ -17,7 +17,8 @@
 // The Clue window's calls, when it exists.
 extern "C" void jclue_getmessage(const char *classname, const char *name, const char **head,
                                  const char **text) __attribute__((weak));
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text) __attribute__((weak));
+extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
+    __attribute__((weak));
 extern "C" void jclue_clear(void) __attribute__((weak));
 
 namespace {
@@ -65,11 +66,15 @@ t_yol_err attr_filter(t_symbol *type, t_object *owner, t_object *attr, t_atom_lo
   return YOL_ERR_NONE;
 }
 
-t_yol_err filter_name(t_object *o, t_object *a, t_atom_long c, t_atom *v) { return attr_filter(jmenu_syms().name, o, a, c, v); }
+t_yol_err filter_name(t_object *o, t_object *a, t_atom_long c, t_atom *v) {
+  return attr_filter(jmenu_syms().name, o, a, c, v);
+}
 t_yol_err filter_number(t_object *o, t_object *a, t_atom_long c, t_atom *v) {
   return attr_filter(jmenu_syms().number, o, a, c, v);
 }
-t_yol_err filter_index(t_object *o, t_object *a, t_atom_long c, t_atom *v) { return attr_filter(jmenu_syms().index, o, a, c, v); }
+t_yol_err filter_index(t_object *o, t_object *a, t_atom_long c, t_atom *v) {
+  return attr_filter(jmenu_syms().index, o, a, c, v);
+}
 
 void declare_attributes(t_jcommand *x, t_atom_long count, t_atom *atoms) {
   const t_jmenu_syms &s = jmenu_syms();
@@ -81,18 +86,18 @@ void declare_attributes(t_jcommand *x, t_atom_long count, t_atom *atoms) {
     t_symbol *name = jmenu_dictionary_getsym(d, "name", s.empty, true);
     t_symbol *type = jmenu_dictionary_getsym(d, "type", s.empty, true);
     if (name == s.empty) continue;
-    t_object *attr = attribute_new(name->s_name, gensym("atom"),
-                                   ATTR_GET_OPAQUE | ATTR_SET_OPAQUE | ATTR_GET_OPAQUE_USER | ATTR_SET_OPAQUE_USER,
-                                   nullptr, nullptr);
+    t_object *attr = attribute_new(
+        name->s_name, gensym("atom"),
+        ATTR_GET_OPAQUE | ATTR_SET_OPAQUE | ATTR_GET_OPAQUE_USER | ATTR_SET_OPAQUE_USER, nullptr, nullptr);
     if (!attr) continue;
     object_addattr(&x->ob, attr);
     t_atom zero;
     atom_setlong(&zero, 0);
     object_attr_setvalueof(&x->ob, name, 1, &zero);
-    method filter = type == s.name ? yol_method(filter_name)
+    method filter = type == s.name     ? yol_method(filter_name)
                     : type == s.number ? yol_method(filter_number)
-                    : type == s.index ? yol_method(filter_index)
-                    : nullptr;
+                    : type == s.index  ? yol_method(filter_index)
+                                       : nullptr;
     if (filter) attr_addfilterset_proc(attr, filter);
   }
 }
@@ -175,17 +180,20 @@ t_jcommand *jcommand_fromdictionary(t_dictionary *d) {
     return nullptr;
   }
   t_atom_long flags = 0;
-  if (dictionary_getlong(d, gensym("flags"), &flags) != YOL_ERR_NONE) dictionary_getlong(d, gensym("flags_mac"), &flags);
+  if (dictionary_getlong(d, gensym("flags"), &flags) != YOL_ERR_NONE)
+    dictionary_getlong(d, gensym("flags_mac"), &flags);
   t_atom_long attrcount = 0;
   t_atom *attrs = nullptr;
-  if (dictionary_entryisatomarray(d, gensym("attributes"))) dictionary_getatoms(d, gensym("attributes"), &attrcount, &attrs);
-  return jcommand_new(jmenu_dictionary_getsym(d, "message", s.empty, true), jmenu_dictionary_getsym_p(d, "label"),
+  if (dictionary_entryisatomarray(d, gensym("attributes")))
+    dictionary_getatoms(d, gensym("attributes"), &attrcount, &attrs);
+  return jcommand_new(jmenu_dictionary_getsym(d, "message", s.empty, true),
+                      jmenu_dictionary_getsym_p(d, "label"),
                       jmenu_dictionary_getsym(d, "target", s.yol, false),
                       jmenu_dictionary_getsym(d, "enumtarget", s.empty, true),
                       jmenu_dictionary_getsym(d, "enummsg", s.empty, false),
-                      jmenu_dictionary_getsym(d, "invmsg", s.empty, false), jmenu_dictionary_getsym_p(d, "invlabel"),
-                      jmenu_dictionary_getsym_p(d, "shortcut"), flags,
-                      jmenu_firstchar(jmenu_dictionary_getsym(d, "navkey", s.empty, false)),
+                      jmenu_dictionary_getsym(d, "invmsg", s.empty, false),
+                      jmenu_dictionary_getsym_p(d, "invlabel"), jmenu_dictionary_getsym_p(d, "shortcut"),
+                      flags, jmenu_firstchar(jmenu_dictionary_getsym(d, "navkey", s.empty, false)),
                       jmenu_dictionary_getsym(d, "icon", nullptr, true),
                       jmenu_dictionary_getsym(d, "downicon", nullptr, true),
                       jmenu_dictionary_getsym(d, "caption", nullptr, true),
@@ -197,14 +205,15 @@ t_jcommand *jcommand_lookup(t_symbol *name) {
   t_object *o = nullptr;
   if (!name || !jmenu_tables().commands) return nullptr;
   return hashtab_lookup(jmenu_tables().commands, name, &o) == YOL_ERR_NONE ? reinterpret_cast<t_jcommand *>(o)
-                                                                            : nullptr;
+                                                                           : nullptr;
 }
 
 t_jcommand *jcommand_fromid(t_uint32 id) {
   t_object *o = nullptr;
   if (!id || !jmenu_tables().ids) return nullptr;
-  return hashtab_lookup(jmenu_tables().ids, jmenu_idkey(id), &o) == YOL_ERR_NONE ? reinterpret_cast<t_jcommand *>(o)
-                                                                                 : nullptr;
+  return hashtab_lookup(jmenu_tables().ids, jmenu_idkey(id), &o) == YOL_ERR_NONE
+             ? reinterpret_cast<t_jcommand *>(o)
+             : nullptr;
 }
 
 void jmenu_command_setid(t_symbol *name, t_uint32 id) {

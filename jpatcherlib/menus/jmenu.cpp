@@ -33,7 +33,8 @@ void jmenu_free(t_jmenu *x) {
       sysmenu_setreference(x->native, kJmenTag, 0);
   }
   t_object *o = nullptr;
-  if (hashtab_lookup(g_tables.menus, x->name, &o) == YOL_ERR_NONE && o == &x->ob) hashtab_chuckkey(g_tables.menus, x->name);
+  if (hashtab_lookup(g_tables.menus, x->name, &o) == YOL_ERR_NONE && o == &x->ob)
+    hashtab_chuckkey(g_tables.menus, x->name);
   // The entries go with the definition, so that no table keeps one of them, and no command keeps
   // the menu among its references.
   for (t_atom_long i = 0, n = jmenu_getitemcount(x); i < n; ++i)
@@ -49,13 +50,10 @@ void jmenu_free(t_jmenu *x) {
   jmenu_removeall(x);
   object_free(x->items);
   x->items = nullptr;
-  if (x->native) {
-    t_sysmenu *help = nullptr;
-    sysmenu_gethelp(&help);
-    if (x->native != help) {
-      sysmenu_deletemh(x->native);
-      sysmenu_dispose(x->native);
-    }
+  // The help menu it was merged into is the program's, not the definition's.
+  if (x->native && sysmenu_getid(x->native) != SYSMENU_HELPMENU_ID) {
+    sysmenu_deletemh(x->native);
+    sysmenu_dispose(x->native);
   }
   x->native = nullptr;
 }
@@ -105,7 +103,7 @@ void build_from_list(t_jmenu *x, t_atom_long count, t_atom *atoms) {
       jmenu_addseparator(x);
     } else if (t_jcommand *c = jcommand_lookup(s)) {
       jmenu_add(x, c);
-    } else if (t_jmenu *sub = jmenu_lookup(s)) {
+    } else if (t_jmenu *sub = jmenu_lookup(s); sub && sub != x) {  // a menu is not defined inside itself
       jmenu_addsubmenu(x, sub, sub->enabler == g_syms.empty ? nullptr : jcommand_lookup(sub->enabler));
     } else {
       error("jmenu: %s: reference to undefined command or submenu", s->s_name);
@@ -119,7 +117,8 @@ const t_jmenu_syms &jmenu_syms() { return g_syms; }
 t_jmenu_tables &jmenu_tables() { return g_tables; }
 
 t_jmenuitem *jmenu_separator() {
-  static t_jmenuitem separator = {JMENUITEM_SEPARATOR, nullptr, nullptr, nullptr, 0, 1, {0, 0, 0, 0}, 0, 0, 0, 0};
+  static t_jmenuitem separator = {JMENUITEM_SEPARATOR, nullptr, nullptr, nullptr, 0, 1,
+                                  {0, 0, 0, 0},        0,       0,       0,       0};
   return &separator;
 }
 
@@ -131,7 +130,9 @@ t_jmenuitem *jmenuitem_make(t_int32 kind) {
   return item;
 }
 
-t_atom_long jmenu_firstchar(t_symbol *s) { return s && s->s_name[0] ? static_cast<signed char>(s->s_name[0]) : 0; }
+t_atom_long jmenu_firstchar(t_symbol *s) {
+  return s && s->s_name[0] ? static_cast<signed char>(s->s_name[0]) : 0;
+}
 
 t_atom_long jmenu_askupdate(t_object *receiver, t_symbol *message, bool report) {
   method fn = report ? getfn(receiver, g_syms.updatecommand) : zgetfn(receiver, g_syms.updatecommand);
@@ -150,14 +151,17 @@ void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text) {
   item->menu = menu;
   // There is no application menu to hold the "preferences" entry and the entries behind it: it is
   // placed in its own menu like any other entry.
-  if (text && std::strcmp(text, "-") == 0) sysmenu_appendseparator(menu->native);
-  else sysmenu_appenditem(menu->native, text ? text : "");
+  if (text && std::strcmp(text, "-") == 0)
+    sysmenu_appendseparator(menu->native);
+  else
+    sysmenu_appenditem(menu->native, text ? text : "");
   const t_int16 index = sysmenu_itemcount(menu->native);
   item->index = index;
   if (item->kind == JMENUITEM_COMMAND && item->id) {
     sysmenu_cmdid_set(menu->native, index, item->id);
     if (item->shortcut.set)
-      sysmenu_setshortcut(menu->native, index, 1, item->shortcut.key, item->shortcut.modifiers, 0, item->shortcut.glyph);
+      sysmenu_setshortcut(menu->native, index, 1, item->shortcut.key, item->shortcut.modifiers, 0,
+                          item->shortcut.glyph);
     if (item->command && item->command->state) sysmenu_checkitem(menu->native, index, 1);
     hashtab_store(g_tables.items, jmenu_idkey(item->id), reinterpret_cast<t_object *>(item));
     if (item->command) {
@@ -165,7 +169,8 @@ void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text) {
       item->command->id = item->id;
     }
   }
-  if (item->kind == JMENUITEM_SUBMENU && item->submenu) sysmenu_assignsubmenu(menu->native, index, item->submenu->native);
+  if (item->kind == JMENUITEM_SUBMENU && item->submenu)
+    sysmenu_assignsubmenu(menu->native, index, item->submenu->native);
   if (!item->enabled) sysmenu_setitem(menu->native, index, 0);
 }
 
@@ -181,7 +186,8 @@ void jmenu_renumber(t_jmenu *menu) {
 static void forget_ids(t_jmenuitem *item) {
   if (item->kind != JMENUITEM_COMMAND || !item->id) return;
   t_object *o = nullptr;
-  if (hashtab_lookup(g_tables.items, jmenu_idkey(item->id), &o) == YOL_ERR_NONE && o == reinterpret_cast<t_object *>(item)) {
+  if (hashtab_lookup(g_tables.items, jmenu_idkey(item->id), &o) == YOL_ERR_NONE &&
+      o == reinterpret_cast<t_object *>(item)) {
     hashtab_chuckkey(g_tables.items, jmenu_idkey(item->id));
     hashtab_chuckkey(g_tables.ids, jmenu_idkey(item->id));
   }
@@ -190,7 +196,8 @@ static void forget_ids(t_jmenuitem *item) {
 void jmenu_removeitem(t_jmenu *menu, t_atom_long position) {
   auto *item = static_cast<t_jmenuitem *>(jmenu_getitem(menu, position));
   if (!item) return;
-  sysmenu_deleteitem(menu->native, item->kind == JMENUITEM_SEPARATOR ? static_cast<t_int16>(position + 1) : item->index);
+  sysmenu_deleteitem(menu->native,
+                     item->kind == JMENUITEM_SEPARATOR ? static_cast<t_int16>(position + 1) : item->index);
   linklist_chuckindex(menu->items, position);
   if (item != jmenu_separator()) {
     forget_ids(item);
@@ -224,15 +231,20 @@ void jmenu_removesubmenu(t_jmenuitem *holder) {
   if (c) jmenu_clearcommands(sub, c);
   if (c) c->flags = flags;
   t_object *o = nullptr;
-  if (hashtab_lookup(g_tables.menus, sub->name, &o) == YOL_ERR_NONE && o == &sub->ob) hashtab_chuckkey(g_tables.menus, sub->name);
+  if (hashtab_lookup(g_tables.menus, sub->name, &o) == YOL_ERR_NONE && o == &sub->ob)
+    hashtab_chuckkey(g_tables.menus, sub->name);
   // Out of the menu list too, so that every regeneration does not leave one more menu there; the
   // definition stays, since it may be the menu being shown.
   sysmenu_deletemh(sub->native);
   holder->submenu = nullptr;
 }
 
-static void clear_commands(t_jmenu *menu, t_jcommand *command, int depth) {
-  if (!menu || !command || depth > 32) return;
+// Submenus are cleared through once each: a menu found inside itself is not walked again.
+static void clear_commands(t_jmenu *menu, t_jcommand *command, std::vector<t_jmenu *> &open) {
+  if (!menu || !command) return;
+  for (t_jmenu *m : open)
+    if (m == menu) return;
+  open.push_back(menu);
   t_atom_long i = 0;
   while (i < jmenu_getitemcount(menu)) {
     t_jmenuitem *item = jmenu_getitem(menu, i);
@@ -246,20 +258,23 @@ static void clear_commands(t_jmenu *menu, t_jcommand *command, int depth) {
         jmenu_removeitem(menu, i);
       }
     } else if (item->kind == JMENUITEM_SUBMENU && item->command == command) {
-      if (item->submenu != menu) clear_commands(item->submenu, command, depth + 1);
+      clear_commands(item->submenu, command, open);
       jmenu_removeitem(menu, i);
     } else {
       ++i;
     }
   }
+  open.pop_back();
 }
 
 void jmenu_initclasses() {
-  t_class *c = class_new("menu", yol_method(jmenu_new), yol_method(jmenu_free), sizeof(t_jmenu), nullptr, A_CANT, 0);
+  t_class *c =
+      class_new("menu", yol_method(jmenu_new), yol_method(jmenu_free), sizeof(t_jmenu), nullptr, A_CANT, 0);
   class_addmethod(c, yol_method(jmenu_updatemethod), "update", A_CANT, 0);
   class_register(CLASS_NOBOX, c);
   g_tables.menu_class = c;
-  c = class_new("jmenubar", yol_method(jmenubar_new), yol_method(jmenubar_free), sizeof(t_jmenubar), nullptr, A_CANT, 0);
+  c = class_new("jmenubar", yol_method(jmenubar_new), yol_method(jmenubar_free), sizeof(t_jmenubar), nullptr,
+                A_CANT, 0);
   class_register(CLASS_NOBOX, c);
   g_tables.bar_class = c;
   g_tables.menus = hashtab_new(0);
@@ -328,14 +343,15 @@ t_jmenu *jmenu_fromdictionary(t_dictionary *d) {
   const t_jmenu_syms &s = g_syms;
   t_atom_long count = 0;
   t_atom *atoms = jmenu_dictionary_getlist(d, "commands", false, &count);
-  t_jmenu *x = jmenu_new(jmenu_dictionary_getsym(d, "id", s.empty, false), jmenu_dictionary_getsym_p(d, "label"),
-                         jmenu_dictionary_getsym(d, "enabler", s.empty, false),
-                         jmenu_dictionary_getsym(d, "icon", nullptr, true),
-                         jmenu_dictionary_getsym(d, "downicon", nullptr, true),
-                         jmenu_dictionary_getsym(d, "caption", nullptr, true),
-                         jmenu_dictionary_getsym(d, "downcaption", nullptr, true),
-                         jmenu_dictionary_getsym(d, "defaultcommand", nullptr, true),
-                         jmenu_firstchar(jmenu_dictionary_getsym(d, "navkey", s.empty, false)), count, atoms);
+  t_jmenu *x =
+      jmenu_new(jmenu_dictionary_getsym(d, "id", s.empty, false), jmenu_dictionary_getsym_p(d, "label"),
+                jmenu_dictionary_getsym(d, "enabler", s.empty, false),
+                jmenu_dictionary_getsym(d, "icon", nullptr, true),
+                jmenu_dictionary_getsym(d, "downicon", nullptr, true),
+                jmenu_dictionary_getsym(d, "caption", nullptr, true),
+                jmenu_dictionary_getsym(d, "downcaption", nullptr, true),
+                jmenu_dictionary_getsym(d, "defaultcommand", nullptr, true),
+                jmenu_firstchar(jmenu_dictionary_getsym(d, "navkey", s.empty, false)), count, atoms);
   if (atoms) sysmem_freeptr(atoms);
   return x;
 }
@@ -346,7 +362,9 @@ t_jmenu *jmenu_lookup(t_symbol *name) {
   return hashtab_lookup(g_tables.menus, name, &o) == YOL_ERR_NONE ? reinterpret_cast<t_jmenu *>(o) : nullptr;
 }
 
-t_atom_long jmenu_getitemcount(t_jmenu *menu) { return menu && menu->items ? linklist_getsize(menu->items) : 0; }
+t_atom_long jmenu_getitemcount(t_jmenu *menu) {
+  return menu && menu->items ? linklist_getsize(menu->items) : 0;
+}
 
 t_jmenuitem *jmenu_getitem(t_jmenu *menu, t_atom_long index) {
   return menu && menu->items ? static_cast<t_jmenuitem *>(linklist_getindex(menu->items, index)) : nullptr;
@@ -384,7 +402,10 @@ void jmenu_addseparator(t_jmenu *menu) {
   if (menu) jmenu_appenditem(menu, jmenu_separator(), nullptr);
 }
 
-void jmenu_clearcommands(t_jmenu *menu, t_jcommand *command) { clear_commands(menu, command, 0); }
+void jmenu_clearcommands(t_jmenu *menu, t_jcommand *command) {
+  std::vector<t_jmenu *> open;
+  clear_commands(menu, command, open);
+}
 
 void jmenu_delete(t_jmenu *menu) {
   if (menu && menu->native) sysmenu_deletemh(menu->native);
@@ -409,7 +430,8 @@ void jmenu_update(t_jmenu *menu, t_object *owner) {
         c = jcommand_lookup(item->submenu->enabler);
         if (c && c->target != g_syms.owner) c = nullptr;
       }
-      if (c && c->target == g_syms.owner) jmenuitem_enable(item, jmenu_askupdate(owner, c->message, true) != 0);
+      if (c && c->target == g_syms.owner)
+        jmenuitem_enable(item, jmenu_askupdate(owner, c->message, true) != 0);
     }
   }
 }
@@ -421,7 +443,8 @@ void jmenuitem_enable(t_jmenuitem *item, t_atom_long enable) {
 }
 
 void jmenuitem_check(t_jmenuitem *item, t_atom_long state) {
-  if (item && item->menu && item->kind != JMENUITEM_SEPARATOR) sysmenu_checkitem(item->menu->native, item->index, state);
+  if (item && item->menu && item->kind != JMENUITEM_SEPARATOR)
+    sysmenu_checkitem(item->menu->native, item->index, state);
 }
 
 void jmenuitem_setmark(t_jmenuitem *item, t_atom_long mark) {
@@ -430,7 +453,8 @@ void jmenuitem_setmark(t_jmenuitem *item, t_atom_long mark) {
 }
 
 void jmenuitem_getcheck(t_jmenuitem *item, t_int16 *state) {
-  if (item && item->menu && item->kind != JMENUITEM_SEPARATOR) sysmenu_getcheck(item->menu->native, item->index, state);
+  if (item && item->menu && item->kind != JMENUITEM_SEPARATOR)
+    sysmenu_getcheck(item->menu->native, item->index, state);
 }
 
 void jmenuitem_settext(t_jmenuitem *item, const char *text) {
@@ -442,14 +466,16 @@ void jmenuitem_settext(t_jmenuitem *item, const char *text) {
 void jmenuitem_gettext(t_jmenuitem *item, char *buffer) {
   if (!buffer) return;
   buffer[0] = 0;
-  if (item && item->menu && item->kind != JMENUITEM_SEPARATOR) sysmenu_gettext(item->menu->native, item->index, buffer);
+  if (item && item->menu && item->kind != JMENUITEM_SEPARATOR)
+    sysmenu_gettext(item->menu->native, item->index, buffer);
 }
 
 t_jmenuitem *jmenuitem_fromid(t_uint32 id) {
   t_object *o = nullptr;
   if (!id || !g_tables.items) return nullptr;
-  return hashtab_lookup(g_tables.items, jmenu_idkey(id), &o) == YOL_ERR_NONE ? reinterpret_cast<t_jmenuitem *>(o)
-                                                                             : nullptr;
+  return hashtab_lookup(g_tables.items, jmenu_idkey(id), &o) == YOL_ERR_NONE
+             ? reinterpret_cast<t_jmenuitem *>(o)
+             : nullptr;
 }
 
 void jmenu_getitemformenuindex(t_atom_long choice, t_jmenuitem **item) {
@@ -467,13 +493,17 @@ void jmenu_getitemformenuindex(t_atom_long choice, t_jmenuitem **item) {
   *item = first_indexed(static_cast<t_jmenu *>(found), choice & 0x7fff);
 }
 
-void jmenu_checkitem(t_jmenu *menu, t_atom_long index, t_atom_long state) { jmenuitem_check(first_indexed(menu, index), state); }
+void jmenu_checkitem(t_jmenu *menu, t_atom_long index, t_atom_long state) {
+  jmenuitem_check(first_indexed(menu, index), state);
+}
 
 void jmenu_enableitem(t_jmenu *menu, t_atom_long index, t_atom_long enable) {
   jmenuitem_enable(first_indexed(menu, index), enable);
 }
 
-void jmenu_markitem(t_jmenu *menu, t_atom_long index, t_atom_long mark) { jmenuitem_setmark(first_indexed(menu, index), mark); }
+void jmenu_markitem(t_jmenu *menu, t_atom_long index, t_atom_long mark) {
+  jmenuitem_setmark(first_indexed(menu, index), mark);
+}
 
 t_atom_long jcommand_enable(t_jcommand *x, t_atom_long enable) {
   if (!x) return -1;
@@ -487,7 +517,9 @@ t_atom_long jcommand_enable(t_jcommand *x, t_atom_long enable) {
   return 0;
 }
 
-t_atom_long jmenu_command_enable(t_symbol *name, t_atom_long enable) { return jcommand_enable(jcommand_lookup(name), enable); }
+t_atom_long jmenu_command_enable(t_symbol *name, t_atom_long enable) {
+  return jcommand_enable(jcommand_lookup(name), enable);
+}
 
 void jmenu_command_enableall_fortarget(t_symbol *target, t_atom_long enable) {
   struct Ctx {

@@ -30,9 +30,12 @@ t_atom_long jmenu_process(t_uint32 id, t_object *window) {
   char text[SYSMENU_TEXTSIZE] = {0};
   if (entry && entry->menu) jmenuitem_gettext(entry, text);
   t_object *receiver = nullptr;
-  if (c->target == s.window) receiver = window;
-  else if (c->target == s.owner && window) receiver = assoc_of(window, true);
-  else receiver = c->target->s_thing;
+  if (c->target == s.window)
+    receiver = window;
+  else if (c->target == s.owner && window)
+    receiver = assoc_of(window, true);
+  else
+    receiver = c->target->s_thing;
   if (!receiver) return -1;
   s_targetwind = window;
   t_atom av[2];
@@ -52,7 +55,8 @@ t_atom_long jmenu_process(t_uint32 id, t_object *window) {
     atom_setlong(av + 1, static_cast<t_atom_long>(id));
     object_method_typed(receiver, c->message, 2, av, nullptr);
   } else {
-    t_symbol *sel = (c->invmsg != s.empty && std::strcmp(text, c->invlabel->s_name) == 0) ? c->invmsg : c->message;
+    t_symbol *sel =
+        (c->invmsg != s.empty && std::strcmp(text, c->invlabel->s_name) == 0) ? c->invmsg : c->message;
     atom_setlong(av, static_cast<t_atom_long>(id));
     object_method_typed(receiver, sel, 1, av, nullptr);
   }
@@ -73,7 +77,8 @@ t_atom_long jmenu_popup(t_jmenu *menu, t_object *window, t_atom_long x, t_atom_l
     s_targetwind = window;
     s_popuptarget = assoc_of(window, false);
   }
-  const t_uint32 id = sysmenu_cmdid_popup(menu->native, static_cast<t_int16>(y), static_cast<t_int16>(x), preselect);
+  const t_uint32 id =
+      sysmenu_cmdid_popup(menu->native, static_cast<t_int16>(y), static_cast<t_int16>(x), preselect);
   const t_atom_long result = id ? jmenu_process(id, window) : 0;
   s_targetwind = nullptr;
   s_popuptarget = nullptr;

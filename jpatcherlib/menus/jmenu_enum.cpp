@@ -82,9 +82,11 @@ void list_folder(Listing &ls, t_jmenu *menu, t_jcommand *command, t_int16 path, 
         if (open || static_cast<int>(ls.open.size()) >= kMaxFolderDepth) continue;
         t_int16 subpath = 0;
         if (path_getpath(path, name, &subpath) != 0) continue;
-        if (sub) jmenu_removeall(sub);
-        else sub = jmenu_new(gensym(subname), gensym(name), jmenu_syms().empty, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, 0, 0, nullptr);
+        if (sub)
+          jmenu_removeall(sub);
+        else
+          sub = jmenu_new(gensym(subname), gensym(name), jmenu_syms().empty, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, 0, 0, nullptr);
         if (!sub) continue;
         jmenu_addsubmenu(menu, sub, command);
         list_folder(ls, sub, command, subpath, flags, filter, typecategories, files);
@@ -156,9 +158,11 @@ void jmenu_enumerate(t_jmenu *menu, t_jcommand *command) {
     char name[JMENU_LABELSIZE];
     snprintf_zero(name, sizeof name, "%s_submenu", command->message->s_name);
     target = jmenu_lookup(gensym(name));
-    if (target) jmenu_removeall(target);
-    else target = jmenu_new(gensym(name), command->label, s.empty, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            command->navkey, 0, nullptr);
+    if (target)
+      jmenu_removeall(target);
+    else
+      target = jmenu_new(gensym(name), command->label, s.empty, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         command->navkey, 0, nullptr);
     if (!target) return;
     target->flags |= JMENU_GENERATED;
   }
@@ -211,8 +215,8 @@ void jmenu_enumerate_path(t_jmenu *menu, t_jcommand *command, t_int16 path, t_at
   list_folder(ls, menu, command, path, flags, filter, typecategories, files);
 }
 
-void jmenu_enumerate_data(t_jmenu *menu, t_jcommand *command, t_atom_long, t_jmenu_enumfn callback, void *data,
-                          t_hashtab *files) {
+void jmenu_enumerate_data(t_jmenu *menu, t_jcommand *command, t_atom_long, t_jmenu_enumfn callback,
+                          void *data, t_hashtab *files) {
   if (!menu || !command || !callback) return;
   jmenu_clearcommands(menu, command);
   for (t_atom_long index = 0;; ++index) {
@@ -231,8 +235,10 @@ void jmenu_enumerate_symbolarray(t_jmenu *menu, t_jcommand *command, t_atom_long
   if (!menu || !command || !symbols) return;
   for (t_atom_long i = 0; i < count; ++i) {
     t_uint32 id = 0;
-    if (symbols[i] == jmenu_syms().dash) jmenu_addseparator(menu);
-    else id = jmenu_addenum(menu, command, symbols[i] ? symbols[i]->s_name : "");
+    if (symbols[i] == jmenu_syms().dash)
+      jmenu_addseparator(menu);
+    else
+      id = jmenu_addenum(menu, command, symbols[i] ? symbols[i]->s_name : "");
     if (ids) ids[i] = id;
   }
 }

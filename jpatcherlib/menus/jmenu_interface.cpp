@@ -3,10 +3,9 @@
 // variants.
 #include <cstdio>
 #include <cstring>
-
-#include "menus/jmenu_internal.h"
 #include <initializer_list>
 
+#include "menus/jmenu_internal.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
 #include "yol/ext_locate.h"
@@ -100,7 +99,8 @@ t_yol_err jmenu_interface_fromfile(const char *filename, t_int16 path) {
   std::memset(&info, 0, sizeof info);
   if (path_fileinfo(name, path, &info) != 0) return YOL_ERR_GENERIC;
   const t_fourcc type = static_cast<t_fourcc>(info.type);
-  if (type != YOL_FOURCC('J', 'S', 'O', 'N') && type != YOL_FOURCC('T', 'E', 'X', 'T')) return YOL_ERR_INVALID_PTR;
+  if (type != YOL_FOURCC('J', 'S', 'O', 'N') && type != YOL_FOURCC('T', 'E', 'X', 'T'))
+    return YOL_ERR_INVALID_PTR;
   return jmenu_interface_fromjsonfile(name, path);
 }
 
@@ -134,7 +134,8 @@ t_yol_err jmenu_interface_fromdictionary(t_dictionary *d) {
   if (dictionary_entryisdictionary(d, gensym("menubar")) &&
       dictionary_getdictionary(d, gensym("menubar"), &bar) == YOL_ERR_NONE && bar) {
     if (s_menubar) object_free(s_menubar);
-    s_menubar = jmenubar_fromdictionary(reinterpret_cast<t_dictionary *>(bar), nullptr, gensym("menus_runtime"));
+    s_menubar =
+        jmenubar_fromdictionary(reinterpret_cast<t_dictionary *>(bar), nullptr, gensym("menus_runtime"));
   }
   each_dictionary(d, "toolbars", [](t_dictionary *e) { jtoolbar_fromdictionary(e); });
   return YOL_ERR_NONE;

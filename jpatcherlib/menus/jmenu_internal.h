@@ -5,8 +5,8 @@
 #include "yol/jmenu.h"
 
 struct t_jmenu_syms {
-  t_symbol *empty, *dash, *yol, *number, *index, *name, *window, *helpmenu, *updatecommand, *getassoc, *getptr,
-      *owner, *apple, *preferences, *optionsdirty, *filechanged, *standin;
+  t_symbol *empty, *dash, *yol, *number, *index, *name, *window, *helpmenu, *updatecommand, *getassoc,
+      *getptr, *owner, *apple, *preferences, *optionsdirty, *filechanged, *standin;
 };
 
 // Tables (hash tables, values not owned): menus by name, entries and commands by id, commands by
@@ -17,8 +17,8 @@ struct t_jmenu_tables {
   t_hashtab *ids = nullptr;
   t_hashtab *commands = nullptr;
   t_hashtab *toolbars = nullptr;
-  t_uint32 nextid = 0;         // the last entry id given out
-  t_int16 nextnative = 256;    // the next native menu id
+  t_uint32 nextid = 0;       // the last entry id given out
+  t_int16 nextnative = 256;  // the next native menu id
   t_class *command_class = nullptr, *menu_class = nullptr, *bar_class = nullptr, *toolbar_class = nullptr,
           *toolbaritem_class = nullptr, *watcher_class = nullptr, *enum_class = nullptr;
 };
@@ -27,7 +27,9 @@ const t_jmenu_syms &jmenu_syms();
 t_jmenu_tables &jmenu_tables();
 
 // A 32-bit id as a hash-table key.
-inline t_symbol *jmenu_idkey(t_uint32 id) { return reinterpret_cast<t_symbol *>(static_cast<t_ptr_uint>(id)); }
+inline t_symbol *jmenu_idkey(t_uint32 id) {
+  return reinterpret_cast<t_symbol *>(static_cast<t_ptr_uint>(id));
+}
 
 // The shared separator entry.
 t_jmenuitem *jmenu_separator();

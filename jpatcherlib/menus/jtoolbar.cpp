@@ -17,11 +17,12 @@ void jtoolbar_free(t_jtoolbar *x) {
 
 void jtoolbar_initclasses() {
   t_jmenu_tables &t = jmenu_tables();
-  t_class *c = class_new("toolbar", yol_method(jtoolbar_new), yol_method(jtoolbar_free), sizeof(t_jtoolbar), nullptr,
-                         A_CANT, 0);
+  t_class *c = class_new("toolbar", yol_method(jtoolbar_new), yol_method(jtoolbar_free), sizeof(t_jtoolbar),
+                         nullptr, A_CANT, 0);
   class_register(CLASS_NOBOX, c);
   t.toolbar_class = c;
-  c = class_new("toolbaritem", yol_method(jtoolbaritem_new), nullptr, sizeof(t_jtoolbaritem), nullptr, A_CANT, 0);
+  c = class_new("toolbaritem", yol_method(jtoolbaritem_new), nullptr, sizeof(t_jtoolbaritem), nullptr, A_CANT,
+                0);
   class_register(CLASS_NOBOX, c);
   t.toolbaritem_class = c;
   t.toolbars = hashtab_new(0);
@@ -77,7 +78,7 @@ t_jtoolbar *jtoolbar_lookup(t_symbol *name) {
   t_object *o = nullptr;
   if (!name || !jmenu_tables().toolbars) return nullptr;
   return hashtab_lookup(jmenu_tables().toolbars, name, &o) == YOL_ERR_NONE ? reinterpret_cast<t_jtoolbar *>(o)
-                                                                            : nullptr;
+                                                                           : nullptr;
 }
 
 void jtoolbar_funall(t_jtoolbar *x, method fn, void *arg) {
@@ -85,13 +86,17 @@ void jtoolbar_funall(t_jtoolbar *x, method fn, void *arg) {
   for (t_atom_long i = 0, n = linklist_getsize(x->items); i < n; ++i) fn(linklist_getindex(x->items, i), arg);
 }
 
-void jtoolbaritem_processclick(t_jtoolbaritem *x, t_object *window, t_atom_long popup, t_atom_long px, t_atom_long py) {
+void jtoolbaritem_processclick(t_jtoolbaritem *x, t_object *window, t_atom_long popup, t_atom_long px,
+                               t_atom_long py) {
   if (!x) return;
-  if (x->menu && popup) jmenu_popup(x->menu, window, px, py, x->name);
-  else if (x->command) jmenu_process(x->command->id, window);
+  if (x->menu && popup)
+    jmenu_popup(x->menu, window, px, py, x->name);
+  else if (x->command)
+    jmenu_process(x->command->id, window);
 }
 
-t_yol_err jtoolbaritem_getstatus(t_jtoolbaritem *x, t_object *owner, t_atom_long *state, t_atom_long *enabled) {
+t_yol_err jtoolbaritem_getstatus(t_jtoolbaritem *x, t_object *owner, t_atom_long *state,
+                                 t_atom_long *enabled) {
   if (!x || !x->command) return YOL_ERR_NONE;
   if (enabled) {
     const t_atom_long answer = jcommand_getenable(x->command, owner);

@@ -33,10 +33,10 @@ enum {
   SYSMENU_MOD_SHIFT = 1,  // modifiers of an item's shortcut; the command key is always implied
   SYSMENU_MOD_OPTION = 2,
   SYSMENU_MOD_CONTROL = 4,
-  SYSMENU_EVENT_POPULATE = 9,         // kind of the event sent just before a menu opens
-  SYSMENU_EVENT_NOTHANDLED = -9874,   // the handler's answer for any other event
-  SYSMENU_CHANGED_BAR = 1,            // change notices: the bar's menus or titles
-  SYSMENU_CHANGED_VISIBILITY = 2      // the bar was shown or hidden
+  SYSMENU_EVENT_POPULATE = 9,        // kind of the event sent just before a menu opens
+  SYSMENU_EVENT_NOTHANDLED = -9874,  // the handler's answer for any other event
+  SYSMENU_CHANGED_BAR = 1,           // change notices: the bar's menus or titles
+  SYSMENU_CHANGED_VISIBILITY = 2     // the bar was shown or hidden
 };
 
 // The event the populate handler gets.
@@ -108,8 +108,8 @@ void sysmenu_getcheck(t_sysmenu *menu, t_int16 item, t_int16 *mark);
 void sysmenu_setcmd(t_sysmenu *menu, t_int16 item, t_int16 key);
 void sysmenu_getcmd(t_sysmenu *menu, t_int16 item, t_int16 *key);
 void sysmenu_setcmdmod(t_sysmenu *menu, t_int16 item, t_atom_long modifiers);
-void sysmenu_setshortcut(t_sysmenu *menu, t_int16 item, t_atom_long kind, t_atom_long key, t_atom_long modifiers,
-                         t_atom_long spare, t_atom_long glyph);
+void sysmenu_setshortcut(t_sysmenu *menu, t_int16 item, t_atom_long kind, t_atom_long key,
+                         t_atom_long modifiers, t_atom_long spare, t_atom_long glyph);
 void sysmenu_seticon(t_sysmenu *menu, t_int16 item, t_int16 icon);
 void sysmenu_settext(t_sysmenu *menu, t_int16 item, const char *text);
 void sysmenu_setrawtext(t_sysmenu *menu, t_int16 item, const char *text);
@@ -121,7 +121,8 @@ void sysmenu_assignsubmenu(t_sysmenu *menu, t_int16 item, t_sysmenu *submenu);
 // the menu written, 0 (null written) when no menu has the id, 0 without writing otherwise.
 t_atom_long sysmenu_getsubmenu(t_sysmenu *menu, t_int16 item, t_sysmenu **submenu);
 t_atom_long sysmenu_itemsubcount(t_sysmenu *menu);  // leaf items, submenus counted through
-void sysmenu_copyitems(t_sysmenu *source, t_int16 first, t_int16 count, t_sysmenu *destination, t_int16 after);
+void sysmenu_copyitems(t_sysmenu *source, t_int16 first, t_int16 count, t_sysmenu *destination,
+                       t_int16 after);
 void sysmenu_cmdid_set(t_sysmenu *menu, t_int16 item, t_uint32 cmdid);
 // Everything the item shows: 0, or -1 (nothing written) when there is no such item.
 t_yol_err sysmenu_getiteminfo(t_sysmenu *menu, t_int16 item, t_sysmenu_iteminfo *info);
@@ -155,8 +156,8 @@ t_ptr_int sysmenu_getreference(t_sysmenu *menu, t_fourcc tag);  // 0 when never 
 // 16 bits; 0 when nothing was chosen (always so without a display).
 t_atom_long sysmenu_popup(t_sysmenu *menu, t_int16 top, t_int16 left, t_int16 item);
 t_uint32 sysmenu_cmdid_popup(t_sysmenu *menu, t_int16 top, t_int16 left, t_int16 item);
-void sysmenu_beforepopup(void);  // commands stop reaching the command handler ...
-void sysmenu_afterpopup(void);   // ... and reach it again
+void sysmenu_beforepopup(void);       // commands stop reaching the command handler ...
+void sysmenu_afterpopup(void);        // ... and reach it again
 t_atom_long sysmenu_popupitem(void);  // 0
 void sysmenu_track(t_sysmenu *menu, method fn);
 void sysmenu_keeptracking(void);

@@ -41,10 +41,10 @@ TEST(SysmenuItems, AppendTextRules) {
       {"-x", true, " -x"},
       {"-", true, "-"},
       {"Save", true, "Save"},
-      {"-/P", true, "-/P"},       // second-to-last byte "/": literal, no blank added
+      {"-/P", true, "-/P"},  // second-to-last byte "/": literal, no blank added
       {"Print/P", true, "Print/P"},
-      {"a\xff/P", false, ""},     // literal and not UTF-8: no item
-      {"1\xff/P", true, "C"},     // a digit first: the rule, whose text does not take
+      {"a\xff/P", false, ""},  // literal and not UTF-8: no item
+      {"1\xff/P", true, "C"},  // a digit first: the rule, whose text does not take
   };
   for (const Case &c : cases) {
     Menu m(400);
@@ -140,6 +140,13 @@ TEST(SysmenuItems, SubmenusCountAndCopy) {
   for (const char *t : {"x", "y", "z"}) sysmenu_appenditem(sub, t);
   sysmenu_assignsubmenu(top, 3, sub);
   EXPECT_EQ(sysmenu_itemsubcount(top), 5);
+  // A submenu holding the menu it is in counts nothing there, however often it does.
+  sysmenu_appenditem(sub, "back");
+  sysmenu_appenditem(sub, "again");
+  sysmenu_assignsubmenu(sub, 4, top);
+  sysmenu_assignsubmenu(sub, 5, top);
+  EXPECT_EQ(sysmenu_itemsubcount(top), 5);
+  sysmenu_deleteitemsfrom(sub, 4);
   EXPECT_EQ(sysmenu_menufromid(406), sub.m);  // the submenu joined the submenu list
 
   Menu dest(407);
@@ -376,7 +383,8 @@ TEST_F(SysmenuPopulate, KeyEquivalentFindsTheFirstEnabledItemOfTheBar) {
         {'N', 1 | 8, 0},  // option is not part of New's shortcut
         {8, 1, 3},        // backspace: the delete-left glyph
     };
-    for (const Case &c : cases) EXPECT_EQ(sysmenu_cmdid_forkey(c.key, c.modifiers), c.id) << c.key << " " << c.modifiers;
+    for (const Case &c : cases)
+      EXPECT_EQ(sysmenu_cmdid_forkey(c.key, c.modifiers), c.id) << c.key << " " << c.modifiers;
     EXPECT_FALSE(g_updated.empty());  // the bar menus were populated first
     EXPECT_EQ(g_updated.front(), file.m);
   }

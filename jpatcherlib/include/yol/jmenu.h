@@ -28,7 +28,7 @@ enum {
   JMENUITEM_COMMAND = 1,       // kinds of entries
   JMENUITEM_SUBMENU = 2,
   JMENUITEM_SEPARATOR = 3,
-  JMENU_LABELSIZE = 512,  // labels and names of generated entries
+  JMENU_LABELSIZE = 512,      // labels and names of generated entries
   JMENU_ENUM_SUBFOLDERS = 1,  // flags of folder listings
   JMENU_ENUM_STRIPSUFFIX = 2,
   JMENU_ENUM_ELLIPSIS = 4
@@ -47,24 +47,24 @@ typedef struct _jmenu t_jmenu;
 // A command (class "command"): what a menu entry or toolbar button does and shows.
 typedef struct _jcommand {
   t_object ob;
-  void *obex;            // extension record: the command's own attributes
-  t_symbol *message;     // its name and the selector sent
+  void *obex;         // extension record: the command's own attributes
+  t_symbol *message;  // its name and the selector sent
   t_symbol *label;
-  t_symbol *target;      // "window", "owner" or the name of a bound object
-  t_symbol *invmsg;      // sent instead while an entry shows invlabel
+  t_symbol *target;  // "window", "owner" or the name of a bound object
+  t_symbol *invmsg;  // sent instead while an entry shows invlabel
   t_symbol *invlabel;
-  t_symbol *enummsg;     // not empty: an enumerated command
+  t_symbol *enummsg;  // not empty: an enumerated command
   t_symbol *enumtarget;
-  t_symbol *icon;        // toolbar images and captions, or null
+  t_symbol *icon;  // toolbar images and captions, or null
   t_symbol *downicon;
   t_symbol *downcaption;
   t_symbol *caption;
-  t_symbol *cluename;    // key of its help text; empty: the message
-  t_int32 flags;         // JCOMMAND_ bits
+  t_symbol *cluename;  // key of its help text; empty: the message
+  t_int32 flags;       // JCOMMAND_ bits
   t_jshortcut shortcut;
-  t_int32 state;         // check state
+  t_int32 state;  // check state
   t_int8 navkey;
-  t_uint32 id;           // the id of its latest entry, or its fixed id
+  t_uint32 id;             // the id of its latest entry, or its fixed id
   t_linklist *references;  // the menus holding its entries, each once
 } t_jcommand;
 
@@ -83,22 +83,22 @@ struct _jmenu {
   t_linklist *items;  // t_jmenuitem entries in native order
   t_int32 flags;      // JMENU_GENERATED
   t_sysmenu *native;
-  t_int32 apppos;     // application-menu position: always 0 here, there is no application menu
+  t_int32 apppos;  // application-menu position: always 0 here, there is no application menu
 };
 
 // One entry of a menu (a plain record; all separators are one shared entry).
 typedef struct _jmenuitem {
-  t_int32 kind;          // JMENUITEM_
-  t_jmenu *menu;         // the menu holding it
-  t_jmenu *submenu;      // the menu a submenu entry (or a holder of generated entries) shows
-  t_jcommand *command;   // a command entry's command; a submenu entry's enabler or generator
-  t_uint32 id;           // a command entry's id (0 for submenu entries and holders)
+  t_int32 kind;         // JMENUITEM_
+  t_jmenu *menu;        // the menu holding it
+  t_jmenu *submenu;     // the menu a submenu entry (or a holder of generated entries) shows
+  t_jcommand *command;  // a command entry's command; a submenu entry's enabler or generator
+  t_uint32 id;          // a command entry's id (0 for submenu entries and holders)
   t_int32 enabled;
   t_jshortcut shortcut;
-  t_int16 index;         // 1-based position of the native item
-  t_int16 retitled;      // 1 once its text was changed
-  t_int32 persistent;    // 1: a clear of its command leaves it (holders and placeholders)
-  t_ptr_int datum;       // the generating code's value (the window list keeps its window here)
+  t_int16 index;       // 1-based position of the native item
+  t_int16 retitled;    // 1 once its text was changed
+  t_int32 persistent;  // 1: a clear of its command leaves it (holders and placeholders)
+  t_ptr_int datum;     // the generating code's value (the window list keeps its window here)
 } t_jmenuitem;
 
 typedef struct _jmenubar {
@@ -210,8 +210,10 @@ t_yol_err jtoolbar_appendcommand(t_jtoolbar *x, t_symbol *name);
 t_jtoolbaritem *jtoolbaritem_new(t_symbol *name);
 t_jtoolbar *jtoolbar_lookup(t_symbol *name);
 void jtoolbar_funall(t_jtoolbar *x, method fn, void *arg);
-void jtoolbaritem_processclick(t_jtoolbaritem *x, t_object *window, t_atom_long popup, t_atom_long x_, t_atom_long y);
-t_yol_err jtoolbaritem_getstatus(t_jtoolbaritem *x, t_object *owner, t_atom_long *state, t_atom_long *enabled);
+void jtoolbaritem_processclick(t_jtoolbaritem *x, t_object *window, t_atom_long popup, t_atom_long x_,
+                               t_atom_long y);
+t_yol_err jtoolbaritem_getstatus(t_jtoolbaritem *x, t_object *owner, t_atom_long *state,
+                                 t_atom_long *enabled);
 
 // ---- Generated entries ----
 

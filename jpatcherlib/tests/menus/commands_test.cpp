@@ -20,12 +20,8 @@ TEST_F(Commands, ShortcutTexts) {
     t_int32 key;
     t_int16 modifiers, glyph;
   } cases[] = {
-      {"ctrl shift del", 9, 5, 23},
-      {"A", 'A', 0, 0},
-      {"shift N", 'N', 1, 0},
-      {"opt del", 9, 2, 23},
-      {"alt ctrl K", 'K', 6, 0},
-      {"Shift N", 'N', 0, 0},  // the words are case-sensitive
+      {"ctrl shift del", 9, 5, 23}, {"A", 'A', 0, 0},       {"shift N", 'N', 1, 0}, {"opt del", 9, 2, 23},
+      {"alt ctrl K", 'K', 6, 0},    {"Shift N", 'N', 0, 0},  // the words are case-sensitive
   };
   for (const Case &c : cases) {
     t_jshortcut sc = {};
@@ -48,7 +44,7 @@ TEST_F(Commands, ShortcutsReachTheItemsMadeAfterThem) {
   jcommand_setshortcut(c, "");
   EXPECT_EQ(c->shortcut.set, 0);
   jmenu_add(m, c);
-  EXPECT_EQ(info(m, 3).key, 0);  // cleared: the new item shows no key
+  EXPECT_EQ(info(m, 3).key, 0);    // cleared: the new item shows no key
   EXPECT_EQ(info(m, 1).key, 'K');  // the old item keeps its own
   jcommand_setshortcut(c, "ctrl del");
   jmenu_add(m, c);
@@ -97,10 +93,11 @@ class CheckAttributes : public MenuTest {
       dicts.push_back(d);
     }
     colors = jcommand_new(gensym("ca_colors"), gensym("Colors"), gensym("menutest_rcv"), gensym("ca_lister"),
-                          gensym("listthings"), gensym(""), gensym(""), gensym(""), 0, 0, nullptr, nullptr, nullptr,
-                          nullptr, gensym(""), 4, attrs);
+                          gensym("listthings"), gensym(""), gensym(""), gensym(""), 0, 0, nullptr, nullptr,
+                          nullptr, nullptr, gensym(""), 4, attrs);
     cmd("ca_other", "Other");
-    m = menu("ca_menu", {"ca_other", "-", "ca_colors"});  // positions: 0 other, 1 -, 2 "10", 3 "20", 4 red, 5 green
+    m = menu("ca_menu",
+             {"ca_other", "-", "ca_colors"});  // positions: 0 other, 1 -, 2 "10", 3 "20", 4 red, 5 green
   }
   void TearDown() override {
     for (t_dictionary *d : dicts) object_free(d);
@@ -135,7 +132,7 @@ TEST_F(CheckAttributes, NameMovesTheCheckAndTheEmptySymbolOnlyUnchecks) {
 TEST_F(CheckAttributes, IndexCountsSeparatorsAndOtherEntries) {
   set("slot", L(2));
   EXPECT_EQ(checked(), std::vector<t_int16>{3});  // the entry "10"
-  set("slot", L(1));  // the separator: not an entry of the command
+  set("slot", L(1));                              // the separator: not an entry of the command
   EXPECT_EQ(checked(), std::vector<t_int16>{});
   set("slot", L(0));  // another command's entry
   EXPECT_EQ(checked(), std::vector<t_int16>{});

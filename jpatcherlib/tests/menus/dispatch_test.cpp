@@ -42,8 +42,9 @@ TEST_F(Dispatch, GeneratedEntriesSendTheirTextAndId) {
 }
 
 TEST_F(Dispatch, InvertedLabelSendsTheInverseUntilTheLabelIsBack) {
-  jcommand_new(gensym("dp_lock"), gensym("Lock"), gensym("dp_rcv"), gensym(""), gensym(""), gensym("dp_unlock"),
-               gensym("Unlock"), gensym(""), 0, 0, nullptr, nullptr, nullptr, nullptr, gensym(""), 0, nullptr);
+  jcommand_new(gensym("dp_lock"), gensym("Lock"), gensym("dp_rcv"), gensym(""), gensym(""),
+               gensym("dp_unlock"), gensym("Unlock"), gensym(""), 0, 0, nullptr, nullptr, nullptr, nullptr,
+               gensym(""), 0, nullptr);
   t_jmenu *m = menu("dp_lockmenu", {"dp_lock"});
   const t_uint32 id = info(m, 1).cmdid;
   jmenu_command_invert(gensym("dp_lock"), 1);
@@ -122,7 +123,8 @@ TEST_F(Toolbars, ItemsResolveToCommandsOrMenusAndNumbersToTheEmptyName) {
   cmd("tb_new", "New", "dp_rcv");
   cmd("tb_first", "First", "dp_rcv");
   menu("tb_menu", {"tb_first"});
-  std::vector<t_atom> av = {yoltest::S("tb_new"), yoltest::S("tb_menu"), yoltest::S("tb_nothing"), yoltest::L(4)};
+  std::vector<t_atom> av = {yoltest::S("tb_new"), yoltest::S("tb_menu"), yoltest::S("tb_nothing"),
+                            yoltest::L(4)};
   t_jtoolbar *bar = jtoolbar_new(gensym("tb_bar"), 4, av.data());
   EXPECT_EQ(jtoolbar_lookup(gensym("tb_bar")), bar);
   std::vector<t_jtoolbaritem *> items;
@@ -160,7 +162,7 @@ TEST_F(Toolbars, MenuButtonsPopUpAndShowTheDefaultCommand) {
   });
   jtoolbaritem_processclick(button, nullptr, 1, 0, 0);
   EXPECT_EQ(popups, 1);
-  EXPECT_TRUE(rcv.r.heard.empty());  // never the default command itself
+  EXPECT_TRUE(rcv.r.heard.empty());                     // never the default command itself
   jtoolbaritem_processclick(button, nullptr, 0, 0, 0);  // not as a pop-up: the command runs
   EXPECT_EQ(rcv.r.heard, std::vector<std::string>{"tb_zoom 1"});
 
@@ -170,8 +172,10 @@ TEST_F(Toolbars, MenuButtonsPopUpAndShowTheDefaultCommand) {
     t_atom_long enabled, pressed;
   } cases[] = {{-2, 0, 1, 0}, {0, 0, 0, 0}, {3, 1, 1, 1}, {-2, 2, 1, 1}};
   for (const Case &c : cases) {
-    if (c.answer == -2) rcv.r.answers.erase("tb_zoom");
-    else rcv.r.answers["tb_zoom"] = c.answer;
+    if (c.answer == -2)
+      rcv.r.answers.erase("tb_zoom");
+    else
+      rcv.r.answers["tb_zoom"] = c.answer;
     jmenu_command_setstate(gensym("tb_zoom"), c.state);
     t_atom_long state = 0, enabled = 1;
     jtoolbaritem_getstatus(button, nullptr, &state, &enabled);

@@ -47,13 +47,14 @@ class Generated : public MenuTest {
 
 TEST_F(Generated, FolderListingOfPatchersWithSubfolders) {
   tree().dir("list1/sub");
-  for (const char *f : {"list1/a.yolpat", "list1/b.txt", "list1/.hidden.yolpat", "list1/notes.xyz", "list1/sub/d.yolpat"})
+  for (const char *f :
+       {"list1/a.yolpat", "list1/b.txt", "list1/.hidden.yolpat", "list1/notes.xyz", "list1/sub/d.yolpat"})
     tree().file(f);
   const short dir = folder("list1");
   ASSERT_LT(dir, 0);
   t_jcommand *c = cmd("gn_list1", "Files");
-  t_jmenu *m = jmenu_new(gensym("gn_list1menu"), gensym("M"), gensym(""), nullptr, nullptr, nullptr, nullptr, nullptr,
-                         0, 0, nullptr);
+  t_jmenu *m = jmenu_new(gensym("gn_list1menu"), gensym("M"), gensym(""), nullptr, nullptr, nullptr, nullptr,
+                         nullptr, 0, 0, nullptr);
   t_hashtab *files = hashtab_new(0);
   jmenu_enumerate_path(m, c, dir, JMENU_ENUM_SUBFOLDERS | JMENU_ENUM_STRIPSUFFIX, nullptr, 1, files);
   EXPECT_EQ(texts_of(m), (std::set<std::string>{"a", "b", "sub"}));
@@ -83,8 +84,9 @@ TEST_F(Generated, FolderListingOfPatchersWithSubfolders) {
   jmenu_enumerate_path(m, c, dir, JMENU_ENUM_STRIPSUFFIX | JMENU_ENUM_ELLIPSIS, nullptr, 0, nullptr);
   EXPECT_EQ(texts_of(m), (std::set<std::string>{"a...", "b...", "notes.xyz...", "sub..."}));
   // A filter leaves files out; a folder that cannot be opened leaves the command without entries.
-  jmenu_enumerate_path(m, c, dir, 0, [](t_fourcc, const char *name, t_int16) -> t_atom_long { return name[0] != 'a'; }, 0,
-                       nullptr);
+  jmenu_enumerate_path(
+      m, c, dir, 0, [](t_fourcc, const char *name, t_int16) -> t_atom_long { return name[0] != 'a'; }, 0,
+      nullptr);
   EXPECT_EQ(texts_of(m), std::set<std::string>{"a.yolpat"});
   jmenu_enumerate_path(m, c, 32000, 0, nullptr, 0, nullptr);
   EXPECT_EQ(sysmenu_itemcount(m->native), 0);
@@ -96,8 +98,10 @@ TEST_F(Generated, SubfoldersOfOneNameShareTheirMenu) {
   tree().file("share/one/common/p.yolpat");
   tree().file("share/two/common/q.yolpat");
   t_jcommand *c = cmd("gn_share", "Files");
-  t_jmenu *m1 = jmenu_new(gensym("gn_share1"), gensym("1"), gensym(""), nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
-  t_jmenu *m2 = jmenu_new(gensym("gn_share2"), gensym("2"), gensym(""), nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
+  t_jmenu *m1 = jmenu_new(gensym("gn_share1"), gensym("1"), gensym(""), nullptr, nullptr, nullptr, nullptr,
+                          nullptr, 0, 0, nullptr);
+  t_jmenu *m2 = jmenu_new(gensym("gn_share2"), gensym("2"), gensym(""), nullptr, nullptr, nullptr, nullptr,
+                          nullptr, 0, 0, nullptr);
   jmenu_enumerate_path(m1, c, folder("share/one"), JMENU_ENUM_SUBFOLDERS, nullptr, 1, nullptr);
   jmenu_enumerate_path(m2, c, folder("share/two"), JMENU_ENUM_SUBFOLDERS, nullptr, 1, nullptr);
   ASSERT_EQ(jmenu_getitemcount(m1), 1);
@@ -112,7 +116,8 @@ TEST_F(Generated, FoldersThatHoldThemselvesEnd) {
   tree().file("loop/loop/loop/x.yolpat");
   tree().link("loop/self", ".");
   t_jcommand *c = cmd("gn_loop", "Files");
-  t_jmenu *m = jmenu_new(gensym("gn_loopmenu"), gensym("L"), gensym(""), nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
+  t_jmenu *m = jmenu_new(gensym("gn_loopmenu"), gensym("L"), gensym(""), nullptr, nullptr, nullptr, nullptr,
+                         nullptr, 0, 0, nullptr);
   jmenu_enumerate_path(m, c, folder("loop"), JMENU_ENUM_SUBFOLDERS, nullptr, 1, nullptr);
   EXPECT_GE(jmenu_getitemcount(m), 1);
   EXPECT_LE(sysmenu_itemsubcount(m->native), 64);
@@ -160,7 +165,8 @@ TEST_F(Generated, OwnerCommandsShowTheirPlaceholderWithoutAnOwner) {
 
 TEST_F(Generated, CallbackAndSymbolListings) {
   t_jcommand *c = cmd("gn_data", "Data");
-  t_jmenu *m = jmenu_new(gensym("gn_datamenu"), gensym("D"), gensym(""), nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
+  t_jmenu *m = jmenu_new(gensym("gn_datamenu"), gensym("D"), gensym(""), nullptr, nullptr, nullptr, nullptr,
+                         nullptr, 0, 0, nullptr);
   t_hashtab *values = hashtab_new(0);
   hashtab_flags(values, CONTAINER_FLAG_DATA);
   auto three = [](t_atom_long index, void *, char *label, t_ptr_int *value) -> t_atom_long {
@@ -173,10 +179,11 @@ TEST_F(Generated, CallbackAndSymbolListings) {
   EXPECT_EQ(texts(m->native), (std::vector<std::string>{"item 0", "item 1", "item 2"}));
   EXPECT_EQ(hashtab_getsize(values), 1);
   t_object *v = nullptr;
-  EXPECT_EQ(hashtab_lookup(values, reinterpret_cast<t_symbol *>(static_cast<t_ptr_uint>(info(m, 2).cmdid)), &v), 0);
+  EXPECT_EQ(
+      hashtab_lookup(values, reinterpret_cast<t_symbol *>(static_cast<t_ptr_uint>(info(m, 2).cmdid)), &v), 0);
   EXPECT_EQ(reinterpret_cast<t_ptr_int>(v), 42);
-  jmenu_enumerate_data(m, c, 0, [](t_atom_long, void *, char *, t_ptr_int *) -> t_atom_long { return 0; }, nullptr,
-                       nullptr);
+  jmenu_enumerate_data(
+      m, c, 0, [](t_atom_long, void *, char *, t_ptr_int *) -> t_atom_long { return 0; }, nullptr, nullptr);
   EXPECT_EQ(sysmenu_itemcount(m->native), 0);
   object_free(values);
 

@@ -64,7 +64,8 @@ TEST_F(InterfaceFile, VariantsDefaultsAndOrder) {
   EXPECT_EQ(jcommand_lookup(gensym("if_colors"))->icon, gensym(""));  // a number where a symbol belongs
 
   // A submenu defined later gets no entry and one error line.
-  EXPECT_EQ(console.texts(), std::vector<std::string>{"jmenu: if_late: reference to undefined command or submenu"});
+  EXPECT_EQ(console.texts(),
+            std::vector<std::string>{"jmenu: if_late: reference to undefined command or submenu"});
   EXPECT_EQ(texts(jmenu_lookup(gensym("if_early"))->native), std::vector<std::string>{"New"});
   EXPECT_EQ(texts(jmenu_lookup(gensym("if_file"))->native), (std::vector<std::string>{"New", "-", "Late"}));
   EXPECT_EQ(texts(jmenu_lookup(gensym("if_edit"))->native), std::vector<std::string>{"Open Mac"});
@@ -102,21 +103,32 @@ TEST_F(InterfaceFile, DamagedFiles) {
   struct Case {
     const char *name;
     const char *json;
-    t_yol_err result;   // 1: any non-zero answer
-    bool builds;        // the command "if_dmg_<n>" exists afterwards
-    const char *posted; // a part of a posted line, or ""
+    t_yol_err result;    // 1: any non-zero answer
+    bool builds;         // the command "if_dmg_<n>" exists afterwards
+    const char *posted;  // a part of a posted line, or ""
   } cases[] = {
-      {"d1.json", "{\"interface\": {\"commands\": [{\"message\": \"if_dmg_1\"", 1, false, ""},  // the reader writes its lines to the system console
+      {"d1.json", "{\"interface\": {\"commands\": [{\"message\": \"if_dmg_1\"", 1, false,
+       ""},  // the reader writes its lines to the system console
       {"d2.json", "[1, 2, 3]", 1, false, ""},
       {"d3.json", "{\"interface\": 5}", 1, false, ""},
       {"d4.json", "{\"interface\": {\"commands\": {\"message\": \"if_dmg_4\"}}}", 0, false, ""},
-      {"d5.json", "{\"interface\": {\"commands\": [{\"label\": \"nothing\"}, {\"message\": \"if_dmg_5\", \"flags\": \"x\","
-                  " \"attributes\": [1, {\"name\": 2}, {\"type\": \"index\"}]}]}}", 0, true, "without \"message\""},
-      {"d6.json", "{\"interface\": {\"commands\": [{\"message\": \"if_dmg_6\"}], \"menus\": [{\"commands\": [1, \"-\", "
-                  "{\"a\": 1}, \"if_dmg_6\"]}, 4], \"menubar\": [\"x\"], \"toolbars\": [{\"commands\": \"if_dmg_6\"}]}}",
+      {"d5.json",
+       "{\"interface\": {\"commands\": [{\"label\": \"nothing\"}, {\"message\": \"if_dmg_5\", \"flags\": "
+       "\"x\","
+       " \"attributes\": [1, {\"name\": 2}, {\"type\": \"index\"}]}]}}",
+       0, true, "without \"message\""},
+      {"d6.json",
+       "{\"interface\": {\"commands\": [{\"message\": \"if_dmg_6\"}], \"menus\": [{\"commands\": [1, \"-\", "
+       "{\"a\": 1}, \"if_dmg_6\"]}, 4], \"menubar\": [\"x\"], \"toolbars\": [{\"commands\": \"if_dmg_6\"}]}}",
        0, true, ""},
       {"d7.json", "", 1, false, ""},
-      {"d8.json", "{\"interface\": {\"menus\": [{\"id\": \"if_dmg_deep\", \"commands\": [[[[[[\"x\"]]]]]]}]}}", 0, false, ""},
+      {"d9.json",
+       "{\"interface\": {\"commands\": [{\"message\": \"if_dmg_9\"}], \"menus\": [{\"id\": \"if_dmg_self\", "
+       "\"commands\": [\"if_dmg_9\", \"if_dmg_self\"]}]}}",
+       0, true, "if_dmg_self: reference to undefined command or submenu"},
+      {"d8.json",
+       "{\"interface\": {\"menus\": [{\"id\": \"if_dmg_deep\", \"commands\": [[[[[[\"x\"]]]]]]}]}}", 0, false,
+       ""},
   };
   for (const Case &c : cases) {
     console.clear();

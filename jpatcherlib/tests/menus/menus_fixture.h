@@ -22,11 +22,11 @@ namespace menutest {
 
 // What a receiver hears and how it answers.
 struct Receiver {
-  std::vector<std::string> heard;                     // "selector arg arg", in order
-  std::map<std::string, t_atom_long> answers;         // "updatecommand" answers by message; -1 otherwise
-  std::function<void(t_symbol *)> onupdate;           // runs inside "updatecommand"
-  std::vector<std::string> items;                     // entries "listthings" adds
-  t_object *assoc = nullptr;                          // what "getassoc" answers
+  std::vector<std::string> heard;                          // "selector arg arg", in order
+  std::map<std::string, t_atom_long> answers;              // "updatecommand" answers by message; -1 otherwise
+  std::function<void(t_symbol *)> onupdate;                // runs inside "updatecommand"
+  std::vector<std::string> items;                          // entries "listthings" adds
+  t_object *assoc = nullptr;                               // what "getassoc" answers
   std::vector<std::pair<t_jmenu *, t_jcommand *>> listed;  // every "listthings" call
 };
 
@@ -39,8 +39,10 @@ inline void *receiver_anything(t_receiver *x, t_symbol *s, t_atom_long argc, t_a
   std::string line = s->s_name;
   for (t_atom_long i = 0; i < argc; ++i) {
     line += ' ';
-    if (atom_gettype(argv + i) == A_SYM) line += atom_getsym(argv + i)->s_name;
-    else line += std::to_string(atom_getlong(argv + i));
+    if (atom_gettype(argv + i) == A_SYM)
+      line += atom_getsym(argv + i)->s_name;
+    else
+      line += std::to_string(atom_getlong(argv + i));
   }
   x->r->heard.push_back(line);
   return nullptr;
@@ -111,8 +113,8 @@ class MenuTest : public ::testing::Test {
                          t_atom_long flags = 0, const char *shortcut = "", const char *enummsg = "",
                          const char *enumtarget = "") {
     return jcommand_new(gensym(message), gensym(label), gensym(target), gensym(enumtarget), gensym(enummsg),
-                        gensym(""), gensym(""), gensym(shortcut), flags, 0, nullptr, nullptr, nullptr, nullptr,
-                        gensym(""), 0, nullptr);
+                        gensym(""), gensym(""), gensym(shortcut), flags, 0, nullptr, nullptr, nullptr,
+                        nullptr, gensym(""), 0, nullptr);
   }
   // A menu built from names ("-" a separator).
   static t_jmenu *menu(const char *name, const std::vector<std::string> &names, const char *label = "Menu") {

@@ -106,8 +106,8 @@ TEST_F(Menus, UpdateOfSubmenuEntriesAsksTheOwnerForOwnerCommands) {
   Bound owner;
   cmd("mn_ofont", "Font", "owner");
   cmd("mn_oitem", "Item");
-  t_jmenu *sub = jmenu_new(gensym("mn_osub"), gensym("Fonts"), gensym("mn_ofont"), nullptr, nullptr, nullptr, nullptr,
-                           nullptr, 0, 0, nullptr);
+  t_jmenu *sub = jmenu_new(gensym("mn_osub"), gensym("Fonts"), gensym("mn_ofont"), nullptr, nullptr, nullptr,
+                           nullptr, nullptr, 0, 0, nullptr);
   jmenu_add(sub, jcommand_lookup(gensym("mn_oitem")));
   t_jmenu *m = menu("mn_omenu", {"mn_osub"});
   EXPECT_EQ(jmenu_getitem(m, 0)->command, jcommand_lookup(gensym("mn_ofont")));  // the enabler
@@ -123,8 +123,8 @@ TEST_F(Menus, UpdateOfSubmenuEntriesAsksTheOwnerForOwnerCommands) {
 
 TEST_F(Menus, CommandWideEnableReachesSubmenuEntriesButStateOnlyCommandEntries) {
   cmd("mn_wsw", "Switch", "menutest_rcv", JCOMMAND_TOGGLE);
-  t_jmenu *sub = jmenu_new(gensym("mn_wsub"), gensym("Sub"), gensym("mn_wsw"), nullptr, nullptr, nullptr, nullptr,
-                           nullptr, 0, 0, nullptr);
+  t_jmenu *sub = jmenu_new(gensym("mn_wsub"), gensym("Sub"), gensym("mn_wsw"), nullptr, nullptr, nullptr,
+                           nullptr, nullptr, 0, 0, nullptr);
   t_jmenu *m = menu("mn_wmenu", {"mn_wsw", "mn_wsub"});
   (void)sub;
   EXPECT_EQ(jmenu_command_enable(gensym("mn_wsw"), 0), 0);
@@ -143,7 +143,8 @@ TEST_F(Menus, CommandWideEnableReachesSubmenuEntriesButStateOnlyCommandEntries) 
 TEST_F(Menus, UnknownNamesPostAndTheOthersAreMade) {
   cmd("mn_k1", "One");
   t_jmenu *m = menu("mn_kmenu", {"mn_k1", "mn_nothing", "mn_k1"});
-  EXPECT_EQ(console.texts(), std::vector<std::string>{"jmenu: mn_nothing: reference to undefined command or submenu"});
+  EXPECT_EQ(console.texts(),
+            std::vector<std::string>{"jmenu: mn_nothing: reference to undefined command or submenu"});
   EXPECT_EQ(texts(m->native), (std::vector<std::string>{"One", "One"}));
 }
 
@@ -153,8 +154,8 @@ TEST_F(Menus, PreferencesIsAnOrdinaryEntry) {
   Bound yol("mn_prefrcv");
   t_jcommand *about = cmd("mn_about", "About", "mn_prefrcv");
   t_jcommand *prefs = jcommand_new(gensym("preferences"), gensym("Preferences..."), gensym("mn_prefrcv"),
-                                   gensym(""), gensym(""), gensym(""), gensym(""), gensym("shift P"), 0, 0, nullptr,
-                                   nullptr, nullptr, nullptr, gensym(""), 0, nullptr);
+                                   gensym(""), gensym(""), gensym(""), gensym(""), gensym("shift P"), 0, 0,
+                                   nullptr, nullptr, nullptr, nullptr, gensym(""), 0, nullptr);
   t_jmenu *m = menu("mn_prefmenu", {"mn_about", "preferences"});
   ASSERT_EQ(texts(m->native), (std::vector<std::string>{"About", "Preferences..."}));
   EXPECT_EQ(info(m, 1).cmdid, about->id);
@@ -164,8 +165,8 @@ TEST_F(Menus, PreferencesIsAnOrdinaryEntry) {
   EXPECT_EQ(jmenu_getitem(m, 1)->index, 2);
   jmenu_process(info(m, 1).cmdid, nullptr);
   jmenu_process(info(m, 2).cmdid, nullptr);
-  EXPECT_EQ(yol.r.heard,
-            (std::vector<std::string>{"mn_about " + std::to_string(about->id), "preferences " + std::to_string(prefs->id)}));
+  EXPECT_EQ(yol.r.heard, (std::vector<std::string>{"mn_about " + std::to_string(about->id),
+                                                   "preferences " + std::to_string(prefs->id)}));
 }
 
 TEST_F(Menus, HelpMenuInTheBarTakesTheMenusItems) {
@@ -178,7 +179,8 @@ TEST_F(Menus, HelpMenuInTheBarTakesTheMenusItems) {
   sysmenu_gethelp(&platform);
   const t_int16 before = sysmenu_itemcount(platform);
   const t_atom_long barbefore = sysmenu_barcount();
-  std::vector<t_atom> names = {yoltest::S("mn_hfile"), yoltest::S("helpmenu"), yoltest::S("mn_nomenu"), yoltest::L(3)};
+  std::vector<t_atom> names = {yoltest::S("mn_hfile"), yoltest::S("helpmenu"), yoltest::S("mn_nomenu"),
+                               yoltest::L(3)};
   t_jmenubar *bar = jmenubar_new(gensym("mn_hbar"), 4, names.data());
   EXPECT_EQ(linklist_getsize(bar->menus), 2);
   EXPECT_EQ(help->native, platform);
@@ -186,7 +188,8 @@ TEST_F(Menus, HelpMenuInTheBarTakesTheMenusItems) {
   char buf[SYSMENU_TEXTSIZE];
   sysmenu_gettext(platform, static_cast<t_int16>(before + 2), buf);
   EXPECT_STREQ(buf, "Tutorials");
-  EXPECT_EQ(sysmenu_getreference(platform, YOL_FOURCC('j', 'm', 'e', 'n')), reinterpret_cast<t_ptr_int>(help));
+  EXPECT_EQ(sysmenu_getreference(platform, YOL_FOURCC('j', 'm', 'e', 'n')),
+            reinterpret_cast<t_ptr_int>(help));
   EXPECT_EQ(sysmenu_barcount(), barbefore + 1);  // only the file menu joined the bar
   EXPECT_EQ(sysmenu_barmenu(sysmenu_barcount() - 2), file->native);
   EXPECT_NE(own, platform);
@@ -198,7 +201,8 @@ TEST_F(Menus, HelpMenuInTheBarTakesTheMenusItems) {
 TEST_F(Menus, ClearingAHolderTwiceEmptiesThenKeepsIt) {
   Bound lister("mn_glister");
   lister.r.items = {"a", "b"};
-  t_jcommand *gen = cmd("mn_gen", "Generated", "menutest_rcv", JCOMMAND_SUBMENU, "", "listthings", "mn_glister");
+  t_jcommand *gen =
+      cmd("mn_gen", "Generated", "menutest_rcv", JCOMMAND_SUBMENU, "", "listthings", "mn_glister");
   t_jmenu *m = menu("mn_gmenu", {"mn_gen"});
   ASSERT_EQ(jmenu_getitemcount(m), 1);
   t_jmenuitem *holder = jmenu_getitem(m, 0);
@@ -218,6 +222,19 @@ TEST_F(Menus, ClearingAHolderTwiceEmptiesThenKeepsIt) {
   jmenu_clearcommands(m, gen);
   EXPECT_EQ(jmenu_getitemcount(m), 1);
   EXPECT_EQ(jmenu_getitem(m, 0), holder);
+}
+
+TEST_F(Menus, ClearingMenusThatHoldEachOtherEnds) {
+  t_jcommand *c = cmd("mn_cyc", "Cycle");
+  t_jmenu *a = menu("mn_cyca", {"mn_cyc"});
+  t_jmenu *b = menu("mn_cycb", {"mn_cyc"});
+  for (int i = 0; i < 3; ++i) {
+    jmenu_addsubmenu(a, b, c);
+    jmenu_addsubmenu(b, a, c);
+  }
+  jmenu_clearcommands(a, c);
+  EXPECT_EQ(jmenu_getitemcount(a), 0);
+  EXPECT_EQ(sysmenu_itemcount(a->native), 0);
 }
 
 TEST_F(Menus, PackedChoicesFindTheirEntries) {

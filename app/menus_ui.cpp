@@ -1,0 +1,157 @@
+// The native menus on screen: menus of the model turned into juce::PopupMenu trees, the menu bar
+// model, the pop-up hook and the command handler of the bar.
+#include "menus_ui.h"
+
+#include <vector>
+
+#include "app_internal.h"
+#include "yol/jmenu.h"
+
+namespace yolui {
+
+namespace {
+
+PopupShower &shower() {
+  static PopupShower s;
+  return s;
+}
+
+int key_code(t_int16 key) {
+  switch (key) {
+    case 8:
+      return juce::KeyPress::backspaceKey;
+    case 127:
+      return juce::KeyPress::deleteKey;
+    case 13:
+      return juce::KeyPress::returnKey;
+    case 9:
+      return juce::KeyPress::tabKey;
+    case 27:
+      return juce::KeyPress::escapeKey;
+    default:
+      return key;
+  }
+}
+
+int toolkit_id(MenuIds &ids, t_uint32 cmdid, t_sysmenu *menu, t_int16 index) {
+  int id = 0;
+  if (cmdid && cmdid <= 0x7fffffffu && !ids.items.count(static_cast<int>(cmdid)))
+    id = static_cast<int>(cmdid);
+  else
+    id = ids.next_synthetic--;
+  ids.items[id] = {menu, index};
+  return id;
+}
+
+juce::PopupMenu build(t_sysmenu *menu, MenuIds &ids, std::vector<t_sysmenu *> &open) {
+  juce::PopupMenu pm;
+  if (!menu || open.size() > 16) return pm;
+  for (t_sysmenu *m : open)
+    if (m == menu) return pm;  // a menu inside itself shows empty there
+  sysmenu_populate(menu);
+  open.push_back(menu);
+  for (t_int16 i = 1; i <= sysmenu_itemcount(menu); ++i) {
+    t_sysmenu_iteminfo info = {};
+    if (sysmenu_getiteminfo(menu, i, &info) != 0) continue;
+    if (info.separator) {
+      pm.addSeparator();
+      continue;
+    }
+    juce::PopupMenu::Item item;
+    item.text = juce::String::fromUTF8(info.text);
+    item.isEnabled = info.enabled != 0;
+    item.isTicked = info.mark != 0;
+    item.shortcutKeyDescription = shortcut_text(info);
+    if (info.submenu)
+      item.subMenu = std::make_unique<juce::PopupMenu>(build(info.submenu, ids, open));
+    else
+      item.itemID = toolkit_id(ids, info.cmdid, menu, i);
+    pm.addItem(std::move(item));
+  }
+  open.pop_back();
+  return pm;
+}
+
+t_atom_long popup_hook(t_sysmenu *menu, t_int16 top, t_int16 left, t_int16 item) {
+  MenuIds ids;
+  const juce::PopupMenu pm = build_popupmenu(menu, ids);
+  if (!shower()) return 0;
+  return packed_choice(ids, shower()(pm, top, left, item));
+}
+
+void bar_changed(t_atom_long) {
+  if (juce::MessageManager::getInstanceWithoutCreating()) menubar().menuItemsChanged();
+}
+
+// The bar's choices: the front window comes with the windows.
+t_atom_long bar_command(t_uint32 cmdid) { return jmenu_process(cmdid, nullptr); }
+
+}  // namespace
+
+juce::PopupMenu build_popupmenu(t_sysmenu *menu, MenuIds &ids) {
+  std::vector<t_sysmenu *> open;
+  return build(menu, ids, open);
+}
+
+juce::String shortcut_text(const t_sysmenu_iteminfo &info) {
+  const t_int16 key = info.glyph ? sysmenu_glyphkey(info.glyph) : info.key;
+  if (!key) return {};
+  juce::String s = "ctrl + ";
+  if (info.modifiers & SYSMENU_MOD_SHIFT) s << "shift + ";
+  if (info.modifiers & SYSMENU_MOD_OPTION) s << "alt + ";
+  if (info.modifiers & SYSMENU_MOD_CONTROL) s << "super + ";
+  return s + juce::KeyPress(key_code(key)).getTextDescription();
+}
+
+t_atom_long packed_choice(const MenuIds &ids, int id) {
+  auto it = ids.items.find(id);
+  if (!id || it == ids.items.end()) return 0;
+  const t_uint32 menuid = static_cast<t_uint16>(sysmenu_getid(it->second.first));
+  return static_cast<t_atom_long>((menuid << 16) | static_cast<t_uint16>(it->second.second));
+}
+
+juce::StringArray MenuBar::getMenuBarNames() {
+  juce::StringArray names;
+  if (!sysmenu_barvisible()) return names;
+  for (t_atom_long i = 0; i < sysmenu_barcount(); ++i) {
+    char title[SYSMENU_TEXTSIZE];
+    sysmenu_gettitle(sysmenu_barmenu(i), title);
+    names.add(juce::String::fromUTF8(title));
+  }
+  return names;
+}
+
+juce::PopupMenu MenuBar::getMenuForIndex(int index, const juce::String &) {
+  MenuIds &ids = ids_[index];
+  ids = MenuIds();
+  return build_popupmenu(sysmenu_barmenu(index), ids);
+}
+
+void MenuBar::menuItemSelected(int id, int index) {
+  const t_atom_long choice = packed_choice(ids_[index], id);
+  if (!choice) return;
+  t_sysmenu_iteminfo info = {};
+  t_sysmenu *holder =
+      sysmenu_menufromid(static_cast<t_int16>((static_cast<t_uint32>(choice) >> 16) & 0xffff));
+  if (sysmenu_getiteminfo(holder, static_cast<t_int16>(choice & 0x7fff), &info) == 0 && info.cmdid)
+    sysmenu_sendcommand(info.cmdid);
+}
+
+MenuBar &menubar() {
+  static MenuBar *bar = new MenuBar();  // lives as long as the program
+  return *bar;
+}
+
+void set_popupshower(PopupShower s) { shower() = std::move(s); }
+
+}  // namespace yolui
+
+YOL_BEGIN_C
+
+void sysmenu_init(void) {
+  sysmenu_setpopuphook(yolui::popup_hook);
+  sysmenu_setchangehook(yolui::bar_changed);
+  sysmenu_setcommandhandler(yolui::bar_command);
+}
+
+YOL_END_C

@@ -1,0 +1,54 @@
+// What the user sees of the native menus: a juce::PopupMenu built from a menu of the model (sending
+// each menu its populate event just before it is built), the menu bar model that every window
+// shows, and the pop-up hook of the model.
+#ifndef YOL_APP_MENUS_UI_H
+#define YOL_APP_MENUS_UI_H
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "yol/ext_sysmenu.h"
+
+namespace yolui {
+
+// What the toolkit ids of one built menu stand for: the menu holding the item and its index. An
+// item's command id is its toolkit id when it has one; the others get negative ids of their own.
+struct MenuIds {
+  std::map<int, std::pair<t_sysmenu *, t_int16>> items;
+  int next_synthetic = -1;
+};
+
+// The menu with its submenus, each populated first.
+juce::PopupMenu build_popupmenu(t_sysmenu *menu, MenuIds &ids);
+// The shortcut as the menu shows it: Ctrl (the command key), then Shift, Alt (option) and Super
+// (control) as the item's modifiers say, then the key; empty without a key.
+juce::String shortcut_text(const t_sysmenu_iteminfo &info);
+// The model's packed choice for a toolkit id, 0 when it stands for nothing.
+t_atom_long packed_choice(const MenuIds &ids, int id);
+
+// The menu bar: the model's bar menus by title (none while the bar is hidden); a chosen item's
+// command goes to the model's command handler.
+class MenuBar : public juce::MenuBarModel {
+ public:
+  juce::StringArray getMenuBarNames() override;
+  juce::PopupMenu getMenuForIndex(int index, const juce::String &name) override;
+  void menuItemSelected(int id, int index) override;
+
+ private:
+  std::map<int, MenuIds> ids_;
+};
+
+MenuBar &menubar();
+
+// Shows a built pop-up and answers the chosen toolkit id, 0 when dismissed. Without one (and
+// always without a display) pop-ups answer 0. Tests choose through it; the windows show menus
+// through it.
+using PopupShower = std::function<int(const juce::PopupMenu &menu, t_int16 top, t_int16 left, t_int16 item)>;
+void set_popupshower(PopupShower shower);
+
+}  // namespace yolui
+
+#endif

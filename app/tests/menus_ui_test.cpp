@@ -1,0 +1,177 @@
+// The native menus as the toolkit shows them: the built pop-up menus, walked headless, the populate
+// event before a menu is built, pop-up choices through the shower and the menu bar model.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_internal.h"
+#include "menus_ui.h"
+#include "yol/ext_class.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+struct Menu {
+  explicit Menu(t_int16 id, const char *title = "m") : m(sysmenu_new(id, title)) {}
+  ~Menu() {
+    sysmenu_deletemh(m);
+    sysmenu_dispose(m);
+  }
+  operator t_sysmenu *() const { return m; }
+  t_sysmenu *m;
+};
+
+// One line per item of a built menu, submenus indented: "text|id|ticked|enabled|shortcut".
+void describe(const juce::PopupMenu &pm, std::vector<std::string> &out, const std::string &indent = "") {
+  for (juce::PopupMenu::MenuItemIterator it(pm); it.next();) {
+    const juce::PopupMenu::Item &item = it.getItem();
+    if (item.isSeparator) {
+      out.push_back(indent + "---");
+      continue;
+    }
+    out.push_back(indent + item.text.toStdString() + "|" + std::to_string(item.itemID) + "|" +
+                  (item.isTicked ? "x" : "") + "|" + (item.isEnabled ? "on" : "off") + "|" +
+                  item.shortcutKeyDescription.toStdString());
+    if (item.subMenu) describe(*item.subMenu, out, indent + "  ");
+  }
+}
+
+// Stands in for the application receiver: renames item 1 of every menu it is asked to update.
+struct t_yolstub {
+  t_object ob;
+};
+std::vector<t_sysmenu *> g_updated;
+void *yolstub_updatemenu(t_yolstub *, t_sysmenu *menu) {
+  g_updated.push_back(menu);
+  sysmenu_settext(menu, 1, ("updated " + std::to_string(g_updated.size())).c_str());
+  return nullptr;
+}
+
+class MenusUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static t_class *c = [] {
+      t_class *k = class_new("menusui_yolstub", nullptr, nullptr, sizeof(t_yolstub), nullptr, 0);
+      class_addmethod(k, yol_method(yolstub_updatemenu), "updatemenu", A_CANT, 0);
+      class_register(CLASS_NOBOX, k);
+      return k;
+    }();
+    stub_ = static_cast<t_object *>(object_alloc(c));
+    saved_ = gensym("yol")->s_thing;
+    gensym("yol")->s_thing = stub_;
+    g_updated.clear();
+    sysmenu_init();
+  }
+  void TearDown() override {
+    yolui::set_popupshower(nullptr);
+    gensym("yol")->s_thing = saved_;
+    object_free(stub_);
+  }
+  t_object *stub_ = nullptr;
+  t_object *saved_ = nullptr;
+};
+
+TEST_F(MenusUi, BuiltMenuShowsTheModelAfterItsPopulateEvent) {
+  Menu top(500, "File"), sub(501, "Recent");
+  sysmenu_appenditem(top, "placeholder");
+  sysmenu_cmdid_set(top, 1, 11);
+  sysmenu_appenditem(top, "Close");
+  sysmenu_cmdid_set(top, 2, 12);
+  sysmenu_setshortcut(top, 2, 1, 'W', SYSMENU_MOD_SHIFT, 0, 0);
+  sysmenu_setitem(top, 2, 0);
+  sysmenu_appendseparator(top);
+  sysmenu_appenditem(top, "Recent");
+  sysmenu_assignsubmenu(top, 4, sub);
+  sysmenu_appendrawitem(top, "-");  // a lone dash shows as a separator line
+  sysmenu_appenditem(top, "Delete");
+  sysmenu_cmdid_set(top, 6, 11);  // a command id seen before: an id of its own
+  sysmenu_setshortcut(top, 6, 1, 0, SYSMENU_MOD_OPTION | SYSMENU_MOD_CONTROL, 0, SYSMENU_GLYPH_DELETELEFT);
+  sysmenu_checkitem(top, 6, 1);
+  sysmenu_appenditem(sub, "first");
+  sysmenu_appenditem(sub, "two");
+  sysmenu_cmdid_set(sub, 2, 21);
+  sysmenu_setcmd(sub, 2, 'o');
+
+  yolui::MenuIds ids;
+  const juce::PopupMenu pm = yolui::build_popupmenu(top, ids);
+  std::vector<std::string> lines;
+  describe(pm, lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "updated 1|11||on|",
+                       "Close|12||off|ctrl + shift + W",
+                       "---",
+                       "Recent|0||on|",
+                       "  updated 2|-1||on|",
+                       "  two|21||on|ctrl + O",
+                       "---",
+                       "Delete|-2|x|on|ctrl + alt + super + backspace",
+                   }));
+  EXPECT_EQ(g_updated, (std::vector<t_sysmenu *>{top.m, sub.m}));
+  EXPECT_EQ(yolui::packed_choice(ids, 21), (501 << 16) | 2);
+  EXPECT_EQ(yolui::packed_choice(ids, -2), (500 << 16) | 6);
+  EXPECT_EQ(yolui::packed_choice(ids, 99), 0);
+  EXPECT_EQ(yolui::packed_choice(ids, 0), 0);
+}
+
+TEST_F(MenusUi, PopupAnswersTheChosenItemOrZero) {
+  Menu top(510), sub(511);
+  sysmenu_appenditem(top, "a");
+  sysmenu_cmdid_set(top, 1, 31);
+  sysmenu_appenditem(top, "more");
+  sysmenu_appenditem(sub, "x");
+  sysmenu_appenditem(sub, "inner");
+  sysmenu_cmdid_set(sub, 2, 32);
+  sysmenu_assignsubmenu(top, 2, sub);
+  EXPECT_EQ(sysmenu_cmdid_popup(top, 5, 6, 1), 0u);  // nothing shows it: dismissed
+  EXPECT_EQ(g_updated.size(), 2u);                   // but it was built for showing
+  static std::vector<t_int16> args;
+  yolui::set_popupshower([](const juce::PopupMenu &pm, t_int16 t, t_int16 l, t_int16 item) {
+    args = {t, l, item};
+    // The user picks "inner" inside the submenu.
+    for (juce::PopupMenu::MenuItemIterator it(pm, true); it.next();)
+      if (it.getItem().text == "inner") return it.getItem().itemID;
+    return 0;
+  });
+  EXPECT_EQ(sysmenu_cmdid_popup(top, 5, 6, 1), 32u);
+  EXPECT_EQ(args, (std::vector<t_int16>{5, 6, 1}));
+  yolui::set_popupshower([](const juce::PopupMenu &, t_int16, t_int16, t_int16) { return 0; });
+  EXPECT_EQ(sysmenu_cmdid_popup(top, 0, 0, 0), 0u);
+}
+
+std::vector<t_uint32> g_commands;
+
+TEST_F(MenusUi, MenuBarShowsTheBarAndSendsItsChoices) {
+  t_sysmenubar *saved = sysmenu_getbar();
+  sysmenu_clearbar();
+  {
+    Menu file(520, "File"), edit(521, "Edit");
+    sysmenu_insert(file, 0);
+    sysmenu_insert(edit, 0);
+    sysmenu_appenditem(edit, "Undo");
+    sysmenu_appenditem(edit, "Copy");
+    sysmenu_cmdid_set(edit, 2, 41);
+    yolui::MenuBar &bar = yolui::menubar();
+    EXPECT_EQ(bar.getMenuBarNames(), juce::StringArray({"File", "Edit"}));
+    ToggleMenuBar(0);
+    EXPECT_TRUE(bar.getMenuBarNames().isEmpty());
+    ToggleMenuBar(1);
+    const juce::PopupMenu pm = bar.getMenuForIndex(1, "Edit");
+    EXPECT_EQ(g_updated, std::vector<t_sysmenu *>{edit.m});
+    EXPECT_EQ(pm.getNumItems(), 2);
+    sysmenu_setcommandhandler([](t_uint32 id) -> t_atom_long {
+      g_commands.push_back(id);
+      return 0;
+    });
+    bar.menuItemSelected(41, 1);
+    bar.menuItemSelected(41, 0);  // not an id of the File menu
+    bar.menuItemSelected(-1, 1);  // Undo carries no command id
+    EXPECT_EQ(g_commands, std::vector<t_uint32>{41});
+    sysmenu_init();
+  }
+  sysmenu_setbar(saved);
+  sysmenu_destroybar(saved);
+}
+
+}  // namespace
