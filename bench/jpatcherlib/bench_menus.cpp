@@ -3,6 +3,8 @@
 // finding the item of a key press in a full menu bar. Microseconds per operation.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,38 +62,48 @@ t_jmenu *menu_of(const std::string &name, const std::vector<std::string> &names)
                    nullptr, 0, static_cast<t_atom_long>(av.size()), av.data());
 }
 
-void BM_MenuUpdate(benchmark::State &state) {
+// Each set-up is made once: Google Benchmark calls a benchmark more than once.
+t_jmenu *update_menu(int size) {
+  static std::map<int, t_jmenu *> made;
+  if (t_jmenu *m = made[size]) return m;
   receiver("bench_update_rcv");
   std::vector<std::string> names;
-  const std::string prefix = "bench_upd" + std::to_string(state.range(0)) + "_";
-  for (int i = 0; i < state.range(0); ++i) {
+  const std::string prefix = "bench_upd" + std::to_string(size) + "_";
+  for (int i = 0; i < size; ++i) {
     names.push_back(prefix + std::to_string(i));
     command(names.back(), "bench_update_rcv");
     if (i % 8 == 7) names.push_back("-");
   }
-  t_jmenu *m = menu_of(prefix + "menu", names);
+  return made[size] = menu_of(prefix + "menu", names);
+}
+
+void BM_MenuUpdate(benchmark::State &state) {
+  t_jmenu *m = update_menu(static_cast<int>(state.range(0)));
   for (auto _ : state) jmenu_update(m, nullptr);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MenuUpdate)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_RegenerateList(benchmark::State &state) {
-  t_benchrcv *rcv = receiver("bench_list_rcv");
+  static t_benchrcv *rcv = receiver("bench_list_rcv");
+  static std::set<int> made;
   rcv->count = static_cast<t_atom_long>(state.range(0));
   const std::string name = "bench_windows" + std::to_string(state.range(0));
-  command(name, "bench_list_rcv", "listbench");
-  t_jmenu *m = menu_of(name + "_menu", {name});
-  (void)m;
+  if (made.insert(static_cast<int>(state.range(0))).second) {
+    command(name, "bench_list_rcv", "listbench");
+    menu_of(name + "_menu", {name});
+  }
   for (auto _ : state) jmenu_command_invalidate(gensym(name.c_str()), nullptr, nullptr);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RegenerateList)->Arg(20)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_Dispatch(benchmark::State &state) {
-  receiver("bench_dispatch_rcv");
-  command("bench_dispatch", "bench_dispatch_rcv");
-  t_jmenu *m = menu_of("bench_dispatch_menu", {"bench_dispatch"});
-  const t_uint32 id = jmenu_getitem(m, 0)->id;
+  static const t_uint32 id = [] {
+    receiver("bench_dispatch_rcv");
+    command("bench_dispatch", "bench_dispatch_rcv");
+    return jmenu_getitem(menu_of("bench_dispatch_menu", {"bench_dispatch"}), 0)->id;
+  }();
   for (auto _ : state) benchmark::DoNotOptimize(jmenu_process(id, nullptr));
 }
 BENCHMARK(BM_Dispatch)->Unit(benchmark::kMicrosecond);

@@ -686,6 +686,7 @@ void sysmenu_installupdatehandler(t_sysmenu *menu) {
 t_atom_long sysmenu_eventhandler(void *, t_sysmenu_event *event, void *) {
   if (!event || event->kind != SYSMENU_EVENT_POPULATE) return SYSMENU_EVENT_NOTHANDLED;
   t_object *yol = gensym("yol")->s_thing;
+  if (!yol) return 0;  // nobody to update the menu
   method fn = getfn(yol, gensym("updatemenu"));
   if (fn) fn(yol, event->menu);
   return 0;

@@ -193,7 +193,8 @@ static void forget_ids(t_jmenuitem *item) {
   }
 }
 
-void jmenu_removeitem(t_jmenu *menu, t_atom_long position) {
+// Removes one entry without renumbering the menu.
+static void remove_entry(t_jmenu *menu, t_atom_long position) {
   auto *item = static_cast<t_jmenuitem *>(jmenu_getitem(menu, position));
   if (!item) return;
   sysmenu_deleteitem(menu->native,
@@ -203,6 +204,10 @@ void jmenu_removeitem(t_jmenu *menu, t_atom_long position) {
     forget_ids(item);
     sysmem_freeptr(item);
   }
+}
+
+void jmenu_removeitem(t_jmenu *menu, t_atom_long position) {
+  remove_entry(menu, position);
   jmenu_renumber(menu);
 }
 
@@ -240,30 +245,31 @@ void jmenu_removesubmenu(t_jmenuitem *holder) {
 }
 
 // Submenus are cleared through once each: a menu found inside itself is not walked again.
+// Submenus are cleared through once each: a menu found inside itself is not walked again. The
+// entries are walked from the last, so that removing one moves none of those still to be visited
+// and the menu is renumbered once at the end.
 static void clear_commands(t_jmenu *menu, t_jcommand *command, std::vector<t_jmenu *> &open) {
   if (!menu || !command) return;
   for (t_jmenu *m : open)
     if (m == menu) return;
   open.push_back(menu);
-  t_atom_long i = 0;
-  while (i < jmenu_getitemcount(menu)) {
+  bool removed = false;
+  for (t_atom_long i = jmenu_getitemcount(menu) - 1; i >= 0; --i) {
     t_jmenuitem *item = jmenu_getitem(menu, i);
     if (item->kind == JMENUITEM_COMMAND && item->command == command) {
       if (item->submenu) {
         jmenu_removesubmenu(item);
-        ++i;
-      } else if ((command->flags & JCOMMAND_SUBMENU) && item->persistent) {
-        ++i;
-      } else {
-        jmenu_removeitem(menu, i);
+      } else if (!((command->flags & JCOMMAND_SUBMENU) && item->persistent)) {
+        remove_entry(menu, i);
+        removed = true;
       }
     } else if (item->kind == JMENUITEM_SUBMENU && item->command == command) {
       clear_commands(item->submenu, command, open);
-      jmenu_removeitem(menu, i);
-    } else {
-      ++i;
+      remove_entry(menu, i);
+      removed = true;
     }
   }
+  if (removed) jmenu_renumber(menu);
   open.pop_back();
 }
 
