@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
 #include "files/collective_internal.h"
 #include "files/path_internal.h"
 #include "obj/console.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-void quiet(void *, t_object *, t_atom_long, t_atom_long, const char *) {}
-
 short s_folder = 0;
 std::string s_file;
 std::string s_dir;
@@ -28,7 +27,7 @@ std::string s_dir;
 void start() {
   kernel_init_base();
   xpcoll_init_base();
-  console_setsink(quiet, nullptr);
+  console_setsink(fuzzsupport::quiet, nullptr);
   char dir[] = "/tmp/collective_fuzz.XXXXXX";
   if (mkdtemp(dir)) {
     t_fsref ref;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_support.h"
 #include "obj/console.h"
 #include "obj/kernel_init.h"
 #include "yol/ext_atomarray.h"
@@ -20,26 +21,12 @@
 
 namespace {
 
-void quiet(void *, t_object *, t_atom_long, t_atom_long, const char *) {}
-
 void start() {
   kernel_init_base();
   internals_init();
   jpatcherlib_init();
   jmenu_init();
-  console_setsink(quiet, nullptr);
-}
-
-void release(t_object *o) {
-  if (!o) return;
-  if (object_classname(o) == gensym("atomarray")) {
-    t_atom_long n = 0;
-    t_atom *atoms = nullptr;
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(o), &n, &atoms);
-    for (t_atom_long i = 0; i < n; i++)
-      if (atom_gettype(atoms + i) == A_OBJ) release(static_cast<t_object *>(atom_getobj(atoms + i)));
-  }
-  object_free(o);
+  console_setsink(fuzzsupport::quiet, nullptr);
 }
 
 }  // namespace
@@ -62,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         jmenu_process(id, nullptr);
       }
     }
-    release(o);
+    fuzzsupport::release(o);
   }
   object_free(reader);
   return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
 #include "obj/kernel_init.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
@@ -24,18 +25,6 @@ std::string write(t_object *o) {
   return out;
 }
 
-// Frees a parsed value, with the objects an atom array holds.
-void release(t_object *o) {
-  if (object_classname(o) == gensym("atomarray")) {
-    t_atom_long n = 0;
-    t_atom *atoms = nullptr;
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(o), &n, &atoms);
-    for (t_atom_long i = 0; i < n; i++)
-      if (atom_gettype(atoms + i) == A_OBJ) release(static_cast<t_object *>(atom_getobj(atoms + i)));
-  }
-  object_free(o);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -52,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Written text reads back; after one round (non-finite floats become 0.) it stays the same.
     auto *o = static_cast<t_object *>(atom_getobj(&result));
     std::string text = write(o);
-    release(o);
+    fuzzsupport::release(o);
     std::string previous;
     for (int round = 0; round < 2; round++) {
       t_atom again;
@@ -60,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       auto *o2 = static_cast<t_object *>(atom_getobj(&again));
       previous = text;
       text = write(o2);
-      release(o2);
+      fuzzsupport::release(o2);
     }
     if (text != previous) __builtin_trap();
   }

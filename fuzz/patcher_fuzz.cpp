@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_support.h"
 #include "obj/console.h"
 #include "obj/kernel_init.h"
 #include "yol/ext_atom.h"
@@ -22,28 +23,13 @@
 
 namespace {
 
-void quiet(void *, t_object *, t_atom_long, t_atom_long, const char *) {}
-
 void start() {
   kernel_init_base();
   internals_init();
   loadbang_init();
   jpatcherlib_init();
   jpatcherfile_classinit();
-  console_setsink(quiet, nullptr);
-}
-
-// Frees a parsed value, with the objects an atom array holds.
-void release(t_object *o) {
-  if (!o) return;
-  if (object_classname(o) == gensym("atomarray")) {
-    t_atom_long n = 0;
-    t_atom *atoms = nullptr;
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(o), &n, &atoms);
-    for (t_atom_long i = 0; i < n; i++)
-      if (atom_gettype(atoms + i) == A_OBJ) release(static_cast<t_object *>(atom_getobj(atoms + i)));
-  }
-  object_free(o);
+  console_setsink(fuzzsupport::quiet, nullptr);
 }
 
 t_object *build(t_dictionary *pd) {
@@ -81,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       object_free(written);
     }
   }
-  release(o);
+  fuzzsupport::release(o);
   return 0;
 }

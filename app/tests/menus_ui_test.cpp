@@ -7,6 +7,7 @@
 
 #include "app_internal.h"
 #include "menus_ui.h"
+#include "yol_stub.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -38,39 +39,17 @@ void describe(const juce::PopupMenu &pm, std::vector<std::string> &out, const st
   }
 }
 
-// Stands in for the application receiver: renames item 1 of every menu it is asked to update.
-struct t_yolstub {
-  t_object ob;
-};
-std::vector<t_sysmenu *> g_updated;
-void *yolstub_updatemenu(t_yolstub *, t_sysmenu *menu) {
-  g_updated.push_back(menu);
-  sysmenu_settext(menu, 1, ("updated " + std::to_string(g_updated.size())).c_str());
-  return nullptr;
-}
-
 class MenusUi : public ::testing::Test {
  protected:
   void SetUp() override {
-    static t_class *c = [] {
-      t_class *k = class_new("menusui_yolstub", nullptr, nullptr, sizeof(t_yolstub), nullptr, 0);
-      class_addmethod(k, yol_method(yolstub_updatemenu), "updatemenu", A_CANT, 0);
-      class_register(CLASS_NOBOX, k);
-      return k;
-    }();
-    stub_ = static_cast<t_object *>(object_alloc(c));
-    saved_ = gensym("yol")->s_thing;
-    gensym("yol")->s_thing = stub_;
-    g_updated.clear();
+    // The receiver renames item 1 of every menu it is asked to update.
+    yol.onupdate = [this](t_sysmenu *menu) {
+      sysmenu_settext(menu, 1, ("updated " + std::to_string(yol.updated.size())).c_str());
+    };
     sysmenu_init();
   }
-  void TearDown() override {
-    yolui::set_popupshower(nullptr);
-    gensym("yol")->s_thing = saved_;
-    object_free(stub_);
-  }
-  t_object *stub_ = nullptr;
-  t_object *saved_ = nullptr;
+  void TearDown() override { yolui::set_popupshower(nullptr); }
+  yoltest::YolStub yol;
 };
 
 TEST_F(MenusUi, BuiltMenuShowsTheModelAfterItsPopulateEvent) {
@@ -108,7 +87,7 @@ TEST_F(MenusUi, BuiltMenuShowsTheModelAfterItsPopulateEvent) {
                        "---",
                        "Delete|-2|x|on|ctrl + alt + super + backspace",
                    }));
-  EXPECT_EQ(g_updated, (std::vector<t_sysmenu *>{top.m, sub.m}));
+  EXPECT_EQ(yol.updated, (std::vector<t_sysmenu *>{top.m, sub.m}));
   EXPECT_EQ(yolui::packed_choice(ids, 21), (501 << 16) | 2);
   EXPECT_EQ(yolui::packed_choice(ids, -2), (500 << 16) | 6);
   EXPECT_EQ(yolui::packed_choice(ids, 99), 0);
@@ -125,7 +104,7 @@ TEST_F(MenusUi, PopupAnswersTheChosenItemOrZero) {
   sysmenu_cmdid_set(sub, 2, 32);
   sysmenu_assignsubmenu(top, 2, sub);
   EXPECT_EQ(sysmenu_cmdid_popup(top, 5, 6, 1), 0u);  // nothing shows it: dismissed
-  EXPECT_EQ(g_updated.size(), 2u);                   // but it was built for showing
+  EXPECT_EQ(yol.updated.size(), 2u);                 // but it was built for showing
   static std::vector<t_int16> args;
   yolui::set_popupshower([](const juce::PopupMenu &pm, t_int16 t, t_int16 l, t_int16 item) {
     args = {t, l, item};
@@ -158,7 +137,7 @@ TEST_F(MenusUi, MenuBarShowsTheBarAndSendsItsChoices) {
     EXPECT_TRUE(bar.getMenuBarNames().isEmpty());
     ToggleMenuBar(1);
     const juce::PopupMenu pm = bar.getMenuForIndex(1, "Edit");
-    EXPECT_EQ(g_updated, std::vector<t_sysmenu *>{edit.m});
+    EXPECT_EQ(yol.updated, std::vector<t_sysmenu *>{edit.m});
     EXPECT_EQ(pm.getNumItems(), 2);
     sysmenu_setcommandhandler([](t_uint32 id) -> t_atom_long {
       g_commands.push_back(id);

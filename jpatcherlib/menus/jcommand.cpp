@@ -111,10 +111,8 @@ void jcommand_initclass() {
   class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(t_jcommand, obex)));
   class_register(CLASS_NOBOX, c);
   t.command_class = c;
-  t.commands = hashtab_new(0);
-  t.ids = hashtab_new(0);
-  hashtab_flags(t.commands, CONTAINER_FLAG_DATA);
-  hashtab_flags(t.ids, CONTAINER_FLAG_DATA);
+  t.commands = jmenu_newtable();
+  t.ids = jmenu_newtable();
 }
 
 YOL_BEGIN_C

@@ -283,10 +283,14 @@ void jmenu_initclasses() {
                 A_CANT, 0);
   class_register(CLASS_NOBOX, c);
   g_tables.bar_class = c;
-  g_tables.menus = hashtab_new(0);
-  g_tables.items = hashtab_new(0);
-  hashtab_flags(g_tables.menus, CONTAINER_FLAG_DATA);
-  hashtab_flags(g_tables.items, CONTAINER_FLAG_DATA);
+  g_tables.menus = jmenu_newtable();
+  g_tables.items = jmenu_newtable();
+}
+
+t_hashtab *jmenu_newtable() {
+  t_hashtab *t = hashtab_new(0);
+  hashtab_flags(t, CONTAINER_FLAG_DATA);
+  return t;
 }
 
 YOL_BEGIN_C

@@ -26,6 +26,8 @@ struct t_jmenu_tables {
 const t_jmenu_syms &jmenu_syms();
 t_jmenu_tables &jmenu_tables();
 
+// A new table whose values are not the table's.
+t_hashtab *jmenu_newtable();
 // A 32-bit id as a hash-table key.
 inline t_symbol *jmenu_idkey(t_uint32 id) {
   return reinterpret_cast<t_symbol *>(static_cast<t_ptr_uint>(id));

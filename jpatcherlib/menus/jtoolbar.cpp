@@ -25,8 +25,7 @@ void jtoolbar_initclasses() {
                 0);
   class_register(CLASS_NOBOX, c);
   t.toolbaritem_class = c;
-  t.toolbars = hashtab_new(0);
-  hashtab_flags(t.toolbars, CONTAINER_FLAG_DATA);
+  t.toolbars = jmenu_newtable();
 }
 
 YOL_BEGIN_C

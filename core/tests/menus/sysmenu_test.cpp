@@ -10,6 +10,7 @@
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmenu.h"
+#include "yol_stub.h"
 
 namespace {
 
@@ -290,45 +291,18 @@ TEST(SysmenuPopup, DismissedAnswersZeroAndSubmenuChoiceAnswersItsId) {
   EXPECT_EQ(sysmenu_menufromid(420), top.m);  // the pop-up stays in the submenu list
 }
 
-// Stands in for the application receiver: records the menus "updatemenu" is called with.
-struct t_yolstub {
-  t_object ob;
-};
-std::vector<t_sysmenu *> g_updated;
-void *yolstub_updatemenu(t_yolstub *, t_sysmenu *menu) {
-  g_updated.push_back(menu);
-  return nullptr;
-}
-
 class SysmenuPopulate : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static t_class *c = [] {
-      t_class *k = class_new("sysmenu_yolstub", nullptr, nullptr, sizeof(t_yolstub), nullptr, 0);
-      class_addmethod(k, yol_method(yolstub_updatemenu), "updatemenu", A_CANT, 0);
-      class_register(CLASS_NOBOX, k);
-      return k;
-    }();
-    stub_ = static_cast<t_object *>(object_alloc(c));
-    saved_ = gensym("yol")->s_thing;
-    gensym("yol")->s_thing = stub_;
-    g_updated.clear();
-  }
-  void TearDown() override {
-    gensym("yol")->s_thing = saved_;
-    object_free(stub_);
-  }
-  t_object *stub_ = nullptr;
-  t_object *saved_ = nullptr;
+  yoltest::YolStub yol;
 };
 
 TEST_F(SysmenuPopulate, EachMenuSendsUpdatemenuWithItselfToYol) {
   Menu m(430);
   sysmenu_populate(m);
-  EXPECT_EQ(g_updated, std::vector<t_sysmenu *>{m.m});
+  EXPECT_EQ(yol.updated, std::vector<t_sysmenu *>{m.m});
   t_sysmenu_event other = {YOL_FOURCC('m', 'e', 'n', 'u'), 3, m};
   EXPECT_EQ(sysmenu_eventhandler(nullptr, &other, nullptr), SYSMENU_EVENT_NOTHANDLED);
-  EXPECT_EQ(g_updated.size(), 1u);
+  EXPECT_EQ(yol.updated.size(), 1u);
 }
 
 TEST_F(SysmenuPopulate, HelpMenuAskedTwiceUpdatesTwicePerOpening) {
@@ -336,12 +310,12 @@ TEST_F(SysmenuPopulate, HelpMenuAskedTwiceUpdatesTwicePerOpening) {
   // Earlier tests may have asked for the help menu already: count from its present handlers.
   sysmenu_gethelp(&help);
   sysmenu_populate(help);
-  const size_t before = g_updated.size();
-  g_updated.clear();
+  const size_t before = yol.updated.size();
+  yol.updated.clear();
   sysmenu_gethelp(&help);
   sysmenu_populate(help);
-  EXPECT_EQ(g_updated.size(), before + 1);
-  for (t_sysmenu *m : g_updated) EXPECT_EQ(m, help);
+  EXPECT_EQ(yol.updated.size(), before + 1);
+  for (t_sysmenu *m : yol.updated) EXPECT_EQ(m, help);
   EXPECT_EQ(sysmenu_getid(help), SYSMENU_HELPMENU_ID);
   char buf[SYSMENU_TEXTSIZE];
   sysmenu_gettitle(help, buf);
@@ -385,8 +359,8 @@ TEST_F(SysmenuPopulate, KeyEquivalentFindsTheFirstEnabledItemOfTheBar) {
     };
     for (const Case &c : cases)
       EXPECT_EQ(sysmenu_cmdid_forkey(c.key, c.modifiers), c.id) << c.key << " " << c.modifiers;
-    EXPECT_FALSE(g_updated.empty());  // the bar menus were populated first
-    EXPECT_EQ(g_updated.front(), file.m);
+    EXPECT_FALSE(yol.updated.empty());  // the bar menus were populated first
+    EXPECT_EQ(yol.updated.front(), file.m);
   }
   sysmenu_setbar(saved);
   sysmenu_destroybar(saved);
