@@ -3,6 +3,7 @@
 #define YOL_FUZZ_SUPPORT_H
 
 #include "obj/console.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
