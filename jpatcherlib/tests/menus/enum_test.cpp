@@ -133,7 +133,13 @@ TEST_F(Generated, SubmenuCommandRegeneratedKeepsOneHolder) {
   std::vector<t_jmenu *> subs = {jmenu_getitem(m, 0)->submenu};
   for (int round = 0; round < 2; ++round) {
     lister.r.items.push_back("z" + std::to_string(round));
+    t_jmenu *previous = subs.back();
+    const t_uint32 oldid = jmenu_getitem(previous, 0)->id;
     jmenu_command_invalidate(gensym("gn_sub"), nullptr, nullptr);
+    // The old submenu's entries left the tables, and its native menu the menu list.
+    EXPECT_EQ(jmenuitem_fromid(oldid), nullptr);
+    EXPECT_EQ(jcommand_fromid(oldid), nullptr);
+    EXPECT_EQ(sysmenu_menufromid(sysmenu_getid(previous->native)), nullptr);
     ASSERT_EQ(jmenu_getitemcount(m), 1);
     t_jmenuitem *holder = jmenu_getitem(m, 0);
     ASSERT_NE(holder->submenu, nullptr);
@@ -144,6 +150,21 @@ TEST_F(Generated, SubmenuCommandRegeneratedKeepsOneHolder) {
     EXPECT_TRUE(holder->submenu->flags & JMENU_GENERATED);
   }
   EXPECT_EQ(jmenu_lookup(gensym("gn_sub_submenu")), subs.back());
+}
+
+// Placing a submenu command in its menu again refills its generated submenu and keeps it there.
+TEST_F(Generated, SubmenuCommandAddedTwiceKeepsItsEntries) {
+  Bound lister("gn_twicelister");
+  lister.r.items = {"x", "y"};
+  t_jcommand *c =
+      cmd("gn_twice", "Twice", "menutest_rcv", JCOMMAND_SUBMENU, "", "listthings", "gn_twicelister");
+  t_jmenu *m = menu("gn_twicemenu", {"gn_twice"});
+  EXPECT_EQ(jmenu_add(m, c), nullptr);
+  ASSERT_EQ(jmenu_getitemcount(m), 1);
+  t_jmenu *sub = jmenu_getitem(m, 0)->submenu;
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(texts(sub->native), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(jmenu_lookup(gensym("gn_twice_submenu")), sub);
 }
 
 TEST_F(Generated, OwnerCommandsShowTheirPlaceholderWithoutAnOwner) {
