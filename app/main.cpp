@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app_internal.h"
+#include "sketch/sketch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 
@@ -13,6 +14,7 @@ class YolApplication : public juce::JUCEApplication {
   ~YolApplication() override = default;
 
   void initialise(const juce::String &commandLine) override {
+    sketch_install();  // the drawing object's set-up joins the object extensions' start-up
     yol_startup();
     yolapplication_initclass();
     t_yolapplication *x = yolapplication_instance();

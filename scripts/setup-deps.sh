@@ -16,6 +16,8 @@ packages=(
   libxcursor-dev libxext-dev libasound2-dev libgl1-mesa-dev
   # libraries the program calls
   zlib1g-dev libpng-dev libjpeg-dev libexpat1-dev
+  # the drawing object's off-screen GL (Mesa) and GLU
+  libosmesa6-dev libglu1-mesa-dev
   # headless runs of the interface tests, and the fonts they measure with
   xvfb xauth fonts-liberation fonts-dejavu-core
 )

@@ -71,8 +71,10 @@ t_atom_long obex_started(void);
 t_atom_long obex_setstarted(void);
 // Installs the typed-wrapper lookup of typed dispatch and the box classes' "sendbox".
 void obex_installdispatch(void);
-// The drawing object's set-up (nothing in a kernel without a display).
+// The drawing object's set-up: the step the drawing library installs before start-up (it needs GL,
+// which the kernel never links); nothing while none is installed.
 void sketch_init(void);
+void obex_setsketchinit(void (*fn)(void));
 // Symbols made by obex_init: "runtime_architecture", "CFM", "default", "object_clone", "methods",
 // "stdargs", "all", "time".
 extern t_symbol *g_obex_sym_runtime_architecture, *g_obex_sym_cfm, *g_obex_sym_default, *g_obex_sym_object_clone,

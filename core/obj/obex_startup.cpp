@@ -131,8 +131,10 @@ YOL_BEGIN_C
 t_symbol *g_obex_sym_runtime_architecture, *g_obex_sym_cfm, *g_obex_sym_default, *g_obex_sym_object_clone,
     *g_obex_sym_methods, *g_obex_sym_stdargs, *g_obex_sym_all, *g_obex_sym_time;
 
-// The drawing object needs no set-up in a kernel without a display.
-void sketch_init(void) {}
+// The drawing object lives in a library of its own, which installs its set-up here.
+static void (*s_sketch_init)(void) = nullptr;
+void obex_setsketchinit(void (*fn)(void)) { s_sketch_init = fn; }
+void sketch_init(void) { call_if(s_sketch_init); }
 
 t_yol_err obex_init(void) {
   if (obex_setstarted()) return YOL_ERR_NONE;
