@@ -33,9 +33,9 @@ t_atom_long clamp_size(t_atom_long v) {
 // to it; the state it changes is put back.
 void upload_offscreen(t_sketch *x) {
   const t_sketch_native_image *im = x->offscreen;
-  static const GLenum caps[] = {GL_BLEND,        GL_DEPTH_TEST,      GL_TEXTURE_2D,   GL_FOG,
-                                GL_ALPHA_TEST,   GL_SCISSOR_TEST,    GL_STENCIL_TEST, GL_COLOR_LOGIC_OP,
-                                GL_TEXTURE_1D,   GL_COLOR_SUM};
+  static const GLenum caps[] = {GL_BLEND,      GL_DEPTH_TEST,   GL_TEXTURE_2D,   GL_FOG,
+                                GL_ALPHA_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP,
+                                GL_TEXTURE_1D, GL_COLOR_SUM};
   GLboolean on[sizeof caps / sizeof caps[0]];
   for (size_t i = 0; i < sizeof caps / sizeof caps[0]; ++i) {
     on[i] = glIsEnabled(caps[i]);
@@ -49,8 +49,8 @@ void upload_offscreen(t_sketch *x) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(im->rowstride / 4));
   glWindowPos2i(0, static_cast<GLint>(im->height));
   // The bytes A, R, G, B read as one 32-bit word in this order on a little-endian machine.
-  glDrawPixels(static_cast<GLsizei>(im->width), static_cast<GLsizei>(im->height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8,
-               im->data);
+  glDrawPixels(static_cast<GLsizei>(im->width), static_cast<GLsizei>(im->height), GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8, im->data);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelZoom(1.f, 1.f);
   glColorMask(mask[0], mask[1], mask[2], mask[3]);
@@ -93,8 +93,10 @@ void default_setup(t_sketch *x, t_atom_long mode) {
   glPointSize(width);
   glLineWidth(width);
   sketch_gl_report_error(x, "pointsize/linewidth");
-  if (threed) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
+  if (threed)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
   sketch_gl_report_error(x, "depthtest");
   glDisable(GL_FOG);
   sketch_gl_report_error(x, "fog");
@@ -123,8 +125,10 @@ void default_setup(t_sketch *x, t_atom_long mode) {
   sketch_gl_report_error(x, "lighting/shading");
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  if (mode == 1) gluPerspective(53., aspect, 0.1, 100.);
-  else glOrtho(-aspect, aspect, -1., 1., -1., 100.);
+  if (mode == 1)
+    gluPerspective(53., aspect, 0.1, 100.);
+  else
+    glOrtho(-aspect, aspect, -1., 1., -1., 100.);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   gluLookAt(0., 0., 2., 0., 0., 0., 0., 1., 0.);
@@ -206,8 +210,8 @@ t_yol_err m_depthatpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv
     py *= 2.f;
   }
   GLfloat depth = 0.f;
-  glReadPixels(static_cast<GLint>(px), static_cast<GLint>(static_cast<float>(vp[3]) - py), 1, 1, GL_DEPTH_COMPONENT,
-               GL_FLOAT, &depth);
+  glReadPixels(static_cast<GLint>(px), static_cast<GLint>(static_cast<float>(vp[3]) - py), 1, 1,
+               GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   if (rv) atom_setfloat(rv, depth);
   sketch_setcontext_sys(prev);
   return YOL_ERR_NONE;
@@ -234,8 +238,8 @@ t_yol_err m_getpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv, t_
 void m_setpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!x->offscreen) return;
   const t_atom_long px = long_arg(argc, argv, 0, 0), py = long_arg(argc, argv, 1, 0);
-  const float rgba[4] = {float_arg(argc, argv, 2, 0.f), float_arg(argc, argv, 3, 0.f), float_arg(argc, argv, 4, 0.f),
-                         float_arg(argc, argv, 5, 1.f)};
+  const float rgba[4] = {float_arg(argc, argv, 2, 0.f), float_arg(argc, argv, 3, 0.f),
+                         float_arg(argc, argv, 4, 0.f), float_arg(argc, argv, 5, 1.f)};
   sketch_offscreen_willwrite(x);
   if (sketch_doubled(x)) {
     for (int i = 0; i < 4; ++i)
@@ -316,16 +320,32 @@ t_atom_long sketch_doubled(const t_sketch *x) { return x->fsaa && !x->nofsaa ? 1
 
 void sketch_gl_post_error(const char *label, unsigned int code) {
   char prefix[256];
-  if (label) std::snprintf(prefix, sizeof prefix, "sketch - %s:", label);
-  else std::snprintf(prefix, sizeof prefix, "sketch: ");
+  if (label)
+    std::snprintf(prefix, sizeof prefix, "sketch - %s:", label);
+  else
+    std::snprintf(prefix, sizeof prefix, "sketch: ");
   switch (code) {
-    case GL_INVALID_ENUM: error("%s: GL Error: Invalid enumeration", prefix); break;
-    case GL_INVALID_VALUE: error("%s: GL Error: Invalid value", prefix); break;
-    case GL_INVALID_OPERATION: error("%s: GL Error: Invalid operation", prefix); break;
-    case GL_STACK_OVERFLOW: error("%s: GL Error: Stack overflow", prefix); break;
-    case GL_STACK_UNDERFLOW: error("%s: GL Error: Stack underflow", prefix); break;
-    case GL_OUT_OF_MEMORY: error("%s: GL Error: Out of memory", prefix); break;
-    default: error("%s: GL Error: %d, hex %x", prefix, static_cast<int>(code), code); break;
+    case GL_INVALID_ENUM:
+      error("%s: GL Error: Invalid enumeration", prefix);
+      break;
+    case GL_INVALID_VALUE:
+      error("%s: GL Error: Invalid value", prefix);
+      break;
+    case GL_INVALID_OPERATION:
+      error("%s: GL Error: Invalid operation", prefix);
+      break;
+    case GL_STACK_OVERFLOW:
+      error("%s: GL Error: Stack overflow", prefix);
+      break;
+    case GL_STACK_UNDERFLOW:
+      error("%s: GL Error: Stack underflow", prefix);
+      break;
+    case GL_OUT_OF_MEMORY:
+      error("%s: GL Error: Out of memory", prefix);
+      break;
+    default:
+      error("%s: GL Error: %d, hex %x", prefix, static_cast<int>(code), code);
+      break;
   }
 }
 
@@ -439,9 +459,15 @@ void sketch_rebuild(t_sketch *x) {
     return;
   }
   switch (x->defaultmode) {
-    case 1: default_setup(x, 1); break;
-    case 2: default_setup(x, 2); break;
-    default: default_setup(x, 0); break;
+    case 1:
+      default_setup(x, 1);
+      break;
+    case 2:
+      default_setup(x, 2);
+      break;
+    default:
+      default_setup(x, 0);
+      break;
   }
 }
 
@@ -537,8 +563,9 @@ void sketch_initclass(void) {
   class_addattr(c, attr_offset_new("depthbuffer", lng, 0, nullptr,
                                    yol_method(attr_rebuilding<&t_sketch::depthbuffer, true>),
                                    offsetof(t_sketch, depthbuffer)));
-  class_addattr(c, attr_offset_new("quality", lng, 0, nullptr, yol_method(attr_rebuilding<&t_sketch::quality, true>),
-                                   offsetof(t_sketch, quality)));
+  class_addattr(
+      c, attr_offset_new("quality", lng, 0, nullptr, yol_method(attr_rebuilding<&t_sketch::quality, true>),
+                         offsetof(t_sketch, quality)));
   class_addattr(c, attr_offset_new("defaultmode", lng, 0, nullptr,
                                    yol_method(attr_rebuilding<&t_sketch::defaultmode, false>),
                                    offsetof(t_sketch, defaultmode)));

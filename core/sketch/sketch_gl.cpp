@@ -26,10 +26,10 @@ struct t_keyword {
 struct t_enumgroup {
   t_keyword *keywords;
   size_t nkeywords;
-  GLenum keyword_default;   // for a symbol not in the table
-  const GLenum *by_index;   // index numbers 0 .. nindex-1; null when the group takes none
+  GLenum keyword_default;  // for a symbol not in the table
+  const GLenum *by_index;  // index numbers 0 .. nindex-1; null when the group takes none
   size_t nindex;
-  GLenum number_default;    // for any other number
+  GLenum number_default;  // for any other number
 };
 
 template <size_t N>
@@ -122,9 +122,10 @@ t_keyword kw_buffer[] = {{"color", GL_COLOR_BUFFER_BIT, nullptr},
                          {"stencil", GL_STENCIL_BUFFER_BIT, nullptr},
                          {"accum", GL_ACCUM_BUFFER_BIT, nullptr}};
 
-t_keyword kw_clipplane[] = {{"clip_plane0", GL_CLIP_PLANE0, nullptr}, {"clip_plane1", GL_CLIP_PLANE1, nullptr},
-                            {"clip_plane2", GL_CLIP_PLANE2, nullptr}, {"clip_plane3", GL_CLIP_PLANE3, nullptr},
-                            {"clip_plane4", GL_CLIP_PLANE4, nullptr}, {"clip_plane5", GL_CLIP_PLANE5, nullptr}};
+t_keyword kw_clipplane[] = {
+    {"clip_plane0", GL_CLIP_PLANE0, nullptr}, {"clip_plane1", GL_CLIP_PLANE1, nullptr},
+    {"clip_plane2", GL_CLIP_PLANE2, nullptr}, {"clip_plane3", GL_CLIP_PLANE3, nullptr},
+    {"clip_plane4", GL_CLIP_PLANE4, nullptr}, {"clip_plane5", GL_CLIP_PLANE5, nullptr}};
 const GLenum ix_clipplane[] = {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2,
                                GL_CLIP_PLANE3, GL_CLIP_PLANE4, GL_CLIP_PLANE5};
 
@@ -136,14 +137,17 @@ t_keyword kw_face[] = {
     {"front", GL_FRONT, nullptr}, {"back", GL_BACK, nullptr}, {"front_and_back", GL_FRONT_AND_BACK, nullptr}};
 const GLenum ix_face[] = {GL_FRONT_AND_BACK, GL_BACK, GL_FRONT};
 
-t_keyword kw_material[] = {{"ambient", GL_AMBIENT, nullptr},   {"diffuse", GL_DIFFUSE, nullptr},
-                           {"specular", GL_SPECULAR, nullptr}, {"emission", GL_EMISSION, nullptr},
-                           {"shininess", GL_SHININESS, nullptr}, {"ambient_and_diffuse", GL_AMBIENT_AND_DIFFUSE, nullptr}};
+t_keyword kw_material[] = {
+    {"ambient", GL_AMBIENT, nullptr},     {"diffuse", GL_DIFFUSE, nullptr},
+    {"specular", GL_SPECULAR, nullptr},   {"emission", GL_EMISSION, nullptr},
+    {"shininess", GL_SHININESS, nullptr}, {"ambient_and_diffuse", GL_AMBIENT_AND_DIFFUSE, nullptr}};
 
-t_keyword kw_light[] = {{"light0", GL_LIGHT0, nullptr}, {"light1", GL_LIGHT1, nullptr}, {"light2", GL_LIGHT2, nullptr},
-                        {"light3", GL_LIGHT3, nullptr}, {"light4", GL_LIGHT4, nullptr}, {"light5", GL_LIGHT5, nullptr},
+t_keyword kw_light[] = {{"light0", GL_LIGHT0, nullptr}, {"light1", GL_LIGHT1, nullptr},
+                        {"light2", GL_LIGHT2, nullptr}, {"light3", GL_LIGHT3, nullptr},
+                        {"light4", GL_LIGHT4, nullptr}, {"light5", GL_LIGHT5, nullptr},
                         {"light6", GL_LIGHT6, nullptr}, {"light7", GL_LIGHT7, nullptr}};
-const GLenum ix_light[] = {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4, GL_LIGHT5, GL_LIGHT6, GL_LIGHT7};
+const GLenum ix_light[] = {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3,
+                           GL_LIGHT4, GL_LIGHT5, GL_LIGHT6, GL_LIGHT7};
 
 t_keyword kw_lightparam[] = {{"ambient", GL_AMBIENT, nullptr},
                              {"diffuse", GL_DIFFUSE, nullptr},
@@ -187,24 +191,28 @@ t_keyword kw_logicop[] = {{"clear", GL_CLEAR, nullptr},
                           {"nand", GL_NAND, nullptr},
                           {"set", GL_SET, nullptr}};
 
-t_keyword kw_matrixmode[] = {
-    {"modelview", GL_MODELVIEW, nullptr}, {"projection", GL_PROJECTION, nullptr}, {"texture", GL_TEXTURE, nullptr}};
+t_keyword kw_matrixmode[] = {{"modelview", GL_MODELVIEW, nullptr},
+                             {"projection", GL_PROJECTION, nullptr},
+                             {"texture", GL_TEXTURE, nullptr}};
 const GLenum ix_matrixmode[] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE};
 
-t_keyword kw_polygonmode[] = {{"fill", GL_FILL, nullptr}, {"line", GL_LINE, nullptr}, {"point", GL_POINT, nullptr}};
+t_keyword kw_polygonmode[] = {
+    {"fill", GL_FILL, nullptr}, {"line", GL_LINE, nullptr}, {"point", GL_POINT, nullptr}};
 const GLenum ix_polygonmode[] = {GL_FILL, GL_LINE, GL_POINT};
 
 t_keyword kw_shademodel[] = {{"smooth", GL_SMOOTH, nullptr}};
 const GLenum ix_shademodel[] = {GL_FLAT};
 
-t_keyword kw_texenvparam[] = {{"mode", GL_TEXTURE_ENV_MODE, nullptr}, {"color", GL_TEXTURE_ENV_COLOR, nullptr}};
+t_keyword kw_texenvparam[] = {{"mode", GL_TEXTURE_ENV_MODE, nullptr},
+                              {"color", GL_TEXTURE_ENV_COLOR, nullptr}};
 
 t_keyword kw_texenvmode[] = {{"modulate", GL_MODULATE, nullptr},
                              {"decal", GL_DECAL, nullptr},
                              {"blend", GL_BLEND, nullptr},
                              {"replace", GL_REPLACE, nullptr}};
 
-t_keyword kw_texcoord[] = {{"s", GL_S, nullptr}, {"t", GL_T, nullptr}, {"r", GL_R, nullptr}, {"q", GL_Q, nullptr}};
+t_keyword kw_texcoord[] = {
+    {"s", GL_S, nullptr}, {"t", GL_T, nullptr}, {"r", GL_R, nullptr}, {"q", GL_Q, nullptr}};
 const GLenum ix_texcoord[] = {GL_S, GL_T, GL_R, GL_Q};
 
 t_keyword kw_texgenparam[] = {{"texture_gen_mode", GL_TEXTURE_GEN_MODE, nullptr},
@@ -228,8 +236,10 @@ t_keyword kw_texvalue[] = {{"nearest", GL_NEAREST, nullptr},
                            {"clamp", GL_CLAMP, nullptr},
                            {"repeat", GL_REPEAT, nullptr}};
 
-#define GROUP(kw, dflt) {kw, count_of(kw), dflt, nullptr, 0, dflt}
-#define INDEXED(kw, dflt, ix, ndflt) {kw, count_of(kw), dflt, ix, sizeof(ix) / sizeof(ix[0]), ndflt}
+#define GROUP(kw, dflt) \
+  { kw, count_of(kw), dflt, nullptr, 0, dflt }
+#define INDEXED(kw, dflt, ix, ndflt) \
+  { kw, count_of(kw), dflt, ix, sizeof(ix) / sizeof(ix[0]), ndflt }
 
 const t_enumgroup g_primitive = GROUP(kw_primitive, GL_LINES);
 const t_enumgroup g_capability = GROUP(kw_capability, 0);
@@ -252,7 +262,8 @@ const t_enumgroup g_shademodel = INDEXED(kw_shademodel, GL_FLAT, ix_shademodel, 
 const t_enumgroup g_texenvparam = GROUP(kw_texenvparam, GL_TEXTURE_ENV_MODE);
 const t_enumgroup g_texenvmode = GROUP(kw_texenvmode, GL_MODULATE);
 const t_enumgroup g_texcoord = INDEXED(kw_texcoord, GL_S, ix_texcoord, 0);
-const t_enumgroup g_texgenparam = INDEXED(kw_texgenparam, GL_TEXTURE_GEN_MODE, ix_texgenparam, GL_TEXTURE_GEN_MODE);
+const t_enumgroup g_texgenparam =
+    INDEXED(kw_texgenparam, GL_TEXTURE_GEN_MODE, ix_texgenparam, GL_TEXTURE_GEN_MODE);
 const t_enumgroup g_texgenmode = INDEXED(kw_texgenmode, GL_OBJECT_LINEAR, ix_texgenmode, GL_OBJECT_LINEAR);
 const t_enumgroup g_texparam = GROUP(kw_texparam, 0);
 const t_enumgroup g_texvalue = GROUP(kw_texvalue, 0);
@@ -261,10 +272,10 @@ const t_enumgroup g_texvalue = GROUP(kw_texvalue, 0);
 #undef INDEXED
 
 const t_enumgroup *const s_groups[] = {
-    &g_primitive, &g_capability, &g_blend,      &g_buffer,      &g_clipplane,  &g_cullface,    &g_face,
-    &g_material,  &g_light,      &g_lightparam, &g_lightmodel,  &g_hinttarget, &g_hintmode,    &g_fog,
-    &g_logicop,   &g_matrixmode, &g_polygonmode, &g_shademodel, &g_texenvparam, &g_texenvmode, &g_texcoord,
-    &g_texgenparam, &g_texgenmode, &g_texparam, &g_texvalue};
+    &g_primitive,   &g_capability, &g_blend,       &g_buffer,     &g_clipplane,   &g_cullface,   &g_face,
+    &g_material,    &g_light,      &g_lightparam,  &g_lightmodel, &g_hinttarget,  &g_hintmode,   &g_fog,
+    &g_logicop,     &g_matrixmode, &g_polygonmode, &g_shademodel, &g_texenvparam, &g_texenvmode, &g_texcoord,
+    &g_texgenparam, &g_texgenmode, &g_texparam,    &g_texvalue};
 
 GLenum from_sym(const t_enumgroup &g, t_symbol *s) {
   for (size_t i = 0; i < g.nkeywords; ++i)
@@ -458,7 +469,8 @@ CMD(c_gldisable) {
 CMD(c_glblendfunc) {
   UNUSED_ARGS;
   if (!sketch_enforcecontext(x)) return;
-  glBlendFunc(read_enum(g_blend, argc, argv, 0, GL_SRC_ALPHA), read_enum(g_blend, argc, argv, 1, GL_ONE_MINUS_SRC_ALPHA));
+  glBlendFunc(read_enum(g_blend, argc, argv, 0, GL_SRC_ALPHA),
+              read_enum(g_blend, argc, argv, 1, GL_ONE_MINUS_SRC_ALPHA));
 }
 
 CMD(c_glcullface) {
@@ -555,7 +567,8 @@ CMD(c_gllight) {
   if (!sketch_enforcecontext(x)) return;
   float v[4];
   point_4d_atom_read(v, 2, argc, argv);
-  glLightfv(read_enum(g_light, argc, argv, 0, GL_LIGHT0), read_enum(g_lightparam, argc, argv, 1, GL_AMBIENT), v);
+  glLightfv(read_enum(g_light, argc, argv, 0, GL_LIGHT0), read_enum(g_lightparam, argc, argv, 1, GL_AMBIENT),
+            v);
 }
 
 CMD(c_glmaterial) {
@@ -734,7 +747,8 @@ CMD(c_gltexenv) {
 CMD(c_gltexgen) {
   UNUSED_ARGS;
   if (!sketch_enforcecontext(x)) return;
-  const GLenum param = argc >= 2 ? read_enum(g_texgenparam, argc, argv, 1, GL_TEXTURE_GEN_MODE) : GL_TEXTURE_GEN_MODE;
+  const GLenum param =
+      argc >= 2 ? read_enum(g_texgenparam, argc, argv, 1, GL_TEXTURE_GEN_MODE) : GL_TEXTURE_GEN_MODE;
   float v[4] = {0.f, 0.f, 0.f, 0.f};
   if (param == GL_TEXTURE_GEN_MODE && argc >= 3)
     v[0] = static_cast<float>(read_enum(g_texgenmode, argc, argv, 2, GL_OBJECT_LINEAR));
@@ -804,7 +818,8 @@ CMD(c_copypixels) {
     if (blend) flags |= SKETCH_COPY_BLEND;
   }
   sketch_offscreen_willwrite(x);
-  sketch_native_image_copypixels(x->offscreen, src, flags, n[0], n[1], n[4], n[5], n[2], n[3], n[4], n[5], colour[3]);
+  sketch_native_image_copypixels(x->offscreen, src, flags, n[0], n[1], n[4], n[5], n[2], n[3], n[4], n[5],
+                                 colour[3]);
   sketch_offscreen_written(x);
   sketch_setcontext_sys(prev);
 }
@@ -945,9 +960,10 @@ void sketch_sym_init(void) {
   for (const t_enumgroup *g : s_groups)
     for (size_t i = 0; i < g->nkeywords; ++i) g->keywords[i].sym = gensym(g->keywords[i].name);
   // The primitive words are the kernel's common symbols.
-  t_symbol *const common[] = {_sym_points,    _sym_lines, _sym_line_strip, _sym_line_loop, _sym_triangles,
-                              _sym_tri_strip, nullptr,    _sym_tri_grid,   _sym_tri_fan,   nullptr,
-                              _sym_quads,     _sym_quad_strip, _sym_quad_grid, _sym_polygon};
+  t_symbol *const common[] = {_sym_points,    _sym_lines,     _sym_line_strip, _sym_line_loop,
+                              _sym_triangles, _sym_tri_strip, nullptr,         _sym_tri_grid,
+                              _sym_tri_fan,   nullptr,        _sym_quads,      _sym_quad_strip,
+                              _sym_quad_grid, _sym_polygon};
   for (size_t i = 0; i < count_of(kw_primitive); ++i)
     if (common[i]) kw_primitive[i].sym = common[i];
   s_sym_sans_serif = gensym("Sans Serif");

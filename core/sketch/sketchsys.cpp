@@ -3,6 +3,7 @@
 
 #include <GL/osmesa.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -36,59 +37,73 @@ inline uint32_t load_word(const unsigned char *p) {
 }
 inline void store_word(unsigned char *p, uint32_t w) { std::memcpy(p, &w, 4); }
 
-// One source pixel in logical coordinates: the pixel, or the mean of a doubled 2 x 2 block.
-inline void fetch(const unsigned char *s, t_atom_long stride, bool doubled, unsigned v[4]) {
-  if (!doubled) {
-    for (int c = 0; c < 4; ++c) v[c] = s[c];
-    return;
-  }
-  for (int c = 0; c < 4; ++c) v[c] = (s[c] + s[4 + c] + s[stride + c] + s[stride + 4 + c]) >> 2;
+// Pixels as 32-bit words: byte 0 (alpha) is the low byte on this little-endian machine. Channel
+// arithmetic runs on two 16-bit lanes at once: (alpha, green) and (red, blue).
+static_assert(std::endian::native == std::endian::little, "pixel words assume a little-endian machine");
+constexpr uint32_t kLanes = 0x00FF00FFu;
+
+// The mean of a 2 x 2 block, channel by channel.
+inline uint32_t mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  const uint32_t even = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes);
+  const uint32_t odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes);
+  return ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+}
+
+// d = (a x s + (256 - a) x d) >> 8 for red, green and blue with a weight a of 0..256; the
+// destination keeps its alpha.
+inline uint32_t blend(uint32_t s, uint32_t d, uint32_t a) {
+  const uint32_t na = 256 - a;
+  const uint32_t ag = ((a * (s & kLanes) + na * (d & kLanes)) >> 8) & kLanes;
+  const uint32_t rb = ((a * ((s >> 8) & kLanes) + na * ((d >> 8) & kLanes)) >> 8) & kLanes;
+  return (d & 0xFFu) | (ag & 0x00FF0000u) | (rb << 8);
 }
 
 // The pixel loop of the block copy for one case; the compiler specialises each combination.
 template <bool SrcDoubled, bool DstDoubled, bool Blend, bool ConstAlpha>
-void copy_block(unsigned char *d, t_atom_long dstride, const unsigned char *s, t_atom_long sstride, t_atom_long w,
-                t_atom_long h, unsigned A) {
+void copy_block(unsigned char *d, t_atom_long dstride, const unsigned char *s, t_atom_long sstride,
+                t_atom_long w, t_atom_long h, unsigned A) {
   const t_atom_long sstep = SrcDoubled ? 8 : 4, dstep = DstDoubled ? 8 : 4;
   const t_atom_long srow = SrcDoubled ? 2 * sstride : sstride, drow = DstDoubled ? 2 * dstride : dstride;
   for (t_atom_long y = 0; y < h; ++y, d += drow, s += srow) {
     if (!SrcDoubled && !DstDoubled && !Blend && !ConstAlpha) {
-      std::memcpy(d, s, static_cast<size_t>(4 * w));
+      std::memmove(d, s, static_cast<size_t>(4 * w));  // a sketch may copy from itself
       continue;
     }
     const unsigned char *sp = s;
     unsigned char *dp = d;
     for (t_atom_long x = 0; x < w; ++x, sp += sstep, dp += dstep) {
-      unsigned v[4];
-      fetch(sp, sstride, SrcDoubled, v);
+      const uint32_t v = SrcDoubled ? mean4(load_word(sp), load_word(sp + 4), load_word(sp + sstride),
+                                            load_word(sp + sstride + 4))
+                                    : load_word(sp);
+      uint32_t a = 0;
+      if (Blend) {
+        a = ConstAlpha ? A : (A * (v & 0xFFu)) >> 8;
+        if (a == 255) a = 256;
+      }
       const int blocks = DstDoubled ? 4 : 1;
       for (int b = 0; b < blocks; ++b) {
         unsigned char *q = dp + (b & 1) * 4 + (b >> 1) * dstride;
-        if (Blend) {
-          unsigned a = ConstAlpha ? A : (A * v[0]) >> 8;
-          if (a == 255) a = 256;
-          for (int c = 1; c < 4; ++c) q[c] = static_cast<unsigned char>((a * v[c] + (256 - a) * q[c]) >> 8);
-        } else if (ConstAlpha) {
-          q[0] = static_cast<unsigned char>(A);
-          for (int c = 1; c < 4; ++c) q[c] = static_cast<unsigned char>(v[c]);
-        } else {
-          for (int c = 0; c < 4; ++c) q[c] = static_cast<unsigned char>(v[c]);
-        }
+        if (Blend)
+          store_word(q, blend(v, load_word(q), a));
+        else if (ConstAlpha)
+          store_word(q, (v & 0xFFFFFF00u) | A);
+        else
+          store_word(q, v);
       }
     }
   }
 }
 
-using t_copyfn = void (*)(unsigned char *, t_atom_long, const unsigned char *, t_atom_long, t_atom_long, t_atom_long,
-                          unsigned);
+using t_copyfn = void (*)(unsigned char *, t_atom_long, const unsigned char *, t_atom_long, t_atom_long,
+                          t_atom_long, unsigned);
 template <int F>
 constexpr t_copyfn copy_case() {
   return copy_block<(F & 1) != 0, (F & 2) != 0, (F & 4) != 0, (F & 8) != 0>;
 }
-constexpr t_copyfn s_copy_cases[16] = {
-    copy_case<0>(),  copy_case<1>(),  copy_case<2>(),  copy_case<3>(),  copy_case<4>(),  copy_case<5>(),
-    copy_case<6>(),  copy_case<7>(),  copy_case<8>(),  copy_case<9>(),  copy_case<10>(), copy_case<11>(),
-    copy_case<12>(), copy_case<13>(), copy_case<14>(), copy_case<15>()};
+constexpr t_copyfn s_copy_cases[16] = {copy_case<0>(),  copy_case<1>(),  copy_case<2>(),  copy_case<3>(),
+                                       copy_case<4>(),  copy_case<5>(),  copy_case<6>(),  copy_case<7>(),
+                                       copy_case<8>(),  copy_case<9>(),  copy_case<10>(), copy_case<11>(),
+                                       copy_case<12>(), copy_case<13>(), copy_case<14>(), copy_case<15>()};
 
 // Binds the context to its target, rows top first.
 bool bind(t_sketch_context *x) {
@@ -166,7 +181,8 @@ t_atom_long sketch_native_image_setpixelchar(t_sketch_native_image *x, t_atom_lo
   return 0;
 }
 
-t_atom_long sketch_native_image_getpixelfloat(t_sketch_native_image *x, t_atom_long px, t_atom_long py, float *rgba) {
+t_atom_long sketch_native_image_getpixelfloat(t_sketch_native_image *x, t_atom_long px, t_atom_long py,
+                                              float *rgba) {
   unsigned char c[4];
   if (!rgba || sketch_native_image_getpixelchar(x, px, py, c) != 0) return -1;
   for (int i = 0; i < 4; ++i) rgba[i] = c[i] / 255.f;
@@ -199,7 +215,8 @@ t_atom_long sketch_native_image_clearfloat(t_sketch_native_image *x, const float
   return sketch_native_image_clearchar(x, c);
 }
 
-t_atom_long sketch_native_image_clearchannelchar(t_sketch_native_image *x, t_atom_long channel, unsigned char value) {
+t_atom_long sketch_native_image_clearchannelchar(t_sketch_native_image *x, t_atom_long channel,
+                                                 unsigned char value) {
   if (!usable(x) || !channel_ok(channel)) return -1;
   for (t_atom_long y = 0; y < x->height; ++y) {
     unsigned char *p = x->data + y * x->rowstride + channel;
@@ -208,14 +225,15 @@ t_atom_long sketch_native_image_clearchannelchar(t_sketch_native_image *x, t_ato
   return 0;
 }
 
-t_atom_long sketch_native_image_clearchannelfloat(t_sketch_native_image *x, t_atom_long channel, float value) {
+t_atom_long sketch_native_image_clearchannelfloat(t_sketch_native_image *x, t_atom_long channel,
+                                                  float value) {
   return sketch_native_image_clearchannelchar(x, channel, unit_to_byte(value));
 }
 
-t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_native_image *src, t_atom_long flags,
-                                           t_atom_long dx, t_atom_long dy, t_atom_long dw, t_atom_long dh,
-                                           t_atom_long sx, t_atom_long sy, t_atom_long sw, t_atom_long sh,
-                                           float alpha) {
+t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_native_image *src,
+                                           t_atom_long flags, t_atom_long dx, t_atom_long dy, t_atom_long dw,
+                                           t_atom_long dh, t_atom_long sx, t_atom_long sy, t_atom_long sw,
+                                           t_atom_long sh, float alpha) {
   if (!usable(dst) || !usable(src)) return -1;
   const bool sdbl = (flags & SKETCH_COPY_SRC_DOUBLED) != 0, ddbl = (flags & SKETCH_COPY_DST_DOUBLED) != 0;
   const t_atom_long dW = ddbl ? dst->width >> 1 : dst->width, dH = ddbl ? dst->height >> 1 : dst->height;
@@ -253,14 +271,15 @@ t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_
   unsigned char *d = dst->data + (ddbl ? 2 : 1) * (dy * dst->rowstride + 4 * dx);
   const unsigned char *s = src->data + (sdbl ? 2 : 1) * (sy * src->rowstride + 4 * sx);
   const float a = clamp_unit(alpha);
-  const unsigned A = (flags & SKETCH_COPY_CONSTALPHA) ? static_cast<unsigned>(a * 255.f)
-                                                      : static_cast<unsigned>(a * 256.f);
+  const unsigned A =
+      (flags & SKETCH_COPY_CONSTALPHA) ? static_cast<unsigned>(a * 255.f) : static_cast<unsigned>(a * 256.f);
   s_copy_cases[flags & 15](d, dst->rowstride, s, src->rowstride, w, h, A);
   return 0;
 }
 
-t_atom_long sketch_native_image_copychannel(t_sketch_native_image *dst, t_sketch_native_image *src, t_atom_long flags,
-                                            t_atom_long dstchannel, t_atom_long srcchannel, float amount) {
+t_atom_long sketch_native_image_copychannel(t_sketch_native_image *dst, t_sketch_native_image *src,
+                                            t_atom_long flags, t_atom_long dstchannel, t_atom_long srcchannel,
+                                            float amount) {
   if (!usable(dst) || !usable(src) || !channel_ok(dstchannel) || !channel_ok(srcchannel)) return -1;
   const t_atom_long w = dst->width < src->width ? dst->width : src->width;
   const t_atom_long h = dst->height < src->height ? dst->height : src->height;
@@ -355,8 +374,16 @@ t_sketch_context *sketch_create_context(t_sketch_native_image *target, t_sketch_
   const t_atom_long flags = req ? req->flags : 0;
   const int depth = (flags & SKETCH_CONTEXT_DEPTH) ? 16 : 0;
   // The compatibility profile: immediate mode, fixed-function lighting and feedback.
-  const int attribs[] = {OSMESA_FORMAT,      OSMESA_ARGB, OSMESA_DEPTH_BITS, depth, OSMESA_STENCIL_BITS, 0,
-                         OSMESA_ACCUM_BITS,  0,           OSMESA_PROFILE,    OSMESA_COMPAT_PROFILE,
+  const int attribs[] = {OSMESA_FORMAT,
+                         OSMESA_ARGB,
+                         OSMESA_DEPTH_BITS,
+                         depth,
+                         OSMESA_STENCIL_BITS,
+                         0,
+                         OSMESA_ACCUM_BITS,
+                         0,
+                         OSMESA_PROFILE,
+                         OSMESA_COMPAT_PROFILE,
                          0};
   OSMesaContext ctx = OSMesaCreateContextAttribs(attribs, nullptr);
   if (!ctx) {
@@ -378,8 +405,10 @@ t_sketch_context *sketch_create_context(t_sketch_native_image *target, t_sketch_
   const bool fits = target->width <= maxw && target->height <= maxh;
   if (!fits || !bind(x)) {
     if (!fits)
-      error("sketch_create_context: OSMesaMakeCurrent failed - %d x %d pixels exceed the largest buffer, %d x %d",
-            static_cast<int>(target->width), static_cast<int>(target->height), maxw, maxh);
+      error(
+          "sketch_create_context: OSMesaMakeCurrent failed - %d x %d pixels exceed the largest buffer, %d x "
+          "%d",
+          static_cast<int>(target->width), static_cast<int>(target->height), maxw, maxh);
     else
       error("sketch_create_context: OSMesaMakeCurrent failed - the buffer of %d x %d pixels was refused",
             static_cast<int>(target->width), static_cast<int>(target->height));

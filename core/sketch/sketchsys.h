@@ -48,7 +48,8 @@ unsigned char *sketch_native_image_getdata(t_sketch_native_image *x);
 // Single pixels: components 0..1 (floats) or bytes, in the order red, green, blue, alpha. 0, or -1
 // without a buffer or for a pixel outside the image. Floats are clamped to 0..1, times 255,
 // truncated.
-t_atom_long sketch_native_image_getpixelfloat(t_sketch_native_image *x, t_atom_long px, t_atom_long py, float *rgba);
+t_atom_long sketch_native_image_getpixelfloat(t_sketch_native_image *x, t_atom_long px, t_atom_long py,
+                                              float *rgba);
 t_atom_long sketch_native_image_setpixelfloat(t_sketch_native_image *x, t_atom_long px, t_atom_long py,
                                               const float *rgba);
 t_atom_long sketch_native_image_getpixelchar(t_sketch_native_image *x, t_atom_long px, t_atom_long py,
@@ -59,19 +60,21 @@ t_atom_long sketch_native_image_setpixelchar(t_sketch_native_image *x, t_atom_lo
 // Clearing the whole image, or one channel (a byte index 0..3) of every pixel.
 t_atom_long sketch_native_image_clearchar(t_sketch_native_image *x, const unsigned char *rgba);
 t_atom_long sketch_native_image_clearfloat(t_sketch_native_image *x, const float *rgba);
-t_atom_long sketch_native_image_clearchannelchar(t_sketch_native_image *x, t_atom_long channel, unsigned char value);
+t_atom_long sketch_native_image_clearchannelchar(t_sketch_native_image *x, t_atom_long channel,
+                                                 unsigned char value);
 t_atom_long sketch_native_image_clearchannelfloat(t_sketch_native_image *x, t_atom_long channel, float value);
 
 // Block copy in logical pixels (a doubled image counts half its size). A width or height below 1
 // means the source's; the block has the source width and height and is clipped to both images.
 // -1 for a missing image or buffer, else 0.
-t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_native_image *src, t_atom_long flags,
-                                           t_atom_long dx, t_atom_long dy, t_atom_long dw, t_atom_long dh,
-                                           t_atom_long sx, t_atom_long sy, t_atom_long sw, t_atom_long sh,
-                                           float alpha);
+t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_native_image *src,
+                                           t_atom_long flags, t_atom_long dx, t_atom_long dy, t_atom_long dw,
+                                           t_atom_long dh, t_atom_long sx, t_atom_long sy, t_atom_long sw,
+                                           t_atom_long sh, float alpha);
 // One channel of the source into one of the destination, over the smaller size of the two.
-t_atom_long sketch_native_image_copychannel(t_sketch_native_image *dst, t_sketch_native_image *src, t_atom_long flags,
-                                            t_atom_long dstchannel, t_atom_long srcchannel, float amount);
+t_atom_long sketch_native_image_copychannel(t_sketch_native_image *dst, t_sketch_native_image *src,
+                                            t_atom_long flags, t_atom_long dstchannel, t_atom_long srcchannel,
+                                            float amount);
 // c = offset x 255 + (scale x 256 x c) >> 8, clamped to 0..255.
 t_atom_long sketch_native_image_adjustchannel(t_sketch_native_image *x, t_atom_long channel, float scale,
                                               float offset);

@@ -31,7 +31,8 @@ void put(t_sketch_native_image *im, t_atom_long x, t_atom_long y, Px v) {
 // Fills every pixel with a value made of its position: a = 255, r = x, g = y, b = 7.
 void number(t_sketch_native_image *im) {
   for (t_atom_long y = 0; y < im->height; ++y)
-    for (t_atom_long x = 0; x < im->width; ++x) put(im, x, y, {255, static_cast<int>(x), static_cast<int>(y), 7});
+    for (t_atom_long x = 0; x < im->width; ++x)
+      put(im, x, y, {255, static_cast<int>(x), static_cast<int>(y), 7});
 }
 
 TEST(NativeImage, LayoutAndRefusedSizes) {
@@ -112,8 +113,8 @@ TEST(NativeImage, ChannelNames) {
     const char *name;
     t_atom_long index;
   };
-  for (const Case &c : {Case{"alpha", 0}, Case{"red", 1}, Case{"green", 2}, Case{"blue", 3}, Case{"luminance", -1},
-                        Case{"Red", -1}, Case{"", -1}})
+  for (const Case &c : {Case{"alpha", 0}, Case{"red", 1}, Case{"green", 2}, Case{"blue", 3},
+                        Case{"luminance", -1}, Case{"Red", -1}, Case{"", -1}})
     EXPECT_EQ(sketch_native_image_channel_sym2int(gensym(c.name)), c.index) << c.name;
   EXPECT_EQ(sketch_native_image_channel_sym2int(nullptr), -1);
 }
@@ -123,7 +124,8 @@ TEST(NativeImageCopy, ClipsAtTheEdgesOfBothImages) {
   number(src.get());
   // Destination x -3: the first three source columns fall outside; 7 columns from source column 3.
   ASSERT_EQ(sketch_native_image_copypixels(dst.get(), src.get(), 0, -3, 0, 0, 0, 0, 0, 0, 0, 1.f), 0);
-  for (t_atom_long x = 0; x < 7; ++x) EXPECT_EQ(raw(dst.get(), x, 0), (Px{255, static_cast<int>(x + 3), 0, 7}));
+  for (t_atom_long x = 0; x < 7; ++x)
+    EXPECT_EQ(raw(dst.get(), x, 0), (Px{255, static_cast<int>(x + 3), 0, 7}));
   EXPECT_EQ(raw(dst.get(), 7, 0), (Px{0, 0, 0, 0}));
 
   // A block starting at the destination's width, or past the source, copies nothing.
@@ -149,13 +151,30 @@ TEST(NativeImageCopy, BlendsAndReplacesByTheFlags) {
     Px src, dst, expected;
   };
   const Case cases[] = {
-      {"an opaque source at alpha 1 replaces the colour exactly", 4, 1.f, {255, 200, 100, 3}, {17, 0, 50, 250},
+      {"an opaque source at alpha 1 replaces the colour exactly",
+       4,
+       1.f,
+       {255, 200, 100, 3},
+       {17, 0, 50, 250},
        {17, 200, 100, 3}},
-      {"half alpha mixes half and keeps the destination's alpha", 4, 0.5f, {255, 200, 100, 0}, {9, 0, 50, 200},
+      {"half alpha mixes half and keeps the destination's alpha",
+       4,
+       0.5f,
+       {255, 200, 100, 0},
+       {9, 0, 50, 200},
        {9, 99, 74, 100}},
-      {"the source alpha weights the blend", 4, 1.f, {128, 255, 255, 255}, {255, 0, 0, 0}, {255, 127, 127, 127}},
+      {"the source alpha weights the blend",
+       4,
+       1.f,
+       {128, 255, 255, 255},
+       {255, 0, 0, 0},
+       {255, 127, 127, 127}},
       {"a constant alpha blends by itself", 12, 0.5f, {0, 200, 100, 0}, {9, 0, 50, 200}, {9, 99, 74, 100}},
-      {"a constant alpha without blending is the written alpha", 8, 0.5f, {3, 200, 100, 1}, {9, 0, 50, 200},
+      {"a constant alpha without blending is the written alpha",
+       8,
+       0.5f,
+       {3, 200, 100, 1},
+       {9, 0, 50, 200},
        {127, 200, 100, 1}},
       {"plain copies every byte", 0, 0.f, {3, 200, 100, 1}, {9, 0, 50, 200}, {3, 200, 100, 1}},
       {"alpha is clamped to 0..1", 4, 7.f, {255, 200, 100, 3}, {17, 0, 50, 250}, {17, 200, 100, 3}},
@@ -164,7 +183,8 @@ TEST(NativeImageCopy, BlendsAndReplacesByTheFlags) {
     Image src = make(1, 1), dst = make(1, 1);
     put(src.get(), 0, 0, c.src);
     put(dst.get(), 0, 0, c.dst);
-    ASSERT_EQ(sketch_native_image_copypixels(dst.get(), src.get(), c.flags, 0, 0, 0, 0, 0, 0, 0, 0, c.alpha), 0);
+    ASSERT_EQ(sketch_native_image_copypixels(dst.get(), src.get(), c.flags, 0, 0, 0, 0, 0, 0, 0, 0, c.alpha),
+              0);
     EXPECT_EQ(raw(dst.get(), 0, 0), c.expected) << c.what;
   }
 }
@@ -212,8 +232,8 @@ TEST(NativeImage, ChannelCopyAndAdjust) {
     put(src.get(), 0, 0, {1, 2, 200, 4});
     put(dst.get(), 0, 0, {9, 100, 9, 9});
     put(dst.get(), 2, 0, {9, 100, 9, 9});
-    ASSERT_EQ(sketch_native_image_copychannel(dst.get(), src.get(), c.flags, SKETCH_CHANNEL_RED, SKETCH_CHANNEL_GREEN,
-                                              c.amount),
+    ASSERT_EQ(sketch_native_image_copychannel(dst.get(), src.get(), c.flags, SKETCH_CHANNEL_RED,
+                                              SKETCH_CHANNEL_GREEN, c.amount),
               0);
     EXPECT_EQ(raw(dst.get(), 0, 0), (Px{9, c.expected, 9, 9})) << c.what;
     EXPECT_EQ(raw(dst.get(), 2, 0), (Px{9, 100, 9, 9})) << c.what << ": outside the smaller width";

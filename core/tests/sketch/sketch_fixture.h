@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -34,8 +35,8 @@ class SketchTest : public testing::Test {
   // A sketch made by name with these arguments; freed after the test.
   t_sketch *make(std::initializer_list<t_atom> args = {}) {
     std::vector<t_atom> a(args);
-    auto *x = static_cast<t_sketch *>(object_new_typed(CLASS_NOBOX, gensym("sketch"),
-                                                       static_cast<t_atom_long>(a.size()), a.data()));
+    auto *x = static_cast<t_sketch *>(
+        object_new_typed(CLASS_NOBOX, gensym("sketch"), static_cast<t_atom_long>(a.size()), a.data()));
     if (x) made_.push_back(&x->ob);
     return x;
   }
@@ -46,6 +47,11 @@ class SketchTest : public testing::Test {
     return x;
   }
   void keep(t_object *o) { made_.push_back(o); }
+  // Frees a sketch before the end of the test.
+  void destroy(t_sketch *x) {
+    std::erase(made_, &x->ob);
+    object_free(x);
+  }
 
   static void send(t_sketch *x, const char *msg, std::initializer_list<t_atom> args = {}) {
     std::vector<t_atom> a(args);
@@ -69,7 +75,8 @@ class SketchTest : public testing::Test {
     std::vector<t_atom> a(args);
     t_atom rv;
     atom_setlong(&rv, 0);
-    const t_yol_err r = object_method_typed(x, gensym(msg), static_cast<t_atom_long>(a.size()), a.data(), &rv);
+    const t_yol_err r =
+        object_method_typed(x, gensym(msg), static_cast<t_atom_long>(a.size()), a.data(), &rv);
     if (result) *result = r;
     std::vector<float> out;
     if (atom_gettype(&rv) == A_FLOAT) {
@@ -115,7 +122,8 @@ class SketchTest : public testing::Test {
 };
 
 // Floats equal within a tolerance, element by element.
-inline void expect_near(const std::vector<float> &actual, const std::vector<float> &expected, float tol = 1e-4f) {
+inline void expect_near(const std::vector<float> &actual, const std::vector<float> &expected,
+                        float tol = 1e-4f) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tol) << "element " << i;
 }

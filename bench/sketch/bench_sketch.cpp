@@ -1,0 +1,65 @@
+// The drawing object: block copies of a 512 x 512 native image (blended, and from a doubled
+// source), and rebuilding a doubled 512 x 512 sketch (a new offscreen, context and default set-up).
+// Times are per call.
+#include <benchmark/benchmark.h>
+
+#include "sketch/sketch.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_class.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+constexpr t_atom_long kSide = 512;
+
+void fill(t_sketch_native_image *im) {
+  for (t_atom_long y = 0; y < im->height; ++y)
+    for (t_atom_long x = 0; x < im->width; ++x) {
+      const unsigned char c[4] = {static_cast<unsigned char>(x), static_cast<unsigned char>(y), 90,
+                                  static_cast<unsigned char>(x + y)};
+      sketch_native_image_setpixelchar(im, x, y, c);
+    }
+}
+
+// flags: 4 blend by the source alpha, 12 blend by a constant alpha, 1 doubled source, 0 plain copy.
+void BM_copypixels(benchmark::State &state) {
+  const t_atom_long flags = state.range(0);
+  const t_atom_long k = (flags & SKETCH_COPY_SRC_DOUBLED) ? 2 : 1;
+  t_sketch_native_image *src = sketch_native_image_new(k * kSide, k * kSide);
+  t_sketch_native_image *dst = sketch_native_image_new(kSide, kSide);
+  fill(src);
+  fill(dst);
+  for (auto _ : state) {
+    sketch_native_image_copypixels(dst, src, flags, 0, 0, 0, 0, 0, 0, 0, 0, 0.75f);
+    benchmark::DoNotOptimize(dst->data);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  sketch_native_image_free(src);
+  sketch_native_image_free(dst);
+}
+BENCHMARK(BM_copypixels)
+    ->ArgName("flags")
+    ->Arg(4)
+    ->Arg(12)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_sketch_rebuild(benchmark::State &state) {
+  sketch_initclass();
+  t_atom args[2];
+  atom_setlong(args, kSide);
+  atom_setlong(args + 1, kSide);
+  auto *x = static_cast<t_sketch *>(object_new_typed(CLASS_NOBOX, gensym("sketch"), 2, args));
+  for (auto _ : state) {
+    object_attr_setvalueof(&x->ob, gensym("size"), 2, args);  // the setter rebuilds
+    benchmark::DoNotOptimize(x->context);
+  }
+  object_free(x);
+}
+BENCHMARK(BM_sketch_rebuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
