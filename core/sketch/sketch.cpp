@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,11 @@ void answer_floats(t_atom *rv, const float *v, int n) {
 
 float float_arg(t_atom_long argc, t_atom *argv, t_atom_long i, float dflt) {
   return i < argc ? static_cast<float>(atom_getfloat(argv + i)) : dflt;
+}
+// A coordinate from a message, bounded (NaN as 0) so that it converts to an integer.
+float bounded(float v) {
+  if (!(v == v)) return 0.f;
+  return v > 1e8f ? 1e8f : (v < -1e8f ? -1e8f : v);
 }
 t_atom_long long_arg(t_atom_long argc, t_atom *argv, t_atom_long i, t_atom_long dflt) {
   return i < argc ? atom_getlong(argv + i) : dflt;
@@ -200,7 +206,7 @@ t_yol_err m_screentoworld(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *arg
 
 t_yol_err m_depthatpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
   if (!x->context) return YOL_ERR_NONE;
-  float px = float_arg(argc, argv, 0, 0.f), py = float_arg(argc, argv, 1, 0.f);
+  float px = bounded(float_arg(argc, argv, 0, 0.f)), py = bounded(float_arg(argc, argv, 1, 0.f));
   t_sketch_context *prev = sketch_getcontext_sys();
   sketch_setcontext_sys(x->context);
   GLint vp[4];
@@ -218,7 +224,8 @@ t_yol_err m_depthatpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv
 }
 
 t_yol_err m_getpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
-  const t_atom_long px = long_arg(argc, argv, 0, 0), py = long_arg(argc, argv, 1, 0);
+  const t_atom_long px = sketch_clamp_measure(long_arg(argc, argv, 0, 0)),
+                    py = sketch_clamp_measure(long_arg(argc, argv, 1, 0));
   float out[4] = {0.f, 0.f, 0.f, 1.f};
   if (sketch_doubled(x)) {
     float sum[4] = {0.f, 0.f, 0.f, 0.f};
@@ -237,7 +244,8 @@ t_yol_err m_getpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv, t_
 
 void m_setpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!x->offscreen) return;
-  const t_atom_long px = long_arg(argc, argv, 0, 0), py = long_arg(argc, argv, 1, 0);
+  const t_atom_long px = sketch_clamp_measure(long_arg(argc, argv, 0, 0)),
+                    py = sketch_clamp_measure(long_arg(argc, argv, 1, 0));
   const float rgba[4] = {float_arg(argc, argv, 2, 0.f), float_arg(argc, argv, 3, 0.f),
                          float_arg(argc, argv, 4, 0.f), float_arg(argc, argv, 5, 1.f)};
   sketch_offscreen_willwrite(x);
@@ -317,6 +325,11 @@ YOL_BEGIN_C
 t_class *sketch_class(void) { return s_class; }
 
 t_atom_long sketch_doubled(const t_sketch *x) { return x->fsaa && !x->nofsaa ? 1 : 0; }
+
+t_atom_long sketch_clamp_measure(t_atom_long v) {
+  constexpr t_atom_long kLimit = 1 << 28;
+  return v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v);
+}
 
 void sketch_gl_post_error(const char *label, unsigned int code) {
   char prefix[256];
@@ -504,7 +517,8 @@ t_atom_long sketch_doworldtoscreen(t_sketch *x, const float *in, float *out) {
   glGetDoublev(GL_MODELVIEW_MATRIX, mv);
   glGetDoublev(GL_PROJECTION_MATRIX, pr);
   t_atom_long r = -1;
-  if (gluProject(in[0], in[1], in[2], mv, pr, vp, &wx, &wy, &wz) == GL_TRUE) {
+  if (gluProject(in[0], in[1], in[2], mv, pr, vp, &wx, &wy, &wz) == GL_TRUE && std::isfinite(wx) &&
+      std::isfinite(wy) && std::fabs(wx) < 1e15 && std::fabs(wy) < 1e15) {
     const double h = vp[3];
     if (sketch_doubled(x)) {
       out[0] = static_cast<float>(static_cast<long long>((wx + 0.5) * 0.5));

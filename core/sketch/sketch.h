@@ -96,6 +96,8 @@ unsigned int glprim_from_sym(t_symbol *s);
 unsigned int glprim_atom_read(unsigned int *prim, t_atom_long argc, t_atom *argv);
 unsigned int sketch_enable_sym(t_symbol *s);
 t_atom_long larger_power_of_two(t_atom_long n);
+// A pixel measure from a message, bounded to +-2^28 so that doubling it stays in range.
+t_atom_long sketch_clamp_measure(t_atom_long v);
 
 // The keyword and enum tables, and the GL command messages.
 void sketch_sym_init(void);

@@ -714,7 +714,7 @@ void pixel_rect(t_sketch *x, t_atom_long argc, t_atom *argv) {
   if (!sketch_enforcecontext(x)) return;
   GLint v[4];
   const GLint k = sketch_doubled(x) ? 2 : 1;
-  for (int i = 0; i < 4; ++i) v[i] = k * static_cast<GLint>(long_at(argc, argv, i, 0));
+  for (int i = 0; i < 4; ++i) v[i] = k * static_cast<GLint>(sketch_clamp_measure(long_at(argc, argv, i, 0)));
   Fn(v[0], v[1], v[2], v[3]);
 }
 void viewport_call(GLint a, GLint b, GLsizei c, GLsizei d) { glViewport(a, b, c, d); }
@@ -789,7 +789,7 @@ CMD(c_copypixels) {
     }
   }
   t_atom_long n[6];
-  for (int i = 0; i < 6; ++i) n[i] = long_at(argc, argv, i + 1, 0);
+  for (int i = 0; i < 6; ++i) n[i] = sketch_clamp_measure(long_at(argc, argv, i + 1, 0));
   if (!src || !x->offscreen) return;
 
   t_sketch_context *prev = sketch_getcontext_sys();

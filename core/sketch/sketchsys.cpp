@@ -230,28 +230,31 @@ t_atom_long sketch_native_image_clearchannelfloat(t_sketch_native_image *x, t_at
   return sketch_native_image_clearchannelchar(x, channel, unit_to_byte(value));
 }
 
-t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_native_image *src,
-                                           t_atom_long flags, t_atom_long dx, t_atom_long dy, t_atom_long dw,
-                                           t_atom_long dh, t_atom_long sx, t_atom_long sy, t_atom_long sw,
-                                           t_atom_long sh, float alpha) {
-  if (!usable(dst) || !usable(src)) return -1;
+YOL_END_C
+
+namespace {
+
+// The block copy past the checks, in 64 bits so that no sum of message numbers overflows.
+t_atom_long copy_pixels(t_sketch_native_image *dst, t_sketch_native_image *src, t_atom_long flags,
+                        long long dx, long long dy, long long dw, long long dh, long long sx, long long sy,
+                        long long sw, long long sh, float alpha) {
   const bool sdbl = (flags & SKETCH_COPY_SRC_DOUBLED) != 0, ddbl = (flags & SKETCH_COPY_DST_DOUBLED) != 0;
-  const t_atom_long dW = ddbl ? dst->width >> 1 : dst->width, dH = ddbl ? dst->height >> 1 : dst->height;
-  const t_atom_long sW = sdbl ? src->width >> 1 : src->width, sH = sdbl ? src->height >> 1 : src->height;
+  const long long dW = ddbl ? dst->width >> 1 : dst->width, dH = ddbl ? dst->height >> 1 : dst->height;
+  const long long sW = sdbl ? src->width >> 1 : src->width, sH = sdbl ? src->height >> 1 : src->height;
   if (dw < 1) dw = sW;
   if (dh < 1) dh = sH;
   if (sw < 1) sw = sW;
   if (sh < 1) sh = sH;
   if (sx < 0) sx = 0;
   if (sy < 0) sy = 0;
-  auto outside = [&](t_atom_long w, t_atom_long h, bool with_dst_size) {
+  auto outside = [&](long long w, long long h, bool with_dst_size) {
     return dx > dW || dy > dH || sx > sW || sy > sH || (with_dst_size && (dx + dw <= 0 || dy + dh <= 0)) ||
            sx + w <= 0 || sy + h <= 0;
   };
   if (outside(sw, sh, true)) return 0;
 
   // The block has the source size, clipped to both images.
-  t_atom_long w = sw, h = sh;
+  long long w = sw, h = sh;
   if (dx < 0) {
     w += dx;
     sx -= dx;
@@ -273,8 +276,21 @@ t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_
   const float a = clamp_unit(alpha);
   const unsigned A =
       (flags & SKETCH_COPY_CONSTALPHA) ? static_cast<unsigned>(a * 255.f) : static_cast<unsigned>(a * 256.f);
-  s_copy_cases[flags & 15](d, dst->rowstride, s, src->rowstride, w, h, A);
+  s_copy_cases[flags & 15](d, dst->rowstride, s, src->rowstride, static_cast<t_atom_long>(w),
+                           static_cast<t_atom_long>(h), A);
   return 0;
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+t_atom_long sketch_native_image_copypixels(t_sketch_native_image *dst, t_sketch_native_image *src,
+                                           t_atom_long flags, t_atom_long dx, t_atom_long dy, t_atom_long dw,
+                                           t_atom_long dh, t_atom_long sx, t_atom_long sy, t_atom_long sw,
+                                           t_atom_long sh, float alpha) {
+  if (!usable(dst) || !usable(src)) return -1;
+  return copy_pixels(dst, src, flags, dx, dy, dw, dh, sx, sy, sw, sh, alpha);
 }
 
 t_atom_long sketch_native_image_copychannel(t_sketch_native_image *dst, t_sketch_native_image *src,

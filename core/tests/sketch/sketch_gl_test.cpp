@@ -443,7 +443,7 @@ TEST_F(SketchGL, PixelCopiesBetweenObjects) {
   EXPECT_EQ(pixel(big->offscreen, 12, 4), (std::vector<int>{255, 255, 255, 255}));
 
   // A plain source into a doubled sketch spreads each pixel over a block (flags 2).
-  t_sketch *plain = make_plain(4, 4);
+  t_sketch *plain = make_plain(8, 8);
   numbered(plain);
   send(big, "copypixels", {O(plain), L(0), L(0), L(3), L(2), L(1), L(1)});
   for (int i = 0; i < 4; ++i)
@@ -456,6 +456,14 @@ TEST_F(SketchGL, PixelCopiesBetweenObjects) {
   EXPECT_EQ(pixel(big->offscreen, 0, 0), (std::vector<int>{3, 2, 7, 255}));
   send(big, "copypixels", {O(plain)});
   EXPECT_EQ(sketch_getcontext_sys(), plain->context);
+  // Numbers far outside both images copy nothing.
+  const t_atom_long most = 2147483647, least = -most - 1;
+  const size_t bytes = static_cast<size_t>(big->offscreen->rowstride * big->offscreen->height);
+  const std::vector<unsigned char> before(big->offscreen->data, big->offscreen->data + bytes);
+  send(big, "copypixels", {O(src), L(most), L(least), L(most), L(least), L(most), L(most)});
+  send(big, "copypixels", {O(src), L(least), L(least), L(least), L(least), L(least), L(least)});
+  send(big, "glviewport", {L(most), L(least), L(most), L(most)});
+  EXPECT_EQ(std::vector<unsigned char>(big->offscreen->data, big->offscreen->data + bytes), before);
 }
 
 TEST_F(SketchGL, TextSettings) {

@@ -220,7 +220,13 @@ TEST_F(SketchObject, PixelsReadAndWrittenInObjectCoordinates) {
                   written ? (std::vector<int>{255, 0, 0, 255}) : (std::vector<int>{255, 255, 255, 255}))
             << px << ", " << py;
       }
-    send(x, "setpixel", {L(-1), L(500)});  // outside: skipped
+    // Outside, however far: skipped.
+    send(x, "setpixel", {L(-1), L(500)});
+    send(x, "setpixel", {L(2147483647), L(-2147483647 - 1), F(0), F(1), F(0)});
+    expect_near(ask(x, "getpixel", {L(2147483647), L(3)}), {0, 0, 0, 1});
+    ask(x, "depthatpixel", {F(1e30), F(-1e30)});
+    t_atom_long r = 0;
+    ask(x, "worldtoscreen", {F(3e38), F(0), F(0)}, &r);
   }
   // Doubled reading averages the 2 x 2 block.
   t_sketch *x = make();
