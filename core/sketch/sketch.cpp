@@ -86,6 +86,31 @@ t_atom_long long_arg(t_atom_long argc, t_atom *argv, t_atom_long i, t_atom_long 
   return i < argc ? atom_getlong(argv + i) : dflt;
 }
 
+// The viewport and matrices of the object's context, read with that context made current for the
+// moment: the context current before comes back when the view goes.
+struct View {
+  GLint vp[4] = {0, 0, 0, 0};
+  GLdouble mv[16] = {}, pr[16] = {};
+  t_sketch_context *prev = sketch_getcontext_sys();
+  bool visited = false;
+
+  bool read(t_sketch *x) {
+    if (!x->context) return false;
+    sketch_setcontext_sys(x->context);
+    visited = true;
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    return true;
+  }
+  View() = default;
+  View(const View &) = delete;
+  View &operator=(const View &) = delete;
+  ~View() {
+    if (visited) sketch_setcontext_sys(prev);
+  }
+};
+
 // ---- The default set-ups ----
 
 void default_setup(t_sketch *x, t_atom_long mode) {
@@ -205,21 +230,17 @@ t_yol_err m_screentoworld(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *arg
 }
 
 t_yol_err m_depthatpixel(t_sketch *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
-  if (!x->context) return YOL_ERR_NONE;
   float px = bounded(float_arg(argc, argv, 0, 0.f)), py = bounded(float_arg(argc, argv, 1, 0.f));
-  t_sketch_context *prev = sketch_getcontext_sys();
-  sketch_setcontext_sys(x->context);
-  GLint vp[4];
-  glGetIntegerv(GL_VIEWPORT, vp);
+  View v;
+  if (!v.read(x)) return YOL_ERR_NONE;
   if (sketch_doubled(x)) {
     px *= 2.f;
     py *= 2.f;
   }
   GLfloat depth = 0.f;
-  glReadPixels(static_cast<GLint>(px), static_cast<GLint>(static_cast<float>(vp[3]) - py), 1, 1,
+  glReadPixels(static_cast<GLint>(px), static_cast<GLint>(static_cast<float>(v.vp[3]) - py), 1, 1,
                GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   if (rv) atom_setfloat(rv, depth);
-  sketch_setcontext_sys(prev);
   return YOL_ERR_NONE;
 }
 
@@ -508,52 +529,35 @@ void sketch_ortho3d(t_sketch *x, t_symbol *, t_atom_long, t_atom *) { default_se
 
 t_atom_long sketch_doworldtoscreen(t_sketch *x, const float *in, float *out) {
   out[0] = out[1] = out[2] = 0.f;
-  if (!x->context) return -1;
-  t_sketch_context *prev = sketch_getcontext_sys();
-  sketch_setcontext_sys(x->context);
-  GLint vp[4];
-  GLdouble mv[16], pr[16], wx, wy, wz;
-  glGetIntegerv(GL_VIEWPORT, vp);
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  t_atom_long r = -1;
-  if (gluProject(in[0], in[1], in[2], mv, pr, vp, &wx, &wy, &wz) == GL_TRUE && std::isfinite(wx) &&
-      std::isfinite(wy) && std::fabs(wx) < 1e15 && std::fabs(wy) < 1e15) {
-    const double h = vp[3];
-    if (sketch_doubled(x)) {
-      out[0] = static_cast<float>(static_cast<long long>((wx + 0.5) * 0.5));
-      out[1] = static_cast<float>(static_cast<double>(static_cast<long long>(h - wy + 0.5)) * 0.5);
-    } else {
-      out[0] = static_cast<float>(wx);
-      out[1] = static_cast<float>(h - wy);
-    }
-    out[2] = static_cast<float>(wz);
-    r = 0;
+  View v;
+  if (!v.read(x)) return -1;
+  GLdouble wx, wy, wz;
+  if (gluProject(in[0], in[1], in[2], v.mv, v.pr, v.vp, &wx, &wy, &wz) != GL_TRUE || !std::isfinite(wx) ||
+      !std::isfinite(wy) || std::fabs(wx) > 1e15 || std::fabs(wy) > 1e15)
+    return -1;
+  const double h = v.vp[3];
+  if (sketch_doubled(x)) {
+    out[0] = static_cast<float>(static_cast<long long>((wx + 0.5) * 0.5));
+    out[1] = static_cast<float>(static_cast<double>(static_cast<long long>(h - wy + 0.5)) * 0.5);
+  } else {
+    out[0] = static_cast<float>(wx);
+    out[1] = static_cast<float>(h - wy);
   }
-  sketch_setcontext_sys(prev);
-  return r;
+  out[2] = static_cast<float>(wz);
+  return 0;
 }
 
 t_atom_long sketch_doscreentoworld(t_sketch *x, const float *in, float *out) {
   out[0] = out[1] = out[2] = 0.f;
-  if (!x->context) return -1;
-  t_sketch_context *prev = sketch_getcontext_sys();
-  sketch_setcontext_sys(x->context);
-  GLint vp[4];
-  GLdouble mv[16], pr[16], ox, oy, oz;
-  glGetIntegerv(GL_VIEWPORT, vp);
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  const double h = vp[3], k = sketch_doubled(x) ? 2. : 1.;
-  t_atom_long r = -1;
-  if (gluUnProject(k * in[0], h - k * in[1], in[2], mv, pr, vp, &ox, &oy, &oz) == GL_TRUE) {
-    out[0] = static_cast<float>(ox);
-    out[1] = static_cast<float>(oy);
-    out[2] = static_cast<float>(oz);
-    r = 0;
-  }
-  sketch_setcontext_sys(prev);
-  return r;
+  View v;
+  if (!v.read(x)) return -1;
+  const double h = v.vp[3], k = sketch_doubled(x) ? 2. : 1.;
+  GLdouble ox, oy, oz;
+  if (gluUnProject(k * in[0], h - k * in[1], in[2], v.mv, v.pr, v.vp, &ox, &oy, &oz) != GL_TRUE) return -1;
+  out[0] = static_cast<float>(ox);
+  out[1] = static_cast<float>(oy);
+  out[2] = static_cast<float>(oz);
+  return 0;
 }
 
 void sketch_initclass(void) {
