@@ -72,8 +72,7 @@ bool folder_native(short path, std::string &out) {
   return true;
 }
 
-// A file date in seconds since 1904 from a time in seconds since 1970 (low 32 bits).
-t_uint32 to1904(int64_t unixsec) { return static_cast<t_uint32>(static_cast<uint64_t>(unixsec + kSecondsTo1970)); }
+t_uint32 to1904(int64_t unixsec) { return yol_files::date_1904(unixsec); }
 
 bool is_dir(const std::string &p) {
   struct stat st;
@@ -277,6 +276,10 @@ bool native_name(short path, const char *name, std::string &out, bool mustexist)
     if (lstat(out.c_str(), &st) != 0) return false;
   }
   return true;
+}
+
+t_uint32 date_1904(int64_t unixsec) {
+  return static_cast<t_uint32>(static_cast<uint64_t>(unixsec + kSecondsTo1970));
 }
 
 }  // namespace yol_files
@@ -549,7 +552,7 @@ short path_foldernextfile(t_folderstate *x, t_int32 *filetype, char *name, short
           type = kTypeFolder;
         }
       } else {
-        type = fileref_getfiletype(&fr, flags & 2);
+        type = fileref_getfiletype(&fr, flags & 6);
       }
     }
     // An item that cannot be read (a dangling link) is handed out with no type.

@@ -256,8 +256,14 @@ t_uint32 hook_suffixtype(const char *name) {
   return m ? m->type : 0;
 }
 
+// Reached for items known to be files (folders and packages are typed by the paths themselves).
 t_uint32 hook_filetype(const char *name, short path, t_atom_long flags) {
   t_fourcc type = 0;
+  if (flags & 4) {  // a folder scan: no need to look at the item again, nor to read unknown files
+    if (!fileformat_filetype_foldertest(name, path, &type, nullptr, 0, FILEFORMAT_CONTENT_AMBIGUOUS, 0))
+      return 0;
+    return type;
+  }
   if (!fileformat_filetype(name, path, &type, nullptr, 0, flags ? 1 : 0)) return 0;
   return type;
 }
@@ -608,6 +614,7 @@ short fileformat_filetype_foldertest(const char *name, short path, t_fourcc *typ
     }
   }
   if (!decided) fileformat_suffix(name, suffix);
+  const bool sniff_unknown = testcontent && testcontent != FILEFORMAT_CONTENT_AMBIGUOUS;
   t_fourcc type = 0;
   if (suffix[0]) {
     lower_in_place(suffix);
@@ -621,11 +628,11 @@ short fileformat_filetype_foldertest(const char *name, short path, t_fourcc *typ
       if (type_out) *type_out = type;
       return 1;
     }
-    if (testcontent) return fileformat_sniff(name, path, type_out, typelist, count);
+    if (sniff_unknown) return fileformat_sniff(name, path, type_out, typelist, count);
     if (type_out) *type_out = pkgtype;
     return 1;
   }
-  if (testcontent) return fileformat_sniff(name, path, type_out, typelist, count);
+  if (sniff_unknown) return fileformat_sniff(name, path, type_out, typelist, count);
   return 0;
 }
 
@@ -633,12 +640,13 @@ short fileformat_filetype_foldertest(const char *name, short path, t_fourcc *typ
 
 short fileformat_ispackage(const t_fsref *ref, char *extension_out, t_fourcc *type_out) {
   if (!ref || ref->fs_path[0] != '/') return 0;
-  struct stat st;
-  if (stat(ref->fs_path, &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  // The name first: only a folder with a suffix can be a package.
   const char *slash = strrchr(ref->fs_path, '/');
   const char *name = slash ? slash + 1 : ref->fs_path;
   const char *dot = strrchr(name, '.');
   if (!dot || dot == name || !dot[1]) return 0;
+  struct stat st;
+  if (stat(ref->fs_path, &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   std::string contents = std::string(ref->fs_path) + "/Contents";
   if (stat(contents.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   if (extension_out) copy_cut(extension_out, dot + 1, FILEFORMAT_SUFFIX_CHARS);

@@ -8,6 +8,10 @@
 
 YOL_BEGIN_C
 
+// The testcontent value of fileformat_filetype that sniffs only to settle a suffix several types
+// share (a name without a registered suffix then has no type).
+enum { FILEFORMAT_CONTENT_AMBIGUOUS = 2 };
+
 // One row of the file-format table.
 typedef struct _filemap {
   t_symbol *suffix;  // with its leading period, as registered

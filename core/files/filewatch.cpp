@@ -145,11 +145,12 @@ void unsubscribe(t_filewatcher *x) {
 }
 
 // The item's modification date, to the nanosecond; false when it cannot be read.
+// The item's modification date as path_getfilemoddate gives it, and in nanoseconds (one look).
 bool moddate(const t_filewatcher *x, t_uint32 *date, int64_t *ns) {
-  if (path_getfilemoddate(x->f_name, x->f_path, date) != 0) return false;
   std::string p;
   struct stat st;
   if (!yol_files::native_name(x->f_path, x->f_name, p, false) || stat(p.c_str(), &st) != 0) return false;
+  *date = yol_files::date_1904(st.st_mtim.tv_sec);
   *ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return true;
 }
@@ -216,12 +217,8 @@ void filewatcher_start(t_filewatcher *x) {
     clock_delay(x->f_clock, 0);
     return;
   }
-  t_fsref ref;
-  if (path_tofsref(x->f_path, nullptr, &ref) != 0) {
-    error("filewatcher: %s: can't reference file, error %d", x->f_name, SYSFILE_ERR_DIRNOTFOUND);
-    return;
-  }
-  t_atom_long err = subscribe(x, ref.fs_path);
+  // A folder: its native name is the one its reference gives.
+  t_atom_long err = subscribe(x, native.c_str());
   if (err) error("filewatcher: %s: can't subscribe to file, error %d", x->f_name, static_cast<int>(err));
   x->f_running = 1;
 }

@@ -267,7 +267,9 @@ t_yol_err pathcache_fast_addfolder(t_pathcache_fast *x, short path) {
   t_yol_err err = 0;
   t_int32 type = 0;
   char name[YOL_FILENAME_CHARS];
-  while (path_foldernextfile(state, &type, name, 2)) {
+  // The type only decides which suffix the base name loses, and look-ups read each candidate's type
+  // again: files whose suffix no type has are not read to type them.
+  while (path_foldernextfile(state, &type, name, 4)) {
     err = pathcache_fast_addfile(x, name, path, static_cast<t_fourcc>(type));
     if (err) break;
   }

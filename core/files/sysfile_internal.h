@@ -71,6 +71,8 @@ namespace yol_files {
 bool native_name(short path, const char *name, std::string &out, bool mustexist);
 // The file error code of errno after a failed system call.
 t_atom_long last_error();
+// A file date in seconds since 1904 (low 32 bits) from a time in seconds since 1970.
+t_uint32 date_1904(int64_t unixsec);
 
 }  // namespace yol_files
 

@@ -176,7 +176,9 @@ t_yol_err path_copyfolder(short srcpath, short dstpath, const char *name, t_atom
 t_yol_err path_copytotempfile(short srcpath, const char *srcname, short *outpath, char *outname);
 
 // Folder iteration: open, then the next item until 0, then close. flags bit 0: report packages as
-// folders of their package type without marking them; bit 1: settle file types by content too.
+// folders of their package type without marking them; bit 1: settle file types by content too;
+// bit 2: by content only where several types share the suffix (a file whose suffix no type has is
+// then reported with type 0, and no file is read to type it otherwise).
 t_folderstate *path_openfolder(short path);
 short path_foldernextfile(t_folderstate *state, t_int32 *filetype, char *name, short flags);
 void path_closefolder(t_folderstate *state);

@@ -405,12 +405,21 @@ TEST_F(FiletypeTest, FileTypeFromFolderSuffixAndContent) {
     short answer;
     t_fourcc type;
   } const cases[] = {
-      {"sub", 0, 1, kFold},         {"bin.pat", 1, 1, kYolb},   // ambiguous: sniffed
-      {"text.pat", 1, 1, kTEXT},    {"text.pat", 0, 1, kYolb},  // not sniffed: the first row
-      {"song.yolpat", 1, 1, kJSON}, {"UPPER.TXT", 0, 1, kTEXT},
+      {"sub", 0, 1, kFold},
+      {"bin.pat", 1, 1, kYolb},  // ambiguous: sniffed
+      {"text.pat", 1, 1, kTEXT},
+      {"text.pat", 0, 1, kYolb},  // not sniffed: the first row
+      {"song.yolpat", 1, 1, kJSON},
+      {"UPPER.TXT", 0, 1, kTEXT},
       {"notes.xyz", 0, 1, 0},  // unknown suffix, no content test: answered, no type
       {"notes.xyz", 1, 0, 0},  // sniffed: nothing
-      {"readme", 0, 0, 0},          {"readme", 1, 1, kTEXT},
+      {"readme", 0, 0, 0},
+      {"readme", 1, 1, kTEXT},
+      // Content settles only a suffix several types share: as without content otherwise.
+      {"bin.pat", FILEFORMAT_CONTENT_AMBIGUOUS, 1, kYolb},
+      {"text.pat", FILEFORMAT_CONTENT_AMBIGUOUS, 1, kTEXT},
+      {"notes.xyz", FILEFORMAT_CONTENT_AMBIGUOUS, 1, 0},
+      {"readme", FILEFORMAT_CONTENT_AMBIGUOUS, 0, 0},
   };
   for (const Case &c : cases) {
     t_fourcc type = 0xAAAAAAAA;
@@ -475,17 +484,23 @@ TEST_F(FiletypeTest, FolderIterationTypesItemsThroughTheFileTypes) {
   dir("plain");
   put("a.yolpat", "{}");
   put("b.pat", std::string("\x03\0\0\0\x70yol", 8));
-  t_folderstate *it = path_openfolder(path_);
-  ASSERT_NE(it, nullptr);
-  std::map<std::string, std::string> seen;
-  t_int32 type = 0;
-  char name[MAX_FILENAME_CHARS];
-  while (path_foldernextfile(it, &type, name, 2)) seen[name] = type_text(static_cast<t_fourcc>(type));
-  path_closefolder(it);
-  EXPECT_EQ(seen["Plug.ylo"], "iLaX");
-  EXPECT_EQ(seen["plain"], "fold");
-  EXPECT_EQ(seen["a.yolpat"], "JSON");
-  EXPECT_EQ(seen["b.pat"], "yolb");
+  put("readme", "hello");
+  // Flag 2 reads every file its name leaves untyped; flag 4 only those whose suffix is shared.
+  for (short flags : {2, 4}) {
+    SCOPED_TRACE(flags);
+    t_folderstate *it = path_openfolder(path_);
+    ASSERT_NE(it, nullptr);
+    std::map<std::string, std::string> seen;
+    t_int32 type = 0;
+    char name[MAX_FILENAME_CHARS];
+    while (path_foldernextfile(it, &type, name, flags)) seen[name] = type_text(static_cast<t_fourcc>(type));
+    path_closefolder(it);
+    EXPECT_EQ(seen["Plug.ylo"], "iLaX");
+    EXPECT_EQ(seen["plain"], "fold");
+    EXPECT_EQ(seen["a.yolpat"], "JSON");
+    EXPECT_EQ(seen["b.pat"], "yolb");
+    EXPECT_EQ(seen["readme"], flags == 2 ? "TEXT" : type_text(0));
+  }
 }
 
 }  // namespace
