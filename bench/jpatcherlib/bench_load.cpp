@@ -4,6 +4,7 @@
 // dictionary (and that dictionary as JSON text). Milliseconds per operation.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "obj/sysmem_internal.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_json.h"
@@ -119,6 +121,61 @@ void BM_LoadPatcherFile(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_LoadPatcherFile)->Unit(benchmark::kMillisecond)->Arg(kBoxes)->Arg(2000)->Arg(10000)->Arg(20000);
+
+// The heap a chain of "+ 1" boxes joined by single cords keeps above an empty patcher, per box: the
+// memory in use as the C library counts it, less what the kernel's memory heaps hold free (the
+// heaps keep the blocks the file's dictionary used while the patcher was built).
+std::string chain_text(int boxes) {
+  std::string s = "{\"patcher\": {\"fileversion\": 1, \"boxes\": [";
+  for (int i = 0; i < boxes; ++i) s += (i ? ", " : "") + box_entry(i);
+  s += "], \"lines\": [";
+  for (int i = 1; i < boxes; ++i) s += (i > 1 ? ", " : "") + line_entry(i - 1, i, 0);
+  s += "]}}";
+  return s;
+}
+
+double heap_in_use() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) - static_cast<double>(freelist_total());
+}
+
+void BM_PatcherHeapPerBox(benchmark::State &state) {
+  const int boxes = static_cast<int>(state.range(0));
+  the_file();
+  char tmpl[] = "/tmp/yolbenchheap.XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
+  const std::string dir = tmpl, empty = dir + "/empty.yolpat", chain = dir + "/chain.yolpat";
+  for (const auto &[name, text] : {std::pair{empty, chain_text(0)}, std::pair{chain, chain_text(boxes)}}) {
+    if (FILE *out = std::fopen(name.c_str(), "w")) {
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+    }
+  }
+  auto load = [](const std::string &full) {
+    char name[YOL_PATH_CHARS] = "";
+    short path = 0;
+    if (path_frompathname(full.c_str(), &path, name) != 0) return static_cast<t_object *>(nullptr);
+    return static_cast<t_object *>(fileload(name, path));
+  };
+  double per_box = 0;
+  for (auto _ : state) {
+    t_object *e = load(empty);
+    const double with_empty = heap_in_use();
+    t_object *p = load(chain);
+    const double with_chain = heap_in_use();
+    per_box = (with_chain - with_empty) / boxes;
+    state.PauseTiming();
+    if (!p || jpatcher_getcount(reinterpret_cast<t_jpatcher *>(p)) != boxes) state.SkipWithError("not loaded");
+    if (p) object_free(p);
+    if (e) object_free(e);
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_box"] = per_box;
+  std::remove(empty.c_str());
+  std::remove(chain.c_str());
+  rmdir(dir.c_str());
+}
+BENCHMARK(BM_PatcherHeapPerBox)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 t_object *loaded() {
   static t_object *p = [] {

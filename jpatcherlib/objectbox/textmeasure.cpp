@@ -68,6 +68,8 @@ struct FaceEntry {
   double height = 0;     // line distance in font units
   double charheight = 0; // ascender - descender in font units
   std::map<std::uint32_t, double> advances;  // code point -> advance in font units
+  double ascii[128] = {};     // the advances of the first 128 code points
+  bool ascii_read[128] = {};  // which of them were read
 };
 
 struct Library {
@@ -75,6 +77,8 @@ struct Library {
   bool tried = false;
   FT_Library ft = nullptr;
   std::map<std::string, FaceEntry> faces;  // "family|face" -> face
+  // The face of each font name (as boxes give it) and face bits asked for, found or not (null).
+  std::map<std::pair<t_symbol *, t_atom_long>, FaceEntry *> byname;
 };
 
 Library &library() {
@@ -91,6 +95,7 @@ struct Release {
     for (auto &entry : lib.faces)
       if (entry.second.face) FT_Done_Face(entry.second.face);
     lib.faces.clear();
+    lib.byname.clear();
     if (lib.ft) FT_Done_FreeType(lib.ft);
     lib.ft = nullptr;
     if (fc) FcFini();
@@ -134,8 +139,7 @@ std::string find_file(const char *family, t_atom_long face, int *index) {
   return out;
 }
 
-FaceEntry *face_for(Library &lib, const Font &font) {
-  if (!library_ready(lib)) return nullptr;
+FaceEntry *find_face(Library &lib, const Font &font) {
   const char *family = family_for(font.name);
   t_atom_long faceid = font.face & 3;
   std::string key = std::string(family) + "|" + std::to_string(faceid);
@@ -158,14 +162,32 @@ FaceEntry *face_for(Library &lib, const Font &font) {
   return &e;
 }
 
+// The face of the font; remembered by the name's symbol, so that the name is mapped and the font
+// files matched once per name and face.
+FaceEntry *face_for(Library &lib, const Font &font) {
+  if (!library_ready(lib)) return nullptr;
+  const auto key = std::make_pair(font.name, font.face & 3);
+  auto it = lib.byname.find(key);
+  if (it != lib.byname.end()) return it->second;
+  FaceEntry *e = find_face(lib, font);
+  lib.byname.emplace(key, e);
+  return e;
+}
+
 double advance_units(FaceEntry &e, std::uint32_t cp) {
+  if (cp < 128 && e.ascii_read[cp]) return e.ascii[cp];
   auto it = e.advances.find(cp);
   if (it != e.advances.end()) return it->second;
   FT_UInt gi = FT_Get_Char_Index(e.face, cp);
   FT_Fixed adv = 0;
   if (FT_Get_Advance(e.face, gi, FT_LOAD_NO_SCALE, &adv) != 0) adv = 0;
   double units = static_cast<double>(adv);
-  e.advances.emplace(cp, units);
+  if (cp < 128) {
+    e.ascii[cp] = units;
+    e.ascii_read[cp] = true;
+  } else {
+    e.advances.emplace(cp, units);
+  }
   return units;
 }
 #endif
