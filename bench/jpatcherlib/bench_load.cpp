@@ -123,8 +123,9 @@ void BM_LoadPatcherFile(benchmark::State &state) {
 BENCHMARK(BM_LoadPatcherFile)->Unit(benchmark::kMillisecond)->Arg(kBoxes)->Arg(2000)->Arg(10000)->Arg(20000);
 
 // The heap a chain of "+ 1" boxes joined by single cords keeps above an empty patcher, per box: the
-// memory in use as the C library counts it, less what the kernel's memory heaps hold free (the
-// heaps keep the blocks the file's dictionary used while the patcher was built).
+// memory in use as the C library counts it, less what the kernel's memory heaps hold unused (the
+// heaps keep the blocks the file's dictionary used while the patcher was built, and chunks ahead of
+// need).
 std::string chain_text(int boxes) {
   std::string s = "{\"patcher\": {\"fileversion\": 1, \"boxes\": [";
   for (int i = 0; i < boxes; ++i) s += (i ? ", " : "") + box_entry(i);
@@ -136,7 +137,7 @@ std::string chain_text(int boxes) {
 
 double heap_in_use() {
   const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd) - static_cast<double>(freelist_total());
+  return static_cast<double>(m.uordblks + m.hblkhd) - static_cast<double>(heap_unused_total());
 }
 
 void BM_PatcherHeapPerBox(benchmark::State &state) {

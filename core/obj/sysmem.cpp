@@ -572,6 +572,17 @@ void utils_poll(void) {
 
 t_ptr_size freelist_total(void) { return memoryheap_total(general_heap()) + memoryheap_total(heap16()); }
 
+t_ptr_size heap_unused_total(void) {
+  t_ptr_size n = freelist_total();
+  for (t_memoryheap *h : {general_heap(), heap16()}) {
+    if (!h || !heap_lock()) continue;
+    if (h->end && h->current) n += static_cast<t_ptr_size>(h->end - h->current);
+    if (h->spare) n += h->chunksize;
+    heap_unlock();
+  }
+  return n;
+}
+
 void utils_report(void) {
   t_memoryheap *heaps[2] = {general_heap(), heap16()};
   const char *names[2] = {"s_util_heap_yol_mem", "s_util_heap_yol_16mem"};

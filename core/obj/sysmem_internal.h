@@ -65,6 +65,9 @@ void utils_init(void);
 void utils_free(void);
 void utils_poll(void);
 t_ptr_size freelist_total(void);
+// Bytes the two heaps hold from the system without handing them out: their free lists, the rest of
+// each current chunk and the spare chunks.
+t_ptr_size heap_unused_total(void);
 void utils_report(void);
 void utils_resetcount(void);
 

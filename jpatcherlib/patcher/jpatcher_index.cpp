@@ -1,6 +1,9 @@
 // The look-ups a patcher keeps beside its lists: boxes by id, the patcher's own boxes and cords, and
-// each box's cords by their source. One mutex guards every patcher's index (the lists lock
-// themselves; the index is taken the same way, by whichever thread asks).
+// each box's cords by their source and destination. One mutex guards every patcher's index (the
+// lists lock themselves; the index is taken the same way, by whichever thread asks).
+//
+// The tables are open-addressed arrays of pointer pairs, so that a large patcher pays a few words
+// per box and cord for them.
 #include "patcher/jpatcher_index.h"
 
 #include <algorithm>
@@ -15,21 +18,95 @@
 
 namespace {
 
+// Pairs of pointers by their first, open-addressed with linear probing; a key may come more than
+// once (a table of the cords of each box). Null keys are not stored.
+class PairTable {
+ public:
+  void insert(const void *key, const void *value) {
+    if ((live_ + gone_ + 1) * 4 > slots_.size() * 3) grow();
+    for (std::size_t i = start(key);; i = next(i)) {
+      Pair &p = slots_[i];
+      if (p.key && p.key != kGone) continue;
+      if (p.key == kGone) --gone_;
+      p = Pair{key, value};
+      ++live_;
+      return;
+    }
+  }
+  // The value of the first pair with the key, or null.
+  const void *find(const void *key) const {
+    const void *found = nullptr;
+    each(key, [&](const void *v) {
+      found = v;
+      return false;
+    });
+    return found;
+  }
+  // f(value) for each pair with the key, until f answers false.
+  template <class F>
+  void each(const void *key, F f) const {
+    if (slots_.empty()) return;
+    for (std::size_t i = start(key); slots_[i].key; i = next(i))
+      if (slots_[i].key == key && !f(slots_[i].value)) return;
+  }
+  // Takes out the pair (key, value), or the first pair with the key when value is null; whether
+  // there was one.
+  bool erase(const void *key, const void *value = nullptr) {
+    if (slots_.empty()) return false;
+    for (std::size_t i = start(key); slots_[i].key; i = next(i)) {
+      Pair &p = slots_[i];
+      if (p.key != key || (value && p.value != value)) continue;
+      p.key = kGone;
+      --live_;
+      ++gone_;
+      return true;
+    }
+    return false;
+  }
+  std::size_t size() const { return live_; }
+  void clear() {
+    slots_.clear();
+    live_ = gone_ = 0;
+  }
+
+ private:
+  struct Pair {
+    const void *key;
+    const void *value;
+  };
+  static inline const void *const kGone = reinterpret_cast<const void *>(1);  // a key taken out
+
+  std::size_t start(const void *key) const {
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 20) & (slots_.size() - 1);
+  }
+  std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+  void grow() {
+    std::vector<Pair> old;
+    old.swap(slots_);
+    std::size_t n = 16;
+    while (n * 3 < (live_ + 1) * 8) n *= 2;  // at most 3/8 full after growing
+    slots_.assign(n, Pair{nullptr, nullptr});
+    live_ = gone_ = 0;
+    for (const Pair &p : old)
+      if (p.key && p.key != kGone) insert(p.key, p.value);
+  }
+
+  std::vector<Pair> slots_;
+  std::size_t live_ = 0, gone_ = 0;
+};
+
 struct Index {
-  std::unordered_map<const void *, t_symbol *> boxes;  // box -> the id it was filed under in byid
-  std::unordered_map<t_symbol *, t_object *> byid;
+  PairTable boxes;  // box -> the id it was filed under in byid (null while byid is stale)
+  PairTable byid;   // id -> box
   // After the box list was read again, byid is filled on the first look-up by id (the list may
   // hold other objects than boxes, whose ids only a look-up by id reads, as a walk of the list does).
   bool byid_stale = false;
   bool sharedids = false;  // two boxes have one id: byid does not answer, the list is walked
-  struct Line {
-    std::uint64_t stamp;    // when it was linked (the list holds the newest first)
-    const void *src, *dst;  // the ends it is filed under
-  };
-  std::unordered_map<const void *, Line> lines;
-  std::unordered_map<const void *, std::vector<t_object *>> from;  // source box -> its cords
-  std::unordered_map<const void *, std::vector<t_object *>> to;    // destination box -> its cords
-  std::uint64_t stamp = 0;
+  PairTable lines;         // cord -> when it was linked (the list holds the newest first)
+  PairTable from;          // source box -> its cords
+  PairTable to;            // destination box -> its cords (filed once the cord has one)
+  std::uintptr_t stamp = 0;
 };
 
 std::mutex s_lock;
@@ -38,62 +115,42 @@ t_atom_long s_rebuilds = 0;
 
 t_symbol *id_of(const void *box) { return reinterpret_cast<const t_jbox *>(box)->b_id; }
 const t_jpatchline *line_of(const void *line) { return reinterpret_cast<const t_jpatchline *>(line); }
+std::uintptr_t stamp_of(const Index &ix, const void *line) {
+  return reinterpret_cast<std::uintptr_t>(ix.lines.find(line));
+}
 
 void file_id(Index &ix, const void *box) {
   t_symbol *id = id_of(box);
-  ix.boxes[box] = id;
-  auto [it, fresh] = ix.byid.try_emplace(id, static_cast<t_object *>(const_cast<void *>(box)));
-  if (!fresh && it->second != box) ix.sharedids = true;
+  ix.boxes.erase(box);
+  ix.boxes.insert(box, id);
+  const void *held = ix.byid.find(id);
+  if (!held)
+    ix.byid.insert(id, box);
+  else if (held != box)
+    ix.sharedids = true;
 }
 
 void add_box(Index &ix, t_object *box) {
   if (ix.byid_stale)
-    ix.boxes[box] = nullptr;
+    ix.boxes.insert(box, nullptr);
   else
     file_id(ix, box);
 }
 
-void file_under(std::unordered_map<const void *, std::vector<t_object *>> &by, const void *box,
-                t_object *line) {
-  if (box) by[box].push_back(line);
-}
-
-void unfile(std::unordered_map<const void *, std::vector<t_object *>> &by, const void *box,
-            const void *line) {
-  auto it = by.find(box);
-  if (it == by.end()) return;
-  std::vector<t_object *> &v = it->second;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i] != line) continue;
-    v[i] = v.back();
-    v.pop_back();
-    break;
-  }
-  if (v.empty()) by.erase(it);
-}
-
-void add_line(Index &ix, t_object *line, std::uint64_t stamp = 0) {
+void add_line(Index &ix, t_object *line) {
   const t_jpatchline *l = line_of(line);
-  ix.lines[line] = Index::Line{stamp ? stamp : ++ix.stamp, l->l_box1, l->l_box2};
-  file_under(ix.from, l->l_box1, line);
-  file_under(ix.to, l->l_box2, line);
+  ix.lines.insert(line, reinterpret_cast<const void *>(++ix.stamp));
+  if (l->l_box1) ix.from.insert(l->l_box1, line);
+  if (l->l_box2) ix.to.insert(l->l_box2, line);
 }
 
-// Forgets the cord; its stamp, or 0 when it was not there.
-std::uint64_t remove_line(Index &ix, const void *line) {
-  auto it = ix.lines.find(line);
-  if (it == ix.lines.end()) return 0;
-  const Index::Line rec = it->second;
-  ix.lines.erase(it);
-  unfile(ix.from, rec.src, line);
-  unfile(ix.to, rec.dst, line);
-  return rec.stamp;
-}
-
-// The cords filed under the box in one map, newest first (the list's order).
-void newest_first(Index &ix, std::vector<t_object *> &v) {
-  std::sort(v.begin(), v.end(),
-            [&](t_object *a, t_object *b) { return ix.lines[a].stamp > ix.lines[b].stamp; });
+// A cord's ends do not change once it is linked, except the destination of a pending one, which is
+// filed when it comes: the ends it stands under are its present ends.
+void remove_line(Index &ix, const void *line) {
+  if (!ix.lines.erase(line)) return;
+  const t_jpatchline *l = line_of(line);
+  if (l->l_box1) ix.from.erase(l->l_box1, line);
+  if (l->l_box2) ix.to.erase(l->l_box2, line);
 }
 
 // The list's elements, front to back.
@@ -116,7 +173,7 @@ Index *index_of(t_jpatcher *x) {
     ix.byid.clear();
     ix.sharedids = false;
     ix.byid_stale = true;
-    for (t_object *b : elements(x->p_boxes)) ix.boxes[b] = nullptr;
+    for (t_object *b : elements(x->p_boxes)) ix.boxes.insert(b, nullptr);
   }
   if (static_cast<std::size_t>(linklist_getsize(x->p_lines)) != ix.lines.size()) {
     ++s_rebuilds;
@@ -127,6 +184,11 @@ Index *index_of(t_jpatcher *x) {
     for (auto l = v.rbegin(); l != v.rend(); ++l) add_line(ix, *l);
   }
   return &ix;
+}
+
+Index *find_index(t_jpatcher *x) {
+  auto it = s_indexes.find(x);
+  return it == s_indexes.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -144,34 +206,51 @@ void jpatcher_index_free(t_jpatcher *x) {
 
 void jpatcher_index_linkbox(t_jpatcher *x, t_object *box) {
   std::lock_guard<std::mutex> g(s_lock);
-  auto it = s_indexes.find(x);
-  if (it != s_indexes.end() && !it->second.boxes.count(box)) add_box(it->second, box);
+  Index *ix = find_index(x);
+  if (!ix) return;
+  bool listed = false;
+  ix->boxes.each(box, [&](const void *) { return !(listed = true); });
+  if (!listed) add_box(*ix, box);
 }
 
 void jpatcher_index_unlinkbox(t_jpatcher *x, t_object *box) {
   std::lock_guard<std::mutex> g(s_lock);
-  auto it = s_indexes.find(x);
-  if (it == s_indexes.end()) return;
-  Index &ix = it->second;
-  auto b = ix.boxes.find(box);
-  if (b == ix.boxes.end()) return;
-  auto id = ix.byid_stale ? ix.byid.end() : ix.byid.find(b->second);
-  if (id != ix.byid.end() && id->second == box) ix.byid.erase(id);
-  ix.boxes.erase(b);
+  Index *ix = find_index(x);
+  if (!ix) return;
+  bool listed = false;
+  t_symbol *id = nullptr;
+  ix->boxes.each(box, [&](const void *v) {
+    listed = true;
+    id = static_cast<t_symbol *>(const_cast<void *>(v));
+    return false;
+  });
+  if (!listed) return;
+  ix->boxes.erase(box);
+  if (!ix->byid_stale) ix->byid.erase(id, box);
   // The box a shared id named may be gone: the next look-up builds the index again.
-  if (ix.sharedids) ix.boxes.clear();
+  if (ix->sharedids) ix->boxes.clear();
 }
 
 void jpatcher_index_linkline(t_jpatcher *x, t_object *line) {
   std::lock_guard<std::mutex> g(s_lock);
-  auto it = s_indexes.find(x);
-  if (it != s_indexes.end() && !it->second.lines.count(line)) add_line(it->second, line);
+  Index *ix = find_index(x);
+  if (ix && !ix->lines.find(line)) add_line(*ix, line);
 }
 
 void jpatcher_index_unlinkline(t_jpatcher *x, t_object *line) {
   std::lock_guard<std::mutex> g(s_lock);
-  auto it = s_indexes.find(x);
-  if (it != s_indexes.end()) remove_line(it->second, line);
+  if (Index *ix = find_index(x)) remove_line(*ix, line);
+}
+
+void jpatcher_index_lineends(t_jpatcher *x, t_object *line) {
+  std::lock_guard<std::mutex> g(s_lock);
+  Index *ix = find_index(x);
+  if (!ix || !ix->lines.find(line)) return;
+  const t_jpatchline *l = line_of(line);
+  if (!l->l_box2) return;
+  bool filed = false;
+  ix->to.each(l->l_box2, [&](const void *v) { return !(filed = v == line); });
+  if (!filed) ix->to.insert(l->l_box2, line);
 }
 
 t_object *jpatcher_index_boxfromid(t_jpatcher *x, t_symbol *id) {
@@ -180,14 +259,11 @@ t_object *jpatcher_index_boxfromid(t_jpatcher *x, t_symbol *id) {
     if (Index *ix = index_of(x)) {
       if (ix->byid_stale) {
         ix->byid_stale = false;
-        std::vector<const void *> boxes;
-        for (const auto &b : ix->boxes) boxes.push_back(b.first);
-        for (const void *b : boxes) file_id(*ix, b);
+        for (t_object *b : elements(x->p_boxes)) file_id(*ix, b);
       }
       if (!ix->sharedids) {
-        auto it = ix->byid.find(id);
-        if (it == ix->byid.end()) return nullptr;
-        if (id_of(it->second) == id) return it->second;
+        auto *box = static_cast<t_object *>(const_cast<void *>(ix->byid.find(id)));
+        if (!box || id_of(box) == id) return box;
         ix->boxes.clear();  // an id changed: built again on the next look-up
       }
     }
@@ -203,7 +279,11 @@ bool jpatcher_hasbox(t_jpatcher *x, const void *box) {
   if (!x || !x->p_boxes || !box) return false;
   {
     std::lock_guard<std::mutex> g(s_lock);
-    if (Index *ix = index_of(x)) return ix->boxes.count(box) != 0;
+    if (Index *ix = index_of(x)) {
+      bool listed = false;
+      ix->boxes.each(box, [&](const void *) { return !(listed = true); });
+      return listed;
+    }
   }
   return linklist_objptr2index(x->p_boxes, const_cast<void *>(box)) >= 0;
 }
@@ -212,7 +292,7 @@ bool jpatcher_hasline(t_jpatcher *x, const void *line) {
   if (!x || !x->p_lines || !line) return false;
   {
     std::lock_guard<std::mutex> g(s_lock);
-    if (Index *ix = index_of(x)) return ix->lines.count(line) != 0;
+    if (Index *ix = index_of(x)) return ix->lines.find(line) != nullptr;
   }
   return linklist_objptr2index(x->p_lines, const_cast<void *>(line)) >= 0;
 }
@@ -227,31 +307,23 @@ t_object *jpatcher_index_patchline(t_jpatcher *x, t_object *srcbox, t_atom_long 
   {
     std::lock_guard<std::mutex> g(s_lock);
     if (Index *ix = index_of(x)) {
-      auto it = ix->from.find(srcbox);
-      if (it == ix->from.end()) return nullptr;
-      t_object *best = nullptr;
-      std::uint64_t newest = 0;
-      for (t_object *l : it->second) {
-        if (!matches(l)) continue;
-        const std::uint64_t when = ix->lines[l].stamp;
+      const void *best = nullptr;
+      std::uintptr_t newest = 0;
+      ix->from.each(srcbox, [&](const void *l) {
+        if (!matches(l)) return true;
+        const std::uintptr_t when = stamp_of(*ix, l);
         if (!best || when > newest) {
           best = l;
           newest = when;
         }
-      }
-      return best;
+        return true;
+      });
+      return static_cast<t_object *>(const_cast<void *>(best));
     }
   }
   for (t_object *l : elements(x->p_lines))
     if (matches(l)) return l;
   return nullptr;
-}
-
-void jpatcher_index_lineends(t_jpatcher *x, t_object *line) {
-  std::lock_guard<std::mutex> g(s_lock);
-  auto it = s_indexes.find(x);
-  if (it == s_indexes.end()) return;
-  if (const std::uint64_t stamp = remove_line(it->second, line)) add_line(it->second, line, stamp);
 }
 
 std::vector<t_object *> jpatcher_linesofbox(t_jpatcher *x, const void *box) {
@@ -264,14 +336,16 @@ std::vector<t_object *> jpatcher_linesofbox(t_jpatcher *x, const void *box) {
   {
     std::lock_guard<std::mutex> g(s_lock);
     if (Index *ix = index_of(x)) {
+      auto take = [&](const void *l) {
+        v.push_back(static_cast<t_object *>(const_cast<void *>(l)));
+        return true;
+      };
       // A cord from the box to itself is filed under both ends: taken once, from its source.
-      if (auto it = ix->from.find(box); it != ix->from.end())
-        for (t_object *l : it->second)
-          if (touches(l)) v.push_back(l);
-      if (auto it = ix->to.find(box); it != ix->to.end())
-        for (t_object *l : it->second)
-          if (touches(l) && line_of(l)->l_box1 != box) v.push_back(l);
-      newest_first(*ix, v);
+      ix->from.each(box, [&](const void *l) { return touches(l) ? take(l) : true; });
+      ix->to.each(box,
+                  [&](const void *l) { return touches(l) && line_of(l)->l_box1 != box ? take(l) : true; });
+      std::sort(v.begin(), v.end(),
+                [&](t_object *a, t_object *b) { return stamp_of(*ix, a) > stamp_of(*ix, b); });
       return v;
     }
   }
