@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "console_capture.h"
@@ -135,6 +136,108 @@ TEST(SysthreadMutex, NewlockMakesOneMutexEvenUnderARace) {
   for (auto &t : threads) systhread_join(t, nullptr);
   EXPECT_EQ(counter, 8 * 2000);
   systhread_mutex_free(shared);
+}
+
+// A normal mutex is biased to its first thread; the threads that come later still exclude it, wait
+// for its critical section to end and see what it wrote.
+TEST(SysthreadMutex, AMutexOneThreadUsedExcludesTheThreadsThatComeLater) {
+  struct Shared {
+    t_systhread_mutex m = nullptr;
+    long value = 0;        // written only with the mutex held
+    long seen = 0;         // what the second thread found
+    t_atom_long busy = 0;  // its trylock while the first holds the mutex
+    std::atomic<bool> trying{false};
+  } s;
+  ASSERT_EQ(systhread_mutex_new(&s.m, SYSTHREAD_MUTEX_NORMAL), 0);
+  for (int i = 0; i < 1000; ++i) {  // the first thread alone
+    ASSERT_EQ(systhread_mutex_lock(s.m), 0);
+    ++s.value;
+    ASSERT_EQ(systhread_mutex_unlock(s.m), 0);
+  }
+  EXPECT_EQ(systhread_mutex_lock(s.m), 0);
+  EXPECT_NE(systhread_mutex_trylock(s.m), 0);  // held already
+  struct Second {
+    static void *run(void *p) {
+      auto *sh = static_cast<Shared *>(p);
+      sh->busy = systhread_mutex_trylock(sh->m);
+      sh->trying = true;
+      systhread_mutex_lock(sh->m);  // waits for the first thread's critical section
+      sh->seen = sh->value;
+      sh->value = -1;
+      systhread_mutex_unlock(sh->m);
+      return nullptr;
+    }
+  };
+  t_systhread t{};
+  systhread_create(reinterpret_cast<method>(Second::run), &s, 0, 0, 0, &t);
+  while (!s.trying) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(s.value, 1000);  // the second thread is still waiting
+  s.value = 1001;
+  systhread_mutex_unlock(s.m);
+  systhread_join(t, nullptr);
+  EXPECT_NE(s.busy, 0);
+  EXPECT_EQ(s.seen, 1001);
+  EXPECT_EQ(s.value, -1);
+
+  // From now on several threads share it as any mutex.
+  static long counter = 0;
+  static t_systhread_mutex shared = nullptr;
+  shared = s.m;
+  counter = 0;
+  struct Worker {
+    static void *run(void *) {
+      for (int i = 0; i < 5000; ++i) {
+        systhread_mutex_lock(shared);
+        long v = counter;
+        if (i % 500 == 0) std::this_thread::yield();
+        counter = v + 1;
+        systhread_mutex_unlock(shared);
+      }
+      return nullptr;
+    }
+  };
+  std::vector<t_systhread> threads(4);
+  for (auto &w : threads) systhread_create(reinterpret_cast<method>(Worker::run), nullptr, 0, 0, 0, &w);
+  Worker::run(nullptr);
+  for (auto &w : threads) systhread_join(w, nullptr);
+  EXPECT_EQ(counter, 5 * 5000);
+  systhread_mutex_free(s.m);
+}
+
+// Waiting on a condition with a mutex its thread holds by its bias lets another thread in.
+TEST(SysthreadCond, WaitingReleasesAMutexHeldByItsFirstThread) {
+  struct Shared {
+    t_systhread_mutex m = nullptr;
+    t_systhread_cond c = nullptr;
+    bool ready = false;
+  } s;
+  ASSERT_EQ(systhread_mutex_new(&s.m, 0), 0);
+  ASSERT_EQ(systhread_cond_new(&s.c, 0), 0);
+  for (int i = 0; i < 10; ++i) {
+    systhread_mutex_lock(s.m);
+    systhread_mutex_unlock(s.m);
+  }
+  struct Signaller {
+    static void *run(void *p) {
+      auto *sh = static_cast<Shared *>(p);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      systhread_mutex_lock(sh->m);
+      sh->ready = true;
+      systhread_cond_signal(sh->c);
+      systhread_mutex_unlock(sh->m);
+      return nullptr;
+    }
+  };
+  systhread_mutex_lock(s.m);
+  t_systhread t{};
+  systhread_create(reinterpret_cast<method>(Signaller::run), &s, 0, 0, 0, &t);
+  while (!s.ready) systhread_cond_wait(s.c, s.m);
+  systhread_mutex_unlock(s.m);
+  systhread_join(t, nullptr);
+  EXPECT_TRUE(s.ready);
+  systhread_cond_free(s.c);
+  systhread_mutex_free(s.m);
 }
 
 TEST(SysthreadCond, SignalWakesAWaiter) {
