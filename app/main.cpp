@@ -6,6 +6,7 @@
 #include "sketch/sketch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
+#include "yol/jpatcherlib_ui.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ class YolApplication : public juce::JUCEApplication {
   ~YolApplication() override = default;
 
   void initialise(const juce::String &commandLine) override {
-    sketch_install();  // the drawing object's set-up joins the object extensions' start-up
+    sketch_install();          // the drawing object's set-up joins the object extensions' start-up
+    jpatcherlib_ui_install();  // the user-interface steps of start-up
     yol_startup();
     yolapplication_initclass();
     t_yolapplication *x = yolapplication_instance();

@@ -1,0 +1,33 @@
+// What the parts of the graphics layer share among themselves.
+#ifndef YOL_GRAPHICS_JGRAPHICS_INTERNAL_H
+#define YOL_GRAPHICS_JGRAPHICS_INTERNAL_H
+
+#include "yol/jgraphics_juce.h"
+
+#include <algorithm>
+#include <cmath>
+
+// A coordinate as an int, truncated toward zero (0 for values that are not finite).
+inline int jgraphics_trunc(double v) {
+  return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e9, 1e9)) : 0;
+}
+
+// A surface record over the image (owned; may be null), reference count 1.
+t_jsurface *jgraphics_surface_new(juce::Image *image);
+// Whether an image of that size may be made: both sides from 1 to 65535 and no more pixels than
+// the limit.
+bool jgraphics_image_size_allowed(t_atom_long width, t_atom_long height);
+// Maps the point in place in single precision.
+void jgraphics_map_point(const juce::AffineTransform &t, double *x, double *y);
+// Removes a named surface from the shared image table (its last reference is going).
+void jgraphics_forget_shared_surface(t_jsurface *s);
+// The whole of a file, or false (missing, unreadable, or larger than an image file can be).
+bool jgraphics_read_file(const char *nativepath, juce::MemoryBlock &out);
+// The first of the bundle's resources name.ext (for each extension in order), then name, that
+// exists, read whole; false when none exists or none can be read.
+bool jgraphics_read_resource(const void *bundle, const char *name,
+                             std::initializer_list<const char *> extensions, juce::MemoryBlock &out);
+// The native path of a file by name and path id (which must exist), or false.
+bool jgraphics_native_path(const char *filename, short path, char *native);
+
+#endif

@@ -1,0 +1,260 @@
+// SVG drawings: the document is read as XML (expat) into the toolkit's element tree, checked, and
+// made into a toolkit drawable.
+//
+// The toolkit's SVG reader recurses along the document and along its references, and decodes the
+// images that a drawing names. So a document is refused when it nests deeper than the toolkit
+// can follow or when its references form a cycle (a circular reference is an error in SVG), and
+// an image whose data does not decode, or whose size is out of reach, loses its link.
+#include "graphics/jgraphics_internal.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <unordered_map>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "yol/ext_mess.h"
+#include "yol/ext_path.h"
+#include "yol/ext_post.h"
+
+struct _jsvg {
+  std::unique_ptr<juce::Drawable> drawable;
+};
+
+namespace {
+
+// Deeper documents are refused.
+constexpr size_t kMaxDepth = 256;
+
+// ---- Reading the XML --------------------------------------------------------------------------------------
+
+struct TreeBuilder {
+  XML_Parser parser = nullptr;
+  std::unique_ptr<juce::XmlElement> root;
+  std::vector<juce::XmlElement *> open;
+  juce::String text;  // character data not yet placed
+  bool failed = false;
+
+  void place_text() {
+    if (!open.empty() && text.containsNonWhitespaceChars()) open.back()->addTextElement(text);
+    text.clear();
+  }
+  void fail() {
+    failed = true;
+    XML_StopParser(parser, XML_FALSE);
+  }
+
+  static void on_start(void *data, const XML_Char *name, const XML_Char **atts) {
+    auto *b = static_cast<TreeBuilder *>(data);
+    if (b->failed) return;
+    b->place_text();
+    if (b->open.size() >= kMaxDepth) return b->fail();
+    auto e = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(name));
+    for (int i = 0; atts[i] && atts[i + 1]; i += 2)
+      e->setAttribute(juce::Identifier(juce::String::fromUTF8(atts[i])), juce::String::fromUTF8(atts[i + 1]));
+    juce::XmlElement *raw = e.get();
+    if (b->open.empty())
+      b->root = std::move(e);
+    else
+      b->open.back()->addChildElement(e.release());
+    b->open.push_back(raw);
+  }
+  static void on_end(void *data, const XML_Char *) {
+    auto *b = static_cast<TreeBuilder *>(data);
+    if (b->failed) return;
+    b->place_text();
+    b->open.pop_back();
+  }
+  static void on_text(void *data, const XML_Char *s, int len) {
+    auto *b = static_cast<TreeBuilder *>(data);
+    if (!b->failed) b->text += juce::String::fromUTF8(s, len);
+  }
+};
+
+std::unique_ptr<juce::XmlElement> read_xml(const char *text, size_t length) {
+  if (length > static_cast<size_t>(INT32_MAX)) return nullptr;
+  TreeBuilder b;
+  b.parser = XML_ParserCreate(nullptr);
+  if (!b.parser) return nullptr;
+  XML_SetUserData(b.parser, &b);
+  XML_SetElementHandler(b.parser, TreeBuilder::on_start, TreeBuilder::on_end);
+  XML_SetCharacterDataHandler(b.parser, TreeBuilder::on_text);
+  const bool ok = XML_Parse(b.parser, text, static_cast<int>(length), XML_TRUE) == XML_STATUS_OK;
+  XML_ParserFree(b.parser);
+  if (!ok || b.failed) return nullptr;
+  return std::move(b.root);
+}
+
+// ---- Checking the tree ------------------------------------------------------------------------------------
+
+// The ids that a value names: "#id" of a link, "url(#id)" of a paint, clip or style.
+void linked_ids(const juce::String &value, bool link, juce::StringArray &out) {
+  if (link && value.startsWithChar('#')) out.add(value.substring(1));
+  for (int i = value.indexOfIgnoreCase("url("); i >= 0; i = value.indexOfIgnoreCase(i + 4, "url(")) {
+    const juce::String rest = value.substring(i);
+    out.add(rest.fromFirstOccurrenceOf("#", false, false).upToFirstOccurrenceOf(")", false, false).trim());
+  }
+}
+
+juce::String image_link(const juce::XmlElement &e) { return e.getStringAttribute("xlink:href"); }
+
+// The bytes an image element links to, as the toolkit would read them; false when it reads none.
+bool linked_image_bytes(const juce::String &link, juce::MemoryBlock &out) {
+  if (link.startsWith("data:")) {
+    const int comma = link.indexOf(",");
+    const juce::String format = link.substring(5, comma).trim();
+    const int semi = format.indexOf(";");
+    const juce::String mime = format.substring(0, semi).trim();
+    if (!format.substring(semi + 1).trim().equalsIgnoreCase("base64") ||
+        !(mime.equalsIgnoreCase("image/png") || mime.equalsIgnoreCase("image/jpeg")))
+      return false;
+    juce::MemoryOutputStream bytes;
+    if (!juce::Base64::convertFromBase64(bytes, link.substring(comma + 1).removeCharacters("\t\n\r ")))
+      return false;
+    out = bytes.getMemoryBlock();
+    return true;
+  }
+  const juce::File f = juce::File().getParentDirectory().getChildFile(link);
+  return f.existsAsFile() && jgraphics_read_file(f.getFullPathName().toRawUTF8(), out);
+}
+
+bool size_in_reach(const juce::XmlElement &e, const char *attr, int natural, int &out) {
+  const double v = e.hasAttribute(attr) ? e.getStringAttribute(attr).getFloatValue() : natural;
+  if (!std::isfinite(v) || v < 0. || v > 65535.) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// An image whose bytes do not decode, or that would be scaled past the pixel limit, keeps no link.
+void check_image(juce::XmlElement &e) {
+  const juce::String link = image_link(e);
+  juce::MemoryBlock bytes;
+  if (link.isEmpty() || !linked_image_bytes(link, bytes)) return;  // nothing the toolkit would decode
+  const juce::Image image = jgraphics_decode_image(bytes.getData(), bytes.getSize());
+  int w = 0, h = 0;
+  if (!image.isValid() || !size_in_reach(e, "width", image.getWidth(), w) ||
+      !size_in_reach(e, "height", image.getHeight(), h) ||
+      (w > 0 && h > 0 && !jgraphics_image_size_allowed(w, h)))
+    e.removeAttribute("xlink:href");
+}
+
+// Every element in document order, with its place; image links checked on the way.
+struct Node {
+  juce::XmlElement *element;
+  std::vector<size_t> edges;  // children, then the elements it names
+};
+
+// False when the document's references (with each element standing for its subtree) form a cycle.
+bool references_acyclic(juce::XmlElement &root) {
+  std::vector<Node> nodes;
+  std::unordered_map<juce::XmlElement *, size_t> index;
+  std::vector<juce::XmlElement *> todo{&root};
+  juce::String css;
+  while (!todo.empty()) {
+    juce::XmlElement *e = todo.back();
+    todo.pop_back();
+    index[e] = nodes.size();
+    nodes.push_back({e, {}});
+    if (e->getTagNameWithoutNamespace() == "style") css += e->getAllSubText();
+    if (e->getTagNameWithoutNamespace() == "image") check_image(*e);
+    std::vector<juce::XmlElement *> children;
+    for (auto *c : e->getChildIterator())
+      if (!c->isTextElement()) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
+  }
+  // Ids as the toolkit finds them: the first element in document order below the root, not a defs.
+  std::unordered_map<juce::String, size_t> ids;
+  for (size_t i = 1; i < nodes.size(); i++) {
+    const juce::XmlElement *e = nodes[i].element;
+    if (e->hasAttribute("id") && !e->hasTagName("defs")) ids.emplace(e->getStringAttribute("id"), i);
+  }
+  juce::StringArray css_ids;
+  linked_ids(css, false, css_ids);
+  for (Node &n : nodes) {
+    for (auto *c : n.element->getChildIterator())
+      if (!c->isTextElement()) n.edges.push_back(index[c]);
+    juce::StringArray named;
+    for (int a = 0; a < n.element->getNumAttributes(); a++)
+      linked_ids(n.element->getAttributeValue(a), n.element->getAttributeName(a) == "xlink:href", named);
+    if (n.element->hasAttribute("class")) named.addArray(css_ids);
+    for (const juce::String &id : named)
+      if (auto it = ids.find(id); it != ids.end()) n.edges.push_back(it->second);
+  }
+  // Depth-first search without recursion: 1 on the current path, 2 done.
+  std::vector<char> state(nodes.size(), 0);
+  std::vector<std::pair<size_t, size_t>> stack;
+  for (size_t start = 0; start < nodes.size(); start++) {
+    if (state[start]) continue;
+    stack.push_back({start, 0});
+    state[start] = 1;
+    while (!stack.empty()) {
+      auto &[n, next] = stack.back();
+      if (next == nodes[n].edges.size()) {
+        state[n] = 2;
+        stack.pop_back();
+        continue;
+      }
+      const size_t m = nodes[n].edges[next++];
+      if (state[m] == 1) return false;
+      if (state[m] == 0) {
+        state[m] = 1;
+        stack.push_back({m, 0});
+      }
+    }
+  }
+  return true;
+}
+
+t_jsvg *svg_from_text(const char *text, size_t length) {
+  std::unique_ptr<juce::XmlElement> xml = read_xml(text, length);
+  if (!xml || !references_acyclic(*xml)) return nullptr;
+  auto *svg = new t_jsvg;
+  svg->drawable = juce::Drawable::createFromSVG(*xml);
+  return svg;
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+t_jsvg *jsvg_create_from_file(const char *filename, short path) {
+  char native[MAX_PATH_CHARS];
+  if (!jgraphics_native_path(filename, path, native)) {
+    error("jsvg_create_from_file: can't get pathname");
+    return nullptr;
+  }
+  juce::MemoryBlock bytes;
+  if (!jgraphics_read_file(native, bytes)) return nullptr;
+  return svg_from_text(static_cast<const char *>(bytes.getData()), bytes.getSize());
+}
+
+t_jsvg *jsvg_create_from_xmlstring(const char *xmlstring) {
+  return xmlstring ? svg_from_text(xmlstring, std::strlen(xmlstring)) : nullptr;
+}
+
+t_jsvg *jsvg_create_from_resource(const void *bundle, const char *resource_name) {
+  juce::MemoryBlock bytes;
+  if (!jgraphics_read_resource(bundle, resource_name, {"svg"}, bytes)) return nullptr;
+  bytes.append("", 1);  // the text ends at its first zero
+  return jsvg_create_from_xmlstring(static_cast<const char *>(bytes.getData()));
+}
+
+void jsvg_get_size(t_jsvg *svg, double *width, double *height) {
+  if (width) *width = 0.;
+  if (height) *height = 0.;
+  if (!svg || !svg->drawable) return;
+  const juce::Rectangle<float> b = svg->drawable->getDrawableBounds();
+  if (width) *width = b.getX() + b.getWidth();
+  if (height) *height = b.getY() + b.getHeight();
+}
+
+void jsvg_render(t_jsvg *svg, t_jgraphics *g) {
+  juce::Graphics *gr = jgraphics_get_juce_graphics(g);
+  if (!svg || !svg->drawable || !gr) return;
+  svg->drawable->draw(*gr, 1.f, jgraphics_get_user_to_screen_transform(g));
+}
+
+void jsvg_destroy(t_jsvg *svg) { delete svg; }
+
+YOL_END_C

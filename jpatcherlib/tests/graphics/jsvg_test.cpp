@@ -1,0 +1,137 @@
+// SVG drawings: size, rendering under the user matrix and the base transform, files, and
+// documents that are not XML, nest too deep, refer to themselves or name bad images.
+#include <string>
+
+#include "graphics_fixture.h"
+
+namespace {
+
+using graphicstest::encode;
+using graphicstest::Folder;
+using graphicstest::two_colour_image;
+
+const char *const kRect =
+    "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+    "<rect x='10' y='10' width='30' height='20' fill='#ff0000'/></svg>";
+
+std::string nested(int depth) {
+  std::string s = "<svg>";
+  for (int i = 0; i < depth; i++) s += "<g>";
+  s += "<rect width='2' height='2'/>";
+  for (int i = 0; i < depth; i++) s += "</g>";
+  return s + "</svg>";
+}
+
+std::string base64(const juce::MemoryBlock &b) {
+  return juce::Base64::toBase64(b.getData(), b.getSize()).toStdString();
+}
+
+TEST(Svg, SizeIsTheExtentFromTheOrigin) {
+  double w = -1, h = -1;
+  jsvg_get_size(nullptr, &w, &h);
+  EXPECT_EQ(w, 0.);
+  EXPECT_EQ(h, 0.);
+  t_jsvg *svg = jsvg_create_from_xmlstring(kRect);
+  ASSERT_NE(svg, nullptr);
+  jsvg_get_size(svg, &w, &h);
+  EXPECT_NEAR(w, 40, 0.5);
+  EXPECT_NEAR(h, 30, 0.5);
+  jsvg_destroy(svg);
+  jsvg_destroy(nullptr);
+}
+
+TEST(Svg, RendersUnderTheUserMatrixThenTheBaseTransform) {
+  t_jsvg *svg = jsvg_create_from_xmlstring(kRect);
+  t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 120, 80);
+  t_jgraphics *g = jgraphics_create_zoomed(s, 2);
+  jgraphics_translate(g, 5, 0);
+  jsvg_render(svg, g);
+  jsvg_render(nullptr, g);
+  // The rectangle (10, 10)-(40, 30) moved by 5 and scaled by 2: (30, 20)-(90, 60).
+  EXPECT_EQ(s->image->getPixelAt(31, 21), juce::Colours::red);
+  EXPECT_EQ(s->image->getPixelAt(88, 58), juce::Colours::red);
+  EXPECT_EQ(s->image->getPixelAt(28, 21).getAlpha(), 0);
+  EXPECT_EQ(s->image->getPixelAt(92, 58).getAlpha(), 0);
+  jgraphics_destroy(g);
+  jgraphics_surface_destroy(s);
+  jsvg_destroy(svg);
+}
+
+TEST(Svg, FromAFile) {
+  Folder folder;
+  folder.write("r.svg", kRect, std::strlen(kRect));
+  t_jsvg *svg = jsvg_create_from_file("r.svg", folder.path);
+  ASSERT_NE(svg, nullptr);
+  double w = 0, h = 0;
+  jsvg_get_size(svg, &w, &h);
+  EXPECT_NEAR(w, 40, 0.5);
+  jsvg_destroy(svg);
+}
+
+TEST(Svg, DocumentsThatAreRefused) {
+  yoltest::ConsoleCapture console;
+  const std::string cases[] = {
+      "this is not xml",
+      "<svg><rect width='2'",                                                   // cut short
+      nested(300),                                                              // deeper than followed
+      "<svg><use id='a' xlink:href='#b'/><use id='b' xlink:href='#a'/></svg>",  // a use chain that loops
+      "<svg><clipPath id='c'><rect width='5' height='5' clip-path='url(#c)'/></clipPath>"
+      "<rect width='5' height='5' clip-path='url(#c)'/></svg>",  // a clip inside itself
+      "<!DOCTYPE svg [<!ENTITY a \"&a;\">]><svg>&a;</svg>",      // an entity inside itself
+  };
+  for (const std::string &text : cases) EXPECT_EQ(jsvg_create_from_xmlstring(text.c_str()), nullptr) << text;
+  EXPECT_EQ(jsvg_create_from_xmlstring(nullptr), nullptr);
+  EXPECT_EQ(console.count(), 0u);
+}
+
+TEST(Svg, DocumentsThatAreRead) {
+  const std::string cases[] = {
+      nested(200),
+      "<svg><defs><path id='p' d='M0 0 L4 4'/></defs><use xlink:href='#p'/><use xlink:href='#p'/></svg>",
+      "<svg><linearGradient id='g'><stop offset='0' stop-color='red'/></linearGradient>"
+      "<rect width='5' height='5' fill='url(#g)'/></svg>",
+  };
+  for (const std::string &text : cases) {
+    t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
+    EXPECT_NE(svg, nullptr) << text;
+    jsvg_destroy(svg);
+  }
+  // XML that is no SVG: a handle without a drawing.
+  t_jsvg *other = jsvg_create_from_xmlstring("<html/>");
+  ASSERT_NE(other, nullptr);
+  double w = 1, h = 1;
+  jsvg_get_size(other, &w, &h);
+  EXPECT_EQ(w, 0.);
+  jsvg_destroy(other);
+}
+
+TEST(Svg, ImagesThatDoNotDecodeLoseTheirLink) {
+  const juce::MemoryBlock png = encode(two_colour_image(), false);
+  const juce::MemoryBlock cut(png.getData(), png.getSize() / 2);
+  auto image = [](const std::string &data, const char *size = "width='20' height='10'") {
+    return "<svg><image " + std::string(size) + " xlink:href='data:image/png;base64," + data + "'/></svg>";
+  };
+  struct Case {
+    std::string text;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {image(base64(png)), true},
+      {image(base64(cut)), false},
+      {image(base64(png), "width='1e30' height='10'"), false},  // scaled out of reach
+      {image(base64(png), "width='60000' height='60000'"), false},
+  };
+  for (const Case &k : cases) {
+    t_jsvg *svg = jsvg_create_from_xmlstring(k.text.c_str());
+    ASSERT_NE(svg, nullptr);
+    t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 20, 10);
+    t_jgraphics *g = jgraphics_create(s);
+    jsvg_render(svg, g);
+    EXPECT_EQ(s->image->getPixelAt(2, 2) == juce::Colours::red, k.drawn) << k.text.substr(0, 60);
+    jgraphics_destroy(g);
+    jgraphics_surface_destroy(s);
+    jsvg_destroy(svg);
+  }
+}
+
+}  // namespace
