@@ -67,8 +67,9 @@ t_jgraphics *create_over(t_jsurface *target, const AffineTransform &base) {
   return g;
 }
 
-// The toolkit's pixel format of a surface format; values it does not know stay unknown.
-juce::Image::PixelFormat juce_format(t_jgraphics_format format) {
+}  // namespace
+
+juce::Image::PixelFormat jgraphics_juce_format(t_jgraphics_format format) {
   switch (static_cast<int>(format)) {
     case JGRAPHICS_FORMAT_ARGB32:
       return juce::Image::ARGB;
@@ -82,8 +83,6 @@ juce::Image::PixelFormat juce_format(t_jgraphics_format format) {
       return juce::Image::UnknownFormat;
   }
 }
-
-}  // namespace
 
 t_jsurface *jgraphics_surface_new(juce::Image *image) {
   auto *s = new t_jsurface{};
@@ -364,7 +363,7 @@ t_jsurface *jgraphics_image_surface_create(t_jgraphics_format format, t_atom_lon
   if (width == 0) width = 1;
   if (height == 0) height = 1;
   if (!jgraphics_image_size_allowed(width, height)) return nullptr;
-  return jgraphics_surface_new(new juce::Image(juce_format(format), width, height, true));
+  return jgraphics_surface_new(new juce::Image(jgraphics_juce_format(format), width, height, true));
 }
 
 void jgraphics_surface_reference(t_jsurface *s) {

@@ -1,5 +1,5 @@
-// Decoding image files held in memory: PNG through libpng, JPEG through libjpeg, GIF through the
-// toolkit's reader. Every decoder rejects damaged data as a whole (a truncated file gives no
+// Decoding image files held in memory: PNG through libpng, JPEG through libjpeg, GIF by a reader
+// of our own. Every decoder rejects damaged data as a whole (a truncated file gives no
 // image, never a partial one), and no image larger than the pixel limit is made: a file's header
 // cannot make us allocate what its size claims.
 #include "graphics/jgraphics_internal.h"
@@ -124,41 +124,197 @@ juce::Image decode_jpeg(const unsigned char *data, size_t size) {
 }
 
 // ---- GIF ------------------------------------------------------------------------------------------------
+// The toolkit's GIF reader trusts the file's codes (a code past the colour table reads outside it),
+// so GIFs are read here: the first image of the file, as the toolkit reads it (its own size, RGB,
+// or ARGB when a transparent colour is set), interlaced or not. A file whose pixels end early is
+// refused.
 
-// The size of the first image of a GIF, found as the toolkit's reader finds it, or false.
-bool gif_size(const unsigned char *d, size_t n, int &w, int &h) {
-  size_t i = 6 + 4 + 3;  // signature, screen size, flags
-  if (n < i) return false;
-  if (d[10] & 0x80) i += 3u * (2u << (d[10] & 7));  // the global colour table
-  auto skip_blocks = [&]() {
-    while (i < n) {
-      const size_t len = d[i++];
-      if (len == 0) return true;
-      i += len;
+struct GifReader {
+  const unsigned char *d;
+  size_t n, i = 0;
+  bool ok = true;
+
+  unsigned byte() {
+    if (i >= n) {
+      ok = false;
+      return 0;
     }
-    return false;
-  };
-  while (i < n) {
-    const unsigned char c = d[i++];
-    if (c == ';') return false;
-    if (c == '!') {
-      if (i++ >= n || !skip_blocks()) return false;
-      continue;
-    }
-    if (c != ',') continue;
-    if (i + 9 > n) return false;
-    w = d[i + 4] | (d[i + 5] << 8);
-    h = d[i + 6] | (d[i + 7] << 8);
-    return true;
+    return d[i++];
   }
-  return false;
-}
+  unsigned word() {
+    const unsigned lo = byte();
+    return lo | (byte() << 8);
+  }
+  void skip(size_t k) {
+    if (k > n - std::min(i, n)) ok = false;
+    i = ok ? i + k : n;
+  }
+  void skip_blocks() {
+    for (unsigned len = byte(); ok && len; len = byte()) skip(len);
+  }
+  void colours(unsigned count, juce::PixelARGB *table) {
+    for (unsigned c = 0; c < count && ok; c++) {
+      const auto r = static_cast<juce::uint8>(byte()), g = static_cast<juce::uint8>(byte()),
+                 b = static_cast<juce::uint8>(byte());
+      table[c].setARGB(0xff, r, g, b);
+    }
+  }
+};
+
+// The LZW codes of the image's data blocks, least significant bit first.
+struct GifCodes {
+  GifReader &in;
+  unsigned block = 0;  // bytes left in the current data block
+  bool ended = false;  // the terminating empty block was read
+  uint32_t bits = 0;
+  int have = 0;
+
+  int next(int width) {
+    while (have < width) {
+      if (block == 0) {
+        if (ended) return -1;
+        block = in.byte();
+        if (!in.ok) return -1;
+        if (block == 0) {
+          ended = true;
+          return -1;
+        }
+      }
+      bits |= static_cast<uint32_t>(in.byte()) << have;
+      if (!in.ok) return -1;
+      block--;
+      have += 8;
+    }
+    const int code = static_cast<int>(bits & ((1u << width) - 1));
+    bits >>= width;
+    have -= width;
+    return code;
+  }
+};
 
 juce::Image decode_gif(const unsigned char *data, size_t size) {
-  int w = 0, h = 0;
-  if (!gif_size(data, size, w, h) || !jgraphics_image_size_allowed(w, h)) return {};
-  juce::MemoryInputStream in(data, size, false);
-  return juce::GIFImageFormat().decodeImage(in);
+  GifReader in{data, size};
+  in.skip(6);  // the signature
+  in.skip(4);  // the screen size
+  const unsigned flags = in.byte();
+  in.skip(2);
+  juce::PixelARGB global[256], local[256];
+  unsigned global_count = 0;
+  if (flags & 0x80) in.colours(global_count = 2u << (flags & 7), global);
+  int transparent = -1;
+  while (in.ok) {
+    const unsigned c = in.byte();
+    if (!in.ok || c == ';') return {};
+    if (c == '!') {
+      const unsigned label = in.byte();
+      if (label == 0xf9) {
+        const unsigned len = in.byte();
+        const size_t start = in.i;
+        const unsigned gflags = in.byte();
+        in.skip(2);
+        const unsigned index = in.byte();
+        if (in.ok && len >= 4) transparent = (gflags & 1) ? static_cast<int>(index) : transparent;
+        in.i = start;
+        in.skip(len);
+      }
+      in.skip_blocks();
+      continue;
+    }
+    if (c != ',') continue;  // stray bytes between blocks are passed over
+    in.skip(4);              // the image's place on the screen
+    const int w = static_cast<int>(in.word()), h = static_cast<int>(in.word());
+    const unsigned iflags = in.byte();
+    const juce::PixelARGB *table = global;
+    unsigned count = global_count;
+    if (iflags & 0x80) {
+      in.colours(count = 2u << (iflags & 7), local);
+      table = local;
+    }
+    const unsigned min_size = in.byte();
+    if (!in.ok || min_size < 1 || min_size > 11 || !jgraphics_image_size_allowed(w, h)) return {};
+    const bool alpha = transparent >= 0;
+    juce::Image image(alpha ? juce::Image::ARGB : juce::Image::RGB, w, h, true);
+    const juce::Image::BitmapData bits(image, juce::Image::BitmapData::writeOnly);
+
+    // Rows in the order they come: straight down, or the four passes of an interlaced image.
+    const bool interlaced = (iflags & 0x40) != 0;
+    int pass = 0, row = 0, x = 0;
+    const int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
+    const int step = interlaced ? steps[0] : 1;
+    int row_step = step;
+    int64_t left = static_cast<int64_t>(w) * h;
+    auto put = [&](unsigned index) {
+      juce::PixelARGB p(0xff, 0, 0, 0);  // a code past the colour table is black
+      if (static_cast<int>(index) == transparent)
+        p = juce::PixelARGB(0, 0, 0, 0);
+      else if (index < count)
+        p = table[index];
+      juce::uint8 *dest = bits.getPixelPointer(x, row);
+      if (alpha)
+        *reinterpret_cast<juce::PixelARGB *>(dest) = p;
+      else
+        reinterpret_cast<juce::PixelRGB *>(dest)->set(p);
+      --left;
+      if (++x == w) {
+        x = 0;
+        row += row_step;
+        while (interlaced && row >= h && pass < 3) {
+          row = starts[++pass];
+          row_step = steps[pass];
+        }
+      }
+    };
+
+    const int clear = 1 << min_size, end = clear + 1;
+    uint16_t prefix[4096];
+    juce::uint8 suffix[4096];
+    juce::uint8 stack[4097];
+    for (int k = 0; k < clear; k++) suffix[k] = static_cast<juce::uint8>(k);
+    int width = static_cast<int>(min_size) + 1, next = clear + 2, prev = -1;
+    juce::uint8 first = 0;
+    GifCodes codes{in};
+    while (left > 0) {
+      int code = codes.next(width);
+      if (code < 0) return {};  // the pixels end early
+      if (code == clear) {
+        width = static_cast<int>(min_size) + 1;
+        next = clear + 2;
+        prev = -1;
+        continue;
+      }
+      if (code == end) break;
+      if (prev < 0) {
+        if (code >= clear) return {};
+        first = suffix[code];
+        put(first);
+        prev = code;
+        continue;
+      }
+      const int incode = code;
+      int depth = 0;
+      if (code > next) return {};
+      if (code == next) {
+        stack[depth++] = first;
+        code = prev;
+      }
+      while (code >= clear) {  // each entry's prefix is an older entry: the chain ends
+        stack[depth++] = suffix[code];
+        code = prefix[code];
+      }
+      first = suffix[code];
+      stack[depth++] = first;
+      while (depth > 0 && left > 0) put(stack[--depth]);
+      if (next < 4096) {
+        prefix[next] = static_cast<uint16_t>(prev);
+        suffix[next] = first;
+        if (++next == (1 << width) && width < 12) width++;
+      }
+      prev = incode;
+    }
+    if (left > 0) return {};
+    return image;
+  }
+  return {};
 }
 
 }  // namespace

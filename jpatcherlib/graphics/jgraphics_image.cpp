@@ -2,6 +2,8 @@
 // bundle's resources, shared by name), written as PNG or JPEG, their pixels, and drawing them.
 #include "graphics/jgraphics_internal.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -73,19 +75,6 @@ class ExternalDataImage final : public juce::ImagePixelData {
   void *freearg_;
 };
 
-juce::Image::PixelFormat data_format(t_jgraphics_format format) {
-  switch (format) {
-    case JGRAPHICS_FORMAT_ARGB32:
-      return juce::Image::ARGB;
-    case JGRAPHICS_FORMAT_RGB24:
-      return juce::Image::RGB;
-    case JGRAPHICS_FORMAT_A8:
-      return juce::Image::SingleChannel;
-    default:
-      return juce::Image::UnknownFormat;
-  }
-}
-
 // Caller pixels 0xAARRGGBB made premultiplied: each colour channel c becomes (c * a + 127) / 255.
 void premultiply(unsigned char *data, t_atom_long width, t_atom_long height, t_atom_long rowbytes) {
   for (t_atom_long y = 0; y < height; y++) {
@@ -152,9 +141,10 @@ void jgraphics_forget_shared_surface(t_jsurface *s) {
 }
 
 bool jgraphics_read_file(const char *nativepath, juce::MemoryBlock &out) {
-  const juce::File f(juce::String::fromUTF8(nativepath));
-  if (!f.existsAsFile() || f.getSize() > kMaxImageFileBytes) return false;
-  return f.loadFileAsData(out);
+  // Regular files only: a device or a pipe never ends, or never answers.
+  struct stat st;
+  if (::stat(nativepath, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxImageFileBytes) return false;
+  return juce::File(juce::String::fromUTF8(nativepath)).loadFileAsData(out);
 }
 
 bool jgraphics_read_resource(const void *bundle, const char *name,
@@ -185,7 +175,7 @@ t_jsurface *jgraphics_image_surface_create_for_data(unsigned char *data, t_jgrap
                                                     t_atom_long width, t_atom_long height,
                                                     t_atom_long rowbytes, void (*freefun)(void *),
                                                     void *freearg) {
-  const juce::Image::PixelFormat f = data_format(format);
+  const juce::Image::PixelFormat f = jgraphics_juce_format(format);
   const int stride = f == juce::Image::ARGB ? 4 : (f == juce::Image::RGB ? 3 : 1);
   if (!data || f == juce::Image::UnknownFormat || width <= 0 || height <= 0 ||
       rowbytes < static_cast<int64_t>(width) * stride)
@@ -198,7 +188,8 @@ t_jsurface *jgraphics_image_surface_create_for_data_premult(unsigned char *data,
                                                             t_atom_long width, t_atom_long height,
                                                             t_atom_long rowbytes, void (*freefun)(void *),
                                                             void *freearg) {
-  if (format == JGRAPHICS_FORMAT_ARGB32 && data && width > 0 && height > 0 && rowbytes >= 4 * width)
+  if (format == JGRAPHICS_FORMAT_ARGB32 && data && width > 0 && height > 0 &&
+      static_cast<int64_t>(rowbytes) >= 4 * static_cast<int64_t>(width))
     premultiply(data, width, height, rowbytes);
   return jgraphics_image_surface_create_for_data(data, format, width, height, rowbytes, freefun, freearg);
 }
@@ -366,6 +357,9 @@ void jgraphics_image_surface_clear(t_jsurface *s, t_atom_long x, t_atom_long y, 
 void jgraphics_image_surface_scroll(t_jsurface *s, t_atom_long x, t_atom_long y, t_atom_long width,
                                     t_atom_long height, t_atom_long dx, t_atom_long dy, t_jpath **exposed) {
   if (!s || !s->image || !s->image->isValid()) return;
+  constexpr int64_t kFar = int64_t(1) << 30;  // past any image: the sums below stay in range
+  for (int64_t v : {int64_t(x), int64_t(y), int64_t(width), int64_t(height), int64_t(dx), int64_t(dy)})
+    if (v > kFar || v < -kFar) return;
   const juce::Rectangle<int> area(x, y, width, height);
   if (exposed) {
     juce::RectangleList<int> left(area);

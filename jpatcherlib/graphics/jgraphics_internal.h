@@ -12,6 +12,9 @@ inline int jgraphics_trunc(double v) {
   return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e9, 1e9)) : 0;
 }
 
+// The toolkit's pixel format of a surface format: 0, 1, 2 as listed, the toolkit's single channel
+// (3) as it is; any other value is a format the toolkit does not know.
+juce::Image::PixelFormat jgraphics_juce_format(t_jgraphics_format format);
 // A surface record over the image (owned; may be null), reference count 1.
 t_jsurface *jgraphics_surface_new(juce::Image *image);
 // Whether an image of that size may be made: both sides from 1 to 65535 and no more pixels than

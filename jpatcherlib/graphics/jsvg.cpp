@@ -4,12 +4,14 @@
 // The toolkit's SVG reader recurses along the document and along its references, and decodes the
 // images that a drawing names. So a document is refused when it nests deeper than the toolkit
 // can follow or when its references form a cycle (a circular reference is an error in SVG), and
-// an image whose data does not decode, or whose size is out of reach, loses its link.
+// the images are decoded here first: the toolkit gets each as a clean PNG, or, when its data does
+// not decode or its size is out of reach, without its link.
 #include "graphics/jgraphics_internal.h"
 
 #include <expat.h>
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,10 +99,10 @@ void linked_ids(const juce::String &value, bool link, juce::StringArray &out) {
   }
 }
 
-juce::String image_link(const juce::XmlElement &e) { return e.getStringAttribute("xlink:href"); }
-
-// The bytes an image element links to, as the toolkit would read them; false when it reads none.
+// What the toolkit would decode for an image element: false when it reads nothing (no link, data
+// of another kind, a file that is not there); else the bytes, empty when they cannot be read.
 bool linked_image_bytes(const juce::String &link, juce::MemoryBlock &out) {
+  if (link.isEmpty()) return false;
   if (link.startsWith("data:")) {
     const int comma = link.indexOf(",");
     const juce::String format = link.substring(5, comma).trim();
@@ -116,7 +118,9 @@ bool linked_image_bytes(const juce::String &link, juce::MemoryBlock &out) {
     return true;
   }
   const juce::File f = juce::File().getParentDirectory().getChildFile(link);
-  return f.existsAsFile() && jgraphics_read_file(f.getFullPathName().toRawUTF8(), out);
+  if (!f.existsAsFile()) return false;
+  if (!jgraphics_read_file(f.getFullPathName().toRawUTF8(), out)) out.reset();
+  return true;
 }
 
 bool size_in_reach(const juce::XmlElement &e, const char *attr, int natural, int &out) {
@@ -126,17 +130,110 @@ bool size_in_reach(const juce::XmlElement &e, const char *attr, int natural, int
   return true;
 }
 
-// An image whose bytes do not decode, or that would be scaled past the pixel limit, keeps no link.
+// The toolkit decodes an image element's bytes itself, and its readers fail badly on damaged
+// files: so the image is decoded here and handed over as a PNG of our own making. An image whose
+// bytes do not decode (or cannot be read), or that would be scaled past the pixel limit, keeps no
+// link.
 void check_image(juce::XmlElement &e) {
-  const juce::String link = image_link(e);
   juce::MemoryBlock bytes;
-  if (link.isEmpty() || !linked_image_bytes(link, bytes)) return;  // nothing the toolkit would decode
+  if (!linked_image_bytes(e.getStringAttribute("xlink:href"), bytes)) return;
   const juce::Image image = jgraphics_decode_image(bytes.getData(), bytes.getSize());
   int w = 0, h = 0;
+  juce::MemoryOutputStream png;
   if (!image.isValid() || !size_in_reach(e, "width", image.getWidth(), w) ||
       !size_in_reach(e, "height", image.getHeight(), h) ||
-      (w > 0 && h > 0 && !jgraphics_image_size_allowed(w, h)))
+      (w > 0 && h > 0 && !jgraphics_image_size_allowed(w, h)) ||
+      !juce::PNGImageFormat().writeImageToStream(image, png)) {
     e.removeAttribute("xlink:href");
+    return;
+  }
+  e.setAttribute("xlink:href",
+                 "data:image/png;base64," + juce::Base64::toBase64(png.getData(), png.getDataSize()));
+}
+
+// The longest start of SVG path data that is whole commands by the grammar of path data. The
+// toolkit's reader steps past the end of data that ends inside a command; the rest of data that
+// breaks the grammar is not drawn, as SVG renders a path up to its first error.
+size_t path_data_prefix(const std::string &d) {
+  const size_t n = d.size();
+  size_t i = 0, good = 0;
+  auto digit = [&](size_t k) { return k < n && d[k] >= '0' && d[k] <= '9'; };
+  auto wsp = [&] {
+    while (i < n && (d[i] == ' ' || d[i] == '\t' || d[i] == '\n' || d[i] == '\r')) i++;
+  };
+  auto number = [&] {
+    size_t j = i, digits = 0;
+    if (j < n && (d[j] == '+' || d[j] == '-')) j++;
+    for (; digit(j); j++) digits++;
+    if (j < n && d[j] == '.')
+      for (j++; digit(j); j++) digits++;
+    if (!digits) return false;
+    if (j < n && (d[j] == 'e' || d[j] == 'E')) {
+      size_t k = j + 1;
+      if (k < n && (d[k] == '+' || d[k] == '-')) k++;
+      if (!digit(k)) return false;
+      while (digit(k)) k++;
+      j = k;
+    }
+    i = j;
+    return true;
+  };
+  auto flag = [&] {
+    if (i >= n || (d[i] != '0' && d[i] != '1')) return false;
+    i++;
+    return true;
+  };
+  static const std::string kCommands = "MmLlTtHhVvCcSsQqAaZz";
+  static const int kArity[] = {2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 6, 6, 4, 4, 4, 4, 7, 7, 0, 0};
+  wsp();
+  while (i < n) {
+    const size_t which = kCommands.find(d[i]);
+    if (which == std::string::npos || (good == 0 && d[i] != 'M' && d[i] != 'm')) break;
+    const int arity = kArity[which];
+    const bool arc = d[i] == 'A' || d[i] == 'a';
+    i++;
+    wsp();
+    if (arity == 0) {
+      good = i;
+      continue;
+    }
+    int groups = 0;
+    for (;;) {
+      const size_t start = i;
+      bool ok = true;
+      for (int a = 0; a < arity && ok; a++) {
+        if (a > 0) {
+          wsp();
+          if (i < n && d[i] == ',') i++;
+          wsp();
+        }
+        ok = arc && (a == 3 || a == 4) ? flag() : number();
+      }
+      if (!ok) {
+        i = start;
+        break;
+      }
+      groups++;
+      good = i;
+      wsp();
+      if (i < n && d[i] == ',') {
+        i++;
+        wsp();
+      }
+    }
+    if (groups == 0) break;
+    i = good;
+    wsp();
+  }
+  return good;
+}
+
+// Path data the toolkit can read whole.
+void check_path(juce::XmlElement &e) {
+  if (!e.hasAttribute("d")) return;
+  const std::string d = e.getStringAttribute("d").toStdString();
+  const size_t keep = path_data_prefix(d);
+  if (keep < d.size()) e.setAttribute("d", juce::String::fromUTF8(d.data(), static_cast<int>(keep)));
 }
 
 // Every element in document order, with its place; image links checked on the way.
@@ -158,6 +255,7 @@ bool references_acyclic(juce::XmlElement &root) {
     nodes.push_back({e, {}});
     if (e->getTagNameWithoutNamespace() == "style") css += e->getAllSubText();
     if (e->getTagNameWithoutNamespace() == "image") check_image(*e);
+    if (e->getTagNameWithoutNamespace() == "path") check_path(*e);
     std::vector<juce::XmlElement *> children;
     for (auto *c : e->getChildIterator())
       if (!c->isTextElement()) children.push_back(c);

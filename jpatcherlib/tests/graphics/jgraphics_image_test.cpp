@@ -2,6 +2,7 @@
 // resources, the shared table, writing PNG and JPEG, pixels, scrolling, drawing, the messages and
 // bad files.
 #include <cstring>
+#include <functional>
 
 #include "graphics_fixture.h"
 #include "yol/ext_bundle.h"
@@ -72,6 +73,45 @@ TEST_F(ImageFiles, PngAndGifFromMemory) {
   jgraphics_surface_destroy(gif);
   EXPECT_EQ(jgraphics_image_surface_create_from_filedata(nullptr, 4), nullptr);
   EXPECT_EQ(jgraphics_image_surface_create_from_filedata(kRedGif, 0), nullptr);
+}
+
+// GIF fixtures: a 5 x 9 interlaced image whose rows cycle red, green, blue, white; a 6 x 4 image
+// with a transparent colour; and 64 x 3 of long runs, whose codes name entries as they are made.
+TEST_F(ImageFiles, GifsAreReadAsTheirPixels) {
+  const juce::Colour cycle[4] = {juce::Colours::red, juce::Colours::lime, juce::Colours::blue,
+                                 juce::Colours::white};
+  struct Case {
+    const char *file;
+    int w, h;
+    juce::Image::PixelFormat format;
+    std::function<juce::Colour(int, int)> expected;
+  };
+  const Case cases[] = {
+      {"interlaced.gif", 5, 9, juce::Image::RGB, [&](int, int y) { return cycle[y % 4]; }},
+      {"transparent.gif", 6, 4, juce::Image::ARGB,
+       [](int x, int y) { return x < 3 && y < 3 ? juce::Colour() : juce::Colours::red; }},
+      {"runs.gif", 64, 3, juce::Image::RGB,
+       [&](int x, int y) {
+         return y == 0 || (y == 1 && x < 30) ? cycle[2] : (y == 1 || x % 2 == 0 ? cycle[3] : cycle[2]);
+       }},
+  };
+  for (const Case &k : cases) {
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(juce::File(std::string(YOL_TEST_DATA_DIR) + "/graphics/" + k.file).loadFileAsData(bytes));
+    t_jsurface *s = jgraphics_image_surface_create_from_filedata(bytes.getData(), bytes.getSize());
+    ASSERT_NE(s, nullptr) << k.file;
+    EXPECT_EQ(s->image->getFormat(), k.format) << k.file;
+    ASSERT_EQ(jgraphics_image_surface_get_width(s), k.w);
+    ASSERT_EQ(jgraphics_image_surface_get_height(s), k.h);
+    for (int y = 0; y < k.h; y++)
+      for (int x = 0; x < k.w; x++)
+        ASSERT_EQ(s->image->getPixelAt(x, y), k.expected(x, y)) << k.file << " " << x << "," << y;
+    jgraphics_surface_destroy(s);
+    // Without its last pixels' codes the file gives nothing.
+    for (size_t cut : {bytes.getSize() - 4, bytes.getSize() / 2})
+      EXPECT_EQ(jgraphics_image_surface_create_from_filedata(bytes.getData(), cut), nullptr)
+          << k.file << " " << cut;
+  }
 }
 
 TEST_F(ImageFiles, ReferencedSurfacesAreSharedUntilTheLastHolderGoes) {

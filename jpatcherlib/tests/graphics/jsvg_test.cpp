@@ -105,9 +105,44 @@ TEST(Svg, DocumentsThatAreRead) {
   jsvg_destroy(other);
 }
 
+// Path data is drawn up to its first error; data that ends inside a command made the toolkit's
+// reader step past its end.
+TEST(Svg, PathDataIsReadUpToItsFirstError) {
+  struct Case {
+    const char *d;
+    bool square, right;  // the square (0, 0)-(10, 10) filled; the strip right of it filled
+  };
+  const Case cases[] = {
+      {"M0 0 H10 V10 H0 Z", true, false},
+      {"M0,0 10,0 10,10 0,10z M12 0 h6 v10 h-6 z", true, true},
+      {"M0 0 H10 V10 H0 Z M12 0 H", true, false},
+      {"M0 0 H10 V10 H0 Z M12 0 h6 v10 h-6 z junk", true, true},
+      {"M0 0 H10 V10 H0 Z M12 0 h6 v10 h-6 z L1e", true, true},
+      {"M0 0 H10 V10 H0 Z A 1 1 0 2 1 3 3 M12 0 h6 v10 h-6 z", true, false},  // a flag of 2
+      {"L0 0 H10 V10 H0 Z", false, false},                                    // no move first: nothing
+  };
+  for (const Case &k : cases) {
+    const std::string text = std::string("<svg><path fill='#ff0000' d='") + k.d + "'/></svg>";
+    t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
+    ASSERT_NE(svg, nullptr) << k.d;
+    t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 20, 10);
+    t_jgraphics *g = jgraphics_create(s);
+    jsvg_render(svg, g);
+    EXPECT_EQ(s->image->getPixelAt(5, 5) == juce::Colours::red, k.square) << k.d;
+    EXPECT_EQ(s->image->getPixelAt(15, 5) == juce::Colours::red, k.right) << k.d;
+    jgraphics_destroy(g);
+    jgraphics_surface_destroy(s);
+    jsvg_destroy(svg);
+  }
+}
+
 TEST(Svg, ImagesThatDoNotDecodeLoseTheirLink) {
   const juce::MemoryBlock png = encode(two_colour_image(), false);
   const juce::MemoryBlock cut(png.getData(), png.getSize() / 2);
+  juce::MemoryBlock bad_end = png;  // the end chunk's check sum broken: the toolkit's reader crashed on it
+  static_cast<char *>(bad_end.getData())[bad_end.getSize() - 1] ^= 0x10;
+  Folder folder;
+  const std::string good_file = folder.write("good.png", png), cut_file = folder.write("cut.png", cut);
   auto image = [](const std::string &data, const char *size = "width='20' height='10'") {
     return "<svg><image " + std::string(size) + " xlink:href='data:image/png;base64," + data + "'/></svg>";
   };
@@ -118,8 +153,12 @@ TEST(Svg, ImagesThatDoNotDecodeLoseTheirLink) {
   const Case cases[] = {
       {image(base64(png)), true},
       {image(base64(cut)), false},
+      {image(base64(bad_end)), true},
       {image(base64(png), "width='1e30' height='10'"), false},  // scaled out of reach
       {image(base64(png), "width='60000' height='60000'"), false},
+      {"<svg><image width='20' height='10' xlink:href='" + good_file + "'/></svg>", true},
+      {"<svg><image width='20' height='10' xlink:href='" + cut_file + "'/></svg>", false},
+      {"<svg><image width='20' height='10' xlink:href='/dev/zero'/></svg>", false},  // a file that never ends
   };
   for (const Case &k : cases) {
     t_jsvg *svg = jsvg_create_from_xmlstring(k.text.c_str());
