@@ -6,7 +6,9 @@
 // starts again at 0, and the reader follows the writer's mark of where the used part ended.
 //
 // A packet's bytes are handed to the reader in place. They stay untouched until the reader's next
-// take: the writer never reuses the space of the record taken last.
+// take: the writer never reuses the space of the record taken last, nor of any unread record; a
+// packet with no room is dropped and counted.
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -17,6 +19,9 @@
 namespace {
 
 constexpr t_ptr_size kHeader = sizeof(void *) + 1 + sizeof(t_int32);
+constexpr t_ptr_size kPortAt = 0;
+constexpr t_ptr_size kFlagAt = sizeof(void *);
+constexpr t_ptr_size kLengthAt = sizeof(void *) + 1;
 constexpr t_uint8 kNoStamp = 0x80;
 
 struct Ring {
@@ -30,44 +35,84 @@ struct Ring {
 };
 
 Ring s_ring;
+std::atomic<t_atom_long> s_dropped{0};
+std::atomic<void (*)(void)> s_dropnotify{nullptr};
 
-t_ptr_size record_size(t_atom_long n, bool stamped) {
-  return kHeader + (stamped ? sizeof(double) : 0) + static_cast<t_ptr_size>(n);
+t_ptr_size record_size(t_ptr_size n, bool stamped) { return kHeader + (stamped ? sizeof(double) : 0) + n; }
+
+// Writes one record (ring locked); false when there is no room.
+bool put(Ring &r, t_midiportinfo *port, const t_uint8 *bytes, t_ptr_size n, const double *stamp) {
+  const t_ptr_size size = record_size(n, stamp != nullptr);
+  t_ptr_size at = r.write;
+  if (!r.wrapped) {
+    if (at + size > MIDIRING_SIZE) {
+      if (size > r.keep) return false;
+      r.end = at;
+      at = 0;
+      r.wrapped = true;
+    }
+  } else if (at + size > r.keep) {
+    return false;
+  }
+  t_uint8 *p = r.data + at;
+  std::memcpy(p + kPortAt, &port, sizeof(void *));
+  p[kFlagAt] = stamp ? 0 : kNoStamp;
+  const t_int32 len = static_cast<t_int32>(n);
+  std::memcpy(p + kLengthAt, &len, sizeof len);
+  t_ptr_size off = kHeader;
+  if (stamp) {
+    std::memcpy(p + off, stamp, sizeof(double));
+    off += sizeof(double);
+  }
+  if (n) std::memcpy(p + off, bytes, n);
+  r.write = at + size;
+  return true;
+}
+
+// Clears the port of the unread records of [from, to) that name it (ring locked).
+void forget_in(Ring &r, t_ptr_size from, t_ptr_size to, t_midiportinfo *port) {
+  while (from < to) {
+    t_uint8 *p = r.data + from;
+    t_midiportinfo *pt;
+    std::memcpy(&pt, p + kPortAt, sizeof(void *));
+    if (pt == port) std::memset(p + kPortAt, 0, sizeof(void *));
+    t_int32 len;
+    std::memcpy(&len, p + kLengthAt, sizeof len);
+    from += record_size(static_cast<t_ptr_size>(len), !(p[kFlagAt] & kNoStamp));
+  }
 }
 
 }  // namespace
 
 YOL_BEGIN_C
 
-t_atom_long midiring_write(t_midiportinfo *port, const t_uint8 *bytes, t_atom_long n, const double *stamp) {
-  if (n <= 0 || n > MIDIRING_SIZE / 2 || !bytes) return -1;
-  const t_ptr_size size = record_size(n, stamp != nullptr);
-  std::lock_guard<std::mutex> guard(s_ring.lock);
-  Ring &r = s_ring;
-  t_ptr_size at = r.write;
-  if (!r.wrapped) {
-    if (at + size > MIDIRING_SIZE) {
-      if (size > r.keep) return -1;  // full
-      r.end = at;
-      at = 0;
-      r.wrapped = true;
-    }
-  } else if (at + size > r.keep) {
-    return -1;  // full
+void sysmidi_enqbigpacket(t_midiportinfo *port, const t_uint8 *data, double stamp, t_atom_long length,
+                          t_atom_long nostamp) {
+  if (length < 0 || (length > 0 && !data)) return;
+  const double *when = nostamp ? nullptr : &stamp;
+  t_atom_long dropped = 0;
+  {
+    std::lock_guard<std::mutex> guard(s_ring.lock);
+    t_atom_long at = 0;
+    do {
+      const t_atom_long n = length - at < MIDIRING_MAXPACKET ? length - at : MIDIRING_MAXPACKET;
+      if (!put(s_ring, port, data + at, static_cast<t_ptr_size>(n), when)) {
+        // The rest of the data is dropped with it: a piece of a message is worth nothing alone.
+        dropped = (length - at + MIDIRING_MAXPACKET - 1) / MIDIRING_MAXPACKET;
+        if (!dropped) dropped = 1;
+        break;
+      }
+      at += n;
+    } while (at < length);
   }
-  t_uint8 *p = r.data + at;
-  std::memcpy(p, &port, sizeof(void *));
-  p[sizeof(void *)] = stamp ? 0 : kNoStamp;
-  const t_int32 len = n;
-  std::memcpy(p + sizeof(void *) + 1, &len, sizeof len);
-  t_ptr_size off = kHeader;
-  if (stamp) {
-    std::memcpy(p + off, stamp, sizeof(double));
-    off += sizeof(double);
+  if (dropped && s_dropped.fetch_add(dropped, std::memory_order_relaxed) == 0) {
+    if (void (*notify)(void) = s_dropnotify.load(std::memory_order_acquire)) notify();
   }
-  std::memcpy(p + off, bytes, static_cast<t_ptr_size>(n));
-  r.write = at + size;
-  return 0;
+}
+
+void sysmidi_enqpacket(t_midiportinfo *port, const t_uint8 *data, double stamp, t_atom_long length,
+                       t_atom_long nostamp) {
+  sysmidi_enqbigpacket(port, data, stamp, length, nostamp);
 }
 
 t_atom_long sysmidi_rcvpacket(t_midiportinfo **port, const t_uint8 **bytes, double *time, t_atom_long *n) {
@@ -87,10 +132,10 @@ t_atom_long sysmidi_rcvpacket(t_midiportinfo **port, const t_uint8 **bytes, doub
   }
   const t_uint8 *p = r.data + r.read;
   t_midiportinfo *pt;
-  std::memcpy(&pt, p, sizeof(void *));
-  const t_uint8 flag = p[sizeof(void *)];
+  std::memcpy(&pt, p + kPortAt, sizeof(void *));
+  const t_uint8 flag = p[kFlagAt];
   t_int32 len;
-  std::memcpy(&len, p + sizeof(void *) + 1, sizeof len);
+  std::memcpy(&len, p + kLengthAt, sizeof len);
   t_ptr_size off = kHeader;
   double stamp;
   if (flag & kNoStamp) {
@@ -107,6 +152,25 @@ t_atom_long sysmidi_rcvpacket(t_midiportinfo **port, const t_uint8 **bytes, doub
   if (g_yol_debug) post("got data %ld bytes port %ld", static_cast<long>(len), static_cast<long>(reinterpret_cast<t_ptr_int>(pt)));
   return 0;
 }
+
+void sysmidi_critical_enter(void) { s_ring.lock.lock(); }
+void sysmidi_critical_exit(void) { s_ring.lock.unlock(); }
+
+void midiring_forgetport(t_midiportinfo *port) {
+  if (!port) return;
+  std::lock_guard<std::mutex> guard(s_ring.lock);
+  Ring &r = s_ring;
+  if (r.wrapped) {
+    forget_in(r, r.read, r.end, port);
+    forget_in(r, 0, r.write, port);
+  } else {
+    forget_in(r, r.read, r.write, port);
+  }
+}
+
+void midiring_setdropnotify(void (*fn)(void)) { s_dropnotify.store(fn, std::memory_order_release); }
+
+t_atom_long midiring_takedropped(void) { return s_dropped.exchange(0, std::memory_order_relaxed); }
 
 void midiring_clear(void) {
   std::lock_guard<std::mutex> guard(s_ring.lock);

@@ -330,8 +330,9 @@ void sched_midipacket(void *portp, const t_uint8 *b, double time, t_atom_long n)
   const bool hassysex = s_midi.haslisteners && s_midi.haslisteners(MIDICLASS_SYSEXIN);
   const t_uint8 *d = b;
   if (s & 0x80) {
-    p->p_kind = static_cast<t_int16>((s >> 4) & 7);
-    p->p_channel = static_cast<t_int16>((s & 15) + p->p_chanbase);
+    p->p_status = s;
+    p->p_kind = (s >> 4) & 7;
+    p->p_channel = s & 15;
     if (s == 240 || s == 247) {
       if (hassysex) {
         p->p_insysex = 1;
@@ -346,7 +347,7 @@ void sched_midipacket(void *portp, const t_uint8 *b, double time, t_atom_long n)
   // The data bytes of this packet: never more than it holds.
   const t_atom_long avail = n - static_cast<t_atom_long>(d - b);
   auto at = [&](t_atom_long i) -> t_atom_long { return i < avail ? d[i] : 0; };
-  const t_atom_long c = p->p_channel + 1;
+  const t_atom_long c = p->p_channel + p->p_offset + 1;  // the port's offset as it is now
   if (avail > 0) {
     switch (p->p_kind) {
       case 0:

@@ -5,6 +5,7 @@
 #define YOL_SCHED_INTERNAL_H
 
 #include "yol/ext_mess.h"
+#include "yol/ext_midi.h"
 #include "yol/ext_sched.h"
 
 YOL_BEGIN_C
@@ -121,15 +122,8 @@ void sched_settimertime(double time);   // sets it, through the hooks
 
 // ---- Services borrowed from the MIDI system -------------------------------------------------------------
 
-// The port record of a MIDI input port: the fields the hand-over reads and writes.
-typedef struct _midiportinfo {
-  t_int16 p_chanbase;        // added to the channel of every channel message of the port
-  t_int16 p_kind;            // running message kind, 0..7
-  t_int16 p_channel;         // running channel (base added)
-  t_int16 p_insysex;         // inside a system-exclusive message
-  t_atom_long p_length;      // length of the packet being handed over
-  const t_uint8 *p_bytes;    // its bytes
-} t_midiportinfo;
+// The port record (t_midiportinfo) is the MIDI system's, in yol/ext_midi.h: the decoder keeps its
+// running state there and adds the port's channel offset to every channel it delivers.
 
 // The input classes whose instance lists the hand-over delivers to.
 enum {
@@ -154,17 +148,17 @@ void sched_getmidihooks(t_sched_midihooks *hooks);
 
 // ---- The MIDI input ring ---------------------------------------------------------------------------------
 //
-// Driver threads write packets; the poll reads one per pass. A packet's bytes stay in the ring,
-// untouched, until the next read.
+// Driver threads write packets (sysmidi_enqbigpacket, yol/ext_midi.h); the poll reads one per pass.
+// A packet's bytes stay in the ring, untouched, until the next read.
 
-enum { MIDIRING_SIZE = 65536 };
-// Appends one packet (n bytes, 1..MIDIRING_SIZE / 2); stamp null: no time stamp (the reader uses
-// the scheduler time). 0, or -1 when the ring has no room (nothing written) or the packet is bad.
-t_atom_long midiring_write(t_midiportinfo *port, const t_uint8 *bytes, t_atom_long n,
-                           const double *stamp);
-// Takes the next packet: 0, or -1 while a writer holds the ring or when it is empty.
-t_atom_long sysmidi_rcvpacket(t_midiportinfo **port, const t_uint8 **bytes, double *time,
-                              t_atom_long *n);
+// Clears the port of every unread packet that names it, so that a deleted port's record is never
+// reached (the decoder skips packets without a port).
+void midiring_forgetport(t_midiportinfo *port);
+// Called (from the writer's thread, outside the ring's lock) when a packet is dropped for want of
+// room and none was counted since the last midiring_takedropped. Default: none.
+void midiring_setdropnotify(void (*fn)(void));
+// The number of packets dropped since the last call; back to 0.
+t_atom_long midiring_takedropped(void);
 void midiring_clear(void);
 
 // ---- The free path ----------------------------------------------------------------------------------------

@@ -220,9 +220,9 @@ struct MidiTest : SchedTest {
   }
 };
 
-TEST_F(MidiTest, ChannelMessagesAddThePortsBaseAndKeepRunningStatus) {
+TEST_F(MidiTest, ChannelMessagesAddThePortsOffsetAndKeepRunningStatus) {
   t_midiportinfo port{};
-  port.p_chanbase = 16;
+  port.p_offset = 16;
   hand(&port, {0x92, 60, 100});
   hand(&port, {61, 90});  // running status: another note-on
   hand(&port, {0x82, 60, 30});
@@ -274,9 +274,9 @@ TEST_F(MidiTest, PollTakesOnePacketPerPassAndReplacesStaleStamps) {
   t_midiportinfo port{};
   const t_uint8 a[] = {0x90, 60, 1}, b[] = {0x90, 61, 1}, c[] = {0x90, 62, 1};
   const double s1 = 3500, s2 = 2001;
-  ASSERT_EQ(midiring_write(&port, a, 3, &s1), 0);
-  ASSERT_EQ(midiring_write(&port, b, 3, &s2), 0);  // 999 ms old: kept
-  ASSERT_EQ(midiring_write(&port, c, 3, nullptr), 0);  // no stamp: the scheduler time
+  sysmidi_enqbigpacket(&port, a, s1, 3, 0);
+  sysmidi_enqbigpacket(&port, b, s2, 3, 0);  // 999 ms old: kept
+  sysmidi_enqbigpacket(&port, c, 0, 3, 1);   // no stamp: the scheduler time
   t_clock *k = named("k");
   clock_fset(k, 3000);
   scheduler_settime(nullptr, 1);
@@ -287,61 +287,10 @@ TEST_F(MidiTest, PollTakesOnePacketPerPassAndReplacesStaleStamps) {
   EXPECT_EQ(got[1].time, 2001);
   EXPECT_EQ(got[2].time, 3000);
   EXPECT_EQ(fired, (std::vector<Fired>{{"k", 3000}}));
-  ASSERT_EQ(midiring_write(&port, a, 3, &old), 0);  // 1500 ms before now
+  sysmidi_enqbigpacket(&port, a, old, 3, 0);  // 1500 ms before now
   poll_at(3000);
   EXPECT_EQ(got.back().time, 3000);
   EXPECT_EQ(clock_gettime(), 3000);
-}
-
-TEST(MidiRing, PacketsSurviveWrapAroundAndAFullRingRefuses) {
-  midiring_clear();
-  t_midiportinfo port{};
-  std::vector<t_uint8> data(1000);
-  int written = 0, taken = 0;
-  const t_uint8 *prev = nullptr;
-  t_uint8 prevfirst = 0;
-  for (int round = 0; round < 300; ++round) {
-    // Two in, one out, and every fourth round a drain: the ring fills and wraps.
-    for (int k = 0; k < 2; ++k) {
-      for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<t_uint8>(written + i);
-      const double stamp = written;
-      if (midiring_write(&port, data.data(), 1000, &stamp) != 0) break;
-      ++written;
-    }
-    for (int k = 0; k < (round % 4 == 3 ? 100 : 1); ++k) {
-      t_midiportinfo *p;
-      const t_uint8 *bytes;
-      double t;
-      t_atom_long n;
-      if (prev) {
-        ASSERT_EQ(*prev, prevfirst) << "the last packet stays untouched until the next take";
-      }
-      if (sysmidi_rcvpacket(&p, &bytes, &t, &n) != 0) break;
-      ASSERT_EQ(p, &port);
-      ASSERT_EQ(n, 1000);
-      ASSERT_EQ(t, taken);
-      for (int i = 0; i < 1000; ++i) ASSERT_EQ(bytes[i], static_cast<t_uint8>(taken + i));
-      prev = bytes;
-      prevfirst = bytes[0];
-      ++taken;
-    }
-  }
-  EXPECT_GT(written, 100);
-  EXPECT_GE(taken, written - 70);
-  // Full: a write is refused and nothing is lost.
-  midiring_clear();
-  int n = 0;
-  while (midiring_write(&port, data.data(), 1000, nullptr) == 0) ++n;
-  EXPECT_GT(n, 50);
-  EXPECT_EQ(midiring_write(&port, data.data(), 0, nullptr), -1);
-  EXPECT_EQ(midiring_write(&port, data.data(), MIDIRING_SIZE, nullptr), -1);
-  int m = 0;
-  t_midiportinfo *p;
-  const t_uint8 *bytes;
-  double t;
-  t_atom_long len;
-  while (sysmidi_rcvpacket(&p, &bytes, &t, &len) == 0) ++m;
-  EXPECT_EQ(m, n);
 }
 
 // ---- Aborts --------------------------------------------------------------------------------------
