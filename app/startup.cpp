@@ -30,6 +30,7 @@
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysfile.h"
+#include "yol/ext_sysmidi.h"
 #include "yol/ext_yolapp.h"
 
 namespace {
@@ -171,6 +172,7 @@ void yol_startup(void) {
   startup_load("init");
   path_buildcache();  // does nothing while the cache is off
   defaults_startup();
+  sysmidi_installhooks();  // the scheduler's MIDI set-up starts the MIDI system
   sched_midiinit(1);
   sched_start();  // from here on logical time advances
   sysmenu_init();

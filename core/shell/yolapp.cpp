@@ -139,6 +139,8 @@ void add_methods(t_class *c) {
   M(yol_runtime, "runtime", A_GIMME);
   M(yol_getruntime, "getruntime", A_SYM);
   M(yol_midi, "midi", A_GIMME);
+  M(yol_midilist, "midilist");
+  M(yol_midisetup, "midisetup", A_GIMME);
   // editing, display and file settings
   M(yol_autoboxedit_patching, "autoboxedit", A_LONG);
   M(yol_autoboxedit_patching, "autoboxedit_patching", A_LONG);

@@ -75,6 +75,8 @@ void yol_getsystem(Y *x, S *r);
 void yol_runtime(Y *x, S *s, L argc, t_atom *argv);
 void yol_getruntime(Y *x, S *r);
 void yol_midi(Y *x, S *s, L argc, t_atom *argv);
+void yol_midilist(Y *x);
+void yol_midisetup(Y *x, S *s, L argc, t_atom *argv);
 void yol_autoboxedit_patching(Y *x, L v);
 void yol_autoboxedit_presentation(Y *x, L v);
 void yol_selecttextonclick_patching(Y *x, L v);

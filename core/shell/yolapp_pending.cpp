@@ -1,5 +1,5 @@
 // Messages of the application receiver object whose work belongs to parts of the program that are
-// not built yet (windows and views, menus and commands, MIDI, fonts, documentation, preferences,
+// not built yet (windows and views, menus and commands, fonts, documentation, preferences,
 // recent files, box colours). Each is registered, so that sending it draws
 // no "doesn't understand", and does nothing until its part replaces the empty method here.
 // Below them, the messages that are accepted on purpose with no effect at all.
@@ -51,10 +51,6 @@ DIRECT(menus_listclippings_pending)
 GIMME(menus_setoption_pending)            // one named global option
 void menus_newobjectlist_pending(Y *, L) {}  // the new-object list on or off
 void menus_snaptogrid_pending(Y *, L) {}     // snapping to the grid
-
-// ---- MIDI ----
-void midi_midilist_pending(Y *) {}        // posts the input and output ports
-GIMME(midi_midisetup_pending)             // the MIDI setup window
 
 // ---- Fonts and box colours ----
 void fonts_favoritefont_pending(Y *, S *) {}         // a favourite of the font panel
@@ -124,9 +120,6 @@ void yolapp_addpending(t_class *c) {
   M(menus_setoption_pending, "setoption", A_GIMME);
   M(menus_newobjectlist_pending, "newobjectlist", A_LONG);
   M(menus_snaptogrid_pending, "snaptogrid", A_LONG);
-
-  M(midi_midilist_pending, "midilist");
-  M(midi_midisetup_pending, "midisetup", A_GIMME);
 
   M(fonts_favoritefont_pending, "favoritefont", A_SYM);
   M(yol_fontmap, "fontmap", A_SYM, A_SYM);

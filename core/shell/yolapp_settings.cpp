@@ -171,6 +171,15 @@ void yol_midi(Y *, S *, L argc, t_atom *argv) {
   if (t_object *midi = gensym("#SM")->s_thing) forward(midi, argc, argv, 0);
 }
 
+// The MIDI system answers these direct calls (its port listing and its setup window).
+void yol_midilist(Y *) {
+  if (t_object *midi = gensym("#SM")->s_thing) object_method(midi, gensym("listinfo"));
+}
+
+void yol_midisetup(Y *, S *, L, t_atom *) {
+  if (t_object *midi = gensym("#SM")->s_thing) object_method(midi, gensym("setup"));
+}
+
 // ---- Editing and display switches ----
 
 static t_uint8 low8(L v) { return static_cast<t_uint8>(v & 0xff); }

@@ -1,0 +1,75 @@
+// Inside the MIDI system: its record, what its parts share, and the seams that tests and the
+// interface fill.
+#ifndef YOL_SYSMIDI_INTERNAL_H
+#define YOL_SYSMIDI_INTERNAL_H
+
+#include "yol/ext_sysmidi.h"
+
+YOL_BEGIN_C
+
+struct _sysmidi {
+  t_object s_ob;
+  t_int16 s_inchans;  // 16 at creation, then 16 times the number of ports once the drivers are in
+  t_int16 s_outchans;
+  // The input ring is the scheduler's (sysmidi_enqbigpacket and sysmidi_rcvpacket, in the kernel).
+  t_linklist *s_drivers;   // in the order they were accepted
+  t_linklist *s_inports;   // in the order they were made
+  t_linklist *s_outports;
+  t_int16 s_opened;        // "openports" was sent
+};
+
+extern t_sysmidi *g_sysmidi;  // null until start-up
+
+static inline t_linklist *sysmidi_ports(t_sysmidi *x, t_atom_long input) {
+  return input ? x->s_inports : x->s_outports;
+}
+
+// The class and its messages (sysmidi_messages.cpp).
+void sysmidi_addmessages(t_class *c);
+
+// The next port id back to 0 (sysmidi_reset).
+void sysmidi_resetids(void);
+
+// Frees a port record (its packets still queued lose their port first).
+void sysmidi_freeport(t_midiportinfo *port);
+
+// Posts the count of dropped input packets, on the main thread (sysmidi.cpp).
+void sysmidi_dropped_init(void);
+
+// ---- Tests -------------------------------------------------------------------------------------------
+
+// Frees the drivers, the ports and the system and unbinds "#SM"; the next port id is 0 again.
+void sysmidi_reset(void);
+
+// ---- Seams of the port pop-up --------------------------------------------------------------------
+
+// The mouse position in screen coordinates. Default: (0, 0).
+typedef void (*t_sysmidi_mousefn)(t_int16 *h, t_int16 *v);
+void sysmidi_setmousehook(t_sysmidi_mousefn fn);
+
+YOL_END_C
+
+#ifdef __cplusplus
+#include <string>
+#include <vector>
+
+// The port pop-up's menu, until the program's menus can show it: its items (numbered from 1), each
+// with its command id, and the menu's font. The hook shows it at the screen position (top, left)
+// with the given item under the mouse and answers the command id of the chosen item, or 0.
+// Default (and without a display): nothing is chosen.
+struct t_sysmidi_menuitem {
+  std::string text;
+  t_uint32 cmdid = 0;
+  bool separator = false;
+  bool checked = false;
+};
+struct t_sysmidi_menu {
+  t_int16 font = 0;
+  t_uint16 size = 0;
+  std::vector<t_sysmidi_menuitem> items;
+};
+typedef t_uint32 (*t_sysmidi_popupfn)(const t_sysmidi_menu *menu, t_int16 top, t_int16 left, t_int16 item);
+void sysmidi_setpopuphook(t_sysmidi_popupfn fn);
+#endif
+
+#endif
