@@ -13,6 +13,23 @@ function(yol_kernel_library name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)
 endfunction()
 
+# yol_plugin_bundle(target NAME name DIR folder SOURCES ...): a plug-in bundle folder/name.ylo with
+# its executable in Contents/MacOS/name (a MODULE library without prefix or suffix), built against
+# the API framework alone (-Wl,--no-undefined: every kernel call must be an exported one). Part of
+# what the program needs to run.
+function(yol_plugin_bundle target)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "SOURCES" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${ARG_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR}/${ARG_NAME}.ylo/Contents/MacOS)
+  target_compile_options(${target} PRIVATE ${YOL_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/core/include)
+  target_link_libraries(${target} PRIVATE YolAPI)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  add_dependencies(yolapp_bundle ${target})
+endfunction()
+
 # yol_test(name SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 function(yol_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
