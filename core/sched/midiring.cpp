@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "obj/appflags.h"
 #include "sched/sched_internal.h"
@@ -24,8 +25,34 @@ constexpr t_ptr_size kFlagAt = sizeof(void *);
 constexpr t_ptr_size kLengthAt = sizeof(void *) + 1;
 constexpr t_uint8 kNoStamp = 0x80;
 
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// The ring's lock. Writers and the reader hold it only while copying one packet or reading one
+// header, so a writer that finds it taken spins briefly (then yields) instead of sleeping, and the
+// reader only ever tries it.
+class RingLock {
+ public:
+  bool try_lock() {
+    return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire);
+  }
+  void lock() {
+    for (int i = 0; !try_lock(); ++i) {
+      if (i < 100) relax();
+      else std::this_thread::yield();
+    }
+  }
+  void unlock() { held_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> held_{false};
+};
+
 struct Ring {
-  std::mutex lock;
+  RingLock lock;
   alignas(16) t_uint8 data[MIDIRING_SIZE];
   t_ptr_size keep = 0;            // start of the record taken last (its reader still uses it)
   t_ptr_size read = 0;            // next record to take
@@ -35,6 +62,8 @@ struct Ring {
 };
 
 Ring s_ring;
+// Set while a writer is at work: the reader gives up without touching the lock.
+std::atomic<t_uint8> s_writing{0};
 std::atomic<t_atom_long> s_dropped{0};
 std::atomic<void (*)(void)> s_dropnotify{nullptr};
 
@@ -91,8 +120,9 @@ void sysmidi_enqbigpacket(t_midiportinfo *port, const t_uint8 *data, double stam
   if (length < 0 || (length > 0 && !data)) return;
   const double *when = nostamp ? nullptr : &stamp;
   t_atom_long dropped = 0;
+  s_writing.store(1, std::memory_order_relaxed);
   {
-    std::lock_guard<std::mutex> guard(s_ring.lock);
+    std::lock_guard<RingLock> guard(s_ring.lock);
     t_atom_long at = 0;
     do {
       const t_atom_long n = length - at < MIDIRING_MAXPACKET ? length - at : MIDIRING_MAXPACKET;
@@ -105,6 +135,7 @@ void sysmidi_enqbigpacket(t_midiportinfo *port, const t_uint8 *data, double stam
       at += n;
     } while (at < length);
   }
+  s_writing.store(0, std::memory_order_relaxed);
   if (dropped && s_dropped.fetch_add(dropped, std::memory_order_relaxed) == 0) {
     if (void (*notify)(void) = s_dropnotify.load(std::memory_order_acquire)) notify();
   }
@@ -116,7 +147,8 @@ void sysmidi_enqpacket(t_midiportinfo *port, const t_uint8 *data, double stamp, 
 }
 
 t_atom_long sysmidi_rcvpacket(t_midiportinfo **port, const t_uint8 **bytes, double *time, t_atom_long *n) {
-  std::unique_lock<std::mutex> guard(s_ring.lock, std::try_to_lock);
+  if (s_writing.load(std::memory_order_relaxed)) return -1;
+  std::unique_lock<RingLock> guard(s_ring.lock, std::try_to_lock);
   if (!guard.owns_lock()) return -1;  // a driver is writing
   Ring &r = s_ring;
   // The record taken last is given up now.
@@ -158,7 +190,7 @@ void sysmidi_critical_exit(void) { s_ring.lock.unlock(); }
 
 void midiring_forgetport(t_midiportinfo *port) {
   if (!port) return;
-  std::lock_guard<std::mutex> guard(s_ring.lock);
+  std::lock_guard<RingLock> guard(s_ring.lock);
   Ring &r = s_ring;
   if (r.wrapped) {
     forget_in(r, r.read, r.end, port);
@@ -173,7 +205,7 @@ void midiring_setdropnotify(void (*fn)(void)) { s_dropnotify.store(fn, std::memo
 t_atom_long midiring_takedropped(void) { return s_dropped.exchange(0, std::memory_order_relaxed); }
 
 void midiring_clear(void) {
-  std::lock_guard<std::mutex> guard(s_ring.lock);
+  std::lock_guard<RingLock> guard(s_ring.lock);
   s_ring.read = s_ring.keep = s_ring.write = 0;
   s_ring.end = MIDIRING_SIZE;
   s_ring.wrapped = false;
