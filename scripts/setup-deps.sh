@@ -13,9 +13,9 @@ packages=(
   linux-perf valgrind
   # JUCE and what its modules need on Linux
   juce-modules-source libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-  libxcursor-dev libxext-dev libasound2-dev libgl1-mesa-dev
-  # libraries the program calls
-  zlib1g-dev libpng-dev libjpeg-dev libexpat1-dev
+  libxcursor-dev libxext-dev libgl1-mesa-dev
+  # libraries the program calls (the ALSA sequencer for the MIDI driver, and JUCE's audio)
+  zlib1g-dev libpng-dev libjpeg-dev libexpat1-dev libasound2-dev
   # the drawing object's off-screen GL (Mesa) and GLU
   libosmesa6-dev libglu1-mesa-dev
   # headless runs of the interface tests, and the fonts they measure with
