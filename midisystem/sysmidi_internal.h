@@ -41,35 +41,13 @@ void sysmidi_dropped_init(void);
 // Frees the drivers, the ports and the system and unbinds "#SM"; the next port id is 0 again.
 void sysmidi_reset(void);
 
-// ---- Seams of the port pop-up --------------------------------------------------------------------
+// ---- The port pop-up --------------------------------------------------------------------------------
 
-// The mouse position in screen coordinates. Default: (0, 0).
+// The mouse position in screen coordinates, until the interface can tell it. Default: (0, 0).
 typedef void (*t_sysmidi_mousefn)(t_int16 *h, t_int16 *v);
 void sysmidi_setmousehook(t_sysmidi_mousefn fn);
 
 YOL_END_C
 
-#ifdef __cplusplus
-#include <string>
-#include <vector>
-
-// The port pop-up's menu, until the program's menus can show it: its items (numbered from 1), each
-// with its command id, and the menu's font. The hook shows it at the screen position (top, left)
-// with the given item under the mouse and answers the command id of the chosen item, or 0.
-// Default (and without a display): nothing is chosen.
-struct t_sysmidi_menuitem {
-  std::string text;
-  t_uint32 cmdid = 0;
-  bool separator = false;
-  bool checked = false;
-};
-struct t_sysmidi_menu {
-  t_int16 font = 0;
-  t_uint16 size = 0;
-  std::vector<t_sysmidi_menuitem> items;
-};
-typedef t_uint32 (*t_sysmidi_popupfn)(const t_sysmidi_menu *menu, t_int16 top, t_int16 left, t_int16 item);
-void sysmidi_setpopuphook(t_sysmidi_popupfn fn);
-#endif
 
 #endif

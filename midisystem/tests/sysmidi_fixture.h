@@ -214,7 +214,6 @@ class MidiSystem : public ::testing::Test {
   }
   void TearDown() override {
     sysmidi_reset();
-    sysmidi_setpopuphook(nullptr);
     sysmidi_setmousehook(nullptr);
     sched_setmidihooks(&hooks_);
     path_setappbundle(saved_);
