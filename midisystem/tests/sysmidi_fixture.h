@@ -25,6 +25,7 @@
 #include "sched/sched_internal.h"
 #include "sysmidi_internal.h"
 #include "temp_tree.h"
+#include "sysmidi_text.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_binbuf.h"
@@ -240,14 +241,7 @@ class MidiSystem : public ::testing::Test {
   }
 
   // The message to "#SM" (selector and atoms from the text).
-  static void send(const std::string &text) {
-    t_atom_long argc = 0;
-    t_atom *argv = nullptr;
-    atom_setparse(&argc, &argv, text.c_str());
-    ASSERT_GT(argc, 0);
-    typedmess(gensym("#SM")->s_thing, atom_getsym(argv), argc - 1, argv + 1);
-    sysmem_freeptr(argv);
-  }
+  static void send(const std::string &text) { miditest::send_text(text); }
 
   static t_midiportinfo *in(const char *name) { return sysmidi_nametoport(sysmidi_getinstance(), gensym(name), 1); }
   static t_midiportinfo *out(const char *name) {

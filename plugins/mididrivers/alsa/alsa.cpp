@@ -8,22 +8,17 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "alsa_convert.h"
+#include "mididriver_class.h"
 #include "yol/ext_atom.h"
-#include "yol/ext_class.h"
-#include "yol/ext_obj.h"
-#include "yol/ext_object.h"
 #include "yol/ext_post.h"
 #include "yol/ext_qelem.h"
 #include "yol/ext_symbol.h"
-#include "yol/ext_sysmidi.h"
 
 namespace {
 
@@ -32,7 +27,6 @@ constexpr t_int32 kRetired = -1;      // the key of a port on its way out: no lo
 
 // Where an output port's bytes go.
 struct Output {
-  std::mutex lock;  // senders on several threads take turns
   AlsaEncoder encoder;
   int source = 0;                     // the port of ours that sends
   int client = 0, port = 0;           // the other client's port
@@ -43,6 +37,7 @@ struct State {
   std::thread reader;
   int wake[2] = {-1, -1};  // written to stop the reader
   std::mutex lookups;      // the reader's look-up and hand-over against ports going away
+  std::mutex output;       // senders on several threads take turns (the client's output is one)
   Output *outputs[kMaxOutputs] = {};
   size_t noutputs = 0;
   t_qelem *rescan = nullptr;
@@ -73,7 +68,7 @@ t_atom_long alsa_output(t_object *driver, t_midiportinfo *p, t_atom_long count, 
   if (slot >= kMaxOutputs || !x->st->outputs[slot]) return 0;
   Output &o = *x->st->outputs[slot];
   const t_uint8 bytes[3] = {static_cast<t_uint8>(b1), static_cast<t_uint8>(b2), static_cast<t_uint8>(b3)};
-  std::lock_guard<std::mutex> guard(o.lock);
+  std::lock_guard<std::mutex> guard(x->st->output);
   for (t_atom_long i = 0; i < count && i < 3; ++i) {
     o.encoder.feed(bytes[i], [x, &o](snd_seq_event_t &ev) {
       snd_seq_ev_set_source(&ev, o.source);
@@ -242,6 +237,8 @@ void read_input(Alsa *x) {
   for (;;) {
     if (poll(fds.data(), fds.size(), -1) < 0) continue;
     if (fds[static_cast<size_t>(n)].revents) return;
+    for (int i = 0; i < n; ++i)
+      if (fds[static_cast<size_t>(i)].revents & (POLLERR | POLLHUP | POLLNVAL)) return;  // the sequencer went away
     snd_seq_event_t *ev = nullptr;
     while (snd_seq_event_input(x->seq, &ev) >= 0 && ev) {
       take(x, decoder, ev);
@@ -264,7 +261,7 @@ void *alsa_new(t_symbol *, t_atom_long, t_atom *) {
   auto *x = static_cast<Alsa *>(object_alloc(s_class));
   if (!x) return nullptr;
   x->st = new State;
-  x->st->rescan = qelem_new(x, reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(rescan)));
+  x->st->rescan = qelem_new(x, mididriver_method(rescan));
   return x;
 }
 
@@ -344,33 +341,17 @@ void *alsa_delete(Alsa *x, t_midiportinfo *p, t_atom_long, t_int16 *answer) {
   return nullptr;
 }
 
-void *alsa_nothing(Alsa *) { return nullptr; }
-void *alsa_saveprefs(Alsa *, t_symbol *, t_object *) { return nullptr; }  // no lines of its own
-void *alsa_portenable(Alsa *, t_midiportinfo *, t_atom_long) { return nullptr; }
-
-template <class F>
-method as_method(F *f) {
-  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
-}
-
 }  // namespace
 
 extern "C" void alsa_main(void *bundle) __asm__("main");
 
 void alsa_main(void *) {
   if (s_class) return;  // loaded again: the class is there
-  t_class *c =
-      class_new("alsa", as_method(alsa_new), as_method(alsa_free), sizeof(Alsa), nullptr, A_GIMME, 0);
-  class_addmethod(c, as_method(alsa_info), "mididriverinfo", A_CANT, 0);
-  class_addmethod(c, as_method(alsa_setup), "setup", A_CANT, 0);
-  class_addmethod(c, as_method(alsa_saveprefs), "saveprefs", A_CANT, 0);
-  class_addmethod(c, as_method(alsa_portenable), "portenable", A_CANT, 0);
-  class_addmethod(c, as_method(alsa_nothing), "openports", 0);
-  class_addmethod(c, as_method(alsa_stop), "stop", 0);
-  class_addmethod(c, as_method(alsa_create), "createinport", A_GIMME, 0);
-  class_addmethod(c, as_method(alsa_create), "createoutport", A_GIMME, 0);
-  class_addmethod(c, as_method(alsa_delete), "deleteinport", A_CANT, 0);
-  class_addmethod(c, as_method(alsa_delete), "deleteoutport", A_CANT, 0);
-  class_register(CLASS_BOX, c);
-  s_class = c;
+  MidiDriverMethods m{};
+  m.info = mididriver_method(alsa_info);
+  m.setup = mididriver_method(alsa_setup);
+  m.create = mididriver_method(alsa_create);
+  m.remove = mididriver_method(alsa_delete);
+  m.stop = mididriver_method(alsa_stop);
+  s_class = mididriver_class("alsa", mididriver_method(alsa_new), mididriver_method(alsa_free), sizeof(Alsa), m);
 }

@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "midiassembler.h"
+#include "mididriver_class.h"
 #include "yol/ext_atom.h"
-#include "yol/ext_class.h"
-#include "yol/ext_obj.h"
-#include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
-#include "yol/ext_sysmidi.h"
 
 namespace {
 
@@ -110,33 +107,17 @@ void *loopback_delete(Loopback *, t_midiportinfo *, t_atom_long, t_int16 *answer
   return nullptr;
 }
 
-void *loopback_nothing(Loopback *) { return nullptr; }
-void *loopback_saveprefs(Loopback *, t_symbol *, t_object *) { return nullptr; }  // no lines of its own
-void *loopback_portenable(Loopback *, t_midiportinfo *, t_atom_long) { return nullptr; }
-
-template <class F>
-method as_method(F *f) {
-  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
-}
-
 }  // namespace
 
 extern "C" void loopback_main(void *bundle) __asm__("main");
 
 void loopback_main(void *) {
   if (s_class) return;  // loaded again: the class is there
-  t_class *c = class_new("loopback", as_method(loopback_new), as_method(loopback_free), sizeof(Loopback), nullptr,
-                         A_GIMME, 0);
-  class_addmethod(c, as_method(loopback_info), "mididriverinfo", A_CANT, 0);
-  class_addmethod(c, as_method(loopback_setup), "setup", A_CANT, 0);
-  class_addmethod(c, as_method(loopback_saveprefs), "saveprefs", A_CANT, 0);
-  class_addmethod(c, as_method(loopback_portenable), "portenable", A_CANT, 0);
-  class_addmethod(c, as_method(loopback_nothing), "openports", 0);
-  class_addmethod(c, as_method(loopback_nothing), "stop", 0);
-  class_addmethod(c, as_method(loopback_create), "createinport", A_GIMME, 0);
-  class_addmethod(c, as_method(loopback_create), "createoutport", A_GIMME, 0);
-  class_addmethod(c, as_method(loopback_delete), "deleteinport", A_CANT, 0);
-  class_addmethod(c, as_method(loopback_delete), "deleteoutport", A_CANT, 0);
-  class_register(CLASS_BOX, c);
-  s_class = c;
+  MidiDriverMethods m{};
+  m.info = mididriver_method(loopback_info);
+  m.setup = mididriver_method(loopback_setup);
+  m.create = mididriver_method(loopback_create);
+  m.remove = mididriver_method(loopback_delete);
+  s_class = mididriver_class("loopback", mididriver_method(loopback_new), mididriver_method(loopback_free),
+                             sizeof(Loopback), m);
 }

@@ -16,6 +16,7 @@
 #include "sched/sched_internal.h"
 #include "sysmidi_internal.h"
 #include "temp_tree.h"
+#include "tests/sysmidi_text.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_dispatch.h"
@@ -85,14 +86,7 @@ class Drivers : public ::testing::Test {
   static void poll() {
     for (int i = 0; i < 100; ++i) sched_poll();
   }
-  static void send(const std::string &text) {
-    t_atom_long argc = 0;
-    t_atom *argv = nullptr;
-    atom_setparse(&argc, &argv, text.c_str());
-    ASSERT_GT(argc, 0);
-    typedmess(gensym("#SM")->s_thing, atom_getsym(argv), argc - 1, argv + 1);
-    sysmem_freeptr(argv);
-  }
+  static void send(const std::string &text) { miditest::send_text(text); }
   static t_midiportinfo *port(const char *name, t_atom_long input) {
     return sysmidi_nametoport(sysmidi_getinstance(), gensym(name), input);
   }
