@@ -126,7 +126,7 @@ TEST_F(BoxText, FixWidthWrapsAtSixHundred) {
   text += "end";
   t_jbox *b = textbox(text.c_str(), 100);
   ASSERT_NE(b, nullptr);
-  object_method(b, gensym("bfixwidth"));
+  object_method_typed(b, gensym("bfixwidth"), 0, nullptr, nullptr);
   jbox_fixwidth_rect(b, gensym("patching_rect"), nullptr);
   t_rect r = rect(b);
   EXPECT_LE(r.width, 602. * jbox_get_fixwidthratio());
