@@ -748,10 +748,14 @@ void jpatchline_classinit(void) {
   class_addmethod(c, yol_method(msg_hittest), "hittest", A_GIMME, 0);
   class_addmethod(c, yol_method(msg_straighten), "straighten", A_GIMME, 0);
   class_addmethod(c, yol_method(jpatchline_appendtodictionary), "appendtodictionary", A_CANT, 0);
-  // Routing, drawing, probes, watchpoints and the trace highlight are the cord views' and the
-  // router's: the messages exist and do nothing here.
-  for (const char *m : {"lineup", "cleanup", "movementcost", "getbounds", "paint", "startprobe", "getprobevalue",
-                        "endprobe", "addwiretap", "removewiretap", "disablewiretap"})
+  // Lining up around the boxes (lineup.cpp).
+  class_addmethod(c, yol_method(jpatchline_lineup), "lineup", A_CANT, 0);
+  class_addmethod(c, yol_method(jpatchline_lineup), "cleanup", A_CANT, 0);
+  class_addmethod(c, yol_method(jpatchline_movementcost), "movementcost", A_CANT, 0);
+  // Drawing, probes, watchpoints and the trace highlight are the cord views': the messages exist
+  // and do nothing here.
+  for (const char *m : {"getbounds", "paint", "startprobe", "getprobevalue", "endprobe", "addwiretap",
+                        "removewiretap", "disablewiretap"})
     class_addmethod(c, yol_method(msg_nothing), m, A_CANT, 0);
   class_addmethod(c, yol_method(msg_nothing), "pulsate", A_LONG, 0);
   class_register(CLASS_NOBOX, c);

@@ -3,12 +3,20 @@
 #define YOL_JPATCHER_PATCHLINE_INTERNAL_H
 
 #include "yol/ext_outlet.h"
+#include "yol/jpatchline.h"
 
 YOL_BEGIN_C
 
 // The message type of a kernel outlet as a cord shows it: followed out through outlets fed by
 // inlets (subpatcher inlet boxes); null when nothing outer is connected or the chain loops.
 t_symbol *jpatchline_outlettype(t_outlet *o);
+
+// The cord's cost of a step of its lineup search: the search's default, doubled for a turn, ten
+// times off the canvas, fifty times inside a box and twice beside one.
+struct _astar;
+struct _astarnode;
+t_atom_long jpatchline_movementcost(t_jpatchline *x, struct _astar *search, struct _astarnode *node,
+                                    t_atom_long cx, t_atom_long cy, t_atom_long direction);
 
 // Installs the patcher messages of building and loading (called by jpatchline_classinit).
 void jpatcher_build_init(void);

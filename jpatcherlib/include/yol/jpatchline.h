@@ -92,6 +92,10 @@ t_atom_long jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy);
 t_atom_long jpatchline_setmidpoints(t_jpatchline *x, t_atom_long count, const double *values);
 // Holds the first / last midpoint at the start / end x when straight start / end is set.
 void jpatchline_dostraighten(t_jpatchline *x, t_atom_long notify);
+// Lines the cord up around the boxes of its patcher ("lineup", "cleanup"): the midpoints become the
+// corners of a route that leaves the outlet straight down, enters the inlet from above and turns as
+// seldom as it can. 0, or -1 (a pending cord, no route found: the midpoints stay).
+t_atom_long jpatchline_lineup(t_jpatchline *x);
 // The index of the first segment meeting the rectangle, or -1.
 t_atom_long jpatchline_hittest_rect(t_jpatchline *x, double rx, double ry, double rw, double rh);
 
