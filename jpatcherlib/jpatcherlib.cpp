@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "yol/ext_jpatcherlib.h"
+#include "yol/jclipboard.h"
 #include "yol/jpatcher_file.h"
 #include "yol/jpatcher_lifecycle.h"
 #include "yol/jpatcher_script.h"
@@ -37,6 +38,7 @@ void jpatcherlib_init(void) {
       fn();
     run_uistep(JPATCHER_UISTEP_TEXTFIELD);
     jpatcherfile_classinit();  // the patcher file format
+    clipboard_initclass();     // the clipboard and compressed patcher text
     jpatcher_script_init();    // the patcher's scripting
     jsubpatch_classinit();     // subpatchers' inlet and outlet boxes
     for (t_jpatcher_uistep step :

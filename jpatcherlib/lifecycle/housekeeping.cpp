@@ -469,16 +469,18 @@ t_atom_long jpatcher_count_obtrusiveerrors(t_jpatcher *x) {
   return x && x->p_obtrusiveerrors ? linklist_getsize(x->p_obtrusiveerrors) : 0;
 }
 
+t_symbol *jpatcher_nextuntitled(void) {
+  t_symbol *name = jwind_nextuntitled ? jwind_nextuntitled() : nullptr;
+  if (name) return name;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "Untitled%ld", static_cast<long>(++s_untitled));
+  return gensym(buf);
+}
+
 t_jpatcher *jpatcher_newdefault(void) {
   auto *x = static_cast<t_jpatcher *>(object_new(CLASS_NOBOX, sym("jpatcher")));
   if (!x) return nullptr;
-  t_symbol *name = jwind_nextuntitled ? jwind_nextuntitled() : nullptr;
-  if (!name) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Untitled%ld", static_cast<long>(++s_untitled));
-    name = gensym(buf);
-  }
-  x->p_name = name;
+  x->p_name = jpatcher_nextuntitled();
   object_attr_setchar(x, sym("locked"), 0);
   object_method(x, sym("vis"));
   return x;

@@ -174,6 +174,8 @@ t_atom_long jpatcher_clear_obtrusiveerror(t_jpatcher *x, t_atom_long index);
 t_atom_long jpatcher_count_obtrusiveerrors(t_jpatcher *x);
 // A new untitled patcher, shown. Null when it could not be made.
 t_jpatcher *jpatcher_newdefault(void);
+// The next untitled name ("Untitled%d", one counter with the windows' when they exist).
+t_symbol *jpatcher_nextuntitled(void);
 
 YOL_END_C
 

@@ -203,7 +203,7 @@ TEST_F(Accessors, MissingObjectsGiveZeroOrMinusOne) {
   EXPECT_EQ(textfield_set_textmargins(nullptr, 1, 1, 1, 1), -1);
   EXPECT_EQ(wiretap_get_id(nullptr), 0);
   EXPECT_EQ(patcherview_get_zoomfactor(nullptr), 0.);
-  EXPECT_EQ(jclipboard_datatypes(), 0);  // no clipboard in this build
+  EXPECT_EQ(jclipboard_datatypes(), 0);  // nothing on the clipboard
   EXPECT_EQ(console.count(), 0u);        // none of them posts
 }
 
