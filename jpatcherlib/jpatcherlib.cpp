@@ -5,6 +5,7 @@
 #include "yol/jclipboard.h"
 #include "yol/jpatcher_file.h"
 #include "yol/jpatcher_lifecycle.h"
+#include "yol/jpatcher_query.h"
 #include "yol/jpatcher_script.h"
 #include "yol/jsubpatch.h"
 #include "yol/jundo.h"
@@ -39,6 +40,7 @@ void jpatcherlib_init(void) {
     run_uistep(JPATCHER_UISTEP_TEXTFIELD);
     jpatcherfile_classinit();  // the patcher file format
     clipboard_initclass();     // the clipboard and compressed patcher text
+    jpatcherquery_classinit(); // the patcher's queries
     jpatcher_script_init();    // the patcher's scripting
     jsubpatch_classinit();     // subpatchers' inlet and outlet boxes
     for (t_jpatcher_uistep step :

@@ -17,6 +17,7 @@
 #include "yol/ext_post.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
+#include "yol/jpatchercontroller.h"
 #include "yol/jvalues.h"
 
 YOL_BEGIN_C
@@ -624,7 +625,7 @@ t_yol_err jpatcher_attrgetsavefilepath(t_jpatcher *x, t_object *, t_atom_long *a
 
 void jpatcher_initclass(void) {
   if (g_jpatcher_class) return;
-  jpatchercontroller_stub_initclass();
+  jpatchercontroller_initclass();
   t_class *c = class_new("jpatcher", yol_method(jpatcher_new), yol_method(jpatcher_free),
                          sizeof(t_jpatcher), nullptr, A_GIMME, 0);
   if (!c) return;

@@ -29,9 +29,6 @@ t_symbol *jpatcher_pref_getsym(const char *name);
 void jpatcher_debug_count(t_atom_long delta);
 t_atom_long jpatcher_debug_instances(void);
 
-// The stub editing controller class ("jpatchercontroller" in "nobox").
-void jpatchercontroller_stub_initclass(void);
-
 YOL_END_C
 
 // The object-defaults singleton and its lookup. Weak: the application shell's object defaults take

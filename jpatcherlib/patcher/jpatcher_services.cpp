@@ -1,7 +1,6 @@
 // What the patcher borrows from the application shell, in the least form the patcher needs until
 // the shell provides it: the font preferences and the object-defaults singleton. The patcher's two
-// debug counters, which reach the debug value object. And the stub editing controller the patcher
-// makes and frees.
+// debug counters, which reach the debug value object.
 #include <cstring>
 
 #include "patcher/jpatcher_internal.h"
@@ -17,21 +16,6 @@ namespace {
 
 t_atom_long s_instances = 0;
 t_atom_long s_bytecount = 0;
-
-typedef struct _jpatchercontroller_stub {
-  t_object ob;
-  t_object *patcher;  // the patcher it edits (not owned)
-} t_jpatchercontroller_stub;
-
-t_class *s_controller_class = nullptr;
-
-void *controller_new(t_object *patcher) {
-  auto *x = static_cast<t_jpatchercontroller_stub *>(object_alloc(s_controller_class));
-  if (x) x->patcher = patcher;
-  return x;
-}
-void controller_free(t_jpatchercontroller_stub *) {}
-void *controller_getpatcher(t_jpatchercontroller_stub *x) { return x->patcher; }
 
 typedef struct _defaults_least {
   t_object ob;
@@ -70,17 +54,6 @@ void jpatcher_debug_count(t_atom_long delta) {
 }
 
 t_atom_long jpatcher_debug_instances(void) { return s_instances; }
-
-void jpatchercontroller_stub_initclass(void) {
-  if (s_controller_class) return;
-  t_class *c = class_new("jpatchercontroller", yol_method(controller_new),
-                         yol_method(controller_free), sizeof(t_jpatchercontroller_stub), nullptr,
-                         A_CANT, 0);
-  if (!c) return;
-  class_addmethod(c, yol_method(controller_getpatcher), "getpatcher", A_CANT, 0);
-  class_register(CLASS_NOBOX, c);
-  s_controller_class = c;
-}
 
 // The object-defaults singleton: registered so that patchers can attach to it; it holds no
 // defaults of its own and answers each attribute's registered "defaultname" value.
