@@ -1,14 +1,29 @@
-// The grid search: open nodes in a list sorted by total cost (so the cheapest is always first) and in
-// a table by node id, closed nodes in a second table.
+// The grid search: open nodes in buckets by total cost (so the cheapest is always at hand) indexed
+// by node id, closed nodes by node id.
 #include "astar/astar.h"
 
 #include <cstdlib>
+#include <list>
+#include <map>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+
+struct _astar_sets {
+  using Bucket = std::list<t_astarnode *>;
+  std::map<t_int32, Bucket> open;  // by total cost; a bucket's front is the node inserted last
+  struct Place {
+    t_astarnode *node;
+    Bucket::iterator at;
+  };
+  std::unordered_map<t_int32, Place> opentable;  // by node id
+  std::unordered_map<t_int32, t_astarnode *> closed;
+};
 
 namespace {
 
@@ -19,9 +34,6 @@ constexpr t_int32 kSteps[ASTAR_DIRECTIONS][2] = {{-1, -1}, {0, -1}, {1, -1}, {1,
                                                  {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
 constexpr t_int32 kFourWay[] = {1, 3, 5, 7};
 constexpr t_int32 kEightWay[] = {0, 1, 2, 3, 4, 5, 6, 7};
-
-// The tables hash their keys by address: a node id is stored as the key's address.
-t_symbol *key_of(t_int32 id) { return reinterpret_cast<t_symbol *>(static_cast<t_ptr_int>(id)); }
 
 using MovementFn = t_atom_long (*)(t_object *, t_astar *, t_astarnode *, t_atom_long, t_atom_long,
                                    t_atom_long);
@@ -34,52 +46,36 @@ method owner_method(t_astar *x, const char *name) {
   return c && class_mess(c, gensym(name)) ? class_method(c, gensym(name)) : nullptr;
 }
 
-// Orders the open list: a node goes before the first node whose total is at least its own, so
-// among equal totals the node inserted last is taken first.
-t_atom_long before(void *node, void *other) {
-  return static_cast<t_astarnode *>(other)->n_total >= static_cast<t_astarnode *>(node)->n_total ? 1 : 0;
+t_int32 id_of(const t_astarnode *n) { return astar_nodeid(n->n_x, n->n_y); }
+
+// Puts the node in the open set before the open nodes of its total and above.
+void open_node(_astar_sets &s, t_astarnode *n) {
+  _astar_sets::Bucket &b = s.open[n->n_total];
+  b.push_front(n);
+  s.opentable[id_of(n)] = {n, b.begin()};
 }
 
-t_astarnode *lookup(t_hashtab *table, t_int32 id) {
-  t_object *o = nullptr;
-  return hashtab_lookup(table, key_of(id), &o) == 0 ? reinterpret_cast<t_astarnode *>(o) : nullptr;
-}
-
-void open_node(t_astar *x, t_astarnode *n) {
-  linklist_insert_sorted(x->a_open, n, before);
-  hashtab_store(x->a_opentable, key_of(astar_nodeid(n->n_x, n->n_y)), &n->n_ob);
-}
-
-void unopen_node(t_astar *x, t_astarnode *n) {
-  linklist_chuckobject(x->a_open, n);
-  hashtab_chuckkey(x->a_opentable, key_of(astar_nodeid(n->n_x, n->n_y)));
-}
-
-t_ptr_int free_value(void *value, void *) {
-  object_free(value);
-  return 0;
+void unopen(_astar_sets &s, const _astar_sets::Place &place) {
+  auto bucket = s.open.find(place.node->n_total);
+  bucket->second.erase(place.at);
+  if (bucket->second.empty()) s.open.erase(bucket);
 }
 
 // Empties the open set and the closed table, freeing every node.
 void clear(t_astar *x) {
-  if (x->a_open) {
-    while (void *n = linklist_getindex(x->a_open, 0)) {
-      linklist_chuckindex(x->a_open, 0);
-      object_free(n);
-    }
-  }
-  if (x->a_opentable) hashtab_clear(x->a_opentable);
-  if (x->a_closedtable) {
-    hashtab_objfunall(x->a_closedtable, free_value, nullptr);
-    hashtab_clear(x->a_closedtable);
-  }
+  if (!x->a_sets) return;
+  for (auto &b : x->a_sets->open)
+    for (t_astarnode *n : b.second) object_free(n);
+  for (auto &c : x->a_sets->closed) object_free(c.second);
+  x->a_sets->open.clear();
+  x->a_sets->opentable.clear();
+  x->a_sets->closed.clear();
 }
 
 void search_free(t_astar *x) {
   clear(x);
-  if (x->a_open) object_free(x->a_open);
-  if (x->a_opentable) object_free(x->a_opentable);
-  if (x->a_closedtable) object_free(x->a_closedtable);
+  delete x->a_sets;
+  x->a_sets = nullptr;
 }
 
 t_astarnode *node_new() { return static_cast<t_astarnode *>(object_alloc(s_node_class)); }
@@ -106,17 +102,11 @@ t_astar *astar_new(t_object *owner) {
   auto *x = static_cast<t_astar *>(object_alloc(s_search_class));
   if (!x) return nullptr;
   x->a_owner = owner;
-  x->a_open = linklist_new();
-  x->a_opentable = hashtab_new(ASTAR_TABLESLOTS);
-  x->a_closedtable = hashtab_new(ASTAR_TABLESLOTS);
-  if (!x->a_open || !x->a_opentable || !x->a_closedtable) {
+  x->a_sets = new (std::nothrow) _astar_sets;
+  if (!x->a_sets) {
     object_free(x);
     return nullptr;
   }
-  // The nodes are freed by the search itself, wherever they are when it ends.
-  linklist_flags(x->a_open, CONTAINER_FLAG_REF);
-  hashtab_flags(x->a_opentable, CONTAINER_FLAG_REF | CONTAINER_FLAG_SILENT);
-  hashtab_flags(x->a_closedtable, CONTAINER_FLAG_REF | CONTAINER_FLAG_SILENT);
   return x;
 }
 
@@ -150,8 +140,9 @@ t_atom_long astar_heuristiccost(t_astar *x, t_int32 cx, t_int32 cy) {
 }
 
 t_atom_long astar_process(t_astar *x, t_int32 startx, t_int32 starty, t_int32 goalx, t_int32 goaly) {
-  if (!x) return -1;
+  if (!x || !x->a_sets) return -1;
   clear(x);
+  _astar_sets &sets = *x->a_sets;
   x->a_startx = startx;
   x->a_starty = starty;
   x->a_goalx = goalx;
@@ -165,28 +156,32 @@ t_atom_long astar_process(t_astar *x, t_int32 startx, t_int32 starty, t_int32 go
   if (!start) return -1;
   start->n_x = startx;
   start->n_y = starty;
-  open_node(x, start);
+  open_node(sets, start);
 
   const t_int32 *dirs = x->a_fourway ? kFourWay : kEightWay;
   const int ndirs = x->a_fourway ? 4 : 8;
-  while (linklist_getsize(x->a_open) > 0) {
-    auto *cur = static_cast<t_astarnode *>(linklist_getindex(x->a_open, 0));
-    unopen_node(x, cur);
-    hashtab_store(x->a_closedtable, key_of(astar_nodeid(cur->n_x, cur->n_y)), &cur->n_ob);
+  while (!sets.open.empty()) {
+    t_astarnode *cur = sets.open.begin()->second.front();
+    auto place = sets.opentable.find(id_of(cur));
+    unopen(sets, place->second);
+    sets.opentable.erase(place);
+    sets.closed.emplace(id_of(cur), cur);
     if (cur->n_x == goalx && cur->n_y == goaly) return 0;
     for (int i = 0; i < ndirs; ++i) {
       const t_int32 dir = dirs[i];
       const t_int32 nx = cur->n_x + kSteps[dir][0], ny = cur->n_y + kSteps[dir][1];
       const t_int32 id = astar_nodeid(nx, ny);
-      if (lookup(x->a_closedtable, id)) continue;
+      if (sets.closed.count(id)) continue;
       t_int32 cost = cur->n_cost;
       if (nx != goalx || ny != goaly)  // stepping onto the goal costs nothing
         cost += static_cast<t_int32>(movement ? movement(x->a_owner, x, cur, nx, ny, dir)
                                               : astar_movementcost(x, cur, nx, ny, dir));
-      t_astarnode *n = lookup(x->a_opentable, id);
-      if (n) {
+      t_astarnode *n = nullptr;
+      if (auto open = sets.opentable.find(id); open != sets.opentable.end()) {
+        n = open->second.node;
         if (cost >= n->n_cost) continue;
-        unopen_node(x, n);  // improved: taken out and put back in its new place
+        unopen(sets, open->second);  // improved: taken out and put back in its new place
+        sets.opentable.erase(open);
       } else if (!(n = node_new())) {
         return -1;
       }
@@ -198,7 +193,7 @@ t_atom_long astar_process(t_astar *x, t_int32 startx, t_int32 starty, t_int32 go
       n->n_total = n->n_cost + n->n_estimate;
       n->n_x = nx;
       n->n_y = ny;
-      open_node(x, n);
+      open_node(sets, n);
     }
   }
   return -1;
@@ -208,8 +203,10 @@ t_yol_err astar_getpath(t_astar *x, t_atom_long *count, t_int32 **points) {
   if (!x || !count || !points) return -1;
   *count = 0;
   *points = nullptr;
-  t_astarnode *goal = lookup(x->a_closedtable, astar_nodeid(x->a_goalx, x->a_goaly));
-  if (!goal) return 0;
+  if (!x->a_sets) return 0;
+  auto found = x->a_sets->closed.find(astar_nodeid(x->a_goalx, x->a_goaly));
+  if (found == x->a_sets->closed.end()) return 0;
+  t_astarnode *goal = found->second;
   std::vector<t_astarnode *> path;
   for (t_astarnode *n = goal; n; n = n->n_parent) path.push_back(n);
   auto *out =

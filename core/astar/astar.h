@@ -17,15 +17,12 @@
 #ifndef YOL_CORE_ASTAR_H
 #define YOL_CORE_ASTAR_H
 
-#include "yol/ext_hashtab.h"
-#include "yol/ext_linklist.h"
 #include "yol/ext_mess.h"
 
 YOL_BEGIN_C
 
 enum {
-  ASTAR_TABLESLOTS = 997,  // slots of the open and the closed table
-  ASTAR_DIRECTIONS = 8     // neighbour directions 0 to 7, see astar_direction
+  ASTAR_DIRECTIONS = 8  // neighbour directions 0 to 7, see astar_direction
 };
 
 typedef struct _astarnode {
@@ -38,12 +35,14 @@ typedef struct _astarnode {
   t_int32 n_estimate;           // heuristic cost to the goal
 } t_astarnode;
 
+// The open set (by total cost, lowest first; among equal totals the node inserted last comes first)
+// with its index by node id, and the closed nodes by node id. Every node is in exactly one of them.
+struct _astar_sets;
+
 typedef struct _astar {
   t_object a_ob;
-  t_object *a_owner;         // may supply the cost functions
-  t_linklist *a_open;        // open nodes by total cost, lowest first (owns them)
-  t_hashtab *a_opentable;    // open nodes by node id (does not own them)
-  t_hashtab *a_closedtable;  // closed nodes by node id (owns them)
+  t_object *a_owner;           // may supply the cost functions
+  struct _astar_sets *a_sets;  // open and closed nodes (owns them)
   t_int32 a_startx, a_starty;
   t_int32 a_goalx, a_goaly;
   t_int32 a_fourway;  // non-zero: only directions 1, 3, 5 and 7 are tried

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <unordered_set>
+#include <utility>
 
 #include "controller/controller_internal.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -18,6 +21,7 @@
 #include "yol/jclipboard.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_file.h"
+#include "yol/jpatchline.h"
 #include "yol/jtextfield.h"
 
 namespace ctl {
@@ -80,11 +84,117 @@ bool moniker(Ctl *x, t_object *o, t_atom *out) {
   return true;
 }
 
-std::vector<t_object *> boxes_of(Ctl *x, t_atom_long argc, const t_atom *argv) {
+// ---- References ----
+
+namespace {
+
+t_dictionary *dictionary_in(const t_atom *a) {
+  return atomisdictionary(a) ? static_cast<t_dictionary *>(atom_getobj(a)) : nullptr;
+}
+
+}  // namespace
+
+void Refs::index_boxes() {
+  if (boxes_indexed_) return;
+  boxes_indexed_ = true;
+  for (t_jbox *b : elements<t_jbox>(P(x_)->p_boxes)) {
+    boxes_.insert(&b->b_ob);
+    if (b->b_id) ids_.emplace(b->b_id, &b->b_ob);  // the first box of an id, as the patcher finds it
+  }
+}
+
+void Refs::index_cords() {
+  if (cords_indexed_) return;
+  cords_indexed_ = true;
+  t_atom_long i = 0;
+  for (t_jpatchline *l : elements<t_jpatchline>(P(x_)->p_lines)) {
+    cords_.emplace(&l->l_ob, i++);
+    if (l->l_box1 && l->l_box2)
+      ends_.emplace(End{l->l_box1, l->l_box2, l->l_outletnum, l->l_inletnum}, &l->l_ob);
+  }
+}
+
+bool Refs::is_box(t_object *o) {
+  index_boxes();
+  return o && boxes_.count(o);
+}
+
+t_atom_long Refs::cord_position(t_object *o) {
+  index_cords();
+  auto it = cords_.find(o);
+  return it == cords_.end() ? -1 : it->second;
+}
+
+t_object *Refs::object(const t_atom *a) {
+  if (!a) return nullptr;
+  if (atom_gettype(a) == A_SYM) {
+    index_boxes();
+    auto it = ids_.find(atom_getsym(a));
+    return it == ids_.end() ? nullptr : it->second;
+  }
+  if (atom_gettype(a) != A_OBJ) return nullptr;
+  t_dictionary *d = dictionary_in(a);
+  if (!d) return static_cast<t_object *>(atom_getobj(a));
+  t_symbol *type = nullptr;
+  if (dictionary_getsym(d, sym("type"), &type) != 0) return nullptr;
+  index_boxes();
+  auto box = [this, d](const char *key) -> t_object * {
+    t_symbol *id = nullptr;
+    if (dictionary_getsym(d, sym(key), &id) != 0 || !id) return nullptr;
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : it->second;
+  };
+  if (type == sym("jbox")) {
+    t_object *b = box("id");
+    t_atom_long firstin = 0;
+    dictionary_getdeflong(d, sym("isfirstin"), &firstin, 0);
+    return b && firstin ? jbox_get_object(b) : b;
+  }
+  if (type != sym("jpatchline")) return nullptr;
+  t_atom_long outlet = 0, inlet = 0;
+  dictionary_getlong(d, sym("outletnum"), &outlet);
+  dictionary_getlong(d, sym("inletnum"), &inlet);
+  t_object *b1 = box("box1"), *b2 = box("box2");
+  if (!b1 || !b2) return nullptr;
+  index_cords();
+  auto it = ends_.find(End{b1, b2, outlet, inlet});
+  return it == ends_.end() ? nullptr : it->second;
+}
+
+t_object *Refs::box(const t_atom *a) {
+  t_object *o = object(a);
+  return is_box(o) ? o : nullptr;
+}
+
+t_object *Refs::cord(const t_atom *a) {
+  if (!a || atom_gettype(a) != A_OBJ) return nullptr;
+  t_object *o = object(a);
+  return cord_position(o) >= 0 ? o : nullptr;
+}
+
+std::vector<t_object *> boxes_of(Refs &refs, t_atom_long argc, const t_atom *argv) {
   std::vector<t_object *> v;
+  std::unordered_set<t_object *> seen;
   for (t_atom_long i = 0; argv && i < argc; ++i)
-    if (t_object *b = box_of(x, argv + i); b && std::find(v.begin(), v.end(), b) == v.end()) v.push_back(b);
+    if (t_object *b = refs.box(argv + i); b && seen.insert(b).second) v.push_back(b);
   return v;
+}
+
+std::vector<t_object *> boxes_of(Ctl *x, t_atom_long argc, const t_atom *argv) {
+  Refs refs(x);
+  return boxes_of(refs, argc, argv);
+}
+
+bool box_moniker(t_object *box, t_atom *out) {
+  t_dictionary *m = jpatcher_boxmoniker(box, 0);
+  if (m) atom_setobj(out, m);
+  return m != nullptr;
+}
+
+bool cord_moniker(t_object *cord, t_atom *out) {
+  t_dictionary *m = jpatcher_cordmoniker(cord);
+  if (m) atom_setobj(out, m);
+  return m != nullptr;
 }
 
 Atoms atoms_of(const std::vector<t_object *> &objects) {
@@ -373,30 +483,27 @@ t_yol_err jpatchercontroller_savelines(t_object *c, t_jundo_commandgroup *group,
                                        t_atom *cords) {
   Ctl *x = C(c);
   if (!x || !group || count < 0 || (count && !cords)) return -1;
+  Refs refs(x);
   // Oldest first: made again in this order, each at the front of the cord list, they come back in
   // their old order.
-  std::vector<t_object *> lines;
+  std::vector<std::pair<t_atom_long, t_object *>> lines;
+  std::unordered_set<t_object *> seen;
   for (t_atom_long i = 0; i < count; ++i)
-    if (t_object *l = cord_of(x, cords + i); l && std::find(lines.begin(), lines.end(), l) == lines.end())
-      lines.push_back(l);
-  std::sort(lines.begin(), lines.end(), [x](t_object *a, t_object *b) {
-    return linklist_objptr2index(P(x)->p_lines, a) > linklist_objptr2index(P(x)->p_lines, b);
-  });
-  Atoms monikers;
-  for (t_object *l : lines) {
-    t_atom m;
-    if (moniker(x, l, &m)) monikers.push_back(m);
-  }
-  if (monikers.empty()) return 0;
-  t_atom *dicts = nullptr;
-  const t_yol_err r = jpatcher_linestodictionaries(x->c_patcher, static_cast<t_atom_long>(monikers.size()),
-                                                   monikers.data(), &dicts);
+    if (t_object *l = refs.cord(cords + i); l && seen.insert(l).second)
+      lines.emplace_back(refs.cord_position(l), l);
+  std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
   Atoms entries;
-  for (size_t i = 0; r == 0 && dicts && i < monikers.size(); ++i)
-    if (atom_getobj(dicts + i)) entries.push_back(dicts[i]);
-  if (dicts) sysmem_freeptr(dicts);
-  free_objects(monikers);
-  if (r != 0) return r;
+  for (const auto &pl : lines) {
+    t_dictionary *inner = dictionary_new(), *outer = dictionary_new();
+    if (!inner || !outer) {
+      if (inner) object_free(inner);
+      if (outer) object_free(outer);
+      continue;
+    }
+    jpatchline_appendtodictionary(reinterpret_cast<t_jpatchline *>(pl.second), inner);
+    dictionary_appenddictionary(outer, sym("patchline"), reinterpret_cast<t_object *>(inner));
+    entries.push_back(obj_atom(outer));
+  }
   return entries.empty() ? 0 : record(group, nullptr, sym("newlines"), entries);
 }
 
@@ -404,19 +511,22 @@ t_yol_err jpatchercontroller_saveboxes(t_object *c, t_jundo_commandgroup *group,
                                        t_atom *boxes) {
   Ctl *x = C(c);
   if (!x || !group || count <= 0 || !boxes) return -1;
-  t_atom_long nlines = 0;
-  t_atom *lines = nullptr;
-  const t_yol_err r = jpatcher_getsemiconnectedlines(x->c_patcher, count, boxes, &nlines, &lines);
-  if (r == 0 && nlines > 0) jpatchercontroller_savelines(c, group, nlines, lines);
-  if (lines) sysmem_freeptr(lines);
+  Refs refs(x);
+  const std::vector<t_object *> given = boxes_of(refs, count, boxes);
+  const std::unordered_set<t_object *> marked(given.begin(), given.end());
+  // The cords touching the boxes (those of the patcher's cord query).
+  Atoms touching;
+  for (t_jpatchline *l : elements<t_jpatchline>(P(x)->p_lines))
+    if (marked.count(l->l_box1) || marked.count(l->l_box2)) touching.push_back(obj_atom(l));
+  if (!touching.empty())
+    jpatchercontroller_savelines(c, group, static_cast<t_atom_long>(touching.size()), touching.data());
 
   // Front to back, each with the box it stood behind, so that they go back to their old depth.
-  jpatcher_box_marktemp(x->c_patcher, count, boxes);
   Atoms entries = {long_atom(1)};
-  const t_atom_long n = linklist_getsize(P(x)->p_boxes);
-  for (t_atom_long i = n - 1; i >= 0; --i) {
-    auto *b = static_cast<t_jbox *>(linklist_getindex(P(x)->p_boxes, i));
-    if (!b || !b->b_mark) continue;
+  const std::vector<t_jbox *> order = elements<t_jbox>(P(x)->p_boxes);
+  for (size_t i = order.size(); i-- > 0;) {
+    t_jbox *b = order[i];
+    if (!marked.count(&b->b_ob)) continue;
     t_dictionary *d = dictionary_new();
     t_dictionary *outer = dictionary_new();
     if (!d || !outer) {
@@ -425,7 +535,7 @@ t_yol_err jpatchercontroller_saveboxes(t_object *c, t_jundo_commandgroup *group,
       continue;
     }
     object_method(b, sym("appendtodictionary"), d);
-    auto *next = static_cast<t_jbox *>(linklist_getindex(P(x)->p_boxes, i + 1));
+    t_jbox *next = i + 1 < order.size() ? order[i + 1] : nullptr;
     dictionary_deleteentry(d, sym("orderbefore"));
     dictionary_deleteentry(d, sym("orderfront"));
     if (next && next->b_id)
@@ -435,9 +545,8 @@ t_yol_err jpatchercontroller_saveboxes(t_object *c, t_jundo_commandgroup *group,
     dictionary_appenddictionary(outer, sym("box"), reinterpret_cast<t_object *>(d));
     entries.push_back(obj_atom(outer));
   }
-  jpatcher_box_cleartemp(x->c_patcher);
   if (entries.size() > 1) record(group, nullptr, sym("newobjects"), entries);
-  return r;
+  return 0;
 }
 
 t_yol_err jpatchercontroller_savezorders(t_object *c, t_jundo_commandgroup *group, t_atom_long count,
@@ -457,8 +566,9 @@ t_yol_err jpatchercontroller_saveattr(t_object *c, t_jundo_commandgroup *group, 
                                       t_atom *boxes, t_symbol *attrname) {
   Ctl *x = C(c);
   if (!x || !group || !attrname || count < 0 || (count && !boxes)) return -1;
+  Refs refs(x);
   for (t_atom_long i = 0; i < count; ++i) {
-    t_object *o = object_of(x, boxes + i);
+    t_object *o = refs.object(boxes + i);
     if (!o || !object_attr_get(o, attrname)) continue;
     t_atom_long ac = 0;
     t_atom *av = nullptr;
@@ -467,7 +577,10 @@ t_yol_err jpatchercontroller_saveattr(t_object *c, t_jundo_commandgroup *group, 
     bool plain = true;
     for (t_atom_long k = 0; k < ac; ++k) plain = plain && atom_gettype(av + k) != A_OBJ;
     t_atom m;
-    if (plain && moniker(x, o, &m)) {
+    const bool named = refs.is_box(o)               ? box_moniker(o, &m)
+                       : refs.cord_position(o) >= 0 ? cord_moniker(o, &m)
+                                                    : moniker(x, o, &m);
+    if (plain && named) {
       Atoms v = {sym_atom(attrname), long_atom(ac)};
       v.insert(v.end(), av, av + ac);
       v.push_back(m);
@@ -499,7 +612,7 @@ t_yol_err jpatchercontroller_dosaveboxrects(t_object *c, t_jundo_commandgroup *g
   for (t_object *b : boxes_of(x, count, boxes)) {
     t_rect r;
     t_atom m;
-    if (jbox_get_rect_for_sym(b, rectname, &r) != 0 || !moniker(x, b, &m)) continue;
+    if (jbox_get_rect_for_sym(b, rectname, &r) != 0 || !box_moniker(b, &m)) continue;
     record(group, nullptr, sym("setboxrect"),
            {sym_atom(rectname), long_atom(1), m, float_atom(r.x), float_atom(r.y), float_atom(r.width),
             float_atom(r.height)});
@@ -533,7 +646,7 @@ t_yol_err jpatchercontroller_savetext(t_object *c, t_jundo_commandgroup *group, 
   textfield_gettextptr(reinterpret_cast<t_textfield *>(tf), &text, &size);
   t_string *copy = string_new(text ? text : "");
   t_atom m;
-  if (!copy || !moniker(x, box, &m)) {
+  if (!copy || !box_moniker(box, &m)) {
     if (copy) object_free(copy);
     return -1;
   }

@@ -4,9 +4,13 @@
 #ifndef YOL_JPATCHER_CONTROLLER_INTERNAL_H
 #define YOL_JPATCHER_CONTROLLER_INTERNAL_H
 
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "yol/ext_atom.h"
+#include "yol/ext_linklist.h"
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatchercontroller.h"
@@ -44,6 +48,18 @@ inline t_atom sym_atom(t_symbol *s) {
 inline bool is_number(const t_atom *a) { return atom_gettype(a) == A_LONG || atom_gettype(a) == A_FLOAT; }
 inline bool is_boxref(const t_atom *a) { return atom_gettype(a) == A_SYM || atom_gettype(a) == A_OBJ; }
 
+// The elements of a list, taken in one walk.
+template <class T>
+std::vector<T *> elements(t_linklist *l) {
+  const t_atom_long n = l ? linklist_getsize(l) : 0;
+  std::vector<T *> v(static_cast<size_t>(n > 0 ? n : 0));
+  if (n > 0) {
+    const t_atom_long got = linklist_makearray(l, reinterpret_cast<void **>(v.data()), n);
+    v.resize(static_cast<size_t>(got > 0 ? got : 0));
+  }
+  return v;
+}
+
 // The edit's transaction for as long as the scope lasts (closed also when unwinding).
 class Transaction {
  public:
@@ -64,6 +80,43 @@ t_yol_err record(t_jundo_commandgroup *group, const char *name, t_symbol *messag
 // An undo or a redo is running.
 bool replaying(Ctl *x);
 
+// References resolved against the patcher as it stands when made, through indexes of its boxes, box
+// ids and cords built on first use (so that resolving many references walks the lists once). Make
+// one before an edit changes anything, and drop it after.
+class Refs {
+ public:
+  explicit Refs(Ctl *x) : x_(x) {}
+  t_object *object(const t_atom *a);  // whatever the reference names: a box, a box's object, a cord ...
+  t_object *box(const t_atom *a);     // a box of the patcher, or null
+  t_object *cord(const t_atom *a);    // a cord of the patcher, or null
+  bool is_box(t_object *o);
+  // The cord's place in the cord list (0 the newest), or -1.
+  t_atom_long cord_position(t_object *o);
+
+ private:
+  struct End {
+    t_object *box1, *box2;
+    t_atom_long outlet, inlet;
+    bool operator==(const End &e) const {
+      return box1 == e.box1 && box2 == e.box2 && outlet == e.outlet && inlet == e.inlet;
+    }
+  };
+  struct EndHash {
+    size_t operator()(const End &e) const {
+      return std::hash<void *>()(e.box1) ^ (std::hash<void *>()(e.box2) << 1) ^
+             (static_cast<size_t>(e.outlet) << 7) ^ (static_cast<size_t>(e.inlet) << 13);
+    }
+  };
+  void index_boxes();
+  void index_cords();
+  Ctl *x_;
+  bool boxes_indexed_ = false, cords_indexed_ = false;
+  std::unordered_set<t_object *> boxes_;
+  std::unordered_map<t_symbol *, t_object *> ids_;
+  std::unordered_map<t_object *, t_atom_long> cords_;
+  std::unordered_map<End, t_object *, EndHash> ends_;
+};
+
 // A box of the patcher named by a reference, or null; any object a reference names (a cord too).
 t_object *box_of(Ctl *x, const t_atom *a);
 t_object *object_of(Ctl *x, const t_atom *a);
@@ -73,6 +126,10 @@ t_object *cord_of(Ctl *x, const t_atom *a);
 bool moniker(Ctl *x, t_object *o, t_atom *out);
 // The boxes the references name, each once, in argument order.
 std::vector<t_object *> boxes_of(Ctl *x, t_atom_long argc, const t_atom *argv);
+std::vector<t_object *> boxes_of(Refs &refs, t_atom_long argc, const t_atom *argv);
+// An object atom holding a new moniker of a box or a cord known to be the patcher's.
+bool box_moniker(t_object *box, t_atom *out);
+bool cord_moniker(t_object *cord, t_atom *out);
 // Object atoms of the boxes.
 Atoms atoms_of(const std::vector<t_object *> &objects);
 // A rectangle name atom: "patching_rect" or "presentation_rect"; null for anything else.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "controller/controller_internal.h"
@@ -295,17 +296,25 @@ YOL_CTL_METHOD(newobjects_imp) {
 YOL_CTL_METHOD(removeobjects_imp) {
   (void)s;
   const char *name = plural(argc, "Remove Object", "Remove Objects");
+  const std::vector<t_object *> boxes = boxes_of(x, argc, argv);
   // A box taking part in a message being sent now stays.
-  for (t_object *b : boxes_of(x, argc, argv)) {
-    t_object *o = jbox_get_object(b);
-    if ((o && msg_stack_contains_object(o)) || msg_stack_contains_object(b)) {
-      object_error(o ? o : b, "%s: object in use by debugger", name);
-      return -1;
+  if (msg_stack_objectcount() > 0)
+    for (t_object *b : boxes) {
+      t_object *o = jbox_get_object(b);
+      if ((o && msg_stack_contains_object(o)) || msg_stack_contains_object(b)) {
+        object_error(o ? o : b, "%s: object in use by debugger", name);
+        return -1;
+      }
     }
-  }
   Transaction t(x, name);
-  if (jpatchercontroller_saveboxes(O(x), top(x), argc, argv) != 0) return -1;
-  return patcher_message(x, sym("remove"), argc, argv);
+  Atoms av = atoms_of(boxes);
+  if (jpatchercontroller_saveboxes(O(x), top(x), static_cast<t_atom_long>(av.size()), av.data()) != 0)
+    return -1;
+  // The cords at the boxes go with them; freed first, each box's removal has fewer cords to look at.
+  const std::unordered_set<t_object *> going(boxes.begin(), boxes.end());
+  for (t_jpatchline *l : elements<t_jpatchline>(P(x)->p_lines))
+    if (going.count(l->l_box1) || going.count(l->l_box2)) object_free(l);
+  return patcher_message(x, sym("remove"), static_cast<t_atom_long>(av.size()), av.data());
 }
 
 YOL_CTL_METHOD(cut_imp) {
@@ -345,7 +354,7 @@ YOL_CTL_METHOD(newlines_imp) {
     jpatcher_newpatchline(x->c_patcher, sym("newpatchline"), 1, argv + i, &rv);
     auto *cord = static_cast<t_object *>(atom_getobj(&rv));
     t_atom m;
-    if (!cord || !moniker(x, cord, &m)) continue;
+    if (!cord || !cord_moniker(cord, &m)) continue;
     made.push_back(m);
     notify_outlet(source_outlet(cord));
   }
@@ -358,9 +367,17 @@ YOL_CTL_METHOD(removelines_imp) {
   if (argc < 1 || !argv) return -1;
   Transaction t(x, plural(argc, "Remove Line", "Remove Lines"));
   std::vector<t_object *> cords;
-  for (t_atom_long i = 0; i < argc; ++i)
-    if (t_object *c = cord_of(x, argv + i); c && std::find(cords.begin(), cords.end(), c) == cords.end())
-      cords.push_back(c);
+  {
+    Refs refs(x);
+    std::vector<std::pair<t_atom_long, t_object *>> found;
+    std::unordered_set<t_object *> seen;
+    for (t_atom_long i = 0; i < argc; ++i)
+      if (t_object *c = refs.cord(argv + i); c && seen.insert(c).second)
+        found.emplace_back(refs.cord_position(c), c);
+    // In list order: each cord leaves from the front of what is left of the list.
+    std::sort(found.begin(), found.end());
+    for (const auto &f : found) cords.push_back(f.second);
+  }
   Atoms av = atoms_of(cords);
   jpatchercontroller_savelines(O(x), top(x), static_cast<t_atom_long>(av.size()), av.data());
   for (t_object *c : cords) {
@@ -383,7 +400,7 @@ YOL_CTL_METHOD(completeconnection_imp) {
   const auto r = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(
       cord, sym("completeconnection"), destination, static_cast<t_ptr_int>(atom_getlong(argv + 2)))));
   t_atom m;
-  if (r == 0 && moniker(x, cord, &m)) {
+  if (r == 0 && cord_moniker(cord, &m)) {
     record(top(x), "Connect", sym("removelines"), {m});
     notify_outlet(source_outlet(cord));
   }
@@ -411,12 +428,12 @@ YOL_CTL_METHOD(movesegment_imp) {
       return move();
     }
     t_atom m;
-    if (moniker(x, cord, &m)) record(g, nullptr, s, {m, argv[1], float_atom(-dx), float_atom(-dy)});
+    if (cord_moniker(cord, &m)) record(g, nullptr, s, {m, argv[1], float_atom(-dx), float_atom(-dy)});
     return move();
   }
   Transaction t(x, "Move Segment");
   t_atom m;
-  if (moniker(x, cord, &m)) record(top(x), nullptr, s, {m, argv[1], float_atom(-dx), float_atom(-dy)});
+  if (cord_moniker(cord, &m)) record(top(x), nullptr, s, {m, argv[1], float_atom(-dx), float_atom(-dy)});
   return move();
 }
 
@@ -427,10 +444,11 @@ YOL_CTL_METHOD(movelines_imp) {
   Transaction t(x, "Move Lines");
   Atoms inverse = {float_atom(-dx), float_atom(-dy)};
   std::vector<t_object *> cords;
+  Refs refs(x);
   for (t_atom_long i = 2; i < argc; ++i)
-    if (t_object *c = cord_of(x, argv + i)) {
+    if (t_object *c = refs.cord(argv + i)) {
       t_atom m;
-      if (moniker(x, c, &m)) inverse.push_back(m);
+      if (cord_moniker(c, &m)) inverse.push_back(m);
       cords.push_back(c);
     }
   if (inverse.size() > 2) record(top(x), nullptr, s, inverse);

@@ -446,7 +446,7 @@ t_atom_long jpatchercontroller_processnewobjects(t_object *c, t_jundo_commandgro
     Atoms monikers;
     for (const t_atom &b : boxes) {
       t_atom m;
-      if (moniker(x, static_cast<t_object *>(atom_getobj(&b)), &m)) monikers.push_back(m);
+      if (box_moniker(static_cast<t_object *>(atom_getobj(&b)), &m)) monikers.push_back(m);
     }
     result = monikers.empty() ? -1 : record(group, nullptr, sym("removeobjects"), monikers);
   }

@@ -339,35 +339,38 @@ t_yol_err jpatcher_getfullyconnectedlines(t_object *patcher, t_atom_long count, 
   return 0;
 }
 
+t_dictionary *jpatcher_boxmoniker(t_object *box, t_atom_long isfirstin) {
+  t_dictionary *m = box && nonempty(B(box)->b_id) ? new_readonly() : nullptr;
+  if (!m) return nullptr;
+  dictionary_appendsym(m, sym("type"), sym("jbox"));
+  dictionary_appendsym(m, sym("id"), B(box)->b_id);
+  if (isfirstin) dictionary_appendlong(m, sym("isfirstin"), 1);
+  return m;
+}
+
+t_dictionary *jpatcher_cordmoniker(t_object *cord) {
+  auto *l = reinterpret_cast<t_jpatchline *>(cord);
+  t_dictionary *m = l && l->l_box1 && l->l_box2 ? new_readonly() : nullptr;
+  if (!m) return nullptr;
+  dictionary_appendsym(m, sym("type"), sym("jpatchline"));
+  dictionary_appendsym(m, sym("box1"), B(l->l_box1)->b_id ? B(l->l_box1)->b_id : sym(""));
+  dictionary_appendlong(m, sym("outletnum"), l->l_outletnum);
+  dictionary_appendsym(m, sym("box2"), B(l->l_box2)->b_id ? B(l->l_box2)->b_id : sym(""));
+  dictionary_appendlong(m, sym("inletnum"), l->l_inletnum);
+  return m;
+}
+
 t_dictionary *jpatcher_monikerforobject(t_object *patcher, t_object *object) {
   if (!patcher || !object) return nullptr;
   t_jpatcher *x = P(patcher);
-  t_dictionary *m = nullptr;
-  if (jpatcher_hasbox(x, object)) {
-    if (!nonempty(B(object)->b_id) || !(m = new_readonly())) return nullptr;
-    dictionary_appendsym(m, sym("type"), sym("jbox"));
-    dictionary_appendsym(m, sym("id"), B(object)->b_id);
-    return m;
-  }
-  if (jpatcher_hasline(x, object)) {
-    auto *l = reinterpret_cast<t_jpatchline *>(object);
-    if (!l->l_box1 || !l->l_box2 || !(m = new_readonly())) return nullptr;
-    dictionary_appendsym(m, sym("type"), sym("jpatchline"));
-    dictionary_appendsym(m, sym("box1"), B(l->l_box1)->b_id ? B(l->l_box1)->b_id : sym(""));
-    dictionary_appendlong(m, sym("outletnum"), l->l_outletnum);
-    dictionary_appendsym(m, sym("box2"), B(l->l_box2)->b_id ? B(l->l_box2)->b_id : sym(""));
-    dictionary_appendlong(m, sym("inletnum"), l->l_inletnum);
-    return m;
-  }
+  if (jpatcher_hasbox(x, object)) return jpatcher_boxmoniker(object, 0);
+  if (jpatcher_hasline(x, object)) return jpatcher_cordmoniker(object);
   // An object that stands in a box: named by its box's id.
   t_object *box = nullptr;
   if (object_obex_lookup(object, sym("#B"), &box) != YOL_ERR_NONE || !box || box == object ||
-      !jpatcher_hasbox(x, box) || !nonempty(B(box)->b_id) || !(m = new_readonly()))
+      !jpatcher_hasbox(x, box))
     return nullptr;
-  dictionary_appendsym(m, sym("type"), sym("jbox"));
-  dictionary_appendsym(m, sym("id"), B(box)->b_id);
-  dictionary_appendlong(m, sym("isfirstin"), 1);
-  return m;
+  return jpatcher_boxmoniker(box, 1);
 }
 
 void jpatcher_fromdictionary(t_object *patcher, t_dictionary *d) {

@@ -53,6 +53,10 @@ t_yol_err jpatcher_getfullyconnectedlines(t_object *patcher, t_atom_long count, 
 // {"type": "jbox", "id": ...[, "isfirstin": 1]} or {"type": "jpatchline", "box1", "outletnum", "box2",
 // "inletnum"}; null for anything else or a box without an id. The caller frees it.
 t_dictionary *jpatcher_monikerforobject(t_object *patcher, t_object *object);
+// The same for a box (of its object with isfirstin) or a cord known to be one of a patcher's, without
+// looking for it in the patcher's lists.
+t_dictionary *jpatcher_boxmoniker(t_object *box, t_atom_long isfirstin);
+t_dictionary *jpatcher_cordmoniker(t_object *cord);
 
 // ---- Reading ---------------------------------------------------------------------------------------
 
