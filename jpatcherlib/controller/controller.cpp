@@ -23,14 +23,13 @@
 #include "yol/jpatcher_file.h"
 #include "yol/jpatchline.h"
 #include "yol/jtextfield.h"
+#include "patcher/jpatcher_index.h"
 
 namespace ctl {
 
 namespace {
 
 t_class *s_class = nullptr;
-
-bool in_list(t_linklist *l, void *o) { return o && linklist_objptr2index(l, o) >= 0; }
 
 }  // namespace
 
@@ -68,13 +67,13 @@ t_object *object_of(Ctl *x, const t_atom *a) {
 
 t_object *box_of(Ctl *x, const t_atom *a) {
   t_object *o = object_of(x, a);
-  return in_list(P(x)->p_boxes, o) ? o : nullptr;
+  return o && jpatcher_hasbox(P(x), o) ? o : nullptr;
 }
 
 t_object *cord_of(Ctl *x, const t_atom *a) {
   if (!a || atom_gettype(a) != A_OBJ) return nullptr;
   t_object *o = jpatcher_resolveboxref(x->c_patcher, a);
-  return in_list(P(x)->p_lines, o) ? o : nullptr;
+  return o && jpatcher_hasline(P(x), o) ? o : nullptr;
 }
 
 bool moniker(Ctl *x, t_object *o, t_atom *out) {
@@ -86,103 +85,21 @@ bool moniker(Ctl *x, t_object *o, t_atom *out) {
 
 // ---- References ----
 
-namespace {
+namespace {}  // namespace
 
-t_dictionary *dictionary_in(const t_atom *a) {
-  return atomisdictionary(a) ? static_cast<t_dictionary *>(atom_getobj(a)) : nullptr;
-}
-
-}  // namespace
-
-void Refs::index_boxes() {
-  if (boxes_indexed_) return;
-  boxes_indexed_ = true;
-  for (t_jbox *b : elements<t_jbox>(P(x_)->p_boxes)) {
-    boxes_.insert(&b->b_ob);
-    if (b->b_id) ids_.emplace(b->b_id, &b->b_ob);  // the first box of an id, as the patcher finds it
-  }
-}
-
-void Refs::index_cords() {
-  if (cords_indexed_) return;
-  cords_indexed_ = true;
-  t_atom_long i = 0;
-  for (t_jpatchline *l : elements<t_jpatchline>(P(x_)->p_lines)) {
-    cords_.emplace(&l->l_ob, i++);
-    if (l->l_box1 && l->l_box2)
-      ends_.emplace(End{l->l_box1, l->l_box2, l->l_outletnum, l->l_inletnum}, &l->l_ob);
-  }
-}
-
-bool Refs::is_box(t_object *o) {
-  index_boxes();
-  return o && boxes_.count(o);
-}
-
-t_atom_long Refs::cord_position(t_object *o) {
-  index_cords();
-  auto it = cords_.find(o);
-  return it == cords_.end() ? -1 : it->second;
-}
-
-t_object *Refs::object(const t_atom *a) {
-  if (!a) return nullptr;
-  if (atom_gettype(a) == A_SYM) {
-    index_boxes();
-    auto it = ids_.find(atom_getsym(a));
-    return it == ids_.end() ? nullptr : it->second;
-  }
-  if (atom_gettype(a) != A_OBJ) return nullptr;
-  t_dictionary *d = dictionary_in(a);
-  if (!d) return static_cast<t_object *>(atom_getobj(a));
-  t_symbol *type = nullptr;
-  if (dictionary_getsym(d, sym("type"), &type) != 0) return nullptr;
-  index_boxes();
-  auto box = [this, d](const char *key) -> t_object * {
-    t_symbol *id = nullptr;
-    if (dictionary_getsym(d, sym(key), &id) != 0 || !id) return nullptr;
-    auto it = ids_.find(id);
-    return it == ids_.end() ? nullptr : it->second;
-  };
-  if (type == sym("jbox")) {
-    t_object *b = box("id");
-    t_atom_long firstin = 0;
-    dictionary_getdeflong(d, sym("isfirstin"), &firstin, 0);
-    return b && firstin ? jbox_get_object(b) : b;
-  }
-  if (type != sym("jpatchline")) return nullptr;
-  t_atom_long outlet = 0, inlet = 0;
-  dictionary_getlong(d, sym("outletnum"), &outlet);
-  dictionary_getlong(d, sym("inletnum"), &inlet);
-  t_object *b1 = box("box1"), *b2 = box("box2");
-  if (!b1 || !b2) return nullptr;
-  index_cords();
-  auto it = ends_.find(End{b1, b2, outlet, inlet});
-  return it == ends_.end() ? nullptr : it->second;
-}
-
-t_object *Refs::box(const t_atom *a) {
-  t_object *o = object(a);
-  return is_box(o) ? o : nullptr;
-}
-
-t_object *Refs::cord(const t_atom *a) {
-  if (!a || atom_gettype(a) != A_OBJ) return nullptr;
-  t_object *o = object(a);
-  return cord_position(o) >= 0 ? o : nullptr;
-}
-
-std::vector<t_object *> boxes_of(Refs &refs, t_atom_long argc, const t_atom *argv) {
+std::vector<t_object *> boxes_of(Ctl *x, t_atom_long argc, const t_atom *argv) {
   std::vector<t_object *> v;
   std::unordered_set<t_object *> seen;
   for (t_atom_long i = 0; argv && i < argc; ++i)
-    if (t_object *b = refs.box(argv + i); b && seen.insert(b).second) v.push_back(b);
+    if (t_object *b = box_of(x, argv + i); b && seen.insert(b).second) v.push_back(b);
   return v;
 }
 
-std::vector<t_object *> boxes_of(Ctl *x, t_atom_long argc, const t_atom *argv) {
-  Refs refs(x);
-  return boxes_of(refs, argc, argv);
+std::unordered_map<t_object *, t_atom_long> cord_positions(Ctl *x) {
+  std::unordered_map<t_object *, t_atom_long> at;
+  t_atom_long i = 0;
+  for (t_jpatchline *l : elements<t_jpatchline>(P(x)->p_lines)) at.emplace(&l->l_ob, i++);
+  return at;
 }
 
 bool box_moniker(t_object *box, t_atom *out) {
@@ -483,14 +400,13 @@ t_yol_err jpatchercontroller_savelines(t_object *c, t_jundo_commandgroup *group,
                                        t_atom *cords) {
   Ctl *x = C(c);
   if (!x || !group || count < 0 || (count && !cords)) return -1;
-  Refs refs(x);
+  const std::unordered_map<t_object *, t_atom_long> at = cord_positions(x);
   // Oldest first: made again in this order, each at the front of the cord list, they come back in
   // their old order.
   std::vector<std::pair<t_atom_long, t_object *>> lines;
   std::unordered_set<t_object *> seen;
   for (t_atom_long i = 0; i < count; ++i)
-    if (t_object *l = refs.cord(cords + i); l && seen.insert(l).second)
-      lines.emplace_back(refs.cord_position(l), l);
+    if (t_object *l = cord_of(x, cords + i); l && seen.insert(l).second) lines.emplace_back(at.at(l), l);
   std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
   Atoms entries;
   for (const auto &pl : lines) {
@@ -511,8 +427,7 @@ t_yol_err jpatchercontroller_saveboxes(t_object *c, t_jundo_commandgroup *group,
                                        t_atom *boxes) {
   Ctl *x = C(c);
   if (!x || !group || count <= 0 || !boxes) return -1;
-  Refs refs(x);
-  const std::vector<t_object *> given = boxes_of(refs, count, boxes);
+  const std::vector<t_object *> given = boxes_of(x, count, boxes);
   const std::unordered_set<t_object *> marked(given.begin(), given.end());
   // The cords touching the boxes (those of the patcher's cord query).
   Atoms touching;
@@ -566,9 +481,8 @@ t_yol_err jpatchercontroller_saveattr(t_object *c, t_jundo_commandgroup *group, 
                                       t_atom *boxes, t_symbol *attrname) {
   Ctl *x = C(c);
   if (!x || !group || !attrname || count < 0 || (count && !boxes)) return -1;
-  Refs refs(x);
   for (t_atom_long i = 0; i < count; ++i) {
-    t_object *o = refs.object(boxes + i);
+    t_object *o = object_of(x, boxes + i);
     if (!o || !object_attr_get(o, attrname)) continue;
     t_atom_long ac = 0;
     t_atom *av = nullptr;
@@ -577,9 +491,9 @@ t_yol_err jpatchercontroller_saveattr(t_object *c, t_jundo_commandgroup *group, 
     bool plain = true;
     for (t_atom_long k = 0; k < ac; ++k) plain = plain && atom_gettype(av + k) != A_OBJ;
     t_atom m;
-    const bool named = refs.is_box(o)               ? box_moniker(o, &m)
-                       : refs.cord_position(o) >= 0 ? cord_moniker(o, &m)
-                                                    : moniker(x, o, &m);
+    const bool named = jpatcher_hasbox(P(x), o)    ? box_moniker(o, &m)
+                       : jpatcher_hasline(P(x), o) ? cord_moniker(o, &m)
+                                                   : moniker(x, o, &m);
     if (plain && named) {
       Atoms v = {sym_atom(attrname), long_atom(ac)};
       v.insert(v.end(), av, av + ac);

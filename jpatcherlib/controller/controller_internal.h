@@ -80,43 +80,6 @@ t_yol_err record(t_jundo_commandgroup *group, const char *name, t_symbol *messag
 // An undo or a redo is running.
 bool replaying(Ctl *x);
 
-// References resolved against the patcher as it stands when made, through indexes of its boxes, box
-// ids and cords built on first use (so that resolving many references walks the lists once). Make
-// one before an edit changes anything, and drop it after.
-class Refs {
- public:
-  explicit Refs(Ctl *x) : x_(x) {}
-  t_object *object(const t_atom *a);  // whatever the reference names: a box, a box's object, a cord ...
-  t_object *box(const t_atom *a);     // a box of the patcher, or null
-  t_object *cord(const t_atom *a);    // a cord of the patcher, or null
-  bool is_box(t_object *o);
-  // The cord's place in the cord list (0 the newest), or -1.
-  t_atom_long cord_position(t_object *o);
-
- private:
-  struct End {
-    t_object *box1, *box2;
-    t_atom_long outlet, inlet;
-    bool operator==(const End &e) const {
-      return box1 == e.box1 && box2 == e.box2 && outlet == e.outlet && inlet == e.inlet;
-    }
-  };
-  struct EndHash {
-    size_t operator()(const End &e) const {
-      return std::hash<void *>()(e.box1) ^ (std::hash<void *>()(e.box2) << 1) ^
-             (static_cast<size_t>(e.outlet) << 7) ^ (static_cast<size_t>(e.inlet) << 13);
-    }
-  };
-  void index_boxes();
-  void index_cords();
-  Ctl *x_;
-  bool boxes_indexed_ = false, cords_indexed_ = false;
-  std::unordered_set<t_object *> boxes_;
-  std::unordered_map<t_symbol *, t_object *> ids_;
-  std::unordered_map<t_object *, t_atom_long> cords_;
-  std::unordered_map<End, t_object *, EndHash> ends_;
-};
-
 // A box of the patcher named by a reference, or null; any object a reference names (a cord too).
 t_object *box_of(Ctl *x, const t_atom *a);
 t_object *object_of(Ctl *x, const t_atom *a);
@@ -126,7 +89,8 @@ t_object *cord_of(Ctl *x, const t_atom *a);
 bool moniker(Ctl *x, t_object *o, t_atom *out);
 // The boxes the references name, each once, in argument order.
 std::vector<t_object *> boxes_of(Ctl *x, t_atom_long argc, const t_atom *argv);
-std::vector<t_object *> boxes_of(Refs &refs, t_atom_long argc, const t_atom *argv);
+// Each cord's place in the patcher's cord list (0 the newest), from one walk of it.
+std::unordered_map<t_object *, t_atom_long> cord_positions(Ctl *x);
 // An object atom holding a new moniker of a box or a cord known to be the patcher's.
 bool box_moniker(t_object *box, t_atom *out);
 bool cord_moniker(t_object *cord, t_atom *out);

@@ -368,12 +368,11 @@ YOL_CTL_METHOD(removelines_imp) {
   Transaction t(x, plural(argc, "Remove Line", "Remove Lines"));
   std::vector<t_object *> cords;
   {
-    Refs refs(x);
+    const std::unordered_map<t_object *, t_atom_long> at = cord_positions(x);
     std::vector<std::pair<t_atom_long, t_object *>> found;
     std::unordered_set<t_object *> seen;
     for (t_atom_long i = 0; i < argc; ++i)
-      if (t_object *c = refs.cord(argv + i); c && seen.insert(c).second)
-        found.emplace_back(refs.cord_position(c), c);
+      if (t_object *c = cord_of(x, argv + i); c && seen.insert(c).second) found.emplace_back(at.at(c), c);
     // In list order: each cord leaves from the front of what is left of the list.
     std::sort(found.begin(), found.end());
     for (const auto &f : found) cords.push_back(f.second);
@@ -444,9 +443,8 @@ YOL_CTL_METHOD(movelines_imp) {
   Transaction t(x, "Move Lines");
   Atoms inverse = {float_atom(-dx), float_atom(-dy)};
   std::vector<t_object *> cords;
-  Refs refs(x);
   for (t_atom_long i = 2; i < argc; ++i)
-    if (t_object *c = refs.cord(argv + i)) {
+    if (t_object *c = cord_of(x, argv + i)) {
       t_atom m;
       if (cord_moniker(c, &m)) inverse.push_back(m);
       cords.push_back(c);
