@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app_internal.h"
+#include "clipboard_ui.h"
 #include "sketch/sketch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -24,6 +25,7 @@ class YolApplication : public juce::JUCEApplication {
     // Without a display, a command line that opens nothing ends the program (after whatever the
     // start-up queued for the first tick); with one, the program stays open for the user.
     const t_atom_long headless = !yolapp_hasdisplay();
+    if (!headless) yolui::install_systemclipboard();  // else the clipboard stays in memory
     const t_atom_long status = yolapp_processcommandline(commandLine.toRawUTF8(), headless);
     if (headless && status != YOLAPP_EXIT_OPENED) app_quitlater(status);
   }

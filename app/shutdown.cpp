@@ -21,6 +21,7 @@
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jclipboard.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ void path_saveprefpaths() {}        // nothing to save
 void recent_save() {}               // nothing to save
 void jwind_close_temporaries() {}   // open popups and menus
 void bitwrap_quit() {}              // image resampling kernels
-void unload_scrap() {}              // the clipboard's memory copy
+
+// The clipboard's copy of its text in memory (the system clipboard keeps its own).
+void unload_scrap() { jclipboard_freememory(); }
 
 }  // namespace
 

@@ -30,15 +30,20 @@ function(yol_plugin_bundle target)
   add_dependencies(yolapp_bundle ${target})
 endfunction()
 
-# yol_test(name SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
+# yol_test(name SOURCES ... LIBS ... [LOCK resource]): a GoogleTest program registered with CTest;
+# with LOCK its tests never run at the same time as other tests holding the same resource.
 function(yol_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${YOL_WARNINGS})
   target_compile_definitions(${name} PRIVATE YOL_KERNEL=1)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} yol_testsupport GTest::gtest Threads::Threads)
+  set(lock "")
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${name} TEST_PREFIX "${YOL_TEST_PREFIX}" DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" ${lock})
 endfunction()
 
 # yol_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program; a short smoke run is a test.
