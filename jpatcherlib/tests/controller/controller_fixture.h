@@ -57,8 +57,8 @@ class ControllerFixture : public patchertest::PatcherFixture {
   t_jpatcher *jp() const { return reinterpret_cast<t_jpatcher *>(p); }
   t_jpatchercontroller *ctl() const { return reinterpret_cast<t_jpatchercontroller *>(c); }
 
-  // An object box with the text at x, y (60 by 22).
-  t_object *obox(const char *text, double x, double y) {
+  // The entry {"box": {...}} of an object box with the text at x, y (60 by 22).
+  static t_dictionary *box_entry(const char *text, double x, double y) {
     t_dictionary *inner = dictionary_new();
     dictionary_appendsym(inner, gensym("yolclass"), gensym("newobj"));
     dictionary_appendstring(inner, gensym("text"), text);
@@ -66,6 +66,11 @@ class ControllerFixture : public patchertest::PatcherFixture {
     dictionary_appendatoms(inner, gensym("patching_rect"), 4, r);
     t_dictionary *outer = dictionary_new();
     dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));
+    return outer;
+  }
+  // An object box with the text at x, y.
+  t_object *obox(const char *text, double x, double y) {
+    t_dictionary *outer = box_entry(text, x, y);
     t_atom a = O(outer), rv;
     jpatcher_newobject(p, gensym("newobject"), 1, &a, &rv);
     object_free(outer);

@@ -35,16 +35,6 @@ class Edits : public ControllerFixture {
   t_atom_long send(const char *msg, std::vector<t_atom> av) {
     return W(typedmess(p, gensym(msg), static_cast<t_atom_long>(av.size()), av.data()));
   }
-  t_dictionary *box_entry(const char *text, double x, double y) {
-    t_dictionary *inner = dictionary_new();
-    dictionary_appendsym(inner, gensym("yolclass"), gensym("newobj"));
-    dictionary_appendstring(inner, gensym("text"), text);
-    t_atom r[4] = {F(x), F(y), F(60), F(22)};
-    dictionary_appendatoms(inner, gensym("patching_rect"), 4, r);
-    t_dictionary *outer = dictionary_new();
-    dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));
-    return outer;
-  }
   t_dictionary *line_entry(t_object *src, t_object *dst) {
     t_dictionary *inner = dictionary_new();
     t_atom s[2] = {S(id(src).c_str()), L(0)}, d[2] = {S(id(dst).c_str()), L(0)};
