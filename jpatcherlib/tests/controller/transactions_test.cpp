@@ -56,6 +56,15 @@ TEST_F(Transactions, EveryOutermostStepEndsWithSetdirty) {
   EXPECT_EQ(jpatcher_get_dirty(p), 0);  // the document never becomes dirty
 }
 
+TEST_F(Transactions, TheUndoStateIsCopiedToTheClipboard) {
+  move(a, 5, 5);
+  ASSERT_EQ(jpatchercontroller_copyjundo(c), 0);
+  const std::string text = clip_text();
+  for (const char *key : {"\"undo\"", "\"undostack\"", "\"redostack\"", "\"Move\"", "\"setboxrect\""})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  EXPECT_EQ(clip("hasdatatype", reinterpret_cast<void *>(4)), 0);  // no "boxes"
+}
+
 TEST_F(Transactions, CancellingPutsTheBoxesBackAsAStepOfItsOwn) {
   ASSERT_EQ(jpatchercontroller_begintransaction(c, "Drag"), 0);
   move(a, 30, 40);
