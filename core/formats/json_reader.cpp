@@ -1,6 +1,7 @@
 // The JSON reader: a table-driven state machine over character classes, with a stack of modes in
 // which dictionaries, atom arrays and atoms are built.
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
 
 #include "obj/dictionary_internal.h"
 #include "yol/ext_atom.h"
@@ -450,7 +452,18 @@ t_yol_err string_atom(t_jsonreader *x, t_atom *a) {
 // so that a stored file with a large number still loads.
 void number_atom(t_jsonreader *x, bool integer, t_atom *a) {
   x->token[x->tokenlength] = 0;
+  const char *t = x->token;
+  const t_atom_long n = x->tokenlength;
   if (integer) {
+    // Up to nine digits cannot leave 32 bits: read directly.
+    const bool minus = n > 0 && t[0] == '-';
+    const t_atom_long digits = n - (minus ? 1 : 0);
+    if (digits > 0 && digits <= 9) {
+      t_atom_long v = 0;
+      for (t_atom_long i = minus ? 1 : 0; i < n; ++i) v = v * 10 + (t[i] - '0');
+      atom_setlong(a, minus ? -v : v);
+      return;
+    }
     errno = 0;
     const long long v = std::strtoll(x->token, nullptr, 10);
     if (errno == 0 && v >= INT32_MIN && v <= INT32_MAX) {
@@ -459,7 +472,10 @@ void number_atom(t_jsonreader *x, bool integer, t_atom *a) {
     }
     object_warn(nullptr, "jsonreader: integer %s out of range, read as a float", x->token);
   }
-  atom_setfloat(a, static_cast<float>(std::strtof(x->token, nullptr)));
+  // The correctly rounded float, as strtof gives it; strtof itself for what the fast reader leaves.
+  float f = 0;
+  const std::from_chars_result r = std::from_chars(t, t + n, f);
+  atom_setfloat(a, r.ec == std::errc() && r.ptr == t + n ? f : std::strtof(t, nullptr));
 }
 
 // The unicode escape in progress: the code unit so far and a high surrogate waiting for its pair.
@@ -688,6 +704,17 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
     int cls = tb.cls[b];
     if (cls == C_A0) cls = continues_utf8(bytes, i) ? C_ETC : C_WHITE;
     if (cls == C_IGNORED) continue;
+    const bool in_string = x->state >= 3 && x->state <= 8;
+    if ((b == ' ' || b == '\t') && !in_string && !is_number_state(x->state) &&
+        tb.next[x->state][cls] == x->state) {
+      // A run of blanks between tokens changes nothing but the column.
+      t_atom_long j = i + 1;
+      while (j < length && (bytes[j] == ' ' || bytes[j] == '\t')) j++;
+      x->chr += j - i - 1;
+      x->position = j - 1;
+      i = j - 1;
+      continue;
+    }
     if (b == 0x0D) {
       x->line++;
       x->chr = 1;

@@ -512,13 +512,14 @@ static t_atom_long parse_text(t_binbuf *b, char **text, t_atom_long length, bool
   } else {
     t_ptr_size pos = 0;
     t_atom_long n = 0;
-    t_atom a;
     for (;;) {
+      // Read straight into the batch: a copy would load the atom just after its parts were stored.
+      t_atom &a = batch[n];
       bool more = readatom_bounded(token, sizeof token, src, &pos, len, &a) != 0;
       if (more) {
         if (add && a.a_type == A_SEMI) atom_setsym(&a, gensym(";"));
         else if (add && a.a_type == A_COMMA) atom_setsym(&a, gensym(","));
-        batch[n++] = a;
+        ++n;
       }
       if (n == BINBUF_MAXATOMS || (!more && n > 0)) {
         if (binbuf_insq(b, n, batch, 1, 1) != 0) {

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -365,7 +366,15 @@ t_atom_long charset_isvalidutf8(const char *text, t_atom_long length, t_atom_lon
   const auto *s = reinterpret_cast<const unsigned char *>(text);
   bool bounded = length > 0;
   t_ptr_size n = bounded ? static_cast<t_ptr_size>(length) : std::strlen(text);
-  for (t_ptr_size i = 0; i < n;) {
+  t_ptr_size i = 0;
+  // Eight bytes at a time while they are plain ASCII (and, for a bounded text, not NUL).
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    if (w & 0x8080808080808080ull) break;
+    if (bounded && ((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull)) break;
+  }
+  while (i < n) {
     unsigned char c = s[i];
     if (c == 0 && bounded && i + 1 != n) return 0;
     if (c < 0x80) {

@@ -8,6 +8,11 @@
 #include <string.h>
 
 #include <atomic>
+#include <charconv>
+#include <system_error>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "obj/atom_internal.h"
 #include "yol/ext_symbol.h"
@@ -31,11 +36,58 @@ struct Token {
   bool hadquote = false;   // a quoted part occurred (current rules)
 };
 
+// The bytes that end a run of plain token bytes under the current rules: white space, ";", ",",
+// NUL, the backslash and the double quote.
+struct StopTable {
+  bool stop[256] = {};
+  constexpr StopTable() {
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r', ';', ',', '\0', '\\', '"'}) stop[c] = true;
+  }
+};
+constexpr StopTable kStops;
+
+#if defined(__SSE2__)
+// The positions of the stop bytes among sixteen, one bit each.
+inline unsigned stop_mask(__m128i v) {
+  auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  // '\t' to '\r' are 9 to 13: v - 9 is at most 4 (as an unsigned byte) for them alone.
+  const __m128i low = _mm_sub_epi8(v, _mm_set1_epi8(9));
+  const __m128i ctl = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
+  const __m128i m =
+      _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(' '), eq(';')), _mm_or_si128(eq(','), eq('\0'))),
+                   _mm_or_si128(_mm_or_si128(eq('\\'), eq('"')), ctl));
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+#endif
+
 // Current rules: backslash escapes, double quotes group (marks dropped).
 void collect_current(char *buf, t_ptr_size max, const unsigned char *text, t_ptr_size &pos,
                      t_ptr_size length, Token &tok) {
   bool inquote = false;
   while (pos < length && tok.len < max) {
+    // A run of plain bytes, copied as it stands.
+    t_ptr_size end = pos + (max - tok.len);
+    if (end > length) end = length;
+    const t_ptr_size from = pos;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the text and the token have room for them.
+    while (end - pos >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(buf + tok.len), v);
+      const unsigned mask = stop_mask(v);
+      if (mask) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+        tok.len += k;
+        pos += k;
+        break;
+      }
+      tok.len += 16;
+      pos += 16;
+    }
+    if (end - pos < 16 || !kStops.stop[text[pos]])
+#endif
+      while (pos < end && !kStops.stop[text[pos]]) buf[tok.len++] = static_cast<char>(text[pos++]);
+    if (pos > from) continue;
     unsigned char c = text[pos];
     if (c == '\\') {
       ++pos;
@@ -110,8 +162,16 @@ void collect_old(char *buf, t_ptr_size max, const unsigned char *text, t_ptr_siz
   }
 }
 
-// Reads a long the way the C "%ld" conversion of a 32-bit long does.
-t_atom_long read_decimal(const char *t) {
+// Reads a long the way the C "%ld" conversion of a 32-bit long does (the token holds an optional
+// minus and digits only). Up to nine digits cannot overflow and are read directly.
+t_atom_long read_decimal(const char *t, t_ptr_size len) {
+  const bool minus = t[0] == '-';
+  const t_ptr_size digits = len - (minus ? 1 : 0);
+  if (digits > 0 && digits <= 9) {
+    t_atom_long v = 0;
+    for (t_ptr_size i = minus ? 1 : 0; i < len; ++i) v = v * 10 + (t[i] - '0');
+    return minus ? -v : v;
+  }
   long long v = strtoll(t, nullptr, 10);
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
@@ -123,6 +183,16 @@ t_atom_long read_hex(const char *t) {
   unsigned long long v = strtoull(t, nullptr, 16);
   if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
   return static_cast<t_atom_long>(static_cast<t_uint32>(v));
+}
+
+// Reads a float as strtof does (the token holds an optional minus, digits and one point): the
+// correctly rounded value; what cannot be read (such as "-.") is 0. Values beyond the float range
+// are left to strtof.
+t_atom_float read_float(const char *t, t_ptr_size len) {
+  float f = 0;
+  const std::from_chars_result r = std::from_chars(t, t + len, f);
+  if (r.ec == std::errc() && r.ptr == t + len) return f;
+  return strtof(t, nullptr);
 }
 
 void set_symbol(t_atom *atom, const char *text) {
@@ -168,12 +238,12 @@ void classify(const char *t, t_ptr_size len, bool dollar, t_atom *atom) {
     return set_symbol(atom, t);
   }
   if (dots == 0) {
-    atom_setlong(atom, hex ? read_hex(t) : read_decimal(t));
+    atom_setlong(atom, hex ? read_hex(t) : read_decimal(t, len));
   } else if (dots == 1) {
     if (len == 1) return set_symbol(atom, t);  // "."
     atom->a_type = A_FLOAT;
     atom->a_w.w_obj = nullptr;
-    atom->a_w.w_float = strtof(t, nullptr);  // what cannot be read (such as "-.") is 0
+    atom->a_w.w_float = read_float(t, len);
   } else {
     set_symbol(atom, t);
   }

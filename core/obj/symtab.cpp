@@ -60,7 +60,8 @@ bool s_have_full_length_name = false;
 
 inline bool same_name(const char *stored, const char *s) {
   if (stored[0] != s[0]) return false;
-  return (s_have_full_length_name ? strncmp(stored, s, SYMTAB_MAX_NAME) : strcmp(stored, s)) == 0;
+  const bool cut = __atomic_load_n(&s_have_full_length_name, __ATOMIC_RELAXED);
+  return (cut ? strncmp(stored, s, SYMTAB_MAX_NAME) : strcmp(stored, s)) == 0;
 }
 
 inline t_symbol *lookup(const char *s, t_atom_long *slot) {
@@ -71,8 +72,11 @@ inline t_symbol *lookup(const char *s, t_atom_long *slot) {
     if (same_name(sym->s_name, s)) return sym;
     if (++i == SYMTAB_STATIC_SLOTS) i = 0;
   }
+  // The chains are read without the lock too: a record is complete before it is linked at a head,
+  // and never changes or goes afterwards.
   const t_uint32 d = h % SYMTAB_DYNAMIC_SLOTS;
-  for (t_symrecord *rec = s_heads[d]; rec; rec = rec->next) {
+  t_symrecord **heads = __atomic_load_n(&s_heads, __ATOMIC_ACQUIRE);
+  for (t_symrecord *rec = __atomic_load_n(&heads[d], __ATOMIC_ACQUIRE); rec; rec = rec->next) {
     if (same_name(rec->sym.s_name, s)) return &rec->sym;
   }
   *slot = static_cast<t_atom_long>(d);
@@ -105,7 +109,7 @@ bool build_locked() {
   }
   memset(heads, 0, SYMTAB_DYNAMIC_HEADS * sizeof(t_symrecord *));
   hashstatics();
-  s_heads = heads;
+  __atomic_store_n(&s_heads, heads, __ATOMIC_RELEASE);
   return true;
 }
 
@@ -156,7 +160,7 @@ t_symbol *lookupsym(const char *s, t_atom_long *slot) { return lookup(s, slot); 
 
 void putsym(t_symrecord *rec, t_atom_long slot) {
   rec->next = s_heads[slot];
-  s_heads[slot] = rec;
+  __atomic_store_n(&s_heads[slot], rec, __ATOMIC_RELEASE);
 }
 
 t_symbol *newsym(const char *s, t_atom_long slot) {
@@ -190,7 +194,7 @@ t_symbol *newsym(const char *s, t_atom_long slot) {
   s_text_left -= size;
   rec->sym.s_name = name;
   rec->sym.s_thing = nullptr;
-  if (len == SYMTAB_MAX_NAME) s_have_full_length_name = true;
+  if (len == SYMTAB_MAX_NAME) __atomic_store_n(&s_have_full_length_name, true, __ATOMIC_RELAXED);
   putsym(rec, slot);
   return &rec->sym;
 }
@@ -225,7 +229,18 @@ t_symbol *gensym(const char *s) {
     return ps_;
   }
   RecentName &recent = recent_slot(s);
-  if (recent.text == s && !maybe_local(s) && strcmp(recent.sym->s_name, s) == 0) return recent.sym;
+  if (!maybe_local(s)) {
+    if (recent.text == s && recent.sym->s_name[0] == s[0] && strcmp(recent.sym->s_name, s) == 0)
+      return recent.sym;
+    // A name interned before is found without the lock.
+    if (__atomic_load_n(&s_heads, __ATOMIC_ACQUIRE)) {
+      t_atom_long slot = 0;
+      if (t_symbol *sym = lookup(s, &slot)) {
+        recent = RecentName{s, sym};
+        return sym;
+      }
+    }
+  }
   SymtabLock lock;
   if (!lock.locked()) {
     cpost("no space for new symbol");

@@ -152,6 +152,31 @@ inline void large_erase_at(t_ptr_int i) {
   --s_large_live;
 }
 
+// A live system block given a new size through the system's own resize (which moves big blocks
+// without copying them and keeps their pages): the new address, or null when ptr is no live system
+// block (untouched) or the system has no room (ptr then stays as it was).
+void *large_resize(void *ptr, t_ptr_size size) {
+  if (size >= kSizeLimit) return nullptr;
+  std::lock_guard<std::mutex> lock(s_large_lock);
+  const t_ptr_int i = large_find(ptr);
+  if (i < 0) return nullptr;
+  auto *raw = static_cast<char *>(ptr) - kHeader;
+  auto *hd = reinterpret_cast<t_sysmem_header *>(raw);
+  if (hd->h_kind != SYSMEM_KIND_LARGE || hd->h_state != SYSMEM_STATE_GOOD) return nullptr;
+  // The set keeps its room for the new address before the block moves.
+  if ((s_large_used + 1) * 2 > (t_ptr_size(1) << s_large_bits) && !large_rehash(s_large_bits + 1))
+    return nullptr;
+  auto *moved = static_cast<char *>(std::realloc(raw, size + kHeader));
+  if (!moved) return nullptr;
+  reinterpret_cast<t_sysmem_header *>(moved)->h_size = static_cast<t_uint32>(size);
+  void *q = moved + kHeader;
+  if (q != ptr) {
+    large_erase_at(large_find(ptr));
+    large_insert(q);  // cannot fail: the room was made above
+  }
+  return q;
+}
+
 // A system block of size + 16 with header {size, "LARG", "GOOD", 0}, or null.
 void *large_new(t_ptr_size size) {
   if (size >= kSizeLimit) return nullptr;
@@ -683,6 +708,9 @@ void sysmem_freeptr(void *ptr) {
 void *sysmem_resizeptr(void *ptr, t_ptr_size newsize) {
   if (!ptr) return sysmem_newptr(newsize);
   t_ptr_size oldsize = sysmem_ptrsize(ptr);
+  // A system block that stays beyond the heaps' sizes is resized in place by the system.
+  if (oldsize > SYSMEM_SMALL_MAX && newsize > SYSMEM_SMALL_MAX)
+    if (void *q = large_resize(ptr, newsize)) return q;
   void *q = sysmem_newptr(newsize);
   if (q) std::memcpy(q, ptr, oldsize < newsize ? oldsize : newsize);
   sysmem_freeptr(ptr);
@@ -756,6 +784,14 @@ t_yol_err handle_setsize(HandleRec *r, t_ptr_size size) {
   if (size > r->cap) {
     t_ptr_size cap = r->cap + r->cap / 2;
     if (cap < size || cap >= kSizeLimit) cap = size;
+    if (r->cap > SYSMEM_SMALL_MAX && cap > SYSMEM_SMALL_MAX) {
+      if (auto *moved = static_cast<char *>(large_resize(r->data, cap))) {
+        r->data = moved;
+        r->cap = cap;
+        r->size = size;
+        return YOL_ERR_NONE;
+      }
+    }
     auto *data = static_cast<char *>(sysmem_newptr(cap));
     if (!data) return YOL_ERR_OUT_OF_MEM;
     std::memcpy(data, r->data, r->size);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,6 +101,49 @@ TEST(JsonReader, Numbers) {
     parse(bad, q);
     EXPECT_NE(q.code, 0) << bad;
   }
+}
+
+TEST(JsonReader, NumbersAreReadAsTheCLibraryReadsThem) {
+  // Integers of any length that fit 32 bits are longs; floats are strtof's correctly rounded value,
+  // also past the float range; blanks and tabs between the tokens change nothing.
+  const char *texts[] = {"0",          "7",
+                         "-7",         "999999999",
+                         "-999999999", "1000000000",
+                         "2147483647", "-2147483648",
+                         "0.1",        "-0.0",
+                         "3.14159274", "1.5e3",
+                         "2E-3",       "123456789.123456",
+                         "1e39",       "-1e39",
+                         "1e-46",      "0.000000000000000000000000000000000000000000001"};
+  for (const char *t : texts) {
+    SCOPED_TRACE(t);
+    Parse p;
+    parse(std::string("[ \t  ") + t + " \t, 1\t]", p);
+    ASSERT_EQ(p.code, 0) << p.message;
+    std::vector<t_atom> v = array_atoms(p.obj());
+    ASSERT_EQ(v.size(), 2u);
+    const bool integer = !std::strpbrk(t, ".eE");
+    if (integer) {
+      EXPECT_EQ(atom_gettype(&v[0]), A_LONG);
+      EXPECT_EQ(atom_getlong(&v[0]), static_cast<t_atom_long>(std::strtoll(t, nullptr, 10)));
+    } else {
+      EXPECT_EQ(atom_gettype(&v[0]), A_FLOAT);
+      const float want = std::strtof(t, nullptr);
+      const float got = static_cast<float>(atom_getfloat(&v[0]));
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof want), 0) << got << " " << want;
+    }
+  }
+  // Blanks inside a string stay, also after an escape waiting for its pair.
+  Parse q;
+  parse("[\"a  \\ud83d  b \"]", q);
+  ASSERT_EQ(q.code, 0) << q.message;
+  std::vector<t_atom> v = array_atoms(q.obj());
+  ASSERT_EQ(v.size(), 1u);
+  t_object *o = static_cast<t_object *>(atom_getobj(&v[0]));
+  ASSERT_NE(o, nullptr);
+  const std::string text = string_getptr(reinterpret_cast<t_string *>(o));
+  EXPECT_EQ(text.substr(0, 3), "a  ");
+  EXPECT_EQ(text.substr(text.size() - 4), "  b ");
 }
 
 TEST(JsonReader, IntegersBeyond32BitsBecomeFloatsWithAWarning) {

@@ -161,10 +161,21 @@ TEST(Charset, ValidUtf8Table) {
     t_atom_long length;  // 0: up to the terminator
     t_atom_long valid, ascii;
   } const cases[] = {
-      {"\xC0\x80", 2, 0, 0},   {"\xE9", 0, 0, 0},        {"\xC3\xA9", 0, 1, 0},
-      {"plain", 0, 1, 1},      {std::string("A\0B", 3), 3, 0, 1}, {std::string("AB\0", 3), 3, 1, 1},
-      {"\xE2\x82", 0, 0, 0},   {"\xF4\x8F\xBF\xBF", 0, 1, 0}, {"\xF5\x80\x80\x80", 0, 0, 0},
+      {"\xC0\x80", 2, 0, 0},
+      {"\xE9", 0, 0, 0},
+      {"\xC3\xA9", 0, 1, 0},
+      {"plain", 0, 1, 1},
+      {std::string("A\0B", 3), 3, 0, 1},
+      {std::string("AB\0", 3), 3, 1, 1},
+      {"\xE2\x82", 0, 0, 0},
+      {"\xF4\x8F\xBF\xBF", 0, 1, 0},
+      {"\xF5\x80\x80\x80", 0, 0, 0},
       {"\xE2\x82\xAC", 2, 0, 0},  // the character runs past the length
+      // Past the first eight and sixteen bytes (read eight at a time while plain).
+      {std::string(20, 'a') + "\xC3\xA9" + std::string(9, 'b'), 0, 1, 0},
+      {std::string(20, 'a') + "\xC3" + std::string(9, 'b'), 0, 0, 0},
+      {std::string(19, 'a') + std::string("\0", 1) + "bcdefghij", 29, 0, 1},
+      {std::string(23, 'a') + std::string("\0", 1), 24, 1, 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bytes);

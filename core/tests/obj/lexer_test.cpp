@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,52 @@ INSTANTIATE_TEST_SUITE_P(
         // NUL bytes in a text with its own length.
         LexCase{"NulSeparates", std::string("a\0b", 3), {"S:a", "S:b"}, {"S:a", "S:b"}}),
     [](const ::testing::TestParamInfo<LexCase> &p) { return std::string(p.param.name); });
+
+TEST(Lexer, NumbersAreReadAsTheCLibraryReadsThem) {
+  // Decimals as the "%ld" conversion of a 32-bit long (clamped), floats as strtof, at any length,
+  // in a long text the fast scans read sixteen bytes at a time.
+  const char *texts[] = {"0",
+                         "-0",
+                         "123456789",
+                         "-123456789",
+                         "1234567890",
+                         "99999999999",
+                         "-99999999999",
+                         "0.25",
+                         "-1.",
+                         ".5",
+                         "-.",
+                         "3.14159274",
+                         "123456789.123456",
+                         "0.000000000000000000000000000000000000000000001",
+                         "1000000000000000000000000000000000000000000.0"};
+  std::string text;
+  for (const char *t : texts) text += std::string(t) + "    \t";
+  std::vector<char> buf(ATOM_TOKEN_SIZE);
+  t_ptr_size pos = 0;
+  for (const char *t : texts) {
+    SCOPED_TRACE(t);
+    t_atom a;
+    ASSERT_EQ(readatom_bounded(buf.data(), buf.size(), text.data(), &pos, text.size(), &a), 1);
+    if (!strchr(t, '.')) {
+      long long v = std::strtoll(t, nullptr, 10);
+      v = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v;
+      ASSERT_EQ(a.a_type, A_LONG);
+      EXPECT_EQ(a.a_w.w_long, static_cast<t_atom_long>(v));
+    } else {
+      ASSERT_EQ(a.a_type, A_FLOAT);
+      const float want = std::strtof(t, nullptr);
+      EXPECT_EQ(memcmp(&a.a_w.w_float, &want, sizeof want), 0) << a.a_w.w_float << " " << want;
+    }
+  }
+}
+
+TEST(Lexer, LongTokensAndQuotedPartsAcrossTheFastScan) {
+  // Words longer than sixteen bytes, quoted parts and escapes inside them read as one at a time.
+  const std::string word(40, 'w');
+  EXPECT_EQ(lex(word + " a\\ b\"" + word + " q\"x;" + word),
+            (std::vector<std::string>{"S:" + word, "S:a b" + word + " qx", ";", "S:" + word}));
+}
 
 TEST(Lexer, PositionAdvancesPastTokenAndStopsAtEnd) {
   const char *text = "ab;  ";

@@ -195,7 +195,9 @@ TEST(SysmemPtr, ResizeKeepsTheFirstBytesAndClearsTheTail) {
   struct Case {
     t_ptr_size from, to;
   };
-  const Case cases[] = {{100, 40}, {40, 100}, {100, 40000}, {40000, 100}, {16361, 20000}};
+  // System blocks that stay system blocks are resized by the system (moved, not copied).
+  const Case cases[] = {{100, 40},        {40, 100},          {100, 40000},     {40000, 100},  {16361, 20000},
+                        {40000, 3000000}, {3000000, 7000000}, {7000000, 50000}, {50000, 33000}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
     auto *p = static_cast<unsigned char *>(sysmem_newptr(c.from));
@@ -533,6 +535,20 @@ TEST(SysmemHandle, AppendAndPrepend) {
   ASSERT_EQ(sysmem_ptrbeforehand(*h + 2, h, 3), 0);
   EXPECT_EQ(bytes_of(h), "mid" + want);
   sysmem_freehandle(h);
+}
+
+TEST(SysmemHandle, AGrowingHandleKeepsItsBytes) {
+  // Appended to in small steps up to several megabytes, as a writer fills its output.
+  t_handle h = sysmem_newhandle(0);
+  std::string want;
+  for (int i = 0; want.size() < 5000000; ++i) {
+    const std::string piece = std::to_string(i) + ",";
+    want += piece;
+    ASSERT_EQ(sysmem_ptrandhand(piece.data(), h, piece.size()), 0);
+  }
+  ASSERT_EQ(sysmem_handlesize(h), want.size());
+  EXPECT_TRUE(std::string(*h, want.size()) == want);
+  EXPECT_EQ(stdout_of([&] { sysmem_freehandle(h); }), "");
 }
 
 TEST(SysmemHandle, ResizeGrowAndTheirDiagnostics) {
