@@ -443,7 +443,7 @@ void jpatcher_boxnotify(t_object *p, t_object *box, t_symbol *msg) {
       jpatchline_updateinletnum(l);
       jpatchline_updateoutletnum(l);
       if (l->l_box2 == box && l->l_box1 && l->l_outlet) jbox_sort_outlet(l->l_box1, l->l_outlet);
-      object_method(l, sym("straighten"));
+      object_method_typed(l, sym("straighten"), 0, nullptr, nullptr);  // its atoms: none given
       jpatcher_linenotify(p, reinterpret_cast<t_object *>(l), sym("linechanged"));
     }
   }
