@@ -13,23 +13,6 @@ function(yol_kernel_library name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)
 endfunction()
 
-# yol_plugin_bundle(target NAME name DIR folder SOURCES ...): a plug-in bundle folder/name.ylo with
-# its executable in Contents/MacOS/name (a MODULE library without prefix or suffix), built against
-# the API framework alone (-Wl,--no-undefined: every kernel call must be an exported one). Part of
-# what the program needs to run.
-function(yol_plugin_bundle target)
-  cmake_parse_arguments(ARG "" "NAME;DIR" "SOURCES" ${ARGN})
-  add_library(${target} MODULE ${ARG_SOURCES})
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX "" OUTPUT_NAME ${ARG_NAME}
-    LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR}/${ARG_NAME}.ylo/Contents/MacOS)
-  target_compile_options(${target} PRIVATE ${YOL_WARNINGS})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/core/include)
-  target_link_libraries(${target} PRIVATE YolAPI)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  add_dependencies(yolapp_bundle ${target})
-endfunction()
-
 # yol_test(name SOURCES ... LIBS ... [LOCK resource]): a GoogleTest program registered with CTest;
 # with LOCK its tests never run at the same time as other tests holding the same resource.
 function(yol_test name)
@@ -55,4 +38,56 @@ function(yol_benchmark name)
   target_compile_definitions(${name} PRIVATE YOL_KERNEL=1)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
   add_test(NAME ${YOL_TEST_PREFIX}bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
+endfunction()
+
+# Warnings for our own C code (plug-ins and the audio framework). Methods are registered through
+# the kernel's generic method type, hence the casts between function types.
+set(YOL_C_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wcast-align -Wformat=2 -Wno-unused-parameter
+    -Wno-cast-function-type)
+
+# yol_plugin_bundle(target NAME name [DIR folder] [IMPORTS list] SOURCES ... [LIBS ...]): a plug-in
+# bundle folder/name.ylo with its executable in Contents/MacOS/name, a MODULE library without
+# prefix or suffix. The folder is by default the program bundle's start-up folder "extensions"
+# (Contents/support/extensions/), whose bundles the program loads at start-up, each under the
+# class name of its bundle's name. It links the API framework (and the frameworks or libraries of
+# LIBS) with -Wl,--no-undefined, so a call the frameworks lack is a link error. With IMPORTS (a file
+# of names, one a line) the build fails when the plug-in takes from the API framework a name the
+# file does not list. Plug-ins are built with exceptions on (the kernel's abort unwinds through
+# them). The program's bundle target builds every plug-in.
+function(yol_plugin_bundle target)
+  cmake_parse_arguments(ARG "" "NAME;DIR;IMPORTS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${YOL_BUNDLE_DIR}/support/extensions)
+  endif()
+  add_library(${target} MODULE ${ARG_SOURCES})
+  # A bundle of a folder of the program's support folder finds the frameworks of a copied program
+  # too: MacOS, the bundle, its folder, support, then the program's Contents.
+  set(rpath "")
+  foreach(lib YolAPI ${ARG_LIBS})
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "SHARED_LIBRARY")
+        list(APPEND rpath "$ORIGIN/../../../../../Frameworks/${lib}.framework")
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${ARG_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR}/${ARG_NAME}.ylo/Contents/MacOS
+    BUILD_RPATH "${rpath}")
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C>:${YOL_C_WARNINGS}>
+                         $<$<COMPILE_LANGUAGE:CXX>:${YOL_WARNINGS}> -fexceptions)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/core/include)
+  target_link_libraries(${target} PRIVATE YolAPI ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(ARG_IMPORTS)
+    set(imports ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_IMPORTS})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${imports})  # a changed list checks again
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/gen_api.py check-imports ${imports} ${CMAKE_NM}
+              $<TARGET_FILE:YolAPI> $<TARGET_FILE:${target}>
+      COMMENT "Checking the names ${ARG_NAME} takes from the API framework"
+      VERBATIM)
+  endif()
+  add_dependencies(yolapp_bundle ${target})
 endfunction()

@@ -27,6 +27,11 @@ Usage:
       Checks that the framework's dynamic symbols, version suffixes stripped and the version node
       left out, are exactly the names, their setters, abi_set, method_true and method_false, each
       under the version node.
+
+  gen_api.py check-imports <imports.txt> <nm> <libYolAPI.so.1> <plug-in>
+      Checks that every name the plug-in takes from the framework (its undefined dynamic symbols
+      that the framework defines) is one of the plug-in's list (one name per line, "#" comments).
+      On failure the plug-in's file is removed, so that the next build links and checks it again.
 """
 
 import os
@@ -286,6 +291,29 @@ def check_exports(exports, nm, lib):
     return 0
 
 
+def dynamic_symbols(nm, lib, which):
+    out = subprocess.run([nm, "-D", which, lib], check=True, capture_output=True, text=True).stdout
+    return {line.split()[-1].split("@")[0] for line in out.splitlines() if line.split()}
+
+
+def check_imports(imports, nm, framework, plugin):
+    allowed = set()
+    with open(imports, encoding="ascii") as f:
+        for line in f:
+            name = line.split("#")[0].strip()
+            if name:
+                allowed.add(name)
+    taken = dynamic_symbols(nm, plugin, "--undefined-only") & \
+        dynamic_symbols(nm, framework, "--defined-only")
+    extra = sorted(taken - allowed)
+    if extra:
+        print("%s takes names from the API framework that %s does not list: %s"
+              % (os.path.basename(plugin), imports, " ".join(extra)))
+        os.remove(plugin)
+        return 1
+    return 0
+
+
 def main(argv):
     if len(argv) >= 4 and argv[1] == "framework":
         gen_framework(argv[2], argv[3])
@@ -295,6 +323,8 @@ def main(argv):
         gen_recorder(argv[2], argv[3], set(argv[4:]))
     elif len(argv) == 5 and argv[1] == "check-exports":
         return check_exports(argv[2], argv[3], argv[4])
+    elif len(argv) == 6 and argv[1] == "check-imports":
+        return check_imports(argv[2], argv[3], argv[4], argv[5])
     else:
         sys.stderr.write(__doc__)
         return 2
