@@ -38,6 +38,11 @@ t_yol_err audiohost_tick(t_audiohost *h);
 // failing tick's answer.
 t_yol_err audiohost_process(t_audiohost *h, const float *const *in, float *const *out, t_atom_long frames);
 
+// Set-up for tests and benchmarks: binds the API framework of the program bundle (the first time)
+// and loads the plug-in bundle `name`.ylo from the folder, as the program loads its start-up
+// plug-ins; its class is `name`. 0, or nonzero when the folder or the bundle could not be had.
+t_yol_err audiohost_loadplugin(const char *appbundle, const char *folder, const char *name);
+
 YOL_END_C
 
 #endif

@@ -77,6 +77,16 @@ static inline int agc_over(float *const *det, t_int32 channels, t_atom_long i, f
   return over;
 }
 
+// The release rate follows the gain's depth, recomputed on the first sample after set-up and then
+// every 65th; it keeps its value across runs.
+static inline void agc_countdown(const t_agcmatrix *a, t_int32 *countdown, float *rate, float g,
+                                 float maxgain, float step) {
+  if (--*countdown < 0) {
+    if (g < maxgain) *rate = step * a->releaseTable[(int)dsp_min(63.0f, (float)(int)(4.0f * g))];
+    *countdown = 64;
+  }
+}
+
 static inline float agc_attack(float g, float attack) {
   return dsp_max(AGC_GAIN_FLOOR, g - (attack * g + 7.62939453125e-06f));
 }
@@ -91,10 +101,7 @@ void AGC_MatrixFloat(t_agcmatrix *a, float *const *in, float *const *det, float 
   float rate = a->releaseRate, applied = a->appliedGain1;
   t_int32 countdown = a->countdown;
   for (t_atom_long i = 0; i < n; ++i) {
-    if (--countdown < 0) {
-      if (g < maxgain) rate = step * a->releaseTable[(int)dsp_min(63.0f, (float)(int)(4.0f * g))];
-      countdown = 64;
-    }
+    agc_countdown(a, &countdown, &rate, g, maxgain, step);
     g = dsp_min(maxgain, g + rate * g);
     if (agc_over(det, channels, i, g, threshold)) g = agc_attack(g, attack);
     applied += (agc_power(a, 0, g, e) - applied) * smoothing;
@@ -119,10 +126,7 @@ void AGC_MatrixFloat_CoupledDualBand(t_agcmatrix *a, float *const *in1, float *c
   float rate = a->releaseRate, applied1 = a->appliedGain1, applied2 = a->appliedGain2;
   t_int32 countdown = a->countdown;
   for (t_atom_long i = 0; i < n; ++i) {
-    if (--countdown < 0) {
-      if (g1 < maxgain) rate = step * a->releaseTable[(int)dsp_min(63.0f, (float)(int)(4.0f * g1))];
-      countdown = 64;
-    }
+    agc_countdown(a, &countdown, &rate, g1, maxgain, step);
     g1 = dsp_min(maxgain, g1 + rate * g1);
     g2 = dsp_min(maxgain, g2 + rate * g2);
     if (agc_over(det1, channels, i, g1, threshold1)) g1 = agc_attack(g1, attack1);

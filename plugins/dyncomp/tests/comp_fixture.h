@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "audiohost.h"
-#include "bundle_internal.h"
-#include "files/loader_internal.h"
-#include "files/path_internal.h"
 #include "lmqcomp.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_loader.h"
-#include "yol/ext_machoglue.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_outlet.h"
-#include "yol/ext_path.h"
 #include "yol/ext_symbol.h"
 
 namespace comptest {
@@ -79,15 +74,8 @@ inline double dbfs(float peak) { return 20.0 * std::log10(static_cast<double>(pe
 class CompFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static const bool loaded = [] {
-      loader_init();
-      bundle_setmainpath(YOL_TEST_APP_BUNDLE);
-      machoglue_init();
-      t_fsref ref;
-      if (fsref_fromnative(&ref, YOL_TEST_EXTENSIONS) != 0) return false;
-      const short folder = path_fromfsref(&ref);
-      return folder != 0 && external_load("lmq.comp~.ylo", folder, gensym("lmq.comp~")) == 0;
-    }();
+    static const bool loaded =
+        audiohost_loadplugin(YOL_TEST_APP_BUNDLE, YOL_TEST_EXTENSIONS, "lmq.comp~") == YOL_ERR_NONE;
     ASSERT_TRUE(loaded);
     if (!s_rec) {
       s_rec = class_new("comprec", nullptr, nullptr, sizeof(Rec), nullptr, 0);
