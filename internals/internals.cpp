@@ -13,7 +13,8 @@ void internals_init(void) {
   static std::once_flag once;
   std::call_once(once, [] {
     for (void (*fn)(void) : {objmaker_table_init, buses_init, operators_init, numbers_init, routing_init,
-                             lists_init, expr_init, print_init, control_init, setclock_init, loadbang_init})
+                             lists_init, expr_init, print_init, control_init, setclock_init, loadbang_init,
+                             miditools_init})
       fn();
   });
 }

@@ -17,6 +17,7 @@ void routing_init(void);   // routing and selection
 void lists_init(void);     // ordering and lists
 void print_init(void);     // the console printer
 void control_init(void);   // patcher control: thispatcher, pcontrol, pvar
+void miditools_init(void); // MIDI byte parser and formatter, note filters, seq and follow
 
 YOL_END_C
 
