@@ -7,8 +7,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config python3 git
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # the sound-file tests cross-check their headers with sox
-  sox
+  # the sound-file tests cross-check their headers with sox, the MIDI file tests with mido
+  sox python3-mido
   # profiling: a sampling profiler and instruction counts (callgrind)
   linux-perf valgrind
   # JUCE and what its modules need on Linux

@@ -35,19 +35,12 @@ constexpr long long kMaxVar = 0x0FFFFFFF;
 // 65535 ms, and the pieces of system-exclusive messages four bytes to an event.
 struct Filler {
   t_midiseq *x;
-  double total = 0;             // ms stored so far
   t_seqevent *piece = nullptr;  // the event that takes the next system-exclusive byte
   int piececount = 0;           // bytes in it (0 or 4: the next byte starts a new event)
   long long setaside = 0;       // the delay of the next piece
 
-  // Fillers for the delay above 65535 ms; false when the sequence would grow too long (reported)
-  // or memory ran out.
-  bool fill(long long &delay, const char *name) {
-    if (total + static_cast<double>(delay) > MIDISEQ_MAXTIME) {
-      object_error(&x->s_ob, "%s: sequence too long, reading stopped", name);
-      return false;
-    }
-    total += static_cast<double>(delay);
+  // Fillers for the delay above 65535 ms, which leaves the rest; false when memory ran out.
+  bool fill(long long &delay) {
     while (delay > MIDISEQ_MAXDELTA) {
       if (!put(MIDISEQ_MAXDELTA, MIDISEQ_FILLER, 0, 0, 0)) return false;
       delay -= MIDISEQ_MAXDELTA;
@@ -163,10 +156,17 @@ void midiseq_readmidi(t_midiseq *x, t_toolfile *f, t_fourcc type, const char *na
   bool open = false;        // a system-exclusive message continues in the next event
   t_atom_long status = -1;  // the running status
   long long carry = 0;      // the delay of an event left out, for the next one
+  long long total = 0;      // ms read so far
   for (;;) {
     const long long ticks = r.readvar();
     if (ticks < 0) break;
-    long long delay = r.ms(ticks) + carry;
+    const long long ms = r.ms(ticks);
+    total += ms;
+    if (total > MIDISEQ_MAXTIME) {
+      object_error(&x->s_ob, "%s: sequence too long, reading stopped", name);
+      break;
+    }
+    long long delay = ms + carry;
     carry = 0;
     const t_atom_long b = r.getc();
     if (b < 0) break;
@@ -174,7 +174,7 @@ void midiseq_readmidi(t_midiseq *x, t_toolfile *f, t_fourcc type, const char *na
       if (!put.byte(0xF7)) break;
       open = false;
     }
-    if (!put.fill(delay, name)) break;
+    if (!put.fill(delay)) break;
     if (b < 0xF0) {
       t_atom_long d1 = b;
       if (b & 0x80) {
@@ -334,7 +334,8 @@ t_atom_long midiseq_writemidi(t_midiseq *x, t_toolfile *f) {
   for (int shift = 24; shift >= 0; shift -= 8)
     if (toolfile_putc(f, static_cast<t_atom_long>((count >> shift) & 0xFF)) != 0) failed = true;
   toolfile_flush(f);
-  if (toolfile_error(f)) failed = true;
+  // A write that failed (a full disk) leaves the file shorter than what was written.
+  if (toolfile_error(f) || toolfile_length(f) != static_cast<t_atom_long>(22 + count)) failed = true;
   return failed ? -1 : 0;
 }
 
@@ -403,9 +404,8 @@ void midiseq_readtext(t_midiseq *x, t_binbuf *b, const char *name) {
       bad = true;
       break;
     }
-    if (!put.fill(delay, name) ||
-        !put.put(delay, static_cast<t_uint8>(vals[0]), static_cast<t_uint8>(vals[1]),
-                 static_cast<t_uint8>(vals[2]), static_cast<t_uint8>(vals[3])))
+    if (!put.fill(delay) || !put.put(delay, static_cast<t_uint8>(vals[0]), static_cast<t_uint8>(vals[1]),
+                                     static_cast<t_uint8>(vals[2]), static_cast<t_uint8>(vals[3])))
       break;
   }
   if (open) put.put(0, 0xF7, 0, 0, 0);
