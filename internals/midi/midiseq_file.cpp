@@ -376,6 +376,7 @@ void midiseq_readtext(t_midiseq *x, t_binbuf *b, const char *name) {
       before = t;
     t_atom_long vals[4] = {v, 0, 0, 0};
     const auto status = static_cast<t_uint8>(v);
+    bool opens = false;  // the message goes on in the next event
     if (!open && status != 0xF0) {
       if (status == MIDISEQ_FILLER || !next(vals[1]) || (!two_byte_status(status) && !next(vals[2]))) {
         bad = true;
@@ -386,15 +387,15 @@ void midiseq_readtext(t_midiseq *x, t_binbuf *b, const char *name) {
         bad = true;
         break;
       }
-      open = status != 0xF7;
-      for (int k = 1; open && k < 4; ++k) {
+      opens = status != 0xF7;
+      for (int k = 1; opens && k < 4; ++k) {
         if (!next(vals[k])) {
           bad = true;
           break;
         }
         if (vals[k] & 0x80) {
           vals[k] = 0xF7;
-          open = false;
+          opens = false;
         }
       }
       if (bad) break;
@@ -407,6 +408,7 @@ void midiseq_readtext(t_midiseq *x, t_binbuf *b, const char *name) {
     if (!put.fill(delay) || !put.put(delay, static_cast<t_uint8>(vals[0]), static_cast<t_uint8>(vals[1]),
                                      static_cast<t_uint8>(vals[2]), static_cast<t_uint8>(vals[3])))
       break;
+    open = opens;
   }
   if (open) put.put(0, 0xF7, 0, 0, 0);
   if (bad) ouchstring("bad MIDI file (truncated)");
@@ -434,7 +436,7 @@ void midiseq_writetext(t_midiseq *x, t_binbuf *b) {
       time += e.e_delta;
       const t_uint8 *v = e.e_bytes;
       if (v[0] == MIDISEQ_FILLER) continue;
-      t_atom atoms[5];
+      t_atom atoms[6];
       atom_setlong(&atoms[0], static_cast<t_atom_long>(time > 0x7FFFFFFF ? 0x7FFFFFFF : time));
       int count = 1;
       if (open || v[0] == 0xF0) {
@@ -450,7 +452,10 @@ void midiseq_writetext(t_midiseq *x, t_binbuf *b) {
         const int len = two_byte_status(v[0]) ? 2 : 3;
         for (int k = 0; k < len; ++k) atom_setlong(&atoms[count++], v[k]);
       }
-      binbuf_insert(b, nullptr, count, atoms);
+      atoms[count].a_type = A_SEMI;
+      atoms[count++].a_w.w_long = 0;
+      // Room to grow with each message keeps a long sequence's writing linear.
+      if (binbuf_insq(b, count, atoms, 1, 0) != 0) return;
     }
   }
 }
