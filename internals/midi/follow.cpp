@@ -2,7 +2,6 @@
 // sequence as seq keeps it), tolerating wrong, skipped and late notes; the left outlet tells how
 // far the performance has come. The score can be played and stepped through; both send its
 // pitches out of the right outlet.
-#include <cstdio>
 
 #include "midiseq_internal.h"
 #include "obj/class_internal.h"
@@ -191,10 +190,9 @@ void *follow_in1(t_follow *x, t_atom_long b) {
 }
 
 void follow_assist(t_follow *, void *, t_atom_long kind, t_atom_long index, char *dst) {
-  const char *t = kind == 1    ? " MIDI Pitch Input, Many Other Messages"
-                  : index == 0 ? " Number of Note In Score"
-                               : " MIDI Pitch Output";
-  std::snprintf(dst, ASSIST_STRING_MAX, "%s", t);
+  static const char *const ins[] = {" MIDI Pitch Input, Many Other Messages", nullptr};
+  static const char *const outs[] = {" Number of Note In Score", " MIDI Pitch Output", nullptr};
+  miditools_assist(dst, kind, index, ins, outs);
 }
 
 void *follow_free(t_follow *x) {

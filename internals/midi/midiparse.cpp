@@ -1,7 +1,5 @@
 // midiparse turns a stream of raw MIDI bytes into channel messages, one outlet per kind;
 // midiformat turns the parts of channel messages into raw MIDI bytes.
-#include <cstdio>
-
 #include "midiseq_internal.h"
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
@@ -90,15 +88,16 @@ void *midiparse_bang(t_midiparse *x) {
 }
 
 void midiparse_assist(t_midiparse *, void *, t_atom_long kind, t_atom_long index, char *dst) {
+  static const char *const ins[] = {" MIDI Message Input", nullptr};
   static const char *const outs[] = {"Note-on and Note-off (list: Pitch, Velocity)",
                                      "Poly Key Pressure (list: Key, Value)",
                                      "Control Change (list: Controller Number, Value)",
                                      "Program Change",
                                      "Aftertouch",
                                      "Pitch Bend",
-                                     "MIDI Channel"};
-  const char *t = kind == 1 ? " MIDI Message Input" : index >= 0 && index < 7 ? outs[index] : "";
-  std::snprintf(dst, ASSIST_STRING_MAX, "%s", t);
+                                     "MIDI Channel",
+                                     nullptr};
+  miditools_assist(dst, kind, index, ins, outs);
 }
 
 void midiparse_setup(t_atom_long) {
@@ -206,9 +205,10 @@ void midiformat_assist(t_midiformat *, void *, t_atom_long kind, t_atom_long ind
                                     " Program Change",
                                     " After Touch",
                                     " Pitch Bend",
-                                    " Set MIDI Channel"};
-  const char *t = kind == 2 ? " MIDI Message Output" : index >= 0 && index < 7 ? ins[index] : "";
-  std::snprintf(dst, ASSIST_STRING_MAX, "%s", t);
+                                    " Set MIDI Channel",
+                                    nullptr};
+  static const char *const outs[] = {" MIDI Message Output", nullptr};
+  miditools_assist(dst, kind, index, ins, outs);
 }
 
 void midiformat_setup(t_atom_long) {

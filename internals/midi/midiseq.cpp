@@ -378,10 +378,9 @@ namespace {
 t_messlist *s_seq_class = nullptr;
 
 void seq_assist(t_midiseq *, void *, t_atom_long kind, t_atom_long index, char *dst) {
-  const char *t = kind == 1    ? " MIDI Data In, Many Other Messages"
-                  : index == 0 ? " MIDI Data Out When Playing"
-                               : " bang When Sequence Done";
-  std::snprintf(dst, ASSIST_STRING_MAX, "%s", t);
+  static const char *const ins[] = {" MIDI Data In, Many Other Messages", nullptr};
+  static const char *const outs[] = {" MIDI Data Out When Playing", " bang When Sequence Done", nullptr};
+  miditools_assist(dst, kind, index, ins, outs);
 }
 
 void seq_setup(t_atom_long) {

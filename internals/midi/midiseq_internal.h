@@ -124,6 +124,11 @@ void midiseq_writetext(t_midiseq *x, t_binbuf *b);
 
 // ---- Set-up of the classes ------------------------------------------------------------------------
 
+// The fixed hint texts of a class: the inlet (kind 1) or outlet (kind 2) table's entry for the
+// index, "" past its end. Each table ends with a null entry.
+void miditools_assist(char *dst, t_atom_long kind, t_atom_long index, const char *const *ins,
+                      const char *const *outs);
+
 void midiparse_init(void);    // midiparse and midiformat
 void notefilters_init(void);  // stripnote and sustain
 void seq_init(void);

@@ -1,7 +1,5 @@
 // Note filters on pitch and velocity pairs: stripnote passes note-ons only; sustain holds back
 // note-offs while its pedal is down and sends them when it is released.
-#include <cstdio>
-
 #include "midiseq_internal.h"
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
@@ -12,8 +10,6 @@
 #include "yol/ext_sysmem.h"
 
 namespace {
-
-void assist_text(char *dst, const char *text) { std::snprintf(dst, ASSIST_STRING_MAX, "%s", text); }
 
 // ---- stripnote ----------------------------------------------------------------------------------
 
@@ -44,11 +40,10 @@ void *stripnote_in1(t_stripnote *x, t_atom_long velocity) {
 }
 
 void stripnote_assist(t_stripnote *, void *, t_atom_long kind, t_atom_long index, char *dst) {
-  if (kind == 1)
-    assist_text(dst,
-                index == 0 ? " Pitch (from notein Left Outlet)" : " Velocity (from notein Velocity Outlet)");
-  else
-    assist_text(dst, index == 0 ? " Pitch" : " Velocity if Note-on Message");
+  static const char *const ins[] = {" Pitch (from notein Left Outlet)",
+                                    " Velocity (from notein Velocity Outlet)", nullptr};
+  static const char *const outs[] = {" Pitch", " Velocity if Note-on Message", nullptr};
+  miditools_assist(dst, kind, index, ins, outs);
 }
 
 void stripnote_setup(t_atom_long) {
@@ -142,10 +137,9 @@ void *sustain_clear(t_sustain *x) {
 void *sustain_free(t_sustain *x) { return sustain_clear(x); }
 
 void sustain_assist(t_sustain *, void *, t_atom_long kind, t_atom_long index, char *dst) {
-  if (kind == 1)
-    assist_text(dst, index == 0 ? " Pitch" : index == 1 ? " Velocity" : " Sustain On = 1, Off = 0");
-  else
-    assist_text(dst, index == 0 ? " Pitch" : " Velocity");
+  static const char *const ins[] = {" Pitch", " Velocity", " Sustain On = 1, Off = 0", nullptr};
+  static const char *const outs[] = {" Pitch", " Velocity", nullptr};
+  miditools_assist(dst, kind, index, ins, outs);
 }
 
 void sustain_setup(t_atom_long) {

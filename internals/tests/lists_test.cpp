@@ -32,16 +32,7 @@ namespace {
 
 std::vector<std::string> g_log;
 
-std::string atom_text(const t_atom &a) {
-  char b[64];
-  if (a.a_type == A_LONG) return std::to_string(a.a_w.w_long);
-  if (a.a_type == A_FLOAT) {
-    std::snprintf(b, sizeof b, "%g", static_cast<double>(a.a_w.w_float));
-    return b;
-  }
-  if (a.a_type == A_SYM) return a.a_w.w_sym->s_name;
-  return "?";
-}
+using internalstest::atom_text;
 
 // Records what reaches it as "<tag>:int 3", "<tag>:float 2.5", "<tag>:bang", "<tag>:list 1 2",
 // "<tag>:foo 1" (a message by its selector).

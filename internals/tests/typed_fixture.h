@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,18 @@
 #include "yol/ext_symbol.h"
 
 namespace internalstest {
+
+// An atom as the tests log it: "3", "2.5", "foo", "?" for anything else.
+inline std::string atom_text(const t_atom &a) {
+  char b[64];
+  if (a.a_type == A_LONG) return std::to_string(a.a_w.w_long);
+  if (a.a_type == A_FLOAT) {
+    std::snprintf(b, sizeof b, "%g", static_cast<double>(a.a_w.w_float));
+    return b;
+  }
+  if (a.a_type == A_SYM) return a.a_w.w_sym->s_name;
+  return "?";
+}
 
 // A recorder: a receiver whose methods log what reaches it, tagged with the outlet it listens to.
 struct Rec {

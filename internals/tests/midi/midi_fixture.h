@@ -30,16 +30,7 @@ inline std::vector<std::string> &log_lines() {
   return g;
 }
 
-inline std::string atom_text(const t_atom &a) {
-  char b[64];
-  if (a.a_type == A_LONG) return std::to_string(a.a_w.w_long);
-  if (a.a_type == A_FLOAT) {
-    std::snprintf(b, sizeof b, "%g", static_cast<double>(a.a_w.w_float));
-    return b;
-  }
-  if (a.a_type == A_SYM) return a.a_w.w_sym->s_name;
-  return "?";
-}
+using internalstest::atom_text;
 
 // When set, every logged line starts with the scheduler time: "120@0:int 144".
 inline bool &timed() {
