@@ -7,6 +7,7 @@
 #include "midiseq_internal.h"
 #include "obj/class_internal.h"
 #include "obj/outlet_internal.h"
+#include "yol/ext_critical.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_post.h"
@@ -46,6 +47,12 @@ void free_blocks(t_msblock *b) {
   }
 }
 
+t_seqevent *insert_or_report(t_midiseq *x) {
+  t_seqevent *e = insevent(x);
+  if (!e) object_error(&x->s_ob, "out of memory");
+  return e;
+}
+
 // Stores one recorded message from the buffer: fillers for the time above 65535 ms, then the event.
 void store_message(t_midiseq *x) {
   const double t = now();
@@ -53,13 +60,13 @@ void store_message(t_midiseq *x) {
   if (d < 0) d = 0;
   constexpr double kLongest = MIDISEQ_MAXDELTA;
   while (d > kLongest) {
-    t_seqevent *f = insevent(x);
+    t_seqevent *f = insert_or_report(x);
     if (!f) return;
     f->e_delta = MIDISEQ_MAXDELTA;
     f->e_bytes[0] = MIDISEQ_FILLER;
     d -= kLongest;
   }
-  t_seqevent *e = insevent(x);
+  t_seqevent *e = insert_or_report(x);
   if (!e) return;
   e->e_delta = static_cast<t_uint16>(d);
   std::memcpy(e->e_bytes, x->s_msg, 4);
@@ -127,10 +134,7 @@ t_atom_long midiseq_empty(const t_midiseq *x) { return !x->s_first.b_next && x->
 t_seqevent *insevent(t_midiseq *x) {
   if (x->s_cur >= x->s_curend) {
     auto *b = static_cast<t_msblock *>(sysmem_newptrclear(sizeof(t_msblock)));
-    if (!b) {
-      object_error(&x->s_ob, "out of memory");
-      return nullptr;
-    }
+    if (!b) return nullptr;
     x->s_curblock->b_next = b;
     x->s_curblock = b;
     x->s_cur = b->b_events;
@@ -164,6 +168,23 @@ void midiseq_clear(t_midiseq *x) {
   x->s_curblock = &x->s_first;
   x->s_cur = x->s_first.b_events;
   x->s_curend = x->s_cur + MIDISEQ_BLOCKEVENTS;
+}
+
+void midiseq_install(t_midiseq *x, t_midiseq *built) {
+  critical_enter(CRITICAL_GLOBAL);
+  midiseq_clear(x);
+  x->s_first = built->s_first;
+  x->s_lastcount = built->s_lastcount;
+  built->s_first.b_next = nullptr;
+  built->s_lastcount = 0;
+  // The cursor after the last event, as storing the events leaves it.
+  t_msblock *last = &x->s_first;
+  while (last->b_next) last = last->b_next;
+  x->s_curblock = last;
+  x->s_cur = last->b_events + x->s_lastcount;
+  x->s_curend = last->b_events + MIDISEQ_BLOCKEVENTS;
+  critical_exit(CRITICAL_GLOBAL);
+  midiseq_clear(built);
 }
 
 void midiseq_setup(t_midiseq *x) {

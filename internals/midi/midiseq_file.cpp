@@ -31,14 +31,21 @@ bool two_byte_status(t_uint8 s) { return s >= 0xC0 && s < 0xE0; }
 // The largest delta a variable-length number holds (four bytes of seven bits).
 constexpr long long kMaxVar = 0x0FFFFFFF;
 
-// Stores events at the end of a sequence that a reader fills, with fillers for delays above
-// 65535 ms, and the pieces of system-exclusive messages four bytes to an event.
+// A sequence a reader fills apart from the object (put in place by install): fillers for delays
+// above 65535 ms, and the pieces of system-exclusive messages four bytes to an event.
 struct Filler {
-  t_midiseq *x;
+  t_midiseq *x;                 // the object, which reports
+  t_midiseq built{};            // only its storage is used
   t_seqevent *piece = nullptr;  // the event that takes the next system-exclusive byte
   int piececount = 0;           // bytes in it (0 or 4: the next byte starts a new event)
   long long setaside = 0;       // the delay of the next piece
 
+  explicit Filler(t_midiseq *object) : x(object) { midiseq_clear(&built); }
+  ~Filler() { midiseq_clear(&built); }
+  Filler(const Filler &) = delete;
+  Filler &operator=(const Filler &) = delete;
+
+  void install() { midiseq_install(x, &built); }
   // Fillers for the delay above 65535 ms, which leaves the rest; false when memory ran out.
   bool fill(long long &delay) {
     while (delay > MIDISEQ_MAXDELTA) {
@@ -49,8 +56,11 @@ struct Filler {
   }
   // One event; null when memory ran out.
   t_seqevent *put(long long delay, t_uint8 a, t_uint8 b, t_uint8 c, t_uint8 d) {
-    t_seqevent *e = insevent(x);
-    if (!e) return nullptr;
+    t_seqevent *e = insevent(&built);
+    if (!e) {
+      object_error(&x->s_ob, "out of memory");
+      return nullptr;
+    }
     e->e_delta = static_cast<t_uint16>(delay);
     e->e_bytes[0] = a;
     e->e_bytes[1] = b;
@@ -150,9 +160,8 @@ void midiseq_readmidi(t_midiseq *x, t_toolfile *f, t_fourcc type, const char *na
     if (division < 0) return;
   }
   TrackReader r{f, division * 120 / 60};
-  midiseq_clear(x);
   object_post(&x->s_ob, "reading: %s", name);
-  Filler put{x};
+  Filler put(x);
   bool open = false;        // a system-exclusive message continues in the next event
   t_atom_long status = -1;  // the running status
   long long carry = 0;      // the delay of an event left out, for the next one
@@ -243,6 +252,7 @@ void midiseq_readmidi(t_midiseq *x, t_toolfile *f, t_fourcc type, const char *na
     }
   }
   if (open) put.byte(0xF7);
+  put.install();
 }
 
 void midiseq_readfrom(t_midiseq *x, const char *name, short path) {
@@ -353,9 +363,8 @@ void midiseq_writeto(t_midiseq *x, const char *name, short path) {
 // ---- The text form ----------------------------------------------------------------------------------
 
 void midiseq_readtext(t_midiseq *x, t_binbuf *b, const char *name) {
-  midiseq_clear(x);
   object_post(&x->s_ob, "reading %s", name);
-  Filler put{x};
+  Filler put(x);
   t_atom_long index = 0, offset = 0;
   auto next = [&](t_atom_long &v) {
     t_atom a;
@@ -411,6 +420,7 @@ void midiseq_readtext(t_midiseq *x, t_binbuf *b, const char *name) {
     open = opens;
   }
   if (open) put.put(0, 0xF7, 0, 0, 0);
+  put.install();
   if (bad) ouchstring("bad MIDI file (truncated)");
 }
 

@@ -89,8 +89,12 @@ void midiseq_free(t_midiseq *x);
 // Empties the sequence (stopping first).
 void midiseq_clear(t_midiseq *x);
 // The next free slot at the end (a new block when the last is full); the cursor moves past it.
-// Null when memory ran out.
+// Null when memory ran out (nothing is posted).
 t_seqevent *insevent(t_midiseq *x);
+// Replaces x's sequence by the events of `built` (a record that only holds storage: a sequence
+// read from a file apart from the object), within the timer region, so that a clock playing x on
+// the timer thread never meets half a sequence. `built` is left empty.
+void midiseq_install(t_midiseq *x, t_midiseq *built);
 // Cursor movement: to the first event; one event on (into the next block when needed). The cursor
 // stands on an event while s_cur < s_curend.
 void midiseq_rewind(t_midiseq *x);
