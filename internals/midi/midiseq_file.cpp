@@ -149,6 +149,66 @@ long long read_header(t_midiseq *x, t_toolfile *f, const char *name) {
   return division;
 }
 
+// The track of a sequence, byte by byte to put(byte): each event's delta in ticks as a
+// variable-length number, the event, and the end of the track.
+template <typename Put>
+void track_bytes(const t_midiseq *x, Put put) {
+  auto putvar = [&](long long v) {
+    if (v > kMaxVar) v = kMaxVar;
+    unsigned char groups[4];
+    int n = 0;
+    do {
+      groups[n++] = static_cast<unsigned char>(v & 127);
+      v >>= 7;
+    } while (v);
+    while (n-- > 0) put(groups[n] | (n ? 0x80 : 0));
+  };
+  long long fraction = 0;  // 1/1024 ticks
+  long long pending = 0;   // ticks to the next event written
+  bool open = false;
+  for (const t_msblock *blk = &x->s_first; blk; blk = blk->b_next) {
+    const t_atom_long n = midiseq_blockcount(x, blk);
+    for (t_atom_long i = 0; i < n; ++i) {
+      const t_seqevent &e = blk->b_events[i];
+      fraction += static_cast<long long>(e.e_delta) * 24576 / 125;
+      pending += fraction >> 10;
+      fraction &= 1023;
+      const t_uint8 *b = e.e_bytes;
+      if (b[0] == MIDISEQ_FILLER) continue;
+      if (open || b[0] == 0xF0) {
+        // A piece: after 0xF0 the bytes that follow it, later pieces behind 0xF7; each up to and
+        // including a 0xF7.
+        const int from = open ? 0 : 1;
+        int to = from;
+        bool ends = false;
+        while (to < 4) {
+          if (b[to++] == 0xF7) {
+            ends = true;
+            break;
+          }
+        }
+        putvar(pending);
+        pending = 0;
+        put(open ? 0xF7 : 0xF0);
+        putvar(to - from);
+        for (int k = from; k < to; ++k) put(b[k]);
+        open = !ends;
+      } else if (b[0] >= 0x80 && b[0] < 0xF0) {
+        putvar(pending);
+        pending = 0;
+        put(b[0]);
+        put(b[1]);
+        if (!two_byte_status(b[0])) put(b[2]);
+      }
+      // Other system messages have no form in a MIDI file: their time goes to the next event.
+    }
+  }
+  putvar(pending);
+  put(0xFF);
+  put(0x2F);
+  put(0x00);
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -278,74 +338,39 @@ void midiseq_readfrom(t_midiseq *x, const char *name, short path) {
 // ---- Writing a MIDI file ----------------------------------------------------------------------------
 
 t_atom_long midiseq_writemidi(t_midiseq *x, t_toolfile *f) {
-  static const unsigned char header[22] = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
-                                           1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, 0};
-  bool failed = toolfile_fwrite(f, header, 22) != 22;
+  // The track's length goes before it: one pass counts, the next writes.
   t_atom_ulong count = 0;
-  auto put = [&](t_atom_long b) {
+  track_bytes(x, [&](t_atom_long) { count++; });
+  const unsigned char header[22] = {'M',
+                                    'T',
+                                    'h',
+                                    'd',
+                                    0,
+                                    0,
+                                    0,
+                                    6,
+                                    0,
+                                    0,
+                                    0,
+                                    1,
+                                    0,
+                                    96,
+                                    'M',
+                                    'T',
+                                    'r',
+                                    'k',
+                                    static_cast<unsigned char>(count >> 24),
+                                    static_cast<unsigned char>(count >> 16),
+                                    static_cast<unsigned char>(count >> 8),
+                                    static_cast<unsigned char>(count)};
+  const t_atom_long before = toolfile_length(f);
+  bool failed = toolfile_fwrite(f, header, 22) != 22;
+  track_bytes(x, [&](t_atom_long b) {
     if (toolfile_putc(f, b & 0xFF) != 0) failed = true;
-    count++;
-  };
-  auto putvar = [&](long long v) {
-    if (v > kMaxVar) v = kMaxVar;
-    unsigned char groups[4];
-    int n = 0;
-    do {
-      groups[n++] = static_cast<unsigned char>(v & 127);
-      v >>= 7;
-    } while (v);
-    while (n-- > 0) put(groups[n] | (n ? 0x80 : 0));
-  };
-  long long fraction = 0;  // 1/1024 ticks
-  long long pending = 0;   // ticks to the next event written
-  bool open = false;
-  for (t_msblock *blk = &x->s_first; blk; blk = blk->b_next) {
-    const t_atom_long n = midiseq_blockcount(x, blk);
-    for (t_atom_long i = 0; i < n; ++i) {
-      const t_seqevent &e = blk->b_events[i];
-      fraction += static_cast<long long>(e.e_delta) * 24576 / 125;
-      pending += fraction >> 10;
-      fraction &= 1023;
-      const t_uint8 *b = e.e_bytes;
-      if (b[0] == MIDISEQ_FILLER) continue;
-      if (open || b[0] == 0xF0) {
-        // A piece: after 0xF0 the bytes that follow it, later pieces behind 0xF7; each up to and
-        // including a 0xF7.
-        const int from = open ? 0 : 1;
-        int to = from;
-        bool ends = false;
-        while (to < 4) {
-          if (b[to++] == 0xF7) {
-            ends = true;
-            break;
-          }
-        }
-        putvar(pending);
-        pending = 0;
-        put(open ? 0xF7 : 0xF0);
-        putvar(to - from);
-        for (int k = from; k < to; ++k) put(b[k]);
-        open = !ends;
-      } else if (b[0] >= 0x80 && b[0] < 0xF0) {
-        putvar(pending);
-        pending = 0;
-        put(b[0]);
-        put(b[1]);
-        if (!two_byte_status(b[0])) put(b[2]);
-      }
-      // Other system messages have no form in a MIDI file: their time goes to the next event.
-    }
-  }
-  putvar(pending);
-  put(0xFF);
-  put(0x2F);
-  put(0x00);
-  toolfile_seek(f, 18);
-  for (int shift = 24; shift >= 0; shift -= 8)
-    if (toolfile_putc(f, static_cast<t_atom_long>((count >> shift) & 0xFF)) != 0) failed = true;
+  });
   toolfile_flush(f);
   // A write that failed (a full disk) leaves the file shorter than what was written.
-  if (toolfile_error(f) || toolfile_length(f) != static_cast<t_atom_long>(22 + count)) failed = true;
+  if (toolfile_error(f) || toolfile_length(f) != static_cast<t_atom_long>(before + 22 + count)) failed = true;
   return failed ? -1 : 0;
 }
 
