@@ -111,6 +111,15 @@ void send_event(t_midiseq *x, const t_seqevent *e) {
   for (t_uint8 i = 0; i < n; ++i) outlet_int(x->s_data, e->e_bytes[i]);
 }
 
+// The cursor to the slot after the last event, the cursor end after the last block's slots.
+void to_end(t_midiseq *x) {
+  t_msblock *last = &x->s_first;
+  while (last->b_next) last = last->b_next;
+  x->s_curblock = last;
+  x->s_cur = last->b_events + x->s_lastcount;
+  x->s_curend = last->b_events + MIDISEQ_BLOCKEVENTS;
+}
+
 void reset_recording(t_midiseq *x) {
   x->s_recording = 1;
   x->s_lasttime = now();
@@ -177,12 +186,7 @@ void midiseq_install(t_midiseq *x, t_midiseq *built) {
   x->s_lastcount = built->s_lastcount;
   built->s_first.b_next = nullptr;
   built->s_lastcount = 0;
-  // The cursor after the last event, as storing the events leaves it.
-  t_msblock *last = &x->s_first;
-  while (last->b_next) last = last->b_next;
-  x->s_curblock = last;
-  x->s_cur = last->b_events + x->s_lastcount;
-  x->s_curend = last->b_events + MIDISEQ_BLOCKEVENTS;
+  to_end(x);  // as storing the events leaves it
   critical_exit(CRITICAL_GLOBAL);
   midiseq_clear(built);
 }
@@ -241,11 +245,7 @@ void midiseq_record(t_midiseq *x) {
 
 void midiseq_append(t_midiseq *x) {
   midiseq_stop(x);
-  t_msblock *b = &x->s_first;
-  while (b->b_next) b = b->b_next;
-  x->s_curblock = b;
-  x->s_cur = b->b_events + x->s_lastcount;
-  x->s_curend = b->b_events + MIDISEQ_BLOCKEVENTS;
+  to_end(x);
   reset_recording(x);
 }
 
