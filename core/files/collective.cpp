@@ -412,6 +412,9 @@ void xpcoll_createtempfolder(const char *identifier) {
   // The folder is deleted first: its name must stay one component of the temporary folder.
   if (!err && !safe_leaf(folder.c_str())) err = SYSFILE_ERR_BADNAME;
   if (!err) err = path_createnewfolder(tmp, folder.c_str(), &made);
+  // Another instance of the program may be clearing and making the same folder at this moment:
+  // then take the folder as it stands rather than fail.
+  if (err && tmp && safe_leaf(folder.c_str())) err = path_createfolder(tmp, folder.c_str(), &made);
   if (err || !made) {
     cpost("error %d creating folder %s\n", static_cast<int>(err ? err : -1), text.c_str());
     return;

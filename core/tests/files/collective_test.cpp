@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -543,6 +545,29 @@ TEST_F(Collective, TemporaryFolderName) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(xpcoll_temppath(), 0);
   EXPECT_NE(out.find("creating folder org.a/b-ylt"), std::string::npos) << out;
+  xpcoll_createtempfolder("org.yoltest.collective");
+}
+
+// Two instances of the program starting at once clear and make the same folder: neither fails.
+TEST_F(Collective, TemporaryFolderMadeByTwoProcessesAtOnce) {
+  const pid_t child = fork();
+  if (child == 0) {
+    for (int i = 0; i < 300; ++i) {
+      xpcoll_createtempfolder("org.yoltest.race");
+      if (!xpcoll_temppath()) _exit(1);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int failures = 0;
+  for (int i = 0; i < 300; ++i) {
+    xpcoll_createtempfolder("org.yoltest.race");
+    if (!xpcoll_temppath()) ++failures;
+  }
+  int st = 0;
+  waitpid(child, &st, 0);
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   xpcoll_createtempfolder("org.yoltest.collective");
 }
 
