@@ -124,6 +124,30 @@ inline V notes(const t_midiseq *x) {
   return out;
 }
 
+// Sends a message without arguments to its target for each int or bang it receives, `left` times:
+// what the outlets reach sending the object messages while it sends.
+struct t_feedback {
+  t_object ob;
+  t_object *target;
+  const char *message;
+  int left;
+};
+inline void *feedback_any(t_feedback *x) {
+  if (x->left-- > 0) typedmess(x->target, gensym(x->message), 0, nullptr);
+  return nullptr;
+}
+inline void *feedback_int(t_feedback *x, t_atom_long) { return feedback_any(x); }
+inline t_class *feedback_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("miditest_feedback", nullptr, nullptr, sizeof(t_feedback), nullptr, 0);
+    class_addmethod(k, yol_method(feedback_int), "int", A_LONG, 0);
+    class_addmethod(k, yol_method(feedback_any), "bang", 0);
+    class_register(gensym("nobox"), k);
+    return k;
+  }();
+  return c;
+}
+
 class MidiFixture : public internalstest::TypedFixture {
  protected:
   static void SetUpTestSuite() {
@@ -143,6 +167,17 @@ class MidiFixture : public internalstest::TypedFixture {
   }
 
   t_object *make(const char *text) { return make_recorded(rec_class(), text); }
+  // Connects a feedback object to the outlet of x; freed at the end.
+  void feedback(t_object *x, t_atom_long outlet, t_object *target, const char *message, int times) {
+    auto *f = static_cast<t_feedback *>(object_alloc(feedback_class()));
+    f->target = target;
+    f->message = message;
+    f->left = times;
+    made_.push_back(&f->ob);
+    t_outlet *o = static_cast<t_outlet *>(outlet_nth(x, outlet));
+    outlet_add(o, &f->ob);
+    cords_.push_back({o, &f->ob});
+  }
   t_midiseq *seq(const char *text = "seq") { return reinterpret_cast<t_midiseq *>(make(text)); }
 
   static V log() {

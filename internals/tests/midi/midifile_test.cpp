@@ -316,7 +316,10 @@ TEST_F(MidiFileTest, TheTextForm) {
       {"a missing value", "0 144 60; 5 192 1;", {}, true},
       {"a missing semicolon", "0 192 1 5 192 2;", {}, true},
       {"a status inside a message", "0 240 1 2 3; 0 144 1 2 3;", {"0: 240 1 2 3", "0: 247"}, true},
-      {"a refused piece leaves the message open", "0 240 1 2 3; 0 9 200 x;", {"0: 240 1 2 3", "0: 247"}, true},
+      {"a refused piece leaves the message open",
+       "0 240 1 2 3; 0 9 200 x;",
+       {"0: 240 1 2 3", "0: 247"},
+       true},
       {"what is not a number ends reading", "0 192 1; end;", {"0: 192 1"}, false},
   };
   for (const Case &c : cases) {

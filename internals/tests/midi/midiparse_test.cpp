@@ -190,6 +190,13 @@ TEST_F(MidiBytesTest, SustainHoldsNoteOffsWhileThePedalIsDown) {
   // Notes still held when the object is freed go with it (the leak check sees them).
   ints(x, {1}, 2);
   ints(x, {70, 71});
+
+  // A "clear" from what the pitch outlet reaches, during the release, forgets no note being sent.
+  t_object *y = make("sustain 0 1");
+  feedback(y, 0, y, "clear", 3);
+  ints(y, {60, 62, 64});
+  ints(y, {0}, 2);
+  EXPECT_EQ(log(), (V{"1:int 0", "0:int 64", "1:int 0", "0:int 62", "1:int 0", "0:int 60"}));
 }
 
 }  // namespace

@@ -212,29 +212,6 @@ TEST_F(SeqTest, StopEndsAnOpenSystemExclusiveMessage) {
   EXPECT_TRUE(cap.contains("incomplete sysex"));
 }
 
-// What the outlets reach may send the sequence messages while it plays.
-struct t_feedback {
-  t_object ob;
-  t_object *target;
-  const char *message;
-  int left;  // sends before it stops sending
-};
-void *feedback_any(t_feedback *x) {
-  if (x->left-- > 0) typedmess(x->target, gensym(x->message), 0, nullptr);
-  return nullptr;
-}
-void *feedback_int(t_feedback *x, t_atom_long) { return feedback_any(x); }
-t_class *feedback_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("seqtest_feedback", nullptr, nullptr, sizeof(t_feedback), nullptr, 0);
-    class_addmethod(k, yol_method(feedback_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(feedback_any), "bang", 0);
-    class_register(gensym("nobox"), k);
-    return k;
-  }();
-  return c;
-}
-
 TEST_F(SeqTest, MessagesFromTheOutletsWhilePlaying) {
   struct Case {
     t_atom_long outlet;
@@ -249,14 +226,7 @@ TEST_F(SeqTest, MessagesFromTheOutletsWhilePlaying) {
   };
   for (const Case &c : cases) {
     t_midiseq *x = recorded({{0, {144, 60, 100}}, {20, {144, 61, 100}}, {40, {144, 62, 100}}});
-    auto *f = static_cast<t_feedback *>(object_alloc(feedback_class()));
-    f->target = &x->s_ob;
-    f->message = c.message;
-    f->left = c.outlet == 1 ? 3 : 1;
-    made_.push_back(&f->ob);
-    t_outlet *o = static_cast<t_outlet *>(outlet_nth(&x->s_ob, c.outlet));
-    outlet_add(o, &f->ob);
-    cords_.push_back({o, &f->ob});
+    feedback(&x->s_ob, c.outlet, &x->s_ob, c.message, c.outlet == 1 ? 3 : 1);
     msg(x, "start");
     run_to(now() + 3000);
     EXPECT_EQ(log().size(), c.sent) << c.message << " from outlet " << c.outlet;
