@@ -157,6 +157,7 @@ void yol_startup(void) {
   yolapp_receiver_init();         // the application receiver object, bound to "yol"
   yolapp_setquithook(wind_quit);  // its "quit" tries to quit the program
   internals_init();  // the built-in object classes
+  midiobjects_init();  // the MIDI objects' names
   sysinfo_getappname();
   get_yolversion();
   xpcoll_createtempfolder(nullptr);  // the collectives' set-up is in the kernel base

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/midiobjects_internal.h"
 #include "sched/sched_internal.h"
 #include "sysmidi_internal.h"
 #include "yol/ext_class.h"
@@ -110,6 +111,7 @@ void sysmidi_installhooks(void) {
   h.usingdriver = sysmidi_usingdriver;
   h.init = sysmidi_init;
   h.stop = sysmidi_stop;
+  midiobjects_fillhooks(&h);
   sched_setmidihooks(&h);
 }
 

@@ -30,9 +30,12 @@ typedef struct _sysmidi t_sysmidi;
 
 // ---- Start-up and shutdown -------------------------------------------------------------------------
 
-// Installs the system's calls into the scheduler's MIDI hooks (usingdriver, init, stop); the
-// listener calls stay as they are. Before the start-up's MIDI step.
+// Installs the system's calls into the scheduler's MIDI hooks: usingdriver, init and stop, and the
+// walks of the MIDI objects' listener chains. Before the start-up's MIDI step.
 void sysmidi_installhooks(void);
+// Adds the MIDI objects' names to the object maker ("midiin", "notein" ... "bendout", "rtin",
+// "sysexin", "tcin", "midiout"); the built-in objects' step of start-up. Once.
+void midiobjects_init(void);
 void sysmidi_init(void);  // once: the system, its drivers and their preferences
 void sysmidi_stop(void);  // at shutdown: every driver's preferences, then "stop" to every driver
 t_sysmidi *sysmidi_getinstance(void);
