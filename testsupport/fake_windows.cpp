@@ -32,6 +32,9 @@ t_atom_long wind_iterate(void *, void *fn, void *arg) {
   return 0;
 }
 
+// "subpatcher" answers the view's patcher for index 0, as a window's view does for patcher_eachdo.
+void *view_subpatcher(View *x, t_atom_long *index, void *) { return *index == 0 ? x->patcher : nullptr; }
+
 void register_classes() {
   if (g_view_class) return;
   g_view_class = class_new("faketestview", nullptr, nullptr, sizeof(View), nullptr, 0);
@@ -39,6 +42,7 @@ void register_classes() {
                 attr_offset_new("filepath", gensym("symbol"), 0, nullptr, nullptr, offsetof(View, filepath)));
   class_addattr(g_view_class,
                 attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr, offsetof(View, patcher)));
+  class_addmethod(g_view_class, yol_method(view_subpatcher), "subpatcher", A_CANT, 0);
   class_register(CLASS_NOBOX, g_view_class);
   t_class *wind = class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0);
   class_addmethod(wind, yol_method(wind_iterate), "iterate", A_CANT, 0);

@@ -1,7 +1,8 @@
 // A stand-in for the window class "jwind" until the windows exist. Its class method "iterate"
 // visits the views of the top-level windows shown here; each view answers "filepath" (the
 // kernel's full path name of the file it shows) and "patcher", which is what the loader asks when
-// a file must be opened only once.
+// a file must be opened only once, and "subpatcher", through which patcher_eachdo reaches every
+// patcher shown.
 //
 //   yoltest::FakeWindows windows;
 //   windows.show(patcher);          // a window on a loaded patcher, under its "filepath"

@@ -3,6 +3,7 @@
 // follow; packets still queued for the port never reach its record.
 #include <algorithm>
 
+#include "fake_windows.h"
 #include "sysmidi_fixture.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_internals.h"
@@ -48,26 +49,6 @@ void *told_new(t_symbol *, t_atom_long argc, t_atom *argv) { return made(s_told,
 t_class *s_deaf = nullptr;
 void *deaf_new(t_symbol *, t_atom_long argc, t_atom *argv) { return made(s_deaf, argc, argv); }
 
-// ---- A stand-in for the windows: each shows one patcher ------------------------------------------
-
-std::vector<t_object *> g_views;
-
-struct View {
-  t_object ob;
-  t_object *patcher;
-};
-
-void *view_subpatcher(View *x, t_atom_long *index, void *) { return *index == 0 ? x->patcher : nullptr; }
-
-using t_visit = t_atom_long (*)(t_object *view, void *arg, void *);
-t_atom_long windows_iterate(void *, t_visit fn, void *arg) {
-  for (t_object *v : g_views)
-    if (fn(v, arg, nullptr)) return 1;
-  return 0;
-}
-
-t_class *s_view = nullptr;
-
 void register_classes() {
   if (s_told) return;
   s_told = class_new("porttold", yol_method(told_new), nullptr, sizeof(Told), nullptr, A_GIMME, 0);
@@ -76,12 +57,6 @@ void register_classes() {
   class_register(CLASS_BOX, s_told);
   s_deaf = class_new("portdeaf", yol_method(deaf_new), nullptr, sizeof(Told), nullptr, A_GIMME, 0);
   class_register(CLASS_BOX, s_deaf);
-  s_view = class_new("miditest_view", nullptr, nullptr, sizeof(View), nullptr, 0);
-  class_addmethod(s_view, yol_method(view_subpatcher), "subpatcher", A_CANT, 0);
-  class_register(CLASS_NOBOX, s_view);
-  t_class *wind = class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0);
-  class_addmethod(wind, yol_method(windows_iterate), "iterate", A_CANT, 0);
-  class_register(CLASS_NOBOX, wind);
 }
 
 struct Deleting : MidiSystem {
@@ -98,11 +73,11 @@ struct Deleting : MidiSystem {
     g_told.clear();
   }
   void TearDown() override {
-    for (t_object *v : g_views) {
-      object_free(reinterpret_cast<View *>(v)->patcher);
-      object_free(v);
+    for (t_object *p : patchers_) {
+      windows_.close(p);
+      object_free(p);
     }
-    g_views.clear();
+    patchers_.clear();
     MidiSystem::TearDown();
   }
   // A window on a new patcher holding an object box for each text.
@@ -116,10 +91,11 @@ struct Deleting : MidiSystem {
     for (const std::string &text : boxes)
       ASSERT_NE(newobject_sprintf(p, "@yolclass newobj @patching_rect 10 10 60 22 @text \"%s\"", text.c_str()),
                 nullptr);
-    auto *v = static_cast<View *>(object_alloc(s_view));
-    v->patcher = p;
-    g_views.push_back(&v->ob);
+    windows_.show(p, gensym("deleting.yolpat"));
+    patchers_.push_back(p);
   }
+  yoltest::FakeWindows windows_;
+  std::vector<t_object *> patchers_;
 };
 
 TEST_F(Deleting, ObjectsOfEveryPatcherAreToldBetweenRemovalAndFreeing) {
