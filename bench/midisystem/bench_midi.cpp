@@ -5,24 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bundle_internal.h"
-#include "files/path_internal.h"
+#include "midibench.h"
 #include "sched/sched_internal.h"
 #include "sysmidi_internal.h"
-#include "yol/ext_machoglue.h"
 #include "yol/ext_symbol.h"
 
 namespace {
-
-benchmark::Counter per_call(double calls_per_iteration) {
-  return benchmark::Counter(calls_per_iteration,
-                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 const t_uint8 kNote[3] = {0x90, 60, 100};
 
@@ -83,26 +75,19 @@ void BM_ring_writer_threads(benchmark::State &state) {
 }
 BENCHMARK(BM_ring_writer_threads)->Arg(1)->Arg(4)->UseRealTime();
 
-// The program's bundle folder is the build tree's, whose "mididrivers" folder holds the loopback.
+// A note through the loopback's bundle, taken by the poll and decoded; the listener does nothing.
 void BM_loopback_note_to_decoder(benchmark::State &state) {
-  static bool ready = [] {
-    bundle_setmainpath(YOL_BENCH_APP_BUNDLE);
-    machoglue_init();
-    path_setappbundle(YOL_BENCH_APP_BUNDLE);
-    path_setuplists(1);
-    setenv("XDG_CONFIG_HOME", "/nonexistent", 1);  // neither read nor written
-    sysmidi_installhooks();
-    t_sched_midihooks h;
-    sched_getmidihooks(&h);
-    h.iterate2 = [](t_atom_long, t_midiportinfo *, t_atom_long v1, t_atom_long, t_atom_long) {
-      benchmark::DoNotOptimize(v1);
-    };
-    sched_setmidihooks(&h);
-    sched_midiinit(1);
-    return true;
-  }();
+  const bool ready = midibench_loopback();
+  t_sched_midihooks h;
+  sched_getmidihooks(&h);
+  const t_sched_midihooks saved = h;
+  h.iterate2 = [](t_atom_long, t_midiportinfo *, t_atom_long v1, t_atom_long, t_atom_long) {
+    benchmark::DoNotOptimize(v1);
+  };
+  sched_setmidihooks(&h);
   t_midiportinfo *out = sysmidi_nametoport(sysmidi_getinstance(), gensym("loopback"), 0);
   if (!ready || !out) {
+    sched_setmidihooks(&saved);
     state.SkipWithError("no loopback driver");
     return;
   }
@@ -110,6 +95,7 @@ void BM_loopback_note_to_decoder(benchmark::State &state) {
     sysmidi_sendbytes(out, 3, 0x90, 60, 100);
     sched_poll();
   }
+  sched_setmidihooks(&saved);
   state.counters["ns/message"] = per_call(1);
 }
 BENCHMARK(BM_loopback_note_to_decoder);
