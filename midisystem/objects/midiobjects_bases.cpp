@@ -18,7 +18,7 @@
 
 namespace {
 
-// ---- Chains -------------------------------------------------------------------------------------------
+// ---- Chains -----------------------------------------------------------------------------------------
 
 // The heads, by chain: the raw chains (midiin, sysexin, rtin) hold raw input objects, the others
 // channel input objects. Changed only inside the timer region.
@@ -99,7 +99,7 @@ void chain_walk(T *head, t_symbol *selector, Args... args) {
   }
 }
 
-// ---- Hooks of the scheduler's decoder -----------------------------------------------------------------
+// ---- Hooks of the scheduler's decoder ---------------------------------------------------------------
 
 bool chain_ok(t_atom_long c) { return c >= 0 && c < MIDICLASS_COUNT; }
 
@@ -117,38 +117,13 @@ t_atom_long hook_haslisteners(t_atom_long c) {
   return (s_raw[c] || s_std[c]) ? 1 : 0;
 }
 
-// ---- Ports ----------------------------------------------------------------------------------------------
-
-// The port a name chooses (sysmidi_parseport), with its abbreviation; null when none is found.
-t_midiportinfo *port_named(t_symbol *name, t_atom_long input, t_uint8 *abbrev) {
-  t_int16 a = 0, found = 0;
-  const t_atom_long id = sysmidi_parseport(name, input, &a, &found);
-  if (!found) return nullptr;
-  t_midiportinfo *p = sysmidi_idtoport(id, input);
-  if (p) *abbrev = static_cast<t_uint8>(a);
-  return p;
-}
-
-// ---- The raw input base ---------------------------------------------------------------------------------
-
-void *midiin_enable(t_midiin *x, t_atom_long n) {
-  x->m_enable = n ? 1 : 0;
-  return nullptr;
-}
+// ---- The raw input base -----------------------------------------------------------------------------
 
 void midiin_port(t_midiin *x, t_symbol *name) {
-  if (t_midiportinfo *p = port_named(name, 1, &x->m_abbrev)) {
+  if (t_midiportinfo *p = midiport_named(name, 1, &x->m_abbrev)) {
     x->m_port = p;
     x->m_anyport = 0;
   }
-}
-void *midiin_portmess(t_midiin *x, t_symbol *name) {
-  midiin_port(x, name);
-  return nullptr;
-}
-void *midiin_anything(t_midiin *x, t_symbol *s, t_atom_long, t_atom *) {
-  midiin_port(x, s);
-  return nullptr;
 }
 
 void *midiin_dblclick(t_midiin *x) {
@@ -160,11 +135,6 @@ void *midiin_dblclick(t_midiin *x) {
   return nullptr;
 }
 
-void *midiin_inportdeleted(t_midiin *x, t_midiportinfo *gone) {
-  if (gone && gone == x->m_port) x->m_port = midiport_replacement(x->m_abbrev, 1);
-  return nullptr;
-}
-
 void *midiin_input1(t_midiin *x, t_midiportinfo *port, const t_uint8 *bytes, t_atom_long length) {
   if (!x->m_enable) return nullptr;
   if (port != x->m_port && !x->m_anyport) return nullptr;
@@ -172,33 +142,15 @@ void *midiin_input1(t_midiin *x, t_midiportinfo *port, const t_uint8 *bytes, t_a
   return nullptr;
 }
 
-// ---- The channel input base -----------------------------------------------------------------------------
-
-void *stdin_enable(t_stdin *x, t_atom_long n) {
-  x->s_enable = n ? 1 : 0;
-  return nullptr;
-}
+// ---- The channel input base -------------------------------------------------------------------------
 
 void stdin_port(t_stdin *x, t_symbol *name) {
-  if (t_midiportinfo *p = port_named(name, 1, &x->s_abbrev)) x->s_port = p;
-}
-void *stdin_portmess(t_stdin *x, t_symbol *name) {
-  stdin_port(x, name);
-  return nullptr;
-}
-void *stdin_anything(t_stdin *x, t_symbol *s, t_atom_long, t_atom *) {
-  stdin_port(x, s);
-  return nullptr;
+  if (t_midiportinfo *p = midiport_named(name, 1, &x->s_abbrev)) x->s_port = p;
 }
 
 void *stdin_dblclick(t_stdin *x) {
   t_midiportinfo *p = x->s_port;
   if (sysmidi_inputdialog(object_classname(x), 0, &p)) x->s_port = p;  // null: every port
-  return nullptr;
-}
-
-void *stdin_inportdeleted(t_stdin *x, t_midiportinfo *gone) {
-  if (gone && gone == x->s_port) x->s_port = midiport_replacement(x->s_abbrev, 1);
   return nullptr;
 }
 
@@ -239,31 +191,18 @@ void *stdin_input2(t_stdin *x, t_midiportinfo *port, t_atom_long v1, t_atom_long
   return nullptr;
 }
 
-// ---- The channel output base ----------------------------------------------------------------------------
+// ---- The channel output base ------------------------------------------------------------------------
 
 // The output port that a channel chooses: the one whose offset is the channel's block of 16.
 t_midiportinfo *stdout_portofchannel(t_atom_long channel) {
   return sysmidi_offsettoport(16 * ((channel - 1) / 16), 0);
 }
 
-void *stdout_enable(t_stdout *x, t_atom_long n) {
-  x->o_enable = n ? 1 : 0;
-  return nullptr;
-}
-
 void stdout_port(t_stdout *x, t_symbol *name) {
-  if (t_midiportinfo *p = port_named(name, 0, &x->o_abbrev)) {
+  if (t_midiportinfo *p = midiport_named(name, 0, &x->o_abbrev)) {
     x->o_port = p;
     x->o_fixed = 1;
   }
-}
-void *stdout_portmess(t_stdout *x, t_symbol *name) {
-  stdout_port(x, name);
-  return nullptr;
-}
-void *stdout_anything(t_stdout *x, t_symbol *s, t_atom_long, t_atom *) {
-  stdout_port(x, s);
-  return nullptr;
 }
 
 void *stdout_dblclick(t_stdout *x) {
@@ -274,16 +213,11 @@ void *stdout_dblclick(t_stdout *x) {
   return nullptr;
 }
 
-void *stdout_outportdeleted(t_stdout *x, t_midiportinfo *gone) {
-  if (gone && gone == x->o_port) x->o_port = midiport_replacement(x->o_abbrev, 0);
-  return nullptr;
-}
-
 }  // namespace
 
 YOL_BEGIN_C
 
-// ---- Creation arguments -----------------------------------------------------------------------------------
+// ---- Creation arguments -----------------------------------------------------------------------------
 
 void *getmidiargs(t_midibuilder builder, t_atom_long input, t_symbol *classname, t_atom_long argc,
                   t_atom *argv) {
@@ -317,8 +251,7 @@ void *getmidiargs(t_midibuilder builder, t_atom_long input, t_symbol *classname,
   return builder(portid, n[0], n[1], count, abbrev, found);
 }
 
-// ---- Chains
-// -------------------------------------------------------------------------------------------------
+// ---- Chains -----------------------------------------------------------------------------------------
 
 t_atom_long midichain_of(t_symbol *classname) {
   if (!classname) return -1;
@@ -348,8 +281,16 @@ void midiobjects_fillhooks(t_sched_midihooks *hooks) {
   hooks->haslisteners = hook_haslisteners;
 }
 
-// ---- What the bases share
-// -----------------------------------------------------------------------------------
+// ---- What the bases share ---------------------------------------------------------------------------
+
+t_midiportinfo *midiport_named(t_symbol *name, t_atom_long input, t_uint8 *abbrev) {
+  t_int16 a = 0, found = 0;
+  const t_atom_long id = sysmidi_parseport(name, input, &a, &found);
+  if (!found) return nullptr;
+  t_midiportinfo *p = sysmidi_idtoport(id, input);
+  if (p) *abbrev = static_cast<t_uint8>(a);
+  return p;
+}
 
 t_midiportinfo *midiport_replacement(t_atom_long abbrev, t_atom_long input) {
   t_midiportinfo *p = abbrev ? sysmidi_abbrevtoport(abbrev, input) : nullptr;
@@ -369,8 +310,7 @@ void midiobjects_init(void) {
   midiobjects_channel_init();
 }
 
-// ---- The raw input base
-// -------------------------------------------------------------------------------------
+// ---- The raw input base -----------------------------------------------------------------------------
 
 void midiin_setup(t_midiin *x, t_atom_long portid, t_atom_long n1, t_atom_long abbrev, t_atom_long found) {
   symbols_init();
@@ -388,11 +328,8 @@ void midiin_setup(t_midiin *x, t_atom_long portid, t_atom_long n1, t_atom_long a
 }
 
 void midiin_addmess(void) {
-  c_addmess(yol_method(midiin_enable), gensym("enable"), A_LONG, 0);
-  c_addmess(yol_method(midiin_portmess), gensym("port"), A_SYM, 0);
-  c_addmess(yol_method(midiin_anything), gensym("anything"), A_GIMME, 0);
+  midimess_add<t_midiin, &t_midiin::m_enable, &t_midiin::m_port, &t_midiin::m_abbrev, midiin_port, 1>();
   c_addmess(yol_method(midiin_dblclick), gensym("dblclick"), A_CANT, 0);
-  c_addmess(yol_method(midiin_inportdeleted), gensym("inportdeleted"), A_CANT, 0);
   c_addmess(yol_method(midiin_input1), gensym("input1"), A_CANT, 0);
 }
 
@@ -401,8 +338,7 @@ void midiin_free(t_midiin *x) {
     chain_unlink<t_midiin, &t_midiin::m_next>(&s_raw[x->m_chain], x);
 }
 
-// ---- The channel input base
-// ---------------------------------------------------------------------------------
+// ---- The channel input base -------------------------------------------------------------------------
 
 void stdin_new(t_stdin *x, t_atom_long portid, t_atom_long channel, t_atom_long abbrev, t_atom_long found,
                t_atom_long middle) {
@@ -436,13 +372,10 @@ void stdin_new(t_stdin *x, t_atom_long portid, t_atom_long channel, t_atom_long 
 void stdin_setmatch(t_stdin *x, t_atom_long n) { x->s_match = static_cast<t_int32>(n); }
 
 void stdin_addmess(t_atom_long input2) {
-  c_addmess(yol_method(stdin_enable), gensym("enable"), A_LONG, 0);
-  c_addmess(yol_method(stdin_portmess), gensym("port"), A_SYM, 0);
-  c_addmess(yol_method(stdin_anything), gensym("anything"), A_GIMME, 0);
+  midimess_add<t_stdin, &t_stdin::s_enable, &t_stdin::s_port, &t_stdin::s_abbrev, stdin_port, 1>();
   c_addmess(yol_method(stdin_dblclick), gensym("dblclick"), A_CANT, 0);
   c_addmess(yol_method(stdin_input1), gensym("input1"), A_CANT, 0);
   if (input2) c_addmess(yol_method(stdin_input2), gensym("input2"), A_CANT, 0);
-  c_addmess(yol_method(stdin_inportdeleted), gensym("inportdeleted"), A_CANT, 0);
   c_addmess(yol_method(stdinletinfo), gensym("inletinfo"), A_CANT, 0);
 }
 
@@ -451,8 +384,7 @@ void stdin_free(t_stdin *x) {
     chain_unlink<t_stdin, &t_stdin::s_next>(&s_std[x->s_chain], x);
 }
 
-// ---- The channel output base
-// --------------------------------------------------------------------------------
+// ---- The channel output base ------------------------------------------------------------------------
 
 void stdout_setup(t_stdout *x, t_atom_long portid, t_atom_long channel, t_atom_long abbrev, t_atom_long found,
                   t_atom_long base, t_atom_long order, t_atom_long bytes, t_atom_long extra) {
@@ -477,11 +409,8 @@ void stdout_addmess(t_atom_long datainlet) {
     c_addmess(yol_method(stdout_chan), gensym("in1"), A_LONG, 0);
   }
   c_addmess(yol_method(stdfloat), gensym("float"), A_FLOAT, 0);
-  c_addmess(yol_method(stdout_enable), gensym("enable"), A_LONG, 0);
-  c_addmess(yol_method(stdout_portmess), gensym("port"), A_SYM, 0);
-  c_addmess(yol_method(stdout_anything), gensym("anything"), A_GIMME, 0);
+  midimess_add<t_stdout, &t_stdout::o_enable, &t_stdout::o_port, &t_stdout::o_abbrev, stdout_port, 0>();
   c_addmess(yol_method(stdout_dblclick), gensym("dblclick"), A_CANT, 0);
-  c_addmess(yol_method(stdout_outportdeleted), gensym("outportdeleted"), A_CANT, 0);
   c_addmess(yol_method(stdinletinfo), gensym("inletinfo"), A_CANT, 0);
 }
 

@@ -15,7 +15,7 @@ YOL_BEGIN_C
 
 typedef struct outlet t_outlet;
 
-// ---- Creation arguments ----------------------------------------------------------------------------
+// ---- Creation arguments -----------------------------------------------------------------------------
 
 // Builds the object once the arguments are read: the port id (meaningful when found is 1), the first
 // and second number (0 when absent), the count of atoms after the port, the port's abbreviation.
@@ -23,7 +23,7 @@ typedef void *(*t_midibuilder)(t_atom_long portid, t_atom_long n1, t_atom_long n
                                t_atom_long abbrev, t_atom_long found);
 
 // An optional port (a name or a letter; an unreplaced "#1" marker stands for port id 1 when more
-// than two atoms follow it, else it counts as the number 1) and up to two integers. Anything else
+// than two atoms were given, else it counts as the number 1) and up to two integers. Anything else
 // posts "<class>: bad argument" and answers null; otherwise the builder's answer.
 void *getmidiargs(t_midibuilder builder, t_atom_long input, t_symbol *classname, t_atom_long argc,
                   t_atom *argv);
@@ -44,7 +44,7 @@ void stdin_iterate2(t_stdin *head, t_midiportinfo *port, t_atom_long v1, t_atom_
 // The chains' part of the scheduler's MIDI hooks (iterate, iterate1, iterate2, haslisteners).
 void midiobjects_fillhooks(t_sched_midihooks *hooks);
 
-// ---- The raw input base -------------------------------------------------------------------------------
+// ---- The raw input base -----------------------------------------------------------------------------
 
 struct _midiin {
   t_object m_ob;
@@ -63,7 +63,7 @@ void midiin_setup(t_midiin *x, t_atom_long portid, t_atom_long n1, t_atom_long a
 void midiin_addmess(void);  // the base's messages, for the class being set up
 void midiin_free(t_midiin *x);
 
-// ---- The channel input base ---------------------------------------------------------------------------
+// ---- The channel input base -------------------------------------------------------------------------
 
 struct _stdin {
   t_object s_ob;
@@ -87,7 +87,7 @@ void stdin_setmatch(t_stdin *x, t_atom_long n);
 void stdin_addmess(t_atom_long input2);
 void stdin_free(t_stdin *x);
 
-// ---- The channel output base --------------------------------------------------------------------------
+// ---- The channel output base ------------------------------------------------------------------------
 
 typedef struct _stdout {
   t_object o_ob;
@@ -112,6 +112,9 @@ void *stdout_chan(t_stdout *x, t_atom_long channel);
 
 // ---- What the bases share ---------------------------------------------------------------------------
 
+// The port a name chooses (sysmidi_parseport), its abbreviation into *abbrev; null, and *abbrev
+// unchanged, when the name finds none.
+t_midiportinfo *midiport_named(t_symbol *name, t_atom_long input, t_uint8 *abbrev);
 // The port that replaces a deleted one: the port of the direction with the abbreviation (when not
 // 0), else the first port of the direction, else null.
 t_midiportinfo *midiport_replacement(t_atom_long abbrev, t_atom_long input);
@@ -125,5 +128,40 @@ void midiobjects_raw_init(void);
 void midiobjects_channel_init(void);
 
 YOL_END_C
+
+#ifdef __cplusplus
+#include "obj/class_internal.h"
+#include "yol/ext_symbol.h"
+
+// The messages every MIDI class shares, for the class being set up, over its record T and the
+// record's fields (member pointers): "enable" into the flag, "port NAME" and any other selector as a
+// port name (Choose), and the replacement of its port when that is deleted ("inportdeleted" or
+// "outportdeleted" as Input says).
+template <class T, auto Enable, auto Port, auto Abbrev, void (*Choose)(T *, t_symbol *), int Input>
+void midimess_add() {
+  struct M {
+    static void *enable(T *x, t_atom_long n) {
+      x->*Enable = n ? 1 : 0;
+      return nullptr;
+    }
+    static void *port(T *x, t_symbol *name) {
+      Choose(x, name);
+      return nullptr;
+    }
+    static void *anything(T *x, t_symbol *s, t_atom_long, t_atom *) {
+      Choose(x, s);
+      return nullptr;
+    }
+    static void *deleted(T *x, t_midiportinfo *gone) {
+      if (gone && gone == x->*Port) x->*Port = midiport_replacement(x->*Abbrev, Input);
+      return nullptr;
+    }
+  };
+  c_addmess(yol_method(M::enable), gensym("enable"), A_LONG, 0);
+  c_addmess(yol_method(M::port), gensym("port"), A_SYM, 0);
+  c_addmess(yol_method(M::anything), gensym("anything"), A_GIMME, 0);
+  c_addmess(yol_method(M::deleted), gensym(Input ? "inportdeleted" : "outportdeleted"), A_CANT, 0);
+}
+#endif
 
 #endif

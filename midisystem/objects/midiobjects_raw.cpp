@@ -13,7 +13,7 @@ namespace {
 
 const char *const kInputPortText = " port Message Sets MIDI Input Port/Device";
 
-// ---- midiin, rtin and sysexin -------------------------------------------------------------------------
+// ---- midiin, rtin and sysexin -----------------------------------------------------------------------
 
 t_messlist *s_midiin_class = nullptr;
 t_messlist *s_rtin_class = nullptr;
@@ -52,7 +52,7 @@ void *raw_new(t_messlist **ident, void (*setup)(t_atom_long), t_atom_long portid
   return x;
 }
 
-// ---- midiout --------------------------------------------------------------------------------------------
+// ---- midiout ----------------------------------------------------------------------------------------
 
 struct t_midiout {
   t_object ob;
@@ -66,48 +66,33 @@ t_messlist *s_midiout_class = nullptr;
 
 // The port that an object made without one sends to: looked up again while there is none, so that
 // an object made before the MIDI system finds the port at channel offset 0 once it is up.
-t_midiportinfo *midiout_port(t_midiout *x) {
+t_midiportinfo *midiout_target(t_midiout *x) {
   if (!x->port && !x->named) x->port = sysmidi_offsettoport(0, 0);
   return x->port;
 }
 
 void *midiout_int(t_midiout *x, t_atom_long n) {
   if (!x->enable) return nullptr;
-  if (t_midiportinfo *p = midiout_port(x)) sysmidi_sendbytes(p, 1, n & 0xFF, 0, 0);
+  if (t_midiportinfo *p = midiout_target(x)) sysmidi_sendbytes(p, 1, n & 0xFF, 0, 0);
   return nullptr;
 }
 
 void *midiout_list(t_midiout *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!x->enable) return nullptr;
-  t_midiportinfo *p = midiout_port(x);
+  t_midiportinfo *p = midiout_target(x);
   if (!p) return nullptr;
   for (t_atom_long i = 0; i < argc; ++i)
     if (argv[i].a_type == A_LONG) sysmidi_sendbytes(p, 1, argv[i].a_w.w_long & 0xFF, 0, 0);
   return nullptr;
 }
 
-void *midiout_enable(t_midiout *x, t_atom_long n) {
-  x->enable = n ? 1 : 0;
-  return nullptr;
-}
-
-void midiout_port_named(t_midiout *x, t_symbol *name) {
-  t_int16 abbrev = 0, found = 0;
-  const t_atom_long id = sysmidi_parseport(name, 0, &abbrev, &found);
-  if (!found) return;
-  if (t_midiportinfo *p = sysmidi_idtoport(id, 0)) {
+void midiout_port(t_midiout *x, t_symbol *name) {
+  t_uint8 abbrev = 0;
+  if (t_midiportinfo *p = midiport_named(name, 0, &abbrev)) {
     x->port = p;
     x->abbrev = abbrev;
     x->named = 1;
   }
-}
-void *midiout_portmess(t_midiout *x, t_symbol *name) {
-  midiout_port_named(x, name);
-  return nullptr;
-}
-void *midiout_anything(t_midiout *x, t_symbol *s, t_atom_long, t_atom *) {
-  midiout_port_named(x, s);
-  return nullptr;
 }
 
 void *midiout_dblclick(t_midiout *x) {
@@ -124,11 +109,6 @@ void *midiout_info(t_midiout *) {
   return nullptr;
 }
 
-void *midiout_outportdeleted(t_midiout *x, t_midiportinfo *gone) {
-  if (gone && gone == x->port) x->port = midiport_replacement(x->abbrev, 0);
-  return nullptr;
-}
-
 void *midiout_assist(t_midiout *, void *, t_atom_long, t_atom_long, char *dst) {
   midi_assist(dst, " Raw MIDI Messages");
   return nullptr;
@@ -139,16 +119,13 @@ void midiout_classsetup(t_atom_long) {
   c_addmess(yol_method(midiout_int), gensym("int"), A_LONG, 0);
   c_addmess(yol_method(stdfloat), gensym("float"), A_FLOAT, 0);
   c_addmess(yol_method(midiout_list), gensym("list"), A_GIMME, 0);
-  c_addmess(yol_method(midiout_enable), gensym("enable"), A_LONG, 0);
-  c_addmess(yol_method(midiout_portmess), gensym("port"), A_SYM, 0);
-  c_addmess(yol_method(midiout_anything), gensym("anything"), A_GIMME, 0);
+  midimess_add<t_midiout, &t_midiout::enable, &t_midiout::port, &t_midiout::abbrev, midiout_port, 0>();
   c_addmess(yol_method(midiout_dblclick), gensym("dblclick"), A_CANT, 0);
   c_addmess(yol_method(midiout_info), gensym("info"), 0);
-  c_addmess(yol_method(midiout_outportdeleted), gensym("outportdeleted"), A_CANT, 0);
   c_addmess(yol_method(midiout_assist), gensym("assist"), A_CANT, 0);
 }
 
-// ---- Builders and constructors ----------------------------------------------------------------------------
+// ---- Builders and constructors ----------------------------------------------------------------------
 
 void *xmidiin_new(t_atom_long portid, t_atom_long n1, t_atom_long, t_atom_long, t_atom_long abbrev,
                   t_atom_long found) {

@@ -5,6 +5,7 @@
 namespace {
 
 using midiobjtest::Bytes;
+using midiobjtest::L;
 using midiobjtest::MidiObjects;
 using midiobjtest::Strings;
 
@@ -73,11 +74,11 @@ TEST_F(MidiObjects, PortAndChannelFilters) {
 TEST_F(MidiObjects, DisabledObjectsSendNothing) {
   t_object *note = make("notein 1");
   t_object *pgm = make("pgmin 1");
-  for (t_object *x : {note, pgm}) in(x, 0, "enable", {num(0)});
+  for (t_object *x : {note, pgm}) in(x, 0, "enable", {L(0)});
   arrive("loopback", {0x90, 60, 100});
   arrive("loopback", {0xC0, 5});
   EXPECT_EQ(take(), Strings{});
-  for (t_object *x : {note, pgm}) in(x, 0, "enable", {num(1)});
+  for (t_object *x : {note, pgm}) in(x, 0, "enable", {L(1)});
   arrive("loopback", {0x90, 60, 100});
   arrive("loopback", {0xC0, 5});
   EXPECT_EQ(take(), (Strings{"1:100", "0:60", "0:6"}));
@@ -117,17 +118,17 @@ TEST_F(MidiObjects, ControllerAndKeyFilters) {
 TEST_F(MidiObjects, CtlinSetReplacesTheControllerButNotTheOutlets) {
   t_object *x = make("ctlin 7");
   ASSERT_EQ(outlet_count(x), 2);  // value, channel
-  in(x, 0, "set", {num(10)});
+  in(x, 0, "set", {L(10)});
   arrive("loopback", {0xB0, 7, 50});
   EXPECT_EQ(take(), Strings{});
   arrive("loopback", {0xB0, 10, 51});
   EXPECT_EQ(take(), (Strings{"1:1", "0:51"}));
-  in(x, 0, "set", {num(200)});
+  in(x, 0, "set", {L(200)});
   arrive("loopback", {0xB0, 10, 52});
   EXPECT_EQ(take(), Strings{});
   // Every controller again: still the channel and the value, and no controller number, for which
   // the object has no outlet.
-  in(x, 0, "set", {num(-1)});
+  in(x, 0, "set", {L(-1)});
   arrive("loopback", {0xB3, 20, 53});
   EXPECT_EQ(take(), (Strings{"1:4", "0:53"}));
 }

@@ -12,6 +12,7 @@
 
 namespace {
 
+using midiobjtest::L;
 using midiobjtest::MidiObjects;
 using midiobjtest::Strings;
 
@@ -24,24 +25,24 @@ TEST_F(MidiObjects, OutputObjectsReachInputObjectsThroughTheLoopback) {
   for (t_object *x : {note, notes_b, ctl}) ASSERT_NE(x, nullptr);
   t_object *noteout = make("noteout b 3");
   t_object *ctlout = make("ctlout 7 2");
-  in(noteout, 1, "int", {num(100)});
-  in(noteout, 0, "int", {num(60)});
+  in(noteout, 1, "int", {L(100)});
+  in(noteout, 0, "int", {L(60)});
   poll();
   // Channel 3 of "second" is global channel 19; "notein b 3" hears it, the bare notein with the
   // global channel, the ctlin nothing.
   EXPECT_EQ(take(), (Strings{"1:100", "0:60", "2:19", "1:100", "0:60"}));
-  in(ctlout, 0, "int", {num(42)});
+  in(ctlout, 0, "int", {L(42)});
   poll();
   EXPECT_EQ(take(), Strings{"0:42"});  // notein hears nothing of a control change
   // midiin hears the raw bytes of what midiout sends, once the message is whole.
   t_object *bytes = make("midiin");
-  in(raw, 0, "list", {num(0xC4), num(9)});
+  in(raw, 0, "list", {L(0xC4), L(9)});
   poll();
   EXPECT_EQ(take(), (Strings{"0:196", "0:9"}));
   (void)bytes;
 }
 
-// ---- An object freed by what its outlets reach ---------------------------------------------------------
+// ---- An object freed by what its outlets reach ------------------------------------------------------
 
 struct Freeing : MidiObjects {
   static inline Freeing *current = nullptr;
@@ -73,7 +74,7 @@ TEST_F(Freeing, AnInputObjectFreedDuringTheWalkIsSkipped) {
   EXPECT_EQ(take(), (Strings{"1:100", "0:61"}));
 }
 
-// ---- Overdrive -------------------------------------------------------------------------------------------
+// ---- Overdrive --------------------------------------------------------------------------------------
 
 std::atomic<int> g_counted{0};
 void *count_int(internalstest::Rec *, t_atom_long) {

@@ -15,6 +15,7 @@
 #include "sched/sched_internal.h"
 #include "sysmidi_internal.h"
 #include "temp_tree.h"
+#include "test_atoms.h"
 #include "tests/sysmidi_text.h"
 #include "typed_fixture.h"
 #include "yol/ext_atom.h"
@@ -24,6 +25,9 @@
 namespace midiobjtest {
 
 using Bytes = std::vector<t_uint8>;
+using yoltest::F;
+using yoltest::L;
+using yoltest::S;
 
 // What reached the recorders, "outlet:value", in order.
 inline std::vector<std::string> &heard() {
@@ -154,17 +158,6 @@ class MidiObjects : public internalstest::TypedFixture {
     sent().clear();
     return s;
   }
-  static t_atom num(t_atom_long n) {
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-  }
-  static t_atom sym(const char *s) {
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
-  }
-
   static inline t_class *rec_ = nullptr;
   bool start_system_ = true;  // cleared by tests that start it themselves
   yoltest::TempTree tree{"yolmidiobj"};

@@ -11,7 +11,9 @@
 
 namespace {
 
+using midiobjtest::L;
 using midiobjtest::MidiObjects;
+using midiobjtest::S;
 using midiobjtest::Strings;
 
 struct Ports : MidiObjects {
@@ -28,7 +30,7 @@ struct Ports : MidiObjects {
   static void dblclick(t_object *x) { object_method(x, gensym("dblclick")); }
   // The output port the object's next note goes to ("" none).
   std::string sends_to(t_object *x) {
-    in(x, 0, "int", {num(60)});
+    in(x, 0, "int", {L(60)});
     Strings s = take_sent();
     return s.empty() ? "" : s[0].substr(0, s[0].find(':'));
   }
@@ -38,21 +40,21 @@ TEST_F(Ports, ANameChoosesThePortAndAnUnknownOneChangesNothing) {
   t_object *note = make("notein");
   t_object *raw = make("midiin");
   t_object *out = make("noteout");
-  in(raw, 0, "enable", {num(0)});
+  in(raw, 0, "enable", {L(0)});
   for (t_object *x : {note, raw}) {
-    in(x, 0, "enable", {num(1)});
-    in(x, 0, "port", {sym("second")});
+    in(x, 0, "enable", {L(1)});
+    in(x, 0, "port", {S("second")});
     EXPECT_FALSE(hears("loopback")) << object_classname(x)->s_name;
     EXPECT_TRUE(hears("second"));
     in(x, 0, "loopback");  // the name as the selector
-    in(x, 0, "port", {sym("nosuch")});
+    in(x, 0, "port", {S("nosuch")});
     EXPECT_TRUE(hears("loopback"));
     EXPECT_FALSE(hears("second"));
-    in(x, 0, "enable", {num(0)});
+    in(x, 0, "enable", {L(0)});
   }
   in(out, 0, "b");  // the letter of "second"
   EXPECT_EQ(sends_to(out), "second");
-  in(out, 2, "int", {num(3)});  // a named port stays whatever the channel
+  in(out, 2, "int", {L(3)});  // a named port stays whatever the channel
   EXPECT_EQ(sends_to(out), "second");
 }
 
@@ -81,19 +83,19 @@ TEST_F(Ports, DoubleClickChoosesFromThePortPopUp) {
   arrive("second", {0x90, 60, 100});
   EXPECT_EQ(take(), (Strings{"0:144", "0:60", "0:100", "1:100", "0:60"}));  // midiin, then notein
   EXPECT_EQ(sends_to(out), "second");
-  in(out, 2, "int", {num(2)});
+  in(out, 2, "int", {L(2)});
   EXPECT_EQ(sends_to(out), "second");  // picked: the channel does not move it
 
   g_choice = 1;  // "All Devices by Channel": every port again, and the channel chooses
   dblclick(note);
   dblclick(out);
-  in(raw, 0, "enable", {num(0)});
+  in(raw, 0, "enable", {L(0)});
   EXPECT_TRUE(hears("loopback"));
   EXPECT_EQ(sends_to(out), "loopback");
   sysmenu_setpopuphook(nullptr);
 }
 
-// ---- Deleted ports -------------------------------------------------------------------------------------
+// ---- Deleted ports ----------------------------------------------------------------------------------
 
 // The objects are told of a deleted port through the patchers shown in windows.
 struct Deleted : Ports {
@@ -138,7 +140,7 @@ TEST_F(Deleted, AnObjectMovesToThePortWithItsLetterElseToTheFirst) {
   t_object *raw = boxed("midiout extra");
   ASSERT_TRUE(note && clock && out && raw);
   send("portabbrev out extra 0");
-  in(raw, 0, "port", {sym("extra")});  // its letter is now none
+  in(raw, 0, "port", {S("extra")});  // its letter is now none
   // Another port takes the letter b.
   send("portabbrev innum third 2");
   send("portabbrev out third 2");
@@ -153,11 +155,11 @@ TEST_F(Deleted, AnObjectMovesToThePortWithItsLetterElseToTheFirst) {
   send("deleteoutport second");
   EXPECT_EQ(sends_to(out), "third");
   send("deleteoutport extra");
-  in(raw, 0, "int", {num(5)});
+  in(raw, 0, "int", {L(5)});
   EXPECT_EQ(take_sent(), Strings{"loopback: 5"});
 }
 
-// ---- Before the MIDI system ----------------------------------------------------------------------------
+// ---- Before the MIDI system -------------------------------------------------------------------------
 
 struct Early : MidiObjects {
   Early() { start_system_ = false; }
@@ -171,8 +173,8 @@ TEST_F(Early, ObjectsMadeBeforeTheSystemFindTheirPortsOnceItIsUp) {
   start();
   arrive("loopback", {0x92, 60, 100});
   EXPECT_EQ(take(), (Strings{"0:146", "0:60", "0:100", "1:100", "0:60"}));
-  in(out, 0, "int", {num(61)});
-  in(bytes, 0, "int", {num(7)});
+  in(out, 0, "int", {L(61)});
+  in(bytes, 0, "int", {L(7)});
   EXPECT_EQ(take_sent(), (Strings{"loopback: 145 61 0", "loopback: 7"}));
   (void)note;
   (void)raw;

@@ -6,7 +6,10 @@
 namespace {
 
 using midiobjtest::Bytes;
+using midiobjtest::F;
+using midiobjtest::L;
 using midiobjtest::MidiObjects;
+using midiobjtest::S;
 using midiobjtest::Strings;
 
 TEST_F(MidiObjects, RawInputObjectsListenToOnePort) {
@@ -37,7 +40,7 @@ TEST_F(MidiObjects, RawInputObjectsListenToOnePort) {
     ASSERT_NE(x, nullptr) << c.text;
     arrive(c.port, c.bytes);
     EXPECT_EQ(take(), c.heard) << c.text << " from " << c.port << " first byte " << int(c.bytes[0]);
-    in(x, 0, "enable", {num(0)});
+    in(x, 0, "enable", {L(0)});
     arrive(c.port, c.bytes);
     EXPECT_EQ(take(), Strings{}) << c.text << " disabled";
     drop(x);
@@ -52,9 +55,9 @@ TEST_F(MidiObjects, SysexinFollowsAMessageAcrossPackets) {
   EXPECT_EQ(take(), (Strings{"0:240", "0:1", "0:2", "0:3", "0:247"}));
 
   // A message longer than a packet comes through the loopback in pieces, every byte in order.
-  std::vector<t_atom> message{num(0xF0)};
-  for (int i = 0; i < 600; ++i) message.push_back(num(i % 128));
-  message.push_back(num(0xF7));
+  std::vector<t_atom> message{L(0xF0)};
+  for (int i = 0; i < 600; ++i) message.push_back(L(i % 128));
+  message.push_back(L(0xF7));
   in(make("midiout"), 0, "list", message);
   poll();
   Strings expected;
@@ -64,17 +67,15 @@ TEST_F(MidiObjects, SysexinFollowsAMessageAcrossPackets) {
 
 TEST_F(MidiObjects, MidioutSendsEveryNumberAsOneByte) {
   t_object *x = make("midiout");
-  in(x, 0, "list", {num(144), num(60), num(100)});
-  in(x, 0, "list", {num(1), sym("foo"), num(2)});
-  in(x, 0, "int", {num(300)});  // the low eight bits
-  t_atom f;
-  atom_setfloat(&f, 12.7);
-  in(x, 0, "float", {f});
+  in(x, 0, "list", {L(144), L(60), L(100)});
+  in(x, 0, "list", {L(1), S("foo"), L(2)});
+  in(x, 0, "int", {L(300)});  // the low eight bits
+  in(x, 0, "float", {F(12.7)});
   EXPECT_EQ(take_sent(), (Strings{"loopback: 144", "loopback: 60", "loopback: 100", "loopback: 1",
                                   "loopback: 2", "loopback: 44", "loopback: 12"}));
-  in(x, 0, "enable", {num(0)});
-  in(x, 0, "int", {num(1)});
-  in(x, 0, "list", {num(1), num(2)});
+  in(x, 0, "enable", {L(0)});
+  in(x, 0, "int", {L(1)});
+  in(x, 0, "list", {L(1), L(2)});
   EXPECT_EQ(take_sent(), Strings{});
 }
 
@@ -82,7 +83,7 @@ TEST_F(MidiObjects, MidioutMadeWithAPortNameSendsThereEvenWithIdZero) {
   two_ports();
   outport("second")->p_id = 0;  // the same id as the input port "loopback"
   t_object *x = make("midiout second");
-  in(x, 0, "int", {num(7)});
+  in(x, 0, "int", {L(7)});
   EXPECT_EQ(take_sent(), Strings{"second: 7"});
 }
 
