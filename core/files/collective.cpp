@@ -1,6 +1,10 @@
 // Open collectives: the list of them and their volume ids, finding and opening entries, loading
 // what they hold, rebuilding plug-in bundles in the temporary folder, the encryptor registry and
 // the write side's entry calls.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -411,22 +415,30 @@ void xpcoll_createtempfolder(const char *identifier) {
   t_yol_err err = tmp ? 0 : SYSFILE_ERR_DIRNOTFOUND;
   // The folder is deleted first: its name must stay one component of the temporary folder.
   if (!err && !safe_leaf(folder.c_str())) err = SYSFILE_ERR_BADNAME;
+  // Instances of the program starting at once clear and make the same folder one after the other,
+  // under a lock file beside it, so that none finds the folder gone half-way.
+  int lockfd = -1;
+  std::string lockname;
+  if (!err && yol_files::native_name(tmp, ("." + folder + ".lock").c_str(), lockname, false)) {
+    lockfd = open(lockname.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockfd >= 0) flock(lockfd, LOCK_EX);
+  }
   if (!err) err = path_createnewfolder(tmp, folder.c_str(), &made);
-  // Another instance of the program may be clearing and making the same folder at this moment:
-  // then take the folder as it stands rather than fail.
-  if (err && tmp && safe_leaf(folder.c_str())) err = path_createfolder(tmp, folder.c_str(), &made);
+  if (!err && made) {
+    t_filehandle fh = nullptr;
+    if (path_createsysfile("oobo", made, 0, &fh) == 0) {
+      const char one = 1;
+      t_atom_long n = 1;
+      sysfile_write(fh, &n, &one);
+      sysfile_close(fh);
+    }
+  }
+  if (lockfd >= 0) close(lockfd);  // also gives the lock back
   if (err || !made) {
     cpost("error %d creating folder %s\n", static_cast<int>(err ? err : -1), text.c_str());
     return;
   }
   s_temppath = made;
-  t_filehandle fh = nullptr;
-  if (path_createsysfile("oobo", made, 0, &fh) == 0) {
-    const char one = 1;
-    t_atom_long n = 1;
-    sysfile_write(fh, &n, &one);
-    sysfile_close(fh);
-  }
 }
 
 void xpcoll_init(void) {
