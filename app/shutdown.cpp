@@ -17,7 +17,9 @@
 #include "yol/ext_machoglue.h"
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_qelem.h"
+#include "yol/ext_recent.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
@@ -38,12 +40,10 @@ method window_method(const char *name) {
 }
 
 // Shutdown steps whose subsystem is not built yet keep their place.
-void preferences_shutdown() {}      // saves the preferences file
 void defaults_shutdown() {}         // saves the object defaults
 void swatches_shutdown() {}         // saves the colour swatches when they changed
 void fontpanel_shutdown() {}        // saves the recent and favourite fonts
 void path_saveprefpaths() {}        // nothing to save
-void recent_save() {}               // nothing to save
 void jwind_close_temporaries() {}   // open popups and menus
 void bitwrap_quit() {}              // image resampling kernels
 

@@ -12,6 +12,7 @@
 #include "obj/kernel_init.h"
 #include "sched/abort_internal.h"
 #include "yol/ext_appevents.h"
+#include "yol/ext_boxcolor.h"
 #include "yol/ext_collective.h"
 #include "yol/ext_documents.h"
 #include "yol/ext_filedialog.h"
@@ -27,6 +28,7 @@
 #include "yol/ext_obj.h"
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysfile.h"
@@ -54,8 +56,6 @@ std::string executable_path() {
 
 // Steps whose subsystem is not built yet: each keeps its place in the sequence.
 void fontinfo_init() {}         // font number and name tables
-void boxcolor_init() {}         // the legacy box colour palette
-void preferences_startup() {}   // the preferences file into the receiver's options
 void key_initclass() {}         // key and keyup objects
 void defaults_startup() {}      // object defaults
 void interface_init() {}        // menus, commands and toolbars from the interface file

@@ -18,6 +18,7 @@
 #include "obj/strings_internal.h"
 #include "yol/ext_linklist.h"
 #include "yol/ext_post.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -43,7 +44,6 @@ struct t_dialogpath {
 t_linklist *s_dialogpath_list = nullptr;
 t_filedialog_runner s_runner = nullptr;
 t_filedialog_kindnamefn s_kindname = nullptr;
-t_filedialog_prefservices s_prefs = {};
 
 short s_file_saveas_pathset = 0;
 char s_file_saveas_autoextension = 0;
@@ -179,11 +179,6 @@ void set_text(char **slot, const char *text) {
   *slot = text ? newstr(text) : nullptr;
 }
 
-// The service of the shell when installed, else the kernel's own.
-t_yol_err prefs_path(short *out) {
-  return (s_prefs.preferences_path ? s_prefs.preferences_path : dialogprefs_preferences_path)("", 1, out);
-}
-
 }  // namespace
 
 YOL_BEGIN_C
@@ -194,9 +189,6 @@ t_uint8 g_yol_setdlgtofilepath = 0;
 void filedialog_setrunner(t_filedialog_runner runner) { s_runner = runner; }
 t_filedialog_runner filedialog_getrunner(void) { return s_runner; }
 void filedialog_setkindnameprovider(t_filedialog_kindnamefn fn) { s_kindname = fn; }
-void filedialog_setprefservices(const t_filedialog_prefservices *services) {
-  s_prefs = services ? *services : t_filedialog_prefservices{};
-}
 
 // ---- Type lists ----------------------------------------------------------------------------------
 
@@ -415,11 +407,10 @@ t_atom_long fileutils_dialogpathcount(void) { return s_dialogpath_list ? linklis
 
 t_yol_err fileutils_saveprefs(void) {
   short folder = 0;
-  t_yol_err err = prefs_path(&folder);
+  t_yol_err err = preferences_path("", 1, &folder);
   if (err) return err;
-  void *buffer = (s_prefs.textpreferences_open ? s_prefs.textpreferences_open : dialogprefs_open)();
+  t_binbuf *buffer = textpreferences_open();
   if (!buffer) return YOL_ERR_OUT_OF_MEM;
-  auto add = s_prefs.textpreferences_add ? s_prefs.textpreferences_add : dialogprefs_add;
   t_symbol *selector = gensym("setdialogpath");
   t_atom_long n = fileutils_dialogpathcount();
   for (t_atom_long i = 0; i < n; ++i) {
@@ -433,15 +424,12 @@ t_yol_err fileutils_saveprefs(void) {
     char key[5];
     fileformat_typetostring(r->dp_key, key);
     if (char *space = strchr(key, ' ')) *space = 0;
-    add(buffer, "sss", selector, gensym(key), gensym(full));
+    textpreferences_add(buffer, "sss", selector, gensym(key), gensym(full));
   }
-  return (s_prefs.textpreferences_close ? s_prefs.textpreferences_close : dialogprefs_close)(buffer, kPrefsFile,
-                                                                                            folder);
+  return textpreferences_close(buffer, kPrefsFile, folder);
 }
 
-t_yol_err fileutils_readprefs(void) {
-  return (s_prefs.textpreferences_read ? s_prefs.textpreferences_read : dialogprefs_read)(kPrefsFile, 0, 0);
-}
+t_yol_err fileutils_readprefs(void) { return textpreferences_read(kPrefsFile, 0, 0); }
 
 void fileutils_init(void) {
   gensym("dialog_setkey")->s_thing = reinterpret_cast<t_object *>(reinterpret_cast<void *>(&dialog_setkey));

@@ -1,6 +1,5 @@
 // Kernel-private side of the file dialogs: the dialog runner that the user interface installs, the
-// kind-name provider of the application bundle, and the text-preference services of the
-// application shell, which the remembered dialog folders are read and written with.
+// kind-name provider of the application bundle, and the older names of the text preference calls.
 #ifndef YOL_DIALOG_INTERNAL_H
 #define YOL_DIALOG_INTERNAL_H
 
@@ -56,21 +55,8 @@ void filedialog_setkindnameprovider(t_filedialog_kindnamefn fn);
 
 // ---- Text preferences ----------------------------------------------------------------------------
 
-// The application shell's preference-folder and text-preference calls. A null entry takes the
-// kernel's own (below), which behaves the same way.
-typedef struct _filedialog_prefservices {
-  t_yol_err (*preferences_path)(const char *name, short create, short *path_out);
-  void *(*textpreferences_open)(void);
-  void (*textpreferences_add)(void *buffer, const char *format, ...);
-  t_yol_err (*textpreferences_close)(void *buffer, const char *filename, short path);
-  t_yol_err (*textpreferences_read)(const char *filename, short path, t_atom_long flags);
-} t_filedialog_prefservices;
-void filedialog_setprefservices(const t_filedialog_prefservices *services);  // null: the kernel's
-
-// The kernel's own services. The preferences folder is "<base> Folder" inside the user's preferences
-// folder ($XDG_CONFIG_HOME, else ~/.config); the base name is "yolapp" unless a name is given.
-// A text preference file holds one message per line, each ended by a semicolon and a carriage
-// return; reading it evaluates every message, each sent to the object bound to its first word.
+// The older names of the preference-folder and text-preference calls (yol/ext_preferences.h):
+// preferences_path, textpreferences_open, _add, _close and _read, which they call.
 t_yol_err dialogprefs_preferences_path(const char *name, short create, short *path_out);
 void *dialogprefs_open(void);
 void dialogprefs_add(void *buffer, const char *format, ...);

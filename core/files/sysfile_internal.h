@@ -3,6 +3,7 @@
 #define YOL_FILES_SYSFILE_INTERNAL_H
 
 #include <string>
+#include <type_traits>
 
 #include "yol/ext_sysfile.h"
 
@@ -35,6 +36,13 @@ t_yol_err path_createnewfolder(short path, const char *name, short *newpath);
 // Replaces the contents of dstname with those of srcname (both in path), then sets its type; used
 // to finish a save. 0, or the first error (posted).
 t_yol_err path_overwritefile(const char *srcname, short path, const char *dstname, t_int32 type);
+// Writes the file name in path through write(fh, arg), which fills a new file beside it; only
+// when every byte is written and flushed to the disk does the new file take the old one's place
+// (the old file's permissions kept), so that a failure at any point leaves the old file as it was.
+// The file gets the type when it is new or replaced. 0, or the first error of creating, writing
+// (write's own answer), flushing, closing or renaming; on failure the new file is removed.
+typedef t_yol_err (*t_path_writefn)(t_filehandle fh, void *arg);
+t_yol_err path_replacefile(const char *name, short path, t_int32 type, t_path_writefn write, void *arg);
 // 1 when name in path is a folder (with nopackage set: and no package); else 0.
 short path_namesfolder(short path, const char *name, short nopackage);
 // Resource files do not exist here: -1.
@@ -62,6 +70,17 @@ void filewatch_dispatch(void);
 t_atom_long filewatcher_issubscribed(t_filewatcher *x);
 
 YOL_END_C
+
+// path_replacefile with a callable: write(fh) answers 0 or an error.
+template <typename Write>
+t_yol_err path_replacefile_with(const char *name, short path, t_int32 type, Write &&write) {
+  return path_replacefile(
+      name, path, type,
+      [](t_filehandle fh, void *arg) -> t_yol_err {
+        return (*static_cast<std::remove_reference_t<Write> *>(arg))(fh);
+      },
+      &write);
+}
 
 namespace yol_files {
 

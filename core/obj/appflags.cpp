@@ -6,7 +6,7 @@ YOL_BEGIN_C
 
 short g_yol_debug = 0;
 t_uint8 g_yol_mirrortoconsole = 0;
-t_uint8 g_yol_startupwind = 0;
+t_uint8 g_yol_startupwind = 1;
 t_uint8 g_yol_advise_nocancel = 0;
 short g_yol_memislow = 0;
 t_uint8 g_timer_in_isr = 0;

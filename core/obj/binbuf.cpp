@@ -25,7 +25,7 @@
 #include "obj/atom_internal.h"
 
 t_atom_long g_binbuf_error = 0;
-t_atom_long g_yol_floatcorrect = 1;
+t_uint8 g_yol_floatcorrect = 1;
 
 namespace {
 

@@ -12,7 +12,9 @@
 #include "yol/ext_class.h"
 #include "yol/ext_hashtab.h"
 #include "yol/ext_object.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_qelem.h"
+#include "yol/ext_recent.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
@@ -200,6 +202,14 @@ void add_methods(t_class *c) {
   M(yol_dumpxpcolls, "dumpxpcolls", A_LONG);
   M(yol_userprefcfminstall, "userprefcfminstall", A_LONG);
   M(yol_disablecfmobjects, "disablecfmobjects", A_LONG);
+  // switches, box colours and recent files
+  M(yol_newobjectlist, "newobjectlist", A_LONG);
+  M(yol_snaptogrid, "snaptogrid", A_LONG);
+  M(yol_boxcolor, "boxcolor", A_LONG, A_LONG, A_LONG, A_LONG, A_LONG);
+  M(yol_getboxcolor, "getboxcolor", A_LONG, A_SYM);
+  M(yol_recentfile, "recentfile", A_SYM, A_SYM, A_DEFLONG);
+  M(yol_openrecent, "openrecent", A_GIMME);
+  M(yol_listrecent, "listrecent", A_CANT);
   // menu commands with work in the kernel
   M(yol_resume, "resume", A_GIMME);
   M(yol_open, "open", A_GIMME);
@@ -237,6 +247,7 @@ t_class *yol_initclass(void) {
   class_sticky_clear(c, gensym("sticky_method"), gensym("undocumented"));
   class_addmethod(c, yol_method(yol_dspstatus), "dspstatus", A_GIMME, 0);
   add_attributes(c);
+  preferences_yolclass(c);
   class_register(CLASS_NOBOX, c);
   s_class = c;
   return c;
@@ -260,6 +271,8 @@ void yolapp_receiver_init(void) {
   gensym("yol")->s_thing = &x->ob;
   object_register(CLASS_NOBOX, symbol_unique(), x);
   gensym("g_yol_newest")->s_thing = reinterpret_cast<t_object *>(&g_yol_newest);
+  preferences_defaults();
+  recent_init();
 }
 
 t_atom_long m_obj_init(void) {

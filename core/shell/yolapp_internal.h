@@ -7,6 +7,9 @@
 
 YOL_BEGIN_C
 
+struct _jmenu;
+struct _jcommand;
+
 typedef t_yolobject Y;
 typedef t_symbol S;
 typedef t_atom_long L;
@@ -137,6 +140,18 @@ void yol_sendapppath(Y *x, S *r);
 // The old-format plug-in switches kept here when the plug-in support is not linked in.
 t_uint8 yolapp_cfm_dontaskuseragain(void);
 t_uint8 yolapp_nocfmload(void);
+
+// ---- Box colours (boxcolor.cpp) and recent files (recent.cpp) ----
+// "boxcolor" index red green blue save: 8-bit channels into box colour index (1 to 15).
+void yol_boxcolor(Y *x, L index, L red, L green, L blue, L save);
+// "getboxcolor" index receiver: "list" red green blue (8-bit) to the receiver (index 0 to 15).
+void yol_getboxcolor(Y *x, L index, S *receiver);
+// "recentfile" type pathname [seconds]: a line of the recent-files file.
+void yol_recentfile(Y *x, S *filetype, S *pathname, L time);
+// "openrecent" text id: the entry behind a generated item's id.
+void yol_openrecent(Y *x, S *s, L argc, t_atom *argv);
+// "listrecent" (direct): the recent files as generated items of the menu.
+void *yol_listrecent(Y *x, struct _jmenu *menu, struct _jcommand *command);
 
 // ---- Registration of the messages whose work belongs elsewhere (yolapp_pending.cpp) ----
 void yolapp_addpending(t_class *c);

@@ -1,8 +1,8 @@
 // Messages of the application receiver object whose work belongs to parts of the program that are
-// not built yet (windows and views, menus and commands, fonts, documentation, preferences,
-// recent files, box colours). Each is registered, so that sending it draws
-// no "doesn't understand", and does nothing until its part replaces the empty method here.
-// Below them, the messages that are accepted on purpose with no effect at all.
+// not built yet (windows and views, menus and commands, fonts, documentation). Each is
+// registered, so that sending it draws no "doesn't understand", and does nothing until its part
+// replaces the empty method here. Below them, the messages that are accepted on purpose with no
+// effect at all.
 #include <initializer_list>
 
 #include "shell/yolapp_internal.h"
@@ -34,7 +34,6 @@ GIMME(windows_bringalltofront_pending)    // the application to the front
 DIRECT(windows_listwindows_pending)       // fills the window menu
 
 // ---- Menus, commands and toolbars ----
-GIMME(menus_openrecent_pending)           // the recent-file entry behind a menu item id
 GIMME(menus_editor_pending)               // the preference editor behind a menu item id
 GIMMEBACK(menus_extra_pending)            // the extras patcher behind a menu item id
 GIMME(menus_shortcut_pending)             // an entry of the keyboard shortcut list
@@ -42,24 +41,16 @@ GIMME(menus_definecommand_pending)        // a patcher key command
 GIMMEBACK(menus_lookupcommand_pending)    // looks a patcher key command up
 DIRECT(menus_updatecommand_pending)       // the menu-state protocol of the commands
 DIRECT(menus_updatemenu_pending)          // menu update before a native menu opens
-DIRECT(menus_listrecent_pending)          // generated menu items
-DIRECT(menus_listtemplates_pending)
+DIRECT(menus_listtemplates_pending)       // generated menu items
 DIRECT(menus_listcolors_pending)
 DIRECT(menus_listeditors_pending)
 DIRECT(menus_listextras_pending)
 DIRECT(menus_listclippings_pending)
-GIMME(menus_setoption_pending)            // one named global option
-void menus_newobjectlist_pending(Y *, L) {}  // the new-object list on or off
-void menus_snaptogrid_pending(Y *, L) {}     // snapping to the grid
+GIMME(menus_setoption_pending)  // one named global option
 
-// ---- Fonts and box colours ----
+// ---- Fonts ----
 void fonts_favoritefont_pending(Y *, S *) {}         // a favourite of the font panel
 void fonts_fontinfo_pending(Y *, L, S *) {}          // a font number and name in the font table
-void boxcolor_set_pending(Y *, L, L, L, L, L) {}     // one of the 15 legacy box colours
-void boxcolor_get_pending(Y *, L, S *) {}            // one legacy box colour as a list
-
-// ---- Recent files ----
-void recent_recentfile_pending(Y *, S *, S *, L) {}     // a recent-files line
 
 // ---- Documentation ----
 GIMME(doc_showdoc_pending)                // the documentation window on a page
@@ -103,7 +94,6 @@ void yolapp_addpending(t_class *c) {
   M(windows_bringalltofront_pending, "bringalltofront", A_GIMME);
   M(windows_listwindows_pending, "listwindows", A_CANT);
 
-  M(menus_openrecent_pending, "openrecent", A_GIMME);
   M(menus_editor_pending, "editor", A_GIMME);
   M(menus_extra_pending, "extra", A_GIMMEBACK);
   M(menus_shortcut_pending, "shortcut", A_GIMME);
@@ -111,15 +101,12 @@ void yolapp_addpending(t_class *c) {
   M(menus_lookupcommand_pending, "lookupcommand", A_GIMMEBACK);
   M(menus_updatecommand_pending, "updatecommand", A_CANT);
   M(menus_updatemenu_pending, "updatemenu", A_CANT);
-  M(menus_listrecent_pending, "listrecent", A_CANT);
   M(menus_listtemplates_pending, "listtemplates", A_CANT);
   M(menus_listcolors_pending, "listcolors", A_CANT);
   M(menus_listeditors_pending, "listeditors", A_CANT);
   M(menus_listextras_pending, "listextras", A_CANT);
   M(menus_listclippings_pending, "listclippings", A_CANT);
   M(menus_setoption_pending, "setoption", A_GIMME);
-  M(menus_newobjectlist_pending, "newobjectlist", A_LONG);
-  M(menus_snaptogrid_pending, "snaptogrid", A_LONG);
 
   M(fonts_favoritefont_pending, "favoritefont", A_SYM);
   M(yol_fontmap, "fontmap", A_SYM, A_SYM);
@@ -127,11 +114,8 @@ void yolapp_addpending(t_class *c) {
   M(yol_savefontmap, "savefontmap", A_SYM, A_SYM);
   M(yol_genericsavefontmap, "genericsavefontmap", A_SYM, A_SYM);
   M(fonts_fontinfo_pending, "fontinfo", A_LONG, A_SYM);
-  M(boxcolor_set_pending, "boxcolor", A_LONG, A_LONG, A_LONG, A_LONG, A_LONG);
-  M(boxcolor_get_pending, "getboxcolor", A_LONG, A_SYM);
 
   M(yol_objectfile, "objectfile", A_SYM, A_SYM, A_DEFSYM);
-  M(recent_recentfile_pending, "recentfile", A_SYM, A_SYM, A_DEFLONG);
 
   M(yol_launch_browser, "launch_browser", A_GIMME);
   M(yol_launch_browser, "launchbrowser", A_GIMME);

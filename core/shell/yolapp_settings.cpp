@@ -72,19 +72,10 @@ static void reply_throttle(void (*set)(t_atom_long, t_atom_long *), S *r) {
 
 // ---- Overdrive ----
 
-t_atom_long yol_overdrive(t_object *, t_atom_long on) {
-  if (on && g_outlet_trace.tracing) return 0;
-  sched_preempt(static_cast<t_int8>(critical_overdrive()), static_cast<t_int16>(on));
-  const auto v = static_cast<t_uint8>(on & 0xff);
-  critical_setoverdrive(v);
-  g_yol_wantpreempt = v;
-  // The menu's check mark follows once the menus exist.
-  return 0;
-}
-
+// The option "overdrive" takes the value; its notifier switches the scheduler.
 void yol_preempt(Y *x, L on) {
   if (on && g_outlet_trace.tracing) return;
-  yol_overdrive(&x->ob, on & 0xff);
+  object_attr_setchar(x, gensym("overdrive"), static_cast<char>(on & 0xff));
 }
 
 void yol_checkpreempt(Y *, S *r) { reply_flag(r, g_yol_wantpreempt); }
@@ -139,10 +130,10 @@ void yol_getrefreshrate(Y *, S *r) {
 void yol_enablerefresh(Y *, L v) { g_yol_flush = static_cast<t_uint8>(v & 0xff); }
 void yol_getenablerefresh(Y *, S *r) { reply_flag(r, g_yol_flush); }
 
-// Sends "refresh" to every window, on the main thread; the windows come with the views.
-static void yol_refreshall(Y *, S *, L, t_atom *) {}
+static void refreshall_deferred(Y *, S *, L, t_atom *) { yol_refreshall(); }
 
-void yol_refresh(Y *x) { defer(x, yol_method(yol_refreshall), nullptr, 0, nullptr); }
+// Every window refreshes its look, on the main thread.
+void yol_refresh(Y *x) { defer(x, yol_method(refreshall_deferred), nullptr, 0, nullptr); }
 
 // ---- Platform and edition ----
 

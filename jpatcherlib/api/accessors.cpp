@@ -84,10 +84,6 @@ t_yol_err setflag(t_object *x, t_symbol *name, t_atom_long v) {
   return object_attr_setlong(x, name, v);
 }
 
-// The application's legacy colour services, present once the application shell is built.
-extern "C" short boxcolor_rgb2index(RGBColor *c) __attribute__((weak));
-extern "C" void palette_getcolor(t_object *x, short index, RGBColor *c) __attribute__((weak));
-
 t_atom_long s_autocompletion = 0;
 
 }  // namespace
@@ -441,7 +437,7 @@ void set_jrgba_from_boxcolor_index(t_atom_long index, t_jrgba *rgba) {
 }
 
 short get_boxcolor_index_from_jrgba(const t_jrgba *rgba) {
-  if (!rgba || !boxcolor_rgb2index) return 0;
+  if (!rgba) return 0;
   RGBColor c;
   c.red = static_cast<t_uint16>(rgba->red * 65535. + 0.5);
   c.green = static_cast<t_uint16>(rgba->green * 65535. + 0.5);
@@ -452,7 +448,7 @@ short get_boxcolor_index_from_jrgba(const t_jrgba *rgba) {
 t_yol_err set_jrgba_from_palette_index(short index, t_jrgba *rgba) {
   if (!rgba) return YOL_ERR_NONE;
   RGBColor c = {0, 0, 0};
-  if (palette_getcolor) palette_getcolor(nullptr, index, &c);
+  palette_getcolor(nullptr, index, &c);
   rgba->red = c.red * (1. / 65535.);
   rgba->green = c.green * (1. / 65535.);
   rgba->blue = c.blue * (1. / 65535.);

@@ -25,12 +25,12 @@
 #include "yol/jbox.h"
 #include "yol/jobjectbox.h"
 #include "yol/jpatcher.h"
+#include "yol/jpatcher_api.h"
 #include "yol/jtextfield.h"
 
 // The patcher's old font table (building from older patcher text); absent, no font keys.
 extern "C" t_atom_long jpatcher_getboxfont(t_object *patcher, t_atom_long fontnumber, t_atom_long *size,
                                            t_symbol **name) __attribute__((weak));
-extern "C" void set_jrgba_from_boxcolor_index(t_atom_long index, t_jrgba *rgba) __attribute__((weak));
 extern "C" t_atom_long jpatcher_getlinecount(t_object *patcher) __attribute__((weak));
 
 namespace {
@@ -248,7 +248,7 @@ void jnewobj_setimage(t_jnewobj *, void *) {}
 
 void jnewobj_color(t_jnewobj *x, t_atom_long n) {
   t_jrgba c{1., 1., 1., 1.};
-  if (set_jrgba_from_boxcolor_index) set_jrgba_from_boxcolor_index(n + 1, &c);
+  set_jrgba_from_boxcolor_index(n + 1, &c);
   t_atom av[4];
   atom_setfloat(av, c.red);
   atom_setfloat(av + 1, c.green);

@@ -16,6 +16,7 @@
 #include "yol/ext_obj.h"
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_qelem.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
@@ -26,6 +27,17 @@
 #include "yol/jvalues.h"
 
 namespace {
+
+// The font of new patchers, from the options of the same names; what the options do not give (no
+// application receiver, an empty name, no size) is Arial 12.
+t_symbol *default_fontname() {
+  t_symbol *s = preferences_getsym("default_fontname");
+  return s && *s->s_name ? s : gensym("Arial");
+}
+double default_fontsize() {
+  const double size = preferences_getfloat("default_fontsize");
+  return size > 0. ? size : 12.;
+}
 
 double s_default_grid[2] = {15., 15.};
 t_atom_long s_patcherid_counter = 1;
@@ -148,8 +160,8 @@ void jpatcher_initdefaults(t_jpatcher *x) {
   x->p_toolbarvisible = 1;
   x->p_toolbarheight = 26;
   x->p_toolbarid = empty();
-  x->p_default_fontname = jpatcher_pref_getsym("default_fontname");
-  x->p_default_fontsize = jpatcher_pref_getfloat("default_fontsize");
+  x->p_default_fontname = default_fontname();
+  x->p_default_fontsize = default_fontsize();
   x->p_default_fontface = 0;
   x->p_globalpatchername = empty();
   x->p_collective = nullptr;

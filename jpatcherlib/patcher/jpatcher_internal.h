@@ -21,9 +21,6 @@ void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show);
 void jpatcher_oldfont_reset(t_jpatcher *x);
 
 // ---- Borrowed services -----------------------------------------------------------------------------------
-// The preference of that name ("default_fontsize", "default_fontname", "system_fontname").
-double jpatcher_pref_getfloat(const char *name);
-t_symbol *jpatcher_pref_getsym(const char *name);
 // The live patcher count and record bytes (the debug values "jpatcher_instances" and
 // "jpatcher_bytecount").
 void jpatcher_debug_count(t_atom_long delta);

@@ -1,6 +1,6 @@
 // What the patcher borrows from the application shell, in the least form the patcher needs until
-// the shell provides it: the font preferences and the object-defaults singleton. The patcher's two
-// debug counters, which reach the debug value object.
+// the shell provides it: the object-defaults singleton. The patcher's two debug counters, which
+// reach the debug value object.
 #include <cstring>
 
 #include "patcher/jpatcher_internal.h"
@@ -32,17 +32,6 @@ t_yol_err defaults_least_notify(t_object *, t_symbol *, t_symbol *, void *, void
 }  // namespace
 
 YOL_BEGIN_C
-
-double jpatcher_pref_getfloat(const char *name) {
-  if (name && std::strcmp(name, "default_fontsize") == 0) return 12.;
-  return 0.;
-}
-
-t_symbol *jpatcher_pref_getsym(const char *name) {
-  if (name && (std::strcmp(name, "default_fontname") == 0 || std::strcmp(name, "system_fontname") == 0))
-    return gensym("Arial");
-  return gensym("");
-}
 
 void jpatcher_debug_count(t_atom_long delta) {
   static t_symbol *const instances = gensym("jpatcher_instances");

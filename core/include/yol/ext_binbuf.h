@@ -20,7 +20,7 @@ enum { BINBUF_MAXATOMS = 4096 };  // atoms of one message appended by binbuf_ins
 // 1 after a store could not grow (the text reader clears it before it starts).
 extern t_atom_long g_binbuf_error;
 // Float display correction when writing text (on by default).
-extern t_atom_long g_yol_floatcorrect;
+extern t_uint8 g_yol_floatcorrect;
 
 void *binbuf_new(void);
 void binbuf_free(t_binbuf *b);

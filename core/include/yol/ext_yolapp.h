@@ -90,9 +90,43 @@ extern t_uint8 g_yol_paranoid;              // the binary patcher writer's forma
 extern t_int16 g_yol_cursorvisible;         // 1 while the pointer is shown
 extern const char *g_pattr_separator;       // "::" ("/" for "osc")
 
+// ---- Global switches --------------------------------------------------------------------------------
+//
+// Each switch sets the check mark of the menu command of its name (once the menus exist).
+
 // Overdrive: refused (0 answered, nothing changed) when on is nonzero while message tracing is
-// on; otherwise tells the scheduler, then stores the state and the option.
+// on; otherwise tells the scheduler, then stores the state and the option, and checks "overdrive".
 t_atom_long yol_overdrive(t_object *x, t_atom_long on);
+
+// Snap to grid ("snaptogrid"): a new value is stored (all 32 bits) and every patcher of the open
+// windows, subpatchers included, hears "snaptogrid_notify" once; the same value does nothing. 0.
+extern t_int32 g_yol_snaptogrid;
+t_atom_long yol_snaptogrid(t_yolobject *x, t_atom_long on);
+
+// The one-byte switches: the low byte of the value stored in the flag (the flag of the option of
+// the same name where there is one), the command of the same name checked. They do not call an
+// option's notifier. 0.
+extern t_uint8 g_yol_usefinder;        // "newobjectlist": 1
+extern t_uint8 g_yol_extendedpreview;  // "extendedfilepreview": 0
+t_atom_long yol_allwindowsactive(t_yolobject *x, t_atom_long value);
+t_atom_long yol_newobjectlist(t_yolobject *x, t_atom_long value);
+t_atom_long yol_autofixwidth(t_yolobject *x, t_atom_long value);
+t_atom_long yol_segpatchcords(t_yolobject *x, t_atom_long value);
+t_atom_long yol_assistance(t_yolobject *x, t_atom_long value);
+t_atom_long yol_floatdisplaycorrection(t_yolobject *x, t_atom_long value);
+t_atom_long yol_yolatstartup(t_yolobject *x, t_atom_long value);
+t_atom_long yol_helpinlockedpatchers(t_yolobject *x, t_atom_long value);
+t_atom_long yol_extendedfilepreview(t_yolobject *x, t_atom_long value);
+t_atom_long yol_savedialogshowsfilelocation(t_yolobject *x, t_atom_long value);
+
+// Probing: the command "probeenable" shown inverted while on, the low byte stored in the flag of
+// the option "probeenable". The two others switch it on and off and answer 0.
+void probe_enable(t_atom_long on);
+t_atom_long yol_probeenable(void);
+t_atom_long yol_probedisable(void);
+
+// Sends "refresh" to every top-level window object, from the last to the first (main thread).
+void yol_refreshall(void);
 
 // The separator of hierarchical parameter names ("getpattr_separator").
 const char *yol_getpattr_separator(t_yolobject *x);

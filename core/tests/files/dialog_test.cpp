@@ -109,7 +109,6 @@ class DialogTest : public ::testing::Test {
     fileutils_reset();
     filedialog_setrunner(scripted_runner);
     filedialog_setkindnameprovider(nullptr);
-    filedialog_setprefservices(nullptr);
     g_user = User{};
     folder_ = tree_.dir("docs");
     docs_ = pathtest::folder_id(folder_);
@@ -445,33 +444,6 @@ TEST_F(DialogPrefsTest, MissingFileAndMissingPreferencesFolder) {
   EXPECT_NE(fileutils_saveprefs(), 0);
   struct stat st;
   EXPECT_NE(stat((config_ + "/absent").c_str(), &st), 0);  // nothing written
-}
-
-}  // namespace
-
-namespace {
-
-std::vector<std::string> g_shell_calls;
-t_yol_err shell_read(const char *name, short path, t_atom_long flags) {
-  g_shell_calls.push_back(std::string("read ") + name + " " + std::to_string(path) + " " + std::to_string(flags));
-  return -1;
-}
-t_yol_err shell_path(const char *, short, short *) {
-  g_shell_calls.push_back("path");
-  return -43;
-}
-
-// Once the shell installs its services, the remembered folders go through them.
-TEST_F(DialogTest, ShellPreferenceServicesAreUsed) {
-  t_filedialog_prefservices s = {};
-  s.textpreferences_read = shell_read;
-  s.preferences_path = shell_path;
-  filedialog_setprefservices(&s);
-  g_shell_calls.clear();
-  EXPECT_EQ(fileutils_readprefs(), -1);
-  EXPECT_EQ(fileutils_saveprefs(), -43);  // the folder's error; nothing written
-  EXPECT_EQ(g_shell_calls, (std::vector<std::string>{"read yoldialogpaths.txt 0 0", "path"}));
-  filedialog_setprefservices(nullptr);
 }
 
 }  // namespace

@@ -526,6 +526,7 @@ void record_show() { ++g_show_calls; }
 
 TEST_F(PostTest, ConsoleWindowShowCalls) {
   g_show_calls = 0;
+  g_yol_startupwind = 0;  // the option "yolatstartup" off (it starts on)
   post_mayshow();
   post_show();  // nothing installed yet: nothing happens
   post_setshowconsole(record_show);

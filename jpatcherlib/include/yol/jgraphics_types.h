@@ -4,7 +4,7 @@
 #ifndef YOL_JGRAPHICS_TYPES_H
 #define YOL_JGRAPHICS_TYPES_H
 
-#include "yol/ext_prefix.h"
+#include "yol/ext_boxcolor.h"  // RGBColor, the platform's 16-bit colour of older files
 
 YOL_BEGIN_C
 
@@ -45,13 +45,6 @@ typedef struct _jmatrix {
   double x0;
   double y0;
 } t_jmatrix;
-
-// The platform's colour of older files: three unsigned 16-bit channels (0 to 65535).
-typedef struct _RGBColor {
-  t_uint16 red;
-  t_uint16 green;
-  t_uint16 blue;
-} RGBColor;
 
 // The platform's integer rectangle of older files.
 typedef struct _Rect {
