@@ -38,9 +38,10 @@ struct Outcome {
 };
 
 // Runs the program with the arguments in the folder cwd, without DISPLAY (or with the one given) and
-// with its preferences in the build tree; a program still running after the deadline is killed.
+// with its preferences in the build tree (or in the user preferences folder given); a program still
+// running after the deadline is killed.
 Outcome run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
-                    const std::string &display = "") {
+                    const std::string &display = "", const std::string &config = "") {
   std::vector<std::string> env;
   for (char **e = environ; *e; ++e) {
     const std::string v = *e;
@@ -49,7 +50,7 @@ Outcome run_program(const std::string &program, const std::vector<std::string> &
       continue;
     env.push_back(v);
   }
-  env.push_back(std::string("XDG_CONFIG_HOME=") + YOL_TEST_HOME + "/config");
+  env.push_back("XDG_CONFIG_HOME=" + (config.empty() ? std::string(YOL_TEST_HOME) + "/config" : config));
   env.push_back(std::string("XDG_DATA_HOME=") + YOL_TEST_HOME + "/data");
   if (!display.empty()) env.push_back("DISPLAY=" + display);
   std::vector<char *> envp, argv{const_cast<char *>(program.c_str())};
@@ -245,6 +246,35 @@ TEST(Program, ALoopInAStartupFolderFileGetsTheOverflowReportAndStartupGoesOn) {
   EXPECT_EQ(r.status, 1) << r.out;
   expect_overflow_report(r);
   EXPECT_TRUE(r.has("yolapp: missing.yolpat: no such file")) << r.out;
+}
+
+// ---- Preferences ----
+
+// Quitting writes every saved option to the preferences file, which the next start reads: a value it
+// holds comes back, a name nobody defines is dropped, and the sleep value is 2 after every start. No
+// recent-files list is written.
+TEST(Program, PreferencesAreWrittenAtQuitAndReadAtTheNextStart) {
+  yoltest::TempTree tree("yolprogram");
+  copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit.txt");
+  const std::string config = tree.dir("config");
+  const std::string file = config + "/yolapp Folder/yolpreferences.yolpref";
+  Outcome r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string text = read_file(file);
+  EXPECT_NE(text.find("\t\t\"default_fontname\" : \"Arial\",\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"setpollthrottle\" : 20"), std::string::npos) << text;
+  struct stat st;
+  EXPECT_NE(stat((config + "/yolapp Folder/recentitems.txt").c_str(), &st), 0);
+
+  tree.file("config/yolapp Folder/yolpreferences.yolpref",
+            R"({"preferences": {"setpollthrottle": 5, "setsleep": 7, "yt_nobody": 1}})");
+  r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  text = read_file(file);
+  EXPECT_NE(text.find("\"setpollthrottle\" : 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"setsleep\" : 2.0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("yt_nobody"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"export_dpi\" : 72"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -86,10 +86,11 @@ void patcher_getcolor(t_object *, short index, RGBColor *color) { palette_getcol
 
 void box_savecolor(t_binbuf *b, short color) {
   if (!b) return;
-  t_atom av[2];
-  atom_setsym(av, gensym("color"));
-  atom_setlong(av + 1, color);
-  binbuf_insert(b, gensym("#B"), 2, av);
+  t_atom av[3];
+  atom_setsym(av, gensym("#B"));
+  atom_setsym(av + 1, gensym("color"));
+  atom_setlong(av + 2, color);
+  binbuf_insert(b, nullptr, 3, av);
 }
 
 void color_getscreen(short, short, t_atom_long *red, t_atom_long *green, t_atom_long *blue) {
@@ -110,24 +111,26 @@ t_atom_long c_usecolor(t_object *) { return 1; }
 
 // ---- Messages of the application receiver object ----
 
-void yol_boxcolor(t_yolobject *, t_atom_long index, t_atom_long red, t_atom_long green, t_atom_long blue,
-                  t_atom_long save) {
-  if (index < 1 || index >= BOXCOLOR_COUNT) return;
+void *yol_boxcolor(t_yolobject *, t_atom_long index, t_atom_long red, t_atom_long green, t_atom_long blue,
+                   t_atom_long save) {
+  if (index < 1 || index >= BOXCOLOR_COUNT) return nullptr;
   const RGBColor c = {static_cast<t_uint16>(red << 8), static_cast<t_uint16>(green << 8),
                       static_cast<t_uint16>(blue << 8)};
   boxcolor_setcolor(static_cast<short>(index), &c, save != 0);
+  return nullptr;
 }
 
-void yol_getboxcolor(t_yolobject *, t_atom_long index, t_symbol *receiver) {
-  if (index < 0 || index >= BOXCOLOR_COUNT) return;
+void *yol_getboxcolor(t_yolobject *, t_atom_long index, t_symbol *receiver) {
+  if (index < 0 || index >= BOXCOLOR_COUNT) return nullptr;
   RGBColor c = {0, 0, 0};
   box_getcolor(nullptr, static_cast<short>(index), &c);
-  if (!receiver || !receiver->s_thing) return;
+  if (!receiver || !receiver->s_thing) return nullptr;
   t_atom av[3];
   atom_setlong(av, c.red >> 8);
   atom_setlong(av + 1, c.green >> 8);
   atom_setlong(av + 2, c.blue >> 8);
   typedmess(receiver->s_thing, gensym("list"), 3, av);
+  return nullptr;
 }
 
 YOL_END_C

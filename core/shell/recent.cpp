@@ -72,13 +72,14 @@ void recent_init(void) {
 
 // ---- Messages of the application receiver object ----
 
-void yol_recentfile(t_yolobject *, t_symbol *filetype, t_symbol *pathname, t_atom_long time) {
+void *yol_recentfile(t_yolobject *, t_symbol *filetype, t_symbol *pathname, t_atom_long time) {
   t_fourcc type = 0;
   fileformat_symtofiletype(filetype, &type);
   short path = 0;
   char name[MAX_FILENAME_CHARS];
-  if (!pathname || path_frompathname(pathname->s_name, &path, name) != 0) return;
+  if (!pathname || path_frompathname(pathname->s_name, &path, name) != 0) return nullptr;
   record(name, path, type, time ? static_cast<t_uint32>(time) : systime_seconds());
+  return nullptr;
 }
 
 void *yol_listrecent(t_yolobject *, struct _jmenu *menu, struct _jcommand *command) {
@@ -86,9 +87,10 @@ void *yol_listrecent(t_yolobject *, struct _jmenu *menu, struct _jcommand *comma
   return nullptr;
 }
 
-void yol_openrecent(t_yolobject *, t_symbol *, t_atom_long argc, t_atom *argv) {
-  if (argc < 2 || !argv) return;
+void *yol_openrecent(t_yolobject *, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc < 2 || !argv) return nullptr;
   recent_fromcmd(atom_getlong(argv + 1));  // what opening one would do is left open
+  return nullptr;
 }
 
 YOL_END_C

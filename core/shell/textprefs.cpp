@@ -9,10 +9,10 @@
 
 #include "files/path_internal.h"
 #include "files/sysfile_internal.h"
+#include "obj/appflags.h"
 #include "shell/preferences_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_filetype.h"
-#include "yol/ext_loader.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_post.h"
 #include "yol/ext_preferences.h"
@@ -172,11 +172,19 @@ t_yol_err textpreferences_read(const char *filename, short path, t_atom_long fla
   if (!name[0] || path_tofsref(folder, name, &ref) != 0 || stat(ref.fs_path, &st) != 0 ||
       !S_ISREG(st.st_mode))
     return flags ? textpreferences_default(flags) : -1;
+  // The messages run as a loaded text file's do, with the preferences folder as the default folder,
+  // and the newer reading rules. What the last message answers is no document: it is not looked at.
+  auto *b = static_cast<t_binbuf *>(binbuf_new());
+  if (!b) return SYSFILE_ERR_MEMORY;
   t_pathlink *saved = nullptr;
   path_copylist(g_path_pathlist_default, &saved);
-  const t_atom_long previous = loader_setdisablesetoldreadatom(1);
-  primload(name, folder);
-  loader_setdisablesetoldreadatom(previous);
+  path_setdefault(folder, 0);
+  if (binbuf_read(b, name, folder, 0) == 0 && binbuf_chkload(b)) {
+    const short lockout = lockout_set(1);
+    binbuf_eval(b, 0, nullptr, nullptr);
+    lockout_set(lockout);
+  }
+  freeobject(reinterpret_cast<t_object *>(b));
   path_setdefaultlist(saved);
   path_freelist(&saved);
   return 0;

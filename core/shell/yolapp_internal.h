@@ -54,61 +54,62 @@ void yol_makeamp(Y *x, S *s, L argc, t_atom *argv);
 t_atom_long yolapp_jargon_defined(t_symbol *term, const char **definition);
 
 // ---- Runtime settings (yolapp_settings.cpp) ----
-void yol_preempt(Y *x, L on);
-void yol_checkpreempt(Y *x, S *r);
-void yol_interval(Y *x, double ms);
-void yol_sendinterval(Y *x, S *r);
-void yol_setsleep(Y *x, L v);
-void yol_getsleep(Y *x, S *r);
-void yol_seteventinterval(Y *x, L v);
-void yol_geteventinterval(Y *x, S *r);
-void yol_setslop(Y *x, double v);
-void yol_getslop(Y *x, S *r);
-void yol_setpollthrottle(Y *x, L v);
-void yol_getpollthrottle(Y *x, S *r);
-void yol_setqueuethrottle(Y *x, L v);
-void yol_getqueuethrottle(Y *x, S *r);
-void yol_refreshrate(Y *x, double hz);
-void yol_getrefreshrate(Y *x, S *r);
-void yol_enablerefresh(Y *x, L v);
-void yol_getenablerefresh(Y *x, S *r);
-void yol_refresh(Y *x);
-void yol_system(Y *x, S *s, L argc, t_atom *argv);
-void yol_getsystem(Y *x, S *r);
-void yol_runtime(Y *x, S *s, L argc, t_atom *argv);
-void yol_getruntime(Y *x, S *r);
-void yol_midi(Y *x, S *s, L argc, t_atom *argv);
-void yol_midilist(Y *x);
-void yol_midisetup(Y *x, S *s, L argc, t_atom *argv);
-void yol_autoboxedit_patching(Y *x, L v);
-void yol_autoboxedit_presentation(Y *x, L v);
-void yol_selecttextonclick_patching(Y *x, L v);
-void yol_selecttextonclick_presentation(Y *x, L v);
-void yol_getautoboxedit_patching(Y *x, S *r);
-void yol_getautoboxedit_presentation(Y *x, S *r);
-void yol_getselecttextonclick_patching(Y *x, S *r);
-void yol_getselecttextonclick_presentation(Y *x, S *r);
-void yol_fixwidthratio(Y *x, double v);
-void yol_getfixwidthratio(Y *x, S *r);
-void yol_getimportfontscale(Y *x, S *r);
-void yol_setdefaultpatcherwidth(Y *x, L v);
-void yol_getdefaultpatcherwidth(Y *x, S *r);
-void yol_setdefaultpatcherheight(Y *x, L v);
-void yol_getdefaultpatcherheight(Y *x, S *r);
-void yol_setmirrortoconsole(Y *x, L v);
-void yol_getmirrortoconsole(Y *x, S *r);
-void yol_setdlgtofilepath(Y *x, L v);
-void yol_getsetdlgtofilepath(Y *x, S *r);
-void yol_getenablepathcache(Y *x, S *r);
-void yol_notypeinfo(Y *x, L v);
-void yol_macsmartquotes(Y *x, L v);
-void yol_modifiers(Y *x, L v);
-void yol_bpatcher(Y *x, L v);
-void yol_yolinwmenu(Y *x, L v);
-void yol_optionsdirty(Y *x);
-void yol_resume(Y *x, S *s, L argc, t_atom *argv);
-void yol_open(Y *x, S *s, L argc, t_atom *argv);
-void yol_yolwindow(Y *x, S *s, L argc, t_atom *argv);
+// Each answers 0: a handler's answer is what a loaded text file's last line comes to.
+void *yol_preempt(Y *x, L on);
+void *yol_checkpreempt(Y *x, S *r);
+void *yol_interval(Y *x, double ms);
+void *yol_sendinterval(Y *x, S *r);
+void *yol_setsleep(Y *x, L v);
+void *yol_getsleep(Y *x, S *r);
+void *yol_seteventinterval(Y *x, L v);
+void *yol_geteventinterval(Y *x, S *r);
+void *yol_setslop(Y *x, double v);
+void *yol_getslop(Y *x, S *r);
+void *yol_setpollthrottle(Y *x, L v);
+void *yol_getpollthrottle(Y *x, S *r);
+void *yol_setqueuethrottle(Y *x, L v);
+void *yol_getqueuethrottle(Y *x, S *r);
+void *yol_refreshrate(Y *x, double hz);
+void *yol_getrefreshrate(Y *x, S *r);
+void *yol_enablerefresh(Y *x, L v);
+void *yol_getenablerefresh(Y *x, S *r);
+void *yol_refresh(Y *x);
+void *yol_system(Y *x, S *s, L argc, t_atom *argv);
+void *yol_getsystem(Y *x, S *r);
+void *yol_runtime(Y *x, S *s, L argc, t_atom *argv);
+void *yol_getruntime(Y *x, S *r);
+void *yol_midi(Y *x, S *s, L argc, t_atom *argv);
+void *yol_midilist(Y *x);
+void *yol_midisetup(Y *x, S *s, L argc, t_atom *argv);
+void *yol_autoboxedit_patching(Y *x, L v);
+void *yol_autoboxedit_presentation(Y *x, L v);
+void *yol_selecttextonclick_patching(Y *x, L v);
+void *yol_selecttextonclick_presentation(Y *x, L v);
+void *yol_getautoboxedit_patching(Y *x, S *r);
+void *yol_getautoboxedit_presentation(Y *x, S *r);
+void *yol_getselecttextonclick_patching(Y *x, S *r);
+void *yol_getselecttextonclick_presentation(Y *x, S *r);
+void *yol_fixwidthratio(Y *x, double v);
+void *yol_getfixwidthratio(Y *x, S *r);
+void *yol_getimportfontscale(Y *x, S *r);
+void *yol_setdefaultpatcherwidth(Y *x, L v);
+void *yol_getdefaultpatcherwidth(Y *x, S *r);
+void *yol_setdefaultpatcherheight(Y *x, L v);
+void *yol_getdefaultpatcherheight(Y *x, S *r);
+void *yol_setmirrortoconsole(Y *x, L v);
+void *yol_getmirrortoconsole(Y *x, S *r);
+void *yol_setdlgtofilepath(Y *x, L v);
+void *yol_getsetdlgtofilepath(Y *x, S *r);
+void *yol_getenablepathcache(Y *x, S *r);
+void *yol_notypeinfo(Y *x, L v);
+void *yol_macsmartquotes(Y *x, L v);
+void *yol_modifiers(Y *x, L v);
+void *yol_bpatcher(Y *x, L v);
+void *yol_yolinwmenu(Y *x, L v);
+void *yol_optionsdirty(Y *x);
+void *yol_resume(Y *x, S *s, L argc, t_atom *argv);
+void *yol_open(Y *x, S *s, L argc, t_atom *argv);
+void *yol_yolwindow(Y *x, S *s, L argc, t_atom *argv);
 
 // ---- Files, paths and plug-ins (yolapp_files.cpp) ----
 void yol_openfile(Y *x, S *name, S *file);
@@ -143,13 +144,13 @@ t_uint8 yolapp_nocfmload(void);
 
 // ---- Box colours (boxcolor.cpp) and recent files (recent.cpp) ----
 // "boxcolor" index red green blue save: 8-bit channels into box colour index (1 to 15).
-void yol_boxcolor(Y *x, L index, L red, L green, L blue, L save);
+void *yol_boxcolor(Y *x, L index, L red, L green, L blue, L save);
 // "getboxcolor" index receiver: "list" red green blue (8-bit) to the receiver (index 0 to 15).
-void yol_getboxcolor(Y *x, L index, S *receiver);
+void *yol_getboxcolor(Y *x, L index, S *receiver);
 // "recentfile" type pathname [seconds]: a line of the recent-files file.
-void yol_recentfile(Y *x, S *filetype, S *pathname, L time);
+void *yol_recentfile(Y *x, S *filetype, S *pathname, L time);
 // "openrecent" text id: the entry behind a generated item's id.
-void yol_openrecent(Y *x, S *s, L argc, t_atom *argv);
+void *yol_openrecent(Y *x, S *s, L argc, t_atom *argv);
 // "listrecent" (direct): the recent files as generated items of the menu.
 void *yol_listrecent(Y *x, struct _jmenu *menu, struct _jcommand *command);
 
