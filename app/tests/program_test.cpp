@@ -263,6 +263,8 @@ TEST(Program, PreferencesAreWrittenAtQuitAndReadAtTheNextStart) {
   std::string text = read_file(file);
   EXPECT_NE(text.find("\t\t\"default_fontname\" : \"Arial\",\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"setpollthrottle\" : 20"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"gridsizedefault\" : [ 15.0, 15.0 ]"), std::string::npos)
+      << text;  // the patcher model's
   struct stat st;
   EXPECT_NE(stat((config + "/yolapp Folder/recentitems.txt").c_str(), &st), 0);
 

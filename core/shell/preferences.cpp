@@ -214,53 +214,34 @@ t_yol_err gridsize_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 
-t_yol_err fixwidthratio_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  return give_float(g_yol_fixwidthratio, argc, argv);
+// An option of one float, a setting read and written through two calls.
+template <double (*Read)(), void (*Write)(double)>
+t_yol_err float_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
+  return give_float(Read(), argc, argv);
 }
-t_yol_err fixwidthratio_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  if (has_value(argc, argv)) g_yol_fixwidthratio = atom_getfloat(argv);
+template <double (*Read)(), void (*Write)(double)>
+t_yol_err float_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
+  if (has_value(argc, argv)) Write(atom_getfloat(argv));
   return YOL_ERR_NONE;
 }
+#define YOL_FLOAT_OPTION(read, write) yol_method(float_get<read, write>), yol_method(float_set<read, write>)
 
-t_yol_err refreshrate_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  return give_float(sysqelem_getflushinterval(), argc, argv);
+double fixwidthratio() { return g_yol_fixwidthratio; }
+void set_fixwidthratio(double v) { g_yol_fixwidthratio = v; }
+double sleep_ms() { return g_yol_sleep; }
+void set_sleep_ms(double v) { g_yol_sleep = static_cast<t_int32>(std::trunc(v)); }  // whole milliseconds
+double slop() {
+  double v = 0.;
+  sched_setslop(-1.0, &v);  // -1 reads it
+  return v;
 }
-t_yol_err refreshrate_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  if (has_value(argc, argv)) sysqelem_setflushinterval(atom_getfloat(argv));
-  return YOL_ERR_NONE;
-}
-
-t_yol_err sleep_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  return give_float(g_yol_sleep, argc, argv);
-}
-t_yol_err sleep_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  if (has_value(argc, argv)) g_yol_sleep = static_cast<t_int32>(std::trunc(atom_getfloat(argv)));
-  return YOL_ERR_NONE;
-}
-
-t_yol_err interval_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  return give_float(systimer_getinterval(), argc, argv);
-}
-t_yol_err interval_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  if (has_value(argc, argv)) systimer_setinterval(atom_getfloat(argv));
-  return YOL_ERR_NONE;
-}
+void set_slop(double v) { sched_setslop(v, nullptr); }
 
 t_yol_err eventinterval_get(t_object *x, t_object *, t_atom_long *argc, t_atom **argv) {
   return give_long(object_attr_getlong(x, sym("eventinterval")), argc, argv);
 }
 t_yol_err eventinterval_set(t_object *x, t_object *, t_atom_long argc, t_atom *argv) {
   if (has_value(argc, argv)) object_attr_setlong(x, sym("eventinterval"), atom_getlong(argv));
-  return YOL_ERR_NONE;
-}
-
-t_yol_err slop_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  double slop = 0.;
-  sched_setslop(-1.0, &slop);
-  return give_float(slop, argc, argv);
-}
-t_yol_err slop_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  if (has_value(argc, argv)) sched_setslop(atom_getfloat(argv), nullptr);
   return YOL_ERR_NONE;
 }
 
@@ -368,18 +349,18 @@ const Builtin *builtins(size_t *count) {
       option("gridsizedefault", "float64", "Grid Size (default for new patchers)", "Patching", nullptr,
              yol_method(gridsize_get), yol_method(gridsize_set)),
       option("fixwidthratio", "float64", "Fix Width Ratio", "Patching", nullptr,
-             yol_method(fixwidthratio_get), yol_method(fixwidthratio_set)),
+             YOL_FLOAT_OPTION(fixwidthratio, set_fixwidthratio)),
       option("refreshrate", "float64", "Refresh Interval (ms)", "Scheduler", nullptr,
-             yol_method(refreshrate_get), yol_method(refreshrate_set)),
+             YOL_FLOAT_OPTION(sysqelem_getflushinterval, sysqelem_setflushinterval)),
       flagoption("enablerefresh", "Enable Refresh", "Scheduler", &g_yol_flush),
-      option("setsleep", "float64", "Sleep Interval (ms)", "Scheduler", nullptr, yol_method(sleep_get),
-             yol_method(sleep_set)),
+      option("setsleep", "float64", "Sleep Interval (ms)", "Scheduler", nullptr,
+             YOL_FLOAT_OPTION(sleep_ms, set_sleep_ms)),
       option("setinterval", "float64", "Scheduler Interval (ms)", "Scheduler", nullptr,
-             yol_method(interval_get), yol_method(interval_set)),
+             YOL_FLOAT_OPTION(systimer_getinterval, systimer_setinterval)),
       option("seteventinterval", "float64", "Event Interval (ms)", "Scheduler", nullptr,
              yol_method(eventinterval_get), yol_method(eventinterval_set)),
-      option("setslop", "float64", "Scheduler Slop (ms)", "Scheduler", nullptr, yol_method(slop_get),
-             yol_method(slop_set)),
+      option("setslop", "float64", "Scheduler Slop (ms)", "Scheduler", nullptr,
+             YOL_FLOAT_OPTION(slop, set_slop)),
       option("setpollthrottle", "float64", "Poll Throttle", "Scheduler", nullptr,
              yol_method(throttle_get<sched_setpollthrottle>),
              yol_method(throttle_set<sched_setpollthrottle>)),
