@@ -129,17 +129,12 @@ void notify_activelock(t_object *, t_atom_long value) {
 
 // ---- Bound options ----
 
-void *refreshall_deferred(void *, t_symbol *, short, t_atom *) {
-  yol_refreshall();
-  return nullptr;
-}
-
 // The font options: the name kept, a refresh of every window scheduled, and the toolkit's font
 // named (not while the defaults are applied).
 t_yol_err set_fontname(t_symbol **kept, void (*apply)(const char *), t_atom_long argc, t_atom *argv) {
   if (!has_value(argc, argv)) return YOL_ERR_NONE;
   *kept = atom_getsym(argv);
-  defer_low(receiver(), reinterpret_cast<method>(refreshall_deferred), nullptr, 0, nullptr);
+  defer_low(receiver(), yol_method(yol_refreshall_deferred), nullptr, 0, nullptr);
   if (!s_setting_defaults && apply) apply((*kept)->s_name);
   return YOL_ERR_NONE;
 }
@@ -578,8 +573,6 @@ void preferences_defaults(void) {
   preferences_setsym("twobytesourcemode", sym("Autodetect"));
   s_setting_defaults = 0;
 }
-
-t_atom_long preferences_settingdefaults(void) { return s_setting_defaults; }
 
 // ---- Typed accessors ----
 

@@ -1,5 +1,4 @@
-// Kernel-private side of the preferences: the va_list form of the text preference calls, and what
-// the receiver's set-up and the preferences file share with the options.
+// Kernel-private side of the preferences: the va_list form of the text preference calls.
 #ifndef YOL_SHELL_PREFERENCES_INTERNAL_H
 #define YOL_SHELL_PREFERENCES_INTERNAL_H
 
@@ -12,9 +11,6 @@ YOL_BEGIN_C
 // Appends one message: lead and lead2 (each left out when null), then the values of the format.
 void textpreferences_vadd(t_binbuf *buffer, t_symbol *lead, t_symbol *lead2, const char *format,
                           va_list args);
-
-// 1 while preferences_defaults runs (the font options then leave the toolkit's names alone).
-t_atom_long preferences_settingdefaults(void);
 
 YOL_END_C
 

@@ -100,4 +100,9 @@ void yol_refreshall(void) {
     if (t_object *w = jwind_getat(i)) object_method(w, gensym("refresh"));
 }
 
+void *yol_refreshall_deferred(void *, t_symbol *, short, t_atom *) {
+  yol_refreshall();
+  return nullptr;
+}
+
 YOL_END_C

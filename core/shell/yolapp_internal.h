@@ -142,6 +142,9 @@ void yol_sendapppath(Y *x, S *r);
 t_uint8 yolapp_cfm_dontaskuseragain(void);
 t_uint8 yolapp_nocfmload(void);
 
+// yol_refreshall handed to the main thread with defer or defer_low (switches.cpp).
+void *yol_refreshall_deferred(void *x, S *s, short argc, t_atom *argv);
+
 // ---- Box colours (boxcolor.cpp) and recent files (recent.cpp) ----
 // "boxcolor" index red green blue save: 8-bit channels into box colour index (1 to 15).
 void *yol_boxcolor(Y *x, L index, L red, L green, L blue, L save);

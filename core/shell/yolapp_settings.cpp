@@ -170,11 +170,9 @@ void *yol_getenablerefresh(Y *, S *r) {
   return nullptr;
 }
 
-static void refreshall_deferred(Y *, S *, L, t_atom *) { yol_refreshall(); }
-
 // Every window refreshes its look, on the main thread.
 void *yol_refresh(Y *x) {
-  defer(x, yol_method(refreshall_deferred), nullptr, 0, nullptr);
+  defer(x, yol_method(yol_refreshall_deferred), nullptr, 0, nullptr);
   return nullptr;
 }
 
