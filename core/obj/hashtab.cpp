@@ -7,6 +7,7 @@
 #include <stdarg.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "obj/class_internal.h"
@@ -40,21 +41,45 @@ void notify(t_hashtab *x, t_symbol *msg, void *data) {
 
 bool usable(const t_hashtab *x) { return x && x->slots; }
 
+// A small table's slots start out as this shared row of empty slots, never written: the table gets
+// a row of its own with its first entry (most tables, the extension table of every object among
+// them, stay empty or nearly so).
+constexpr t_atom_long kSharedSlots = 64;
+t_linklist *const s_noslots[kSharedSlots] = {};
+
+inline t_linklist **shared_slots() { return const_cast<t_linklist **>(s_noslots); }
+
+t_linklist **slots_of(const t_hashtab *x) { return __atomic_load_n(&x->slots, __ATOMIC_ACQUIRE); }
+
 t_linklist *slot_of(const t_hashtab *x, const t_symbol *key) {
   t_ptr_uint i = reinterpret_cast<t_ptr_uint>(key) % static_cast<t_ptr_uint>(x->slotcount);
-  return __atomic_load_n(&x->slots[i], __ATOMIC_ACQUIRE);
+  return __atomic_load_n(&slots_of(x)[i], __ATOMIC_ACQUIRE);
+}
+
+// The table's own row of slots, made when it still has the shared one; null without memory.
+t_linklist **own_slots(t_hashtab *x) {
+  t_linklist **row = slots_of(x);
+  if (row != shared_slots()) return row;
+  auto **made = static_cast<t_linklist **>(
+      sysmem_newptrclear(static_cast<t_ptr_size>(x->slotcount) * sizeof(t_linklist *)));
+  if (!made) return nullptr;
+  if (__atomic_compare_exchange_n(&x->slots, &row, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return made;
+  sysmem_freeptr(made);  // another thread made it first
+  return row;
 }
 
 // The slot list of a key, made (readonly when the table is) when missing; null without memory.
 t_linklist *slot_make(t_hashtab *x, const t_symbol *key) {
   t_ptr_uint i = reinterpret_cast<t_ptr_uint>(key) % static_cast<t_ptr_uint>(x->slotcount);
-  t_linklist *list = __atomic_load_n(&x->slots[i], __ATOMIC_ACQUIRE);
+  t_linklist *list = __atomic_load_n(&slots_of(x)[i], __ATOMIC_ACQUIRE);
   if (list) return list;
+  t_linklist **row = own_slots(x);
+  if (!row) return nullptr;
   t_linklist *made = linklist_new();
   if (!made) return nullptr;
   if (x->readonly) linklist_readonly(made, 1);
   t_linklist *expected = nullptr;
-  if (__atomic_compare_exchange_n(&x->slots[i], &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+  if (__atomic_compare_exchange_n(&row[i], &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
     return made;
   linklist_chuck(made);  // another thread made it first
   return expected;
@@ -213,7 +238,7 @@ t_ptr_int objfun_one(void *entry, void *arg) {
 
 void walk(t_hashtab *x, t_llfunfn fn, void *arg) {
   for (t_atom_long i = 0; i < x->slotcount; ++i) {
-    t_linklist *list = __atomic_load_n(&x->slots[i], __ATOMIC_ACQUIRE);
+    t_linklist *list = __atomic_load_n(&slots_of(x)[i], __ATOMIC_ACQUIRE);
     if (list) linklist_funall(list, fn, arg);
   }
 }
@@ -265,17 +290,32 @@ t_hashtab_notifyfn hashtab_setnotify(t_hashtab_notifyfn fn) {
 
 // ---- creation and lifetime ------------------------------------------------------------------------
 
-t_hashtab *hashtab_new(t_atom_long slotcount) {
+t_hashtab *hashtab_new(t_atom_long slotcount) { return hashtab_new_extra(slotcount, 0); }
+
+t_hashtab *hashtab_new_extra(t_atom_long slotcount, t_ptr_size extra) {
   hashtab_init();
   if (slotcount < 1) slotcount = HASHTAB_DEFAULT_SLOTS;
   if (!(slotcount & 1)) ++slotcount;
-  auto *x = static_cast<t_hashtab *>(object_alloc(g_hashtab_class));
-  if (!x) return nullptr;
+  t_hashtab *x;
+  if (extra) {
+    // The class's instance with the caller's bytes after it, in one block (freed with it).
+    x = static_cast<t_hashtab *>(sysmem_newptr(sizeof(t_hashtab) + extra));
+    if (!x) return nullptr;
+    obj_header(&x->ob, g_hashtab_class->c_messlist);
+    std::memset(x + 1, 0, extra);
+  } else {
+    x = static_cast<t_hashtab *>(object_alloc(g_hashtab_class));
+    if (!x) return nullptr;
+  }
   // The class leaves instances uncleared.
   x->slotcount = static_cast<t_int32>(slotcount);
   x->readonly = 0;
   x->flags = 0;
   x->mobex = nullptr;
+  if (slotcount <= kSharedSlots) {
+    x->slots = shared_slots();
+    return x;
+  }
   x->slots = static_cast<t_linklist **>(
       sysmem_newptrclear(static_cast<t_ptr_size>(slotcount) * sizeof(t_linklist *)));
   if (!x->slots) {
@@ -290,7 +330,7 @@ void hashtab_free(t_hashtab *x) {
   if (!x) return;
   if (x->slots) {
     free_slots(x);
-    sysmem_freeptr(x->slots);
+    if (x->slots != shared_slots()) sysmem_freeptr(x->slots);
     x->slots = nullptr;
   }
   if (!(x->flags & CONTAINER_FLAG_SILENT)) notify(x, _sym_hashtab_free, nullptr);

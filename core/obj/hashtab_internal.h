@@ -11,6 +11,10 @@ YOL_BEGIN_C
 // first table may come first. Safe from any thread.
 void hashtab_init(void);
 extern t_class *g_hashtab_class;
+
+// A new table whose block holds extra zeroed bytes right after the record (at x + 1), freed with
+// it. Null without memory.
+t_hashtab *hashtab_new_extra(t_atom_long slotcount, t_ptr_size extra);
 extern t_class *g_hashtab_entry_class;
 
 // Nonzero when p is non-null and carries the live-object mark (pointers below 4,096 or not

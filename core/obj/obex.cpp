@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "obj/class_internal.h"
+#include "obj/hashtab_internal.h"
 #include "obj/inlet_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
@@ -98,15 +99,12 @@ YOL_BEGIN_C
 
 // ---- The extension record ----
 
+// The record lives in the table's own block, right after it.
 t_hashtab *obex_new(void) {
-  t_mobex *m = static_cast<t_mobex *>(sysmem_newptrclear(sizeof(t_mobex)));
-  if (!m) return nullptr;
+  t_hashtab *t = hashtab_new_extra(OBEX_TABLE_SLOTS, sizeof(t_mobex));
+  if (!t) return nullptr;
+  auto *m = reinterpret_cast<t_mobex *>(t + 1);
   m->notify = reinterpret_cast<method>(static_cast<t_ptr_int>(OBEX_NOTIFY_UNKNOWN));
-  t_hashtab *t = hashtab_new(OBEX_TABLE_SLOTS);
-  if (!t) {
-    sysmem_freeptr(m);
-    return nullptr;
-  }
   t->mobex = m;
   return t;
 }
@@ -122,10 +120,7 @@ void obex_free(t_hashtab *obex) {
   hashtab_chuckkey(obex, k.dumpout);
   hashtab_chuckkey(obex, k.patcher);
   hashtab_chuckkey(obex, k.box);
-  if (obex->mobex) {
-    sysmem_freeptr(obex->mobex);
-    obex->mobex = nullptr;
-  }
+  obex->mobex = nullptr;
   object_free(obex);
 }
 

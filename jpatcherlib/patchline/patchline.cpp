@@ -47,29 +47,30 @@ t_ptr_size block_bytes(t_atom_long capacity) {
   return offsetof(t_jpatchline_midpoints, points) + sizeof(t_pt) * static_cast<t_ptr_size>(capacity > 0 ? capacity : 1);
 }
 
-t_jpatchline_midpoints *block_new(t_atom_long capacity) {
-  auto *m = static_cast<t_jpatchline_midpoints *>(sysmem_newptrclear(block_bytes(capacity)));
-  if (!m) return nullptr;
-  m->count = 0;
-  m->capacity = capacity;
-  return m;
-}
+// A cord without midpoints points at this shared empty block (count and capacity 0, never written):
+// its own block is made with the first point, with the capacity a new cord's block has.
+const t_jpatchline_midpoints kNoMidpoints = {0, 0, {{0, 0}}};
+
+t_jpatchline_midpoints *no_midpoints() { return const_cast<t_jpatchline_midpoints *>(&kNoMidpoints); }
+
+bool has_block(const t_jpatchline *x) { return x->l_midpoints && x->l_midpoints != &kNoMidpoints; }
 
 // Makes room for n points (keeping the points in use): true, or false when memory ran out.
 bool block_reserve(t_jpatchline *x, t_atom_long n) {
-  t_jpatchline_midpoints *m = x->l_midpoints;
+  t_jpatchline_midpoints *m = has_block(x) ? x->l_midpoints : nullptr;
   if (m && m->capacity >= n) return true;
+  if (!m && n < JPATCHLINE_MIDPOINTS_INITIAL) n = JPATCHLINE_MIDPOINTS_INITIAL;
   auto *grown = static_cast<t_jpatchline_midpoints *>(
       m ? sysmem_resizeptr(m, block_bytes(n)) : sysmem_newptrclear(block_bytes(n)));
   if (!grown) return false;
   if (!m) grown->count = 0;
-  grown->capacity = n;
+  grown->capacity = static_cast<t_int32>(n);
   x->l_midpoints = grown;
   return true;
 }
 
 t_atom_long count_of(t_jpatchline *x) { return x->l_midpoints ? x->l_midpoints->count : 0; }
-t_pt *points_of(t_jpatchline *x) { return x->l_midpoints ? x->l_midpoints->points : nullptr; }
+t_pt *points_of(t_jpatchline *x) { return has_block(x) ? x->l_midpoints->points : nullptr; }
 
 // ---- ends --------------------------------------------------------------------------------------
 
@@ -402,17 +403,13 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 
   t_jpatchline *x = static_cast<t_jpatchline *>(object_alloc(s_class));
   if (!x) return nullptr;
-  x->l_midpoints = block_new(JPATCHLINE_MIDPOINTS_INITIAL);
+  x->l_midpoints = no_midpoints();
   x->l_patcher = reinterpret_cast<t_object *>(p);
   x->l_box1 = src;
   x->l_outletnum = outletnum;
   x->l_outlet = static_cast<t_outlet *>(jbox_getoutlet(box_of(src), outletnum));
   x->l_straightthresh = JPATCHLINE_STRAIGHTTHRESH_DEFAULT;
   x->l_color = p->p_default_plcolor;
-  if (!x->l_midpoints) {
-    object_free(x);
-    return nullptr;
-  }
 
   if (dst) {
     const t_atom_long inletnum = dstc >= 2 ? atom_getlong(dstv + 1) : 0;
@@ -449,7 +446,7 @@ void jpatchline_free(t_jpatchline *x) {
     notify(x, "free");
     jpatcher_unlinkline(patcher_of(x), &x->l_ob);
   }
-  if (x->l_midpoints) sysmem_freeptr(x->l_midpoints);
+  if (has_block(x)) sysmem_freeptr(x->l_midpoints);
   x->l_midpoints = nullptr;
   x->l_path = nullptr;
   if (x->l_wiretap) object_free(x->l_wiretap);
@@ -561,9 +558,10 @@ t_atom_long jpatchline_getendpoint(t_jpatchline *x, double *px, double *py) {
 t_atom_long jpatchline_insertsegment(t_jpatchline *x, t_atom_long index, double px, double py) {
   const t_atom_long n = count_of(x);
   if (index < 0 || index > n) index = n;
-  if (!x->l_midpoints || x->l_midpoints->count >= x->l_midpoints->capacity) {
-    const t_atom_long cap = x->l_midpoints ? x->l_midpoints->capacity : 0;
-    if (!block_reserve(x, cap + JPATCHLINE_MIDPOINTS_GROW)) return YOL_ERR_OUT_OF_MEM;
+  if (!has_block(x)) {
+    if (!block_reserve(x, JPATCHLINE_MIDPOINTS_INITIAL)) return YOL_ERR_OUT_OF_MEM;
+  } else if (x->l_midpoints->count >= x->l_midpoints->capacity) {
+    if (!block_reserve(x, x->l_midpoints->capacity + JPATCHLINE_MIDPOINTS_GROW)) return YOL_ERR_OUT_OF_MEM;
   }
   t_pt *p = points_of(x);
   std::memmove(p + index + 1, p + index, sizeof(t_pt) * static_cast<t_ptr_size>(n - index));
@@ -607,10 +605,10 @@ t_atom_long jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy) {
 
 t_atom_long jpatchline_setmidpoints(t_jpatchline *x, t_atom_long count, const double *values) {
   const t_atom_long n = count > 0 ? count / 2 : 0;
-  if (!block_reserve(x, n > JPATCHLINE_MIDPOINTS_INITIAL ? n : JPATCHLINE_MIDPOINTS_INITIAL))
+  if ((n || has_block(x)) && !block_reserve(x, n > JPATCHLINE_MIDPOINTS_INITIAL ? n : JPATCHLINE_MIDPOINTS_INITIAL))
     return YOL_ERR_OUT_OF_MEM;
   const t_pt off = patcher_of(x) ? patcher_of(x)->p_pasteoffset : t_pt{0, 0};
-  x->l_midpoints->count = n;
+  if (has_block(x)) x->l_midpoints->count = static_cast<t_int32>(n);
   for (t_atom_long i = 0; i < n; ++i) set_snapped(x, i, values[2 * i] + off.x, values[2 * i + 1] + off.y);
   straighten_ends(x);
   jpatchline_notifychanged(x);

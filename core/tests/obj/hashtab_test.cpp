@@ -460,6 +460,28 @@ TEST_F(TableTest, SortedWalks) {
   object_free(empty);
 }
 
+// Every slot of a new table reads as empty, its own row of slots comes with the first entry, and a
+// readonly mark given before then reaches the slot lists made after.
+TEST_F(TableTest, SlotsOfANewTableReadEmptyUntilTheFirstStore) {
+  for (t_atom_long n : {7, 59, 63, 65, 101}) {
+    SCOPED_TRACE(n);
+    t_hashtab *x = hashtab_new(n);
+    ASSERT_NE(x, nullptr);
+    for (t_atom_long i = 0; i < x->slotcount; ++i) EXPECT_EQ(x->slots[i], nullptr);
+    EXPECT_EQ(hashtab_getsize(x), 0);
+    EXPECT_EQ(hashtab_readonly(x, 1), 0);
+    hashtab_store(x, key(3), nullptr);
+    ASSERT_NE(x->slots[3], nullptr);
+    EXPECT_EQ(x->slots[3]->readonly, 1);
+    for (t_atom_long i = 0; i < x->slotcount; ++i) EXPECT_EQ(x->slots[i], i == 3 ? x->slots[3] : nullptr);
+    t_hashtab *y = hashtab_new(n);  // an empty table beside it stays empty
+    for (t_atom_long i = 0; i < y->slotcount; ++i) EXPECT_EQ(y->slots[i], nullptr);
+    EXPECT_EQ(hashtab_clear(y), 0);
+    object_free(y);
+    object_free(x);
+  }
+}
+
 TEST_F(TableTest, ReadonlyReachesEverySlotList) {
   t_hashtab *x = hashtab_new(5);
   hashtab_store(x, key(1), nullptr);

@@ -182,6 +182,36 @@ TEST_F(PatchlineTest, MidpointListsAreReadInPairsAndOffsetWhilePasting) {
   if (av) sysmem_freeptr(av);
 }
 
+// A cord's midpoint block is made with its first point, with the capacity of a new cord's block;
+// until then the record's block reads as empty, and clearing the points makes nothing.
+TEST_F(PatchlineTest, TheMidpointBlockIsMadeWithTheFirstPoint) {
+  t_jpatchline *l = diagonal_cord();
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(l->l_midpoints, nullptr);
+  EXPECT_EQ(l->l_midpoints->count, 0);
+  const t_jpatchline_midpoints *empty = l->l_midpoints;
+  set_midpoints(l, {});
+  EXPECT_EQ(l->l_midpoints, empty);
+  EXPECT_EQ(jpatchline_removesegment(l, 0), 0);
+  EXPECT_EQ(jpatchline_setmidpoint(l, 0, 5, 5), -1);
+  EXPECT_EQ(jpatchline_offsetmidpoints(l, 5, 5), 0);
+  EXPECT_TRUE(midpoints(l).empty());
+
+  EXPECT_EQ(jpatchline_insertsegment(l, 0, 150, 20), 0);
+  EXPECT_NE(l->l_midpoints, empty);
+  EXPECT_EQ(l->l_midpoints->capacity, JPATCHLINE_MIDPOINTS_INITIAL);
+  EXPECT_EQ(midpoints(l), (std::vector<double>{150, 20}));
+  set_midpoints(l, {});
+  EXPECT_EQ(l->l_midpoints->count, 0);
+  EXPECT_EQ(l->l_midpoints->capacity, JPATCHLINE_MIDPOINTS_INITIAL);
+
+  t_jpatchline *m = cord(obox("+ 2", 300, 10), 0, obox("+ 3", 300, 100), 0);
+  ASSERT_NE(m, nullptr);
+  set_midpoints(m, {310, 40, 310, 60});
+  EXPECT_EQ(m->l_midpoints->capacity, JPATCHLINE_MIDPOINTS_INITIAL);
+  EXPECT_EQ(m->l_midpoints->count, 2);
+}
+
 TEST_F(PatchlineTest, AMovedMidpointSnapsIntoLineWithThePointBeforeIt) {
   t_jpatchline *l = diagonal_cord();
   ASSERT_NE(l, nullptr);
