@@ -33,7 +33,6 @@ extern t_uint8 g_yol_quit;  // 1 once a quit was accepted
 // Tries to quit: asks every window to close; on success ends the main loop.
 void wind_quit(void);
 t_atom_long wind_allclean(void);
-t_yol_err wind_clean(t_object *x);
 void app_run(void);
 void app_quit(t_atom_long force);
 t_int16 app_nativeloops(void);

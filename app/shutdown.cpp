@@ -15,6 +15,7 @@
 #include "yol/ext_collective.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_machoglue.h"
+#include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
 #include "yol/ext_preferences.h"
@@ -77,13 +78,6 @@ void wind_quit(void) {
   }
   g_yol_quit = 1;
   if (t_object *app = gensym("yolapplication")->s_thing) object_method(app, gensym("quit"), (void *)1);
-}
-
-t_yol_err wind_clean(t_object *x) {
-  if (!x) return 0;
-  t_object *patcher = object_attr_getobj(x, gensym("patcher"));
-  if (!patcher) return 0;
-  return object_attr_setlong(patcher, gensym("dirty"), 0);
 }
 
 t_atom_long wind_allclean(void) {

@@ -391,10 +391,7 @@ t_ptr_size atoms_totext_bounded(char *text, t_ptr_size size, t_atom_long argc, c
   bool any = false;
   for (t_atom_long i = 0; i < argc; ++i) {
     const t_atom *a = &argv[i];
-    switch (a->a_type) {
-      case A_SYM: case A_OBJ: case A_LONG: case A_DOLLAR: case A_FLOAT: case A_DOLLSYM: break;
-      default: continue;
-    }
+    if (!atom_hastext(a)) continue;
     any = true;
     t_ptr_size room = total < size ? size - total : 0;
     t_ptr_size n = atom_totext_bounded(a, room ? text + total : nullptr, room);

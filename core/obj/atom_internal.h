@@ -17,6 +17,14 @@ const char *atom_string_bounded(const t_atom *a, char *buffer, t_ptr_size size);
 // attostr's text, into buffer.
 const char *attostr_bounded(t_atom_long type, const union word *value, char *buffer, t_ptr_size size);
 
+// Whether atoms_totext writes a text for the atom (semicolons, commas and empty atoms have none).
+inline bool atom_hastext(const t_atom *a) {
+  switch (a->a_type) {
+    case A_SYM: case A_OBJ: case A_LONG: case A_DOLLAR: case A_FLOAT: case A_DOLLSYM: return true;
+    default: return false;
+  }
+}
+
 // The text of one atom as atoms_totext writes it, without the separating blank ("%f" floats,
 // "$%ld" dollar arguments …); "" for a type with no text. Answers the length of the whole text
 // (as snprintf); the stored text is cut to size - 1 characters.

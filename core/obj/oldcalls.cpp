@@ -4,8 +4,13 @@
 #include <cstdarg>
 #include <mutex>
 
+#include "obj/atom_internal.h"
 #include "obj/class_internal.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_errorsub.h"
+#include "yol/ext_path.h"
 #include "yol/ext_post.h"
+#include "yol/ext_sched.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_systhread.h"
@@ -16,11 +21,17 @@ std::atomic<t_atom_ulong> s_evnum_main{0};
 std::atomic<t_atom_ulong> s_evnum_other{0};
 std::atomic<short> s_version{0};
 
-t_atom_long getstring_none(short, t_atom_long, char *dst, t_ptr_size cap) {
-  if (dst && cap) dst[0] = 0;
-  return -1;
+// Assistance strings come from the string lists the kernel keeps (sysres_getstring).
+t_atom_long getstring_lists(short id, t_atom_long index, char *dst, t_ptr_size cap) {
+  char text[256];  // a list's strings are at most 255 bytes
+  if (sysres_getstring(id, index, text) != 0) {
+    if (dst && cap) dst[0] = 0;
+    return -1;
+  }
+  strncpy_zero(dst, text, cap);
+  return 0;
 }
-std::atomic<t_assist_getstringfn> s_getstring{getstring_none};
+std::atomic<t_assist_getstringfn> s_getstring{getstring_lists};
 
 t_mclass *s_symobject_class = nullptr;
 std::once_flag s_symobject_once;
@@ -29,11 +40,30 @@ std::once_flag s_symobject_once;
 
 YOL_BEGIN_C
 
+void clock_xdelay(t_clock *x, t_atom_long ms) { clock_delay(x, ms); }
+
+void clock_xset(t_clock *x, t_atom_long ms) { clock_set(x, ms); }
+
+void clock_xunset(t_clock *x) { clock_unset(x); }
+
+t_atom_long getschedtime(void) { return atom_float_to_long(clock_gettime()); }
+
+t_atom_long gettime(void) { return getschedtime(); }
+
+short defvolume(void) { return path_getdefault(); }
+
 t_atom_long getexttime(void) { return 0; }
 
 t_atom_long clock_getextfmt(void) { return 0; }
 
 void wind_noworrymove(short) {}
+
+t_yol_err wind_clean(t_object *x) {
+  if (!x) return 0;
+  t_object *patcher = object_attr_getobj(x, gensym("patcher"));
+  if (!patcher) return 0;
+  return object_attr_setlong(patcher, gensym("dirty"), 0);
+}
 
 short yolversion(void) { return s_version.load(std::memory_order_relaxed); }
 
@@ -53,7 +83,7 @@ void stdinletinfo(t_object *, void *, t_atom_long index, char *cold) {
 }
 
 void assist_setgetstring(t_assist_getstringfn fn) {
-  s_getstring.store(fn ? fn : getstring_none, std::memory_order_release);
+  s_getstring.store(fn ? fn : getstring_lists, std::memory_order_release);
 }
 
 void assist_string(short id, t_atom_long msg, t_atom_long index, short firstin, short firstout, char *dst, ...) {

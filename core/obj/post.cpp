@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "obj/appflags.h"
+#include "obj/atom_internal.h"
 #include "obj/console.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_systhread.h"
@@ -241,6 +242,21 @@ void cpost(const char *fmt, ...) {
 }
 
 void poststring(const char *text) { post("%s", text ? text : ""); }
+
+void postatom(t_atom *a) {
+  if (!a || !atom_hastext(a)) return;
+  char text[POST_BUFFER_SIZE];
+  const t_ptr_size n = atom_totext_bounded(a, text, sizeof text - 1);
+  const t_ptr_size end = n < sizeof text - 2 ? n : sizeof text - 2;
+  text[end] = ' ';
+  text[end + 1] = 0;
+  poststring(text);
+}
+
+void postatoms(t_atom_long argc, t_atom *argv) {
+  if (!argv) return;
+  for (t_atom_long i = 0; i < argc; ++i) postatom(argv + i);
+}
 
 void postlong(t_atom_long n) { post("%" PRId32, n); }
 

@@ -106,6 +106,20 @@ TEST_F(ApiBinding, KernelNamesThatTheCLibraryAlsoHasAreBoundToTheKernel) {
   EXPECT_EQ(machoglue_kernelfunction("no_such_export"), nullptr);
 }
 
+// The older interface's calls reach the kernel, not the stubs.
+TEST_F(ApiBinding, OlderInterfaceCallsAreBoundToTheKernel) {
+  for (const char *name : {"postatom", "clock_xdelay", "clock_xset", "clock_xunset", "getschedtime", "gettime",
+                           "defvolume", "wind_clean", "assist_string"}) {
+    bool found = false;
+    for (const t_machoglue_entry &e : machoglue_entries) {
+      if (std::strcmp(machoglue_names[e.name], name) != 0) continue;
+      found = true;
+      EXPECT_TRUE(e.implemented) << name;
+    }
+    EXPECT_TRUE(found) << name;
+  }
+}
+
 TEST_F(ApiBinding, PluginBundleLoadsRegistersItsClassAndPosts) {
   const std::string bundle_path = std::string(YOL_TEST_DATA) + "/apitest.ylo";
   void *h = dlopen((bundle_path + "/Contents/MacOS/apitest").c_str(), RTLD_NOW | RTLD_LOCAL);

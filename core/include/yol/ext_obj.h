@@ -23,6 +23,7 @@
 #define YOL_EXT_OBJ_H
 
 #include "yol/ext_mess.h"
+#include "yol/ext_sched.h"
 
 YOL_BEGIN_C
 
@@ -77,9 +78,19 @@ void quittask_remove(method f);
 // The global lockout flag: stores the flag and returns the previous value.
 short lockout_set(short val);
 
+// Older names of the clock calls (ext_sched.h) and of the scheduler's time, truncated toward zero.
+void clock_xdelay(t_clock *x, t_atom_long ms);
+void clock_xset(t_clock *x, t_atom_long ms);
+void clock_xunset(t_clock *x);
+t_atom_long getschedtime(void);
+t_atom_long gettime(void);         // the same as getschedtime
+short defvolume(void);             // the default path id (path_getdefault)
 t_atom_long getexttime(void);      // time of an external sync source: none is kept, 0
 t_atom_long clock_getextfmt(void); // external time format: 0
 void wind_noworrymove(short flag); // no effect
+// Marks the patcher of x (the object a window shows, its attribute "patcher") as saved; 0 for a
+// null x or one without a patcher, else the result of setting the patcher's "dirty" to 0.
+t_yol_err wind_clean(t_object *x);
 short yolversion(void);            // the application's version number
 
 // Event serial numbers: one counter for the main thread, one for every other thread.

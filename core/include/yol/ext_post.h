@@ -6,6 +6,7 @@
 #ifndef YOL_EXT_POST_H
 #define YOL_EXT_POST_H
 
+#include "yol/ext_mess.h"
 #include "yol/ext_prefix.h"
 
 YOL_BEGIN_C
@@ -37,6 +38,10 @@ void object_error(t_object *x, const char *fmt, ...) YOL_PRINTF(2, 3);
 void object_warn(t_object *x, const char *fmt, ...) YOL_PRINTF(2, 3);
 void object_bug(t_object *x, const char *fmt, ...) YOL_PRINTF(2, 3);
 void poststring(const char *text);
+// The atom's text as atoms_totext writes it, with a blank after it, as one line; nothing for an
+// atom with no text (a semicolon, a comma, nothing). postatoms posts one line per atom.
+void postatom(t_atom *a);
+void postatoms(t_atom_long argc, t_atom *argv);
 void xsetpost(void);
 void post_displayrecent(void);
 t_atom_long errorcount_get(void);

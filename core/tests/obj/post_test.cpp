@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "obj/appflags.h"
 #include "obj/console.h"
+#include "test_atoms.h"
 #include "yol/ext_post.h"
 
 namespace {
@@ -169,6 +170,23 @@ TEST_F(PostTest, FixedTextsOfTheSmallCalls) {
     EXPECT_EQ(lines[0].text, cases[i].text) << "case " << i;
     EXPECT_EQ(lines[0].kind, cases[i].kind) << "case " << i;
   }
+}
+
+// Atoms post their texts as atoms_totext writes them, each with its blank, one line per atom;
+// separators and empty atoms post nothing.
+TEST_F(PostTest, PostatomsMakesOneLinePerAtomThatHasText) {
+  using namespace yoltest;
+  t_atom atoms[] = {L(3), F(2.5), S("foo bar"), T(A_SEMI, 0), T(A_DOLLAR, 2), T(A_COMMA, 0), S(""), T(A_NOTHING, 0)};
+  postatoms(8, atoms);
+  EXPECT_EQ(console.texts(), (std::vector<std::string>{"3 ", "2.500000 ", "foo bar ", "$2 ", " "}));
+  for (const auto &line : console.lines()) EXPECT_EQ(line.kind, POST_KIND_POST);
+  console.clear();
+  postatom(nullptr);
+  postatoms(3, nullptr);
+  t_atom big = S(std::string(5000, 'x').c_str());
+  postatom(&big);
+  ASSERT_EQ(console.texts().size(), 1u);
+  EXPECT_EQ(console.texts()[0], std::string(2046, 'x') + " ");
 }
 
 TEST_F(PostTest, LongTextsAreCutAt2047) {
