@@ -78,6 +78,19 @@ std::string after_prefix(const std::string &s, size_t n) {
   return n <= s.size() ? s.substr(n) : std::string();
 }
 
+// Hands a found file name to the caller's buffer, which holds YOL_FILENAME_CHARS bytes: a longer
+// name fails, leaving the buffer empty.
+bool give_filename(const char *file, char *filename_out) {
+  const bool fits = std::strlen(file) < YOL_FILENAME_CHARS;
+  if (filename_out) {
+    if (fits)
+      std::memcpy(filename_out, file, std::strlen(file) + 1);
+    else
+      filename_out[0] = 0;
+  }
+  return fits;
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -492,9 +505,8 @@ short path_frompathname(const char *name, short *path_out, char *filename_out) {
   char file[YOL_PATH_CHARS];
   if (pathobject_parse(name, &po, file, 0) != 0) return -1;
   short id = pathobject_genpath(&po);
-  if (!id) return -1;
+  if (!id || !give_filename(file, filename_out)) return -1;
   if (path_out) *path_out = id;
-  if (filename_out) strcpy(filename_out, file);
   return 0;
 }
 
@@ -507,8 +519,8 @@ short path_frompotentialpathname(const char *name, short *path_out, char *filena
   short id = 0;
   char inner[YOL_PATH_CHARS];
   if (path_frompathname(folder, &id, inner) != 0 || inner[0]) return -1;
+  if (!give_filename(file, filename_out)) return -1;
   if (path_out) *path_out = id;
-  if (filename_out) strcpy(filename_out, file);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "files/path_internal.h"
 #include "path_fixture.h"
+#include "yol/ext_charset.h"
 #include "yol/ext_sysmem.h"
 
 using pathtest::folder_id;
@@ -280,4 +281,36 @@ TEST_F(PathNames, FullNamesOfFilesAndBack) {
   EXPECT_STREQ(file, "note.txt");
   sysmem_freeptr(u);
   EXPECT_EQ(path_topotentialunicodename(docs, "note.txt", nullptr, &len), -1);
+}
+
+// A final name that may not exist yet goes to a file-name buffer of YOL_FILENAME_CHARS bytes: a
+// longer one fails with an empty name, through the UTF-16 call too.
+TEST_F(PathNames, PotentialNamesLongerThanAFileNameFail) {
+  tree.dir("docs");
+  const short docs = folder_id(tree.at("docs"));
+  for (size_t n : {size_t{YOL_FILENAME_CHARS - 1}, size_t{YOL_FILENAME_CHARS}, size_t{2047 - 64}}) {
+    SCOPED_TRACE(n);
+    const std::string name = full(tree.at("docs/" + std::string(n, 'n')));
+    const bool fits = n < YOL_FILENAME_CHARS;
+    for (int unicode = 0; unicode < 2; ++unicode) {
+      short path = 0;
+      auto *file = static_cast<char *>(sysmem_newptr(YOL_FILENAME_CHARS));  // the size the header promises
+      std::strcpy(file, "junk");
+      short err;
+      if (unicode) {
+        unsigned short *u = charset_utf8tounicode(name.c_str(), nullptr);
+        ASSERT_NE(u, nullptr);
+        err = path_fromunicodepathname(u, &path, file, 0);
+        sysmem_freeptr(u);
+      } else {
+        err = path_frompotentialpathname(name.c_str(), &path, file);
+      }
+      EXPECT_EQ(err, fits ? 0 : -1);
+      EXPECT_EQ(std::string(file), fits ? std::string(n, 'n') : std::string());
+      if (fits) {
+        EXPECT_EQ(path, docs);
+      }
+      sysmem_freeptr(file);
+    }
+  }
 }
