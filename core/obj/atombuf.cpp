@@ -151,8 +151,9 @@ void atombuf_text(t_atombuf **ab, char **text, t_atom_long length) {
   const char *t = text ? *text : nullptr;
   nb->a_argc = parse_text(t, length > 0 && t ? static_cast<t_ptr_size>(length) : 0, nb->a_argv,
                           ATOMBUF_TEXT_MAXATOMS, &total);
-  for (t_atom_long extra = total - ATOMBUF_TEXT_MAXATOMS; extra > 0; extra -= ATOMBUF_TEXT_MAXATOMS)
-    bug("atombuf_text");
+  if (total > ATOMBUF_TEXT_MAXATOMS)
+    bug("atombuf_text: text cut to its first %ld of %ld atoms", static_cast<long>(nb->a_argc),
+        static_cast<long>(total));
   // A box keeps its buffer: give back the room of the atoms the text did not fill.
   if (nb->a_argc < ATOMBUF_TEXT_MAXATOMS) {
     void *fit = sysmem_resizeptr(nb, kHeader + sizeof(t_atom) * static_cast<t_ptr_size>(nb->a_argc));

@@ -176,15 +176,19 @@ TEST(AtomBuf, TotextKeepsLockAndStringConversions) {
   atombuf_free(ab);
 }
 
-TEST(AtomBuf, OverlongTextKeepsFirstAtomsAndReports) {
-  std::string text;
-  for (int i = 0; i < ATOMBUF_TEXT_MAXATOMS + 10; ++i) text += std::to_string(i) + " ";
-  yoltest::ConsoleCapture cap;
-  t_atombuf *ab = FromText(text);
-  ASSERT_EQ(atombuf_count(ab), ATOMBUF_TEXT_MAXATOMS);
-  EXPECT_EQ(ab->a_argv[0].a_w.w_long, 0);
-  EXPECT_EQ(cap.count(POST_KIND_BUG), 1u);
-  atombuf_free(ab);
+// However long the text, one line says what was kept of how many.
+TEST(AtomBuf, OverlongTextKeepsFirstAtomsAndReportsOnce) {
+  for (int n : {ATOMBUF_TEXT_MAXATOMS + 10, 3 * ATOMBUF_TEXT_MAXATOMS + 1}) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += std::to_string(i) + " ";
+    yoltest::ConsoleCapture cap;
+    t_atombuf *ab = FromText(text);
+    ASSERT_EQ(atombuf_count(ab), ATOMBUF_TEXT_MAXATOMS);
+    EXPECT_EQ(ab->a_argv[0].a_w.w_long, 0);
+    EXPECT_EQ(cap.texts(POST_KIND_BUG), std::vector<std::string>{"atombuf_text: text cut to its first 4096 of " +
+                                                                  std::to_string(n) + " atoms"});
+    atombuf_free(ab);
+  }
 }
 
 TEST(AtomBuf, AppendPrependReplaceConvert) {
