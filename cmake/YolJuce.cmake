@@ -17,6 +17,10 @@ set(YOL_JUCE_DEFINITIONS
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_USE_XSHM=0)
 target_compile_definitions(yol_juce PUBLIC ${YOL_JUCE_DEFINITIONS})
+# The toolkit is a dependency: the sanitizer build checks our code, not its insides.
+if(YOL_SANITIZE)
+  target_compile_options(yol_juce PRIVATE -fno-sanitize=all)
+endif()
 target_include_directories(yol_juce SYSTEM INTERFACE
   $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(yol_juce PUBLIC PkgConfig::YOL_JUCE_DEPS Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -13,6 +13,15 @@ function(yol_kernel_library name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)
 endfunction()
 
+# yol_plain_shared(target): a shared library or plug-in that the program loads and that links with
+# --no-undefined (the API framework, plug-ins, the test frameworks). It is built without the
+# sanitizers: their runtime is in the program alone (clang links it into executables only), so
+# references to it would be undefined here. Call it before adding the target's own link options.
+function(yol_plain_shared target)
+  set_property(TARGET ${target} PROPERTY LINK_OPTIONS "")
+  target_compile_options(${target} PRIVATE -fno-sanitize=all)
+endfunction()
+
 # yol_test(name SOURCES ... LIBS ... [LOCK resource]): a GoogleTest program registered with CTest;
 # with LOCK its tests never run at the same time as other tests holding the same resource.
 function(yol_test name)
@@ -60,6 +69,7 @@ function(yol_plugin_bundle target)
     set(ARG_DIR ${YOL_BUNDLE_DIR}/support/extensions)
   endif()
   add_library(${target} MODULE ${ARG_SOURCES})
+  yol_plain_shared(${target})
   # A bundle of a folder of the program's support folder finds the frameworks of a copied program
   # too: MacOS, the bundle, its folder, support, then the program's Contents.
   set(rpath "")

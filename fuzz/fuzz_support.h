@@ -1,29 +1,43 @@
-// What the fuzz targets share: a console that shows nothing, and freeing what the JSON reader made.
+// What the fuzz targets share: starting the kernel (and the patcher model) once with a console that
+// keeps nothing, and freeing parsed values with everything they own.
 #ifndef YOL_FUZZ_SUPPORT_H
 #define YOL_FUZZ_SUPPORT_H
 
 #include "obj/console.h"
+#include "obj/dictionary_internal.h"
+#include "obj/kernel_init.h"
 #include "yol/ext_atom.h"
-#include "yol/ext_atomarray.h"
-#include "yol/ext_class.h"
-#include "yol/ext_object.h"
-#include "yol/ext_symbol.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/ext_loadbang.h"
+#include "yol/jpatcher_file.h"
+
+// Font look-ups (boxes measure their text) leave the font library's own caches behind, which are
+// no leak of ours. Each target is one source file, so this is defined once per program.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace fuzzsupport {
 
 inline void quiet(void *, t_object *, t_atom_long, t_atom_long, const char *) {}
 
-// Frees a parsed value, with the objects an atom array holds.
+// The kernel base, console lines dropped.
+inline void start_kernel() {
+  static bool started = (kernel_init_base(), console_setsink(quiet, nullptr), true);
+  (void)started;
+}
+
+// The kernel base with the built-in objects and the patcher model.
+inline void start_patchers() {
+  static bool started = (start_kernel(), internals_init(), loadbang_init(), jpatcherlib_init(),
+                         jpatcherfile_classinit(), true);
+  (void)started;
+}
+
+// Frees a parsed value with the objects it owns (atom arrays inside atom arrays too).
 inline void release(t_object *o) {
-  if (!o) return;
-  if (object_classname(o) == gensym("atomarray")) {
-    t_atom_long n = 0;
-    t_atom *atoms = nullptr;
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(o), &n, &atoms);
-    for (t_atom_long i = 0; i < n; i++)
-      if (atom_gettype(atoms + i) == A_OBJ) release(static_cast<t_object *>(atom_getobj(atoms + i)));
-  }
-  object_free(o);
+  t_atom a;
+  atom_setobj(&a, o);
+  dictionary_freeowned(&a);
 }
 
 }  // namespace fuzzsupport

@@ -28,8 +28,7 @@ std::string write(t_object *o) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool started = (kernel_init_base(), true);
-  (void)started;
+  fuzzsupport::start_kernel();
   t_jsonreader *r = jsonreader_new();
   t_atom result;
   const char *text = reinterpret_cast<const char *>(data);

@@ -7,6 +7,7 @@
 
 #include "fuzz_support.h"
 #include "obj/console.h"
+#include "fuzz_support.h"
 #include "obj/kernel_init.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
@@ -23,15 +24,6 @@
 
 namespace {
 
-void start() {
-  kernel_init_base();
-  internals_init();
-  loadbang_init();
-  jpatcherlib_init();
-  jpatcherfile_classinit();
-  console_setsink(fuzzsupport::quiet, nullptr);
-}
-
 t_object *build(t_dictionary *pd) {
   t_atom a;
   atom_setobj(&a, pd);
@@ -43,8 +35,7 @@ t_object *build(t_dictionary *pd) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool started = (start(), true);
-  (void)started;
+  fuzzsupport::start_patchers();
   t_jsonreader *r = jsonreader_new();
   t_atom top;
   atom_setobj(&top, nullptr);

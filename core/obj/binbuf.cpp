@@ -195,8 +195,9 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 
 // A symbol's text escaped: "$" and a digit 1-9 get one backslash in front (nothing else of it is
 // escaped); otherwise ; , \ and " get a backslash each. With quote, a text holding a blank goes
-// between double quotes, where only backslashes and double quotes stay escaped.
-void put_symbol(Sink &o, const char *t, bool quote) {
+// between double quotes, where only backslashes and double quotes stay escaped. With blanks (for
+// texts never quoted, which would otherwise fall apart when read back), blanks get a backslash too.
+void put_symbol(Sink &o, const char *t, bool quote, bool blanks = false) {
   bool blank = false;
   if (quote)
     for (const char *q = t; *q && !blank; ++q) blank = is_blank(*q);
@@ -207,7 +208,7 @@ void put_symbol(Sink &o, const char *t, bool quote) {
   } else {
     for (const char *q = t; *q; ++q) {
       char c = *q;
-      if (c == '\\' || c == '"' || (!blank && (c == ';' || c == ','))) o.putc('\\');
+      if (c == '\\' || c == '"' || (!blank && (c == ';' || c == ',')) || (blanks && is_blank(c))) o.putc('\\');
       o.putc(c);
     }
   }
@@ -313,7 +314,7 @@ t_ptr_size binbuf_atomtext(const t_atom *a, char *out, t_ptr_size size) {
       break;
     case A_DOLLSYM:
       o.putc('$');
-      put_symbol(o, a->a_w.w_sym ? a->a_w.w_sym->s_name : "", false);
+      put_symbol(o, a->a_w.w_sym ? a->a_w.w_sym->s_name : "", false, true);
       break;
     default: o.put("???"); break;
   }
@@ -831,7 +832,26 @@ void *binbuf_loadeval(t_binbuf *b, t_atom_long argc, t_atom *argv, void *receive
     if (!r) sysmem_freehandle(h);  // no table took the handle
     return r;
   }
-  return eval(*b->b_store, static_cast<t_ptr_size>(b->b_valueoffset), argc, argv, static_cast<t_object *>(receiver));
+  // The object the text made is the newest object when the evaluation ends ("#P pop" closing a
+  // patcher makes it so, and answers it): any other result, such as what the last message's method
+  // left behind when it answers nothing, is no loaded object.
+  static t_symbol *const s_current = gensym("#P");
+  t_object *const open_before = s_current->s_thing;
+  g_yol_newest = nullptr;
+  void *r = eval(*b->b_store, static_cast<t_ptr_size>(b->b_valueoffset), argc, argv, static_cast<t_object *>(receiver));
+  // A patcher the text opened and never closed belongs to no one: it goes, with what was built in it.
+  bool unfinished = false;
+  while (s_current->s_thing && s_current->s_thing != open_before) {
+    t_object *p = s_current->s_thing;
+    unfinished = true;
+    freeobject(p);
+    if (s_current->s_thing == p) s_current->s_thing = open_before;
+  }
+  if (unfinished) {
+    error("patcher text ends inside a patcher (no \"pop\" closes it)");
+    return nullptr;
+  }
+  return r && r == g_yol_newest ? r : nullptr;
 }
 
 void *binbuf_fixfix(t_binbuf *b, t_atom_long x, t_atom_long y) {

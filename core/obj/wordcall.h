@@ -20,6 +20,15 @@
 
 enum { WORDCALL_WORDS = 16, WORDCALL_DOUBLES = 8 };
 
+// Marks a function whose calls by selector go through a type other than the one the callee was
+// written with, as the rules above allow: the check of call types (clang's -fsanitize=function)
+// is left out there alone. Each use says why its calls are sound.
+#if defined(__clang__)
+#define YOL_CALL_BY_SELECTOR __attribute__((no_sanitize("function")))
+#else
+#define YOL_CALL_BY_SELECTOR
+#endif
+
 struct t_wordcall_args {
   void *w[WORDCALL_WORDS];
   double d[WORDCALL_DOUBLES];

@@ -82,6 +82,8 @@ t_atom_long binbuf_gethandle(t_binbuf *b, t_handle *h, t_atom_long *n, t_symbol 
 // Appends n longs read from the 32-bit words of h.
 void binbuf_inshandle(t_binbuf *b, t_handle h, t_atom_long n);
 // "table" followed by longs makes a table; anything else is evaluated with the caller's arguments.
+// The result is the object the text made (a patcher its last "pop" closed), or null: a patcher the
+// text leaves open is freed with an error, and the result of a message that makes nothing is none.
 void *binbuf_loadeval(t_binbuf *b, t_atom_long argc, t_atom *argv, void *receiver);
 void *binbuf_fixfix(t_binbuf *b, t_atom_long x, t_atom_long y);
 // 1 when b's atoms occur as a contiguous run in a.

@@ -134,6 +134,17 @@ TEST(Binbuf, SeparatorsAndOtherAtomsInText) {
   EXPECT_EQ(x.text(), "a, 2;\r$3;\r$1-x,");
 }
 
+// A dollar symbol is never quoted: its blanks are escaped, so that its text reads back whole.
+TEST(Binbuf, DollarSymbolsWithBlanksReadBackWhole) {
+  Binbuf x;
+  x.settext("$1-a\\ b $2-c\\\nd e");
+  EXPECT_EQ(show(x.atoms()), "DS:1-a b|DS:2-c\nd|S:e");
+  EXPECT_EQ(x.text(), "$1-a\\ b $2-c\\\nd e");
+  Binbuf y;
+  y.settext(x.text());
+  EXPECT_EQ(show(y.atoms()), show(x.atoms()));
+}
+
 TEST(Binbuf, FloatText) {
   struct Case {
     double v;
@@ -370,7 +381,8 @@ TEST(Binbuf, LoadevalEvaluatesAllButTables) {
   Binbuf x;
   x.settext("bb_load hi $1");
   t_atom args[2] = {L(0), L(4)};  // the caller's arguments as they are: $1 is args[1]
-  binbuf_loadeval(x.b, 2, args, nullptr);
+  // The message makes no object: whatever its method answers, nothing was loaded.
+  EXPECT_EQ(binbuf_loadeval(x.b, 2, args, nullptr), nullptr);
   EXPECT_EQ(r.log, std::vector<std::string>{"hi 4"});
   x.settext("table 1 2;\rbb_load no");
   EXPECT_EQ(binbuf_loadeval(x.b, 0, nullptr, nullptr), nullptr);

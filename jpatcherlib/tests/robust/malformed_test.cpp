@@ -382,7 +382,7 @@ TEST_F(Malformed, OlderFormatPatchers) {
   struct OldCase {
     const char *what;
     const char *text;
-    int boxes;
+    int boxes;           // -1: the file gives no patcher
     const char *posted;  // null: nothing may be posted
   } const old_cases[] = {
       {"header and pop", "#N vpatcher 10 10 300 300;\n#P pop;\n", 0, nullptr},
@@ -393,6 +393,9 @@ TEST_F(Malformed, OlderFormatPatchers) {
       {"a box of a box",
        "#N vpatcher 10 10 300 300;\n#P newex 10 40 30 196617 t b;\n#P newobj 10 10 50 196617 t b;\n#P pop;\n",
        2, "the newest object is a box already"},
+      {"no pop", "#N vpatcher 10 10 300 300;\n#N vpatcher 20 20 200 200;\n#P newex 10 40 30 196617 t b;\n", -1,
+       "no \"pop\" closes it"},
+      {"a pop too many", "#N vpatcher 10 10 300 300;\n#P pop;\n#P pop;\n", 0, "no such object"},
       {"a box of the patcher being built",
        "#N vpatcher 10 10 300 300;\n#P newobj 10 100 50 196617 t b;\n#P pop;\n", 1,
        "cannot be boxed inside itself"},
@@ -407,16 +410,20 @@ TEST_F(Malformed, OlderFormatPatchers) {
       patcherharness::Capture capture(&lines);
       p = patcherharness::load(path);
     }
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(object_classname(p), gensym("jpatcher"));
-    EXPECT_EQ(nboxes(p), c.boxes);
+    if (c.boxes < 0) {
+      EXPECT_EQ(p, nullptr);
+    } else {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(object_classname(p), gensym("jpatcher"));
+      EXPECT_EQ(nboxes(p), c.boxes);
+    }
     std::string all;
     for (const std::string &line : lines) all += line + "\n";
     if (c.posted)
       EXPECT_NE(all.find(c.posted), std::string::npos) << all;
     else
       EXPECT_EQ(all, "");
-    object_free(p);
+    if (p) object_free(p);
   }
 }
 
