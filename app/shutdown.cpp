@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "obj/selectorcall.h"
 #include "app_internal.h"
 #include "files/sysfile_internal.h"
 #include "obj/class_internal.h"
@@ -71,7 +72,7 @@ void wind_quit(void) {
   t_object *yol = receiver();
   if (yol) object_attr_setlong(yol, gensym("quitting"), 1);
   if (method closeall = window_method("closeall")) {
-    if (closeall(nullptr)) {
+    if (selector_call<void *(*)(void *)>(closeall, nullptr)) {
       if (yol) object_attr_setlong(yol, gensym("quitting"), 0);
       return;  // a window refused: the quit is abandoned
     }

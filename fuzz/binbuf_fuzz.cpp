@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as message text into a binbuf (the first byte picks the older lexer
-// rules) and writes it back as text: the written text must read back to the same atoms, so writing
-// it again gives the same text; the binary image of those atoms must read back the same too.
+// rules) and writes it back as text. Read with the current rules, the written text must read back
+// to the same atoms, so writing it again gives the same text (text read with the older rules may
+// hold what only those rules read, such as raw bytes of the older character set: it is only
+// written); the binary image of the atoms must read back the same in both cases.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +16,6 @@
 #include "yol/ext_sysmem.h"
 
 namespace {
-
-std::string text_of(t_binbuf *b) {
-  t_handle h = sysmem_newhandle(0);
-  t_atom_long length = 0;
-  if (binbuf_totext(b, h, &length) != 0) length = 0;
-  std::string s(length > 0 ? *h : "", static_cast<size_t>(length > 0 ? length : 0));
-  sysmem_freehandle(h);
-  return s;
-}
 
 void read_text(t_binbuf *b, const std::string &text) {
   t_handle h = sysmem_newhandle(static_cast<t_ptr_size>(text.size()));
@@ -42,20 +35,22 @@ void differ(const char *what, const std::string &a, const std::string &b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzsupport::start_kernel();
   if (size == 0) return 0;
-  const t_atom_long prev = cmdlex_setoldreadatom(data[0] & 1);
+  const bool old = data[0] & 1;
+  const t_atom_long prev = cmdlex_setoldreadatom(old);
   auto *b = static_cast<t_binbuf *>(binbuf_new());
   read_text(b, std::string(reinterpret_cast<const char *>(data + 1), size - 1));
-  const std::string once = text_of(b);
+  const std::string once = yolfuzz::text_of(b);
+  cmdlex_setoldreadatom(0);
 
   auto *again = static_cast<t_binbuf *>(binbuf_new());
   read_text(again, once);
-  if (text_of(again) != once) differ("text read back", once, text_of(again));
+  if (!old && yolfuzz::text_of(again) != once) differ("text read back", once, yolfuzz::text_of(again));
 
   t_handle image = sysmem_newhandle(0);
   if (binbuf_writetohandle(b, image) == 0) {
     auto *back = static_cast<t_binbuf *>(binbuf_new());
     if (binbuf_newread(back, "fuzz", image, static_cast<t_atom_long>(sysmem_handlesize(image))) != 0) std::abort();
-    if (text_of(back) != once) differ("binary image read back", once, text_of(back));
+    if (yolfuzz::text_of(back) != once) differ("binary image read back", once, yolfuzz::text_of(back));
     freeobject(reinterpret_cast<t_object *>(back));
   }
   sysmem_freehandle(image);

@@ -21,15 +21,6 @@ t_handle handle_of(const uint8_t *data, size_t size) {
   return h;
 }
 
-std::string text_of(t_binbuf *b) {
-  t_handle h = sysmem_newhandle(0);
-  t_atom_long length = 0;
-  if (binbuf_totext(b, h, &length) != 0) length = 0;
-  std::string s(length > 0 ? *h : "", static_cast<size_t>(length > 0 ? length : 0));
-  sysmem_freehandle(h);
-  return s;
-}
-
 void tool_file(const uint8_t *data, size_t size) {
   t_handle h = handle_of(data, size);
   t_toolfile *tf = toolfile_fromhandle(h, static_cast<t_atom_long>(size));
@@ -70,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   auto *b = static_cast<t_binbuf *>(binbuf_new());
   t_handle h = handle_of(data, size);
   if (binbuf_newread(b, "fuzz", h, static_cast<t_atom_long>(size)) == 0) {
-    const std::string once = text_of(b);
+    const std::string once = yolfuzz::text_of(b);
     t_handle image = sysmem_newhandle(0);
     if (binbuf_writetohandle(b, image) == 0) {
       auto *back = static_cast<t_binbuf *>(binbuf_new());
       if (binbuf_newread(back, "fuzz", image, static_cast<t_atom_long>(sysmem_handlesize(image))) != 0) std::abort();
-      if (text_of(back) != once) std::abort();
+      if (yolfuzz::text_of(back) != once) std::abort();
       freeobject(reinterpret_cast<t_object *>(back));
     }
     sysmem_freehandle(image);

@@ -3,10 +3,14 @@
 #ifndef YOL_FUZZ_SUPPORT_H
 #define YOL_FUZZ_SUPPORT_H
 
+#include <string>
+
 #include "obj/console.h"
 #include "obj/dictionary_internal.h"
 #include "obj/kernel_init.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_binbuf.h"
+#include "yol/ext_sysmem.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loadbang.h"
@@ -38,6 +42,16 @@ inline void release(t_object *o) {
   t_atom a;
   atom_setobj(&a, o);
   dictionary_freeowned(&a);
+}
+
+// A binbuf's text form.
+inline std::string text_of(t_binbuf *b) {
+  t_handle h = sysmem_newhandle(0);
+  t_atom_long length = 0;
+  if (binbuf_totext(b, h, &length) != 0) length = 0;
+  std::string s(length > 0 ? *h : "", static_cast<size_t>(length > 0 ? length : 0));
+  sysmem_freehandle(h);
+  return s;
 }
 
 }  // namespace fuzzsupport

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
 #include "obj/outlet_internal.h"
@@ -776,10 +777,9 @@ void *bag_send(t_bag *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   using IntFn = void *(*)(t_object *, t_atom_long);
   method m = getfn(dest, ps_int);
   if (!m) return nullptr;
-  IntFn fn = reinterpret_cast<IntFn>(reinterpret_cast<void (*)(void)>(m));
   if (argc >= 2 && argv[1].a_type == A_SYM && !std::strcmp(argv[1].a_w.w_sym->s_name, "length"))
-    return fn(dest, x->length);
-  for (t_atom_long v : bag_snapshot(x)) fn(dest, v);
+    return selector_call<IntFn>(m, dest, x->length);
+  for (t_atom_long v : bag_snapshot(x)) selector_call<IntFn>(m, dest, v);
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
 #include "obj/strings_internal.h"
@@ -59,7 +60,7 @@ void *int_send(t_intobj *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (argc >= 2 && argv[1].a_type == A_LONG) x->value = argv[1].a_w.w_long;
   using IntFn = void *(*)(t_object *, t_atom_long);
   method fn = getfn(dest, ps_int);
-  return reinterpret_cast<IntFn>(reinterpret_cast<void (*)(void)>(fn))(dest, x->value);
+  return selector_call<IntFn>(fn, dest, x->value);
 }
 
 void intfloat_assist(t_object *, void *, t_atom_long msg, t_atom_long arg, char *dst) {

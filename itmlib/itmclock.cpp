@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "itm_internal.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -20,7 +21,7 @@ void *itmclock_make() { return object_alloc(s_class); }
 void itmclock_free(t_itmclock *x) { itmclock_unset(x); }
 
 void call(t_itmclock *c) {
-  if (c->fn) reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)(void)>(c->fn))(c->owner);
+  if (c->fn) selector_call<void (*)(void *)>(c->fn, c->owner);
 }
 
 // Inserts after every clock at the same or an earlier position.

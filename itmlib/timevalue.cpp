@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "itm_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
@@ -105,8 +106,7 @@ void mayschedule(t_time *x, t_time *q) {
 
 void time_qfn(t_time *x) {
   if (x->callback)
-    reinterpret_cast<void (*)(t_object *, t_atom_long)>(reinterpret_cast<void (*)(void)>(x->callback))(x->owner,
-                                                                                                         x->defer);
+    selector_call<void (*)(t_object *, t_atom_long)>(x->callback, x->owner, x->defer);
   x->pending = 0;
 }
 

@@ -61,7 +61,7 @@ def wrapper(prefix, combo, with_object):
     if not combo:
         unused.append("a")
     body = "".join("  (void)%s;\n" % u for u in unused)
-    return ("void *%s(method f, void *x, const t_typedcall_word *a) {\n%s"
+    return ("YOL_CALL_BY_SELECTOR void *%s(method f, void *x, const t_typedcall_word *a) {\n%s"
             "  return reinterpret_cast<%s>(reinterpret_cast<void (*)(void)>(f))(%s);\n}\n") % (
                 name_of(prefix, combo), body, ftype, ", ".join(args))
 
@@ -92,7 +92,7 @@ def main():
                      "#define TYPEDCALL_GENERATED_MAXWORDS %d\n"
                      "#endif\n" % (count, MAXARGS, MAXWORDS))
 
-    prologue = (HEADER_NOTE + '#include "obj/typedcall.h"\n#include "typedcall_table.h"\n\n'
+    prologue = (HEADER_NOTE + '#include "obj/selectorcall.h"\n#include "obj/typedcall.h"\n#include "typedcall_table.h"\n\n'
                 "static_assert(TYPEDCALL_GENERATED_COUNT == TYPEDCALL_COUNT, \"typed-call table size\");\n"
                 "static_assert(TYPEDCALL_GENERATED_MAXARGS == TYPEDCALL_MAXARGS, \"typed-call arguments\");\n"
                 "static_assert(TYPEDCALL_GENERATED_MAXWORDS == TYPEDCALL_MAXWORDS, \"typed-call words\");\n\n"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "obj/selectorcall.h"
 #include "files/collective_internal.h"
 #include "files/loader_internal.h"
 #include "files/locate_internal.h"
@@ -150,7 +151,7 @@ t_object *new_encryptor(const char *name, t_symbol **decryptor) {
     return nullptr;
   }
   t_symbol *d = gensym("");
-  f(o, &d);
+  selector_call<void *(*)(void *, t_symbol **)>(f, o, &d);
   *decryptor = d ? d : gensym("");
   return o;
 }
@@ -302,7 +303,7 @@ void load_entry(t_xpcoll *x, t_xpcentry *e) {
     x->c_clientfn(x->c_client, x, o);
   } else if (o && x->c_loading) {
     method f = zgetfn(static_cast<t_object *>(o), gensym("frontcoll"));
-    if (f) f(o, x, static_cast<t_atom_long>(s_standalone && s_standalone() ? 1 : 0));
+    if (f) selector_call<void *(*)(void *, t_xpcoll *, t_atom_long)>(f, o, x, static_cast<t_atom_long>(s_standalone && s_standalone() ? 1 : 0));
   }
 }
 
@@ -727,7 +728,7 @@ t_yol_err xpcoll_openentry(t_xpcoll *x, t_xpcentry *e, t_filehandle *fh) {
     auto *o = static_cast<t_object *>(newinstance(e->e_decryptor, 0, nullptr));
     method m = o ? zgetfn(o, gensym("decrypt")) : nullptr;
     t_handle plain = nullptr;
-    if (m) m(o, f, &plain);
+    if (m) selector_call<void *(*)(t_object *, t_filehandle, t_handle *)>(m, o, f, &plain);
     sysfile_close(f);
     f = nullptr;
     if (o) freeobject(o);
@@ -852,7 +853,7 @@ t_handle encrypt(t_encryptorinfo *r, t_handle h) {
     return nullptr;
   }
   t_handle out = nullptr;
-  f(r->i_object, h, &out);
+  selector_call<void *(*)(t_object *, t_handle, t_handle *)>(f, r->i_object, h, &out);
   if (!out) error("xpcoll_addhandle: encryptor gave no data");
   return out;
 }

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "files/path_internal.h"
 #include "files/sysfile_internal.h"
 #include "obj/class_internal.h"
@@ -243,7 +244,7 @@ void filewatcher_check(t_filewatcher *x) {
     x->f_lastns = ns;
     if (x->f_target) {
       method f = getfn(x->f_target, gensym("filechanged"));
-      if (f) f(x->f_target, static_cast<char *>(x->f_name), x->f_path);
+      if (f) selector_call<void *(*)(t_object *, char *, short)>(f, x->f_target, static_cast<char *>(x->f_name), x->f_path);
     }
   }
   if (x->f_running && x->f_name[0]) clock_fdelay(x->f_clock, kPollInterval);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "obj/selectorcall.h"
 #include "files/binfile_internal.h"
 #include "files/loader_internal.h"
 #include "obj/appflags.h"
@@ -81,7 +82,7 @@ void copy_name(char *dst, size_t cap, const char *src) {
 void send_plain(t_object *x, const char *selector) {
   if (!x) return;
   method m = egetfn(x, gensym(selector));
-  reinterpret_cast<void *(*)(t_object *)>(reinterpret_cast<void (*)(void)>(m))(x);
+  selector_call<void *(*)(t_object *)>(m, x);
 }
 
 // ---- the recursion guard ----

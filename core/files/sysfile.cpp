@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "obj/selectorcall.h"
 #include "files/sysfile_internal.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_dispatch.h"
@@ -278,7 +279,7 @@ t_yol_err sysfile_close(t_filehandle fh) {
   }
   if (fh->fh_owner) {
     method f = getfn(fh->fh_owner, gensym("fclose"));
-    if (f) f(fh->fh_owner);
+    if (f) selector_call<void *(*)(t_object *)>(f, fh->fh_owner);
   }
   sysmem_freeptr(fh);
   return result;

@@ -142,14 +142,12 @@ bool is_space(char c) { return c == '\r' || c == '\n' || c == '\t' || c == ' '; 
 
 void warn_deep() { error("xmltree: document nested deeper than %d levels: the deeper nodes are left out", static_cast<int>(yol_xml::kMaxDepth)); }
 
-void write_node(Writer &w, t_xmltree_node *x, t_atom_long level) {
+// The pieces of writing a node, apart from the walk into its children: the walk recurses once per
+// level, so its frame holds nothing but the walk.
+[[gnu::noinline]] void write_chars(Writer &w, t_xmltree_node *x, t_atom_long level) {
   const yol_xml::Syms &s = syms();
-  if (level > yol_xml::kMaxDepth) {
-    if (level == yol_xml::kMaxDepth + 1) warn_deep();
-    return;
-  }
+  auto *c = reinterpret_cast<t_xmltree_charnode *>(x);
   if (x->type == s.text) {
-    auto *c = reinterpret_cast<t_xmltree_charnode *>(x);
     if (!c->data) return;
     const char *p = c->data;
     const char *end = c->data + c->length;
@@ -167,19 +165,14 @@ void write_node(Writer &w, t_xmltree_node *x, t_atom_long level) {
     }
     return;
   }
-  if (x->type == s.cdata || x->type == s.comment) {
-    auto *c = reinterpret_cast<t_xmltree_charnode *>(x);
-    const bool cdata = x->type == s.cdata;
-    w.indent(level);
-    w.put(cdata ? "<![CDATA[" : "<!--");
-    if (c->data) w.put(c->data, static_cast<size_t>(c->length));
-    w.put(cdata ? "]]>\n" : "-->\n");
-    return;
-  }
-  if (x->type == s.document) {
-    for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(w, c, level);
-    return;
-  }
+  const bool cdata = x->type == s.cdata;
+  w.indent(level);
+  w.put(cdata ? "<![CDATA[" : "<!--");
+  if (c->data) w.put(c->data, static_cast<size_t>(c->length));
+  w.put(cdata ? "]]>\n" : "-->\n");
+}
+
+[[gnu::noinline]] void write_open_tag(Writer &w, t_xmltree_node *x, t_atom_long level) {
   std::string tag = "<";
   tag += x->name ? x->name->s_name : "";
   if (x->attributes) {
@@ -197,16 +190,33 @@ void write_node(Writer &w, t_xmltree_node *x, t_atom_long level) {
     }
   }
   w.indent(level);
-  if (x->firstchild) {
-    tag += ">\n";
-    w.put(tag);
-    for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(w, c, level + 1);
-    w.indent(level);
-    w.put(std::string("</") + (x->name ? x->name->s_name : "") + ">\n");
-  } else {
-    tag += " />\n";
-    w.put(tag);
+  tag += x->firstchild ? ">\n" : " />\n";
+  w.put(tag);
+}
+
+[[gnu::noinline]] void write_close_tag(Writer &w, t_xmltree_node *x, t_atom_long level) {
+  w.indent(level);
+  w.put(std::string("</") + (x->name ? x->name->s_name : "") + ">\n");
+}
+
+void write_node(Writer &w, t_xmltree_node *x, t_atom_long level) {
+  const yol_xml::Syms &s = syms();
+  if (level > yol_xml::kMaxDepth) {
+    if (level == yol_xml::kMaxDepth + 1) warn_deep();
+    return;
   }
+  if (x->type == s.text || x->type == s.cdata || x->type == s.comment) {
+    write_chars(w, x, level);
+    return;
+  }
+  if (x->type == s.document) {
+    for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(w, c, level);
+    return;
+  }
+  write_open_tag(w, x, level);
+  if (!x->firstchild) return;
+  for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(w, c, level + 1);
+  write_close_tag(w, x, level);
 }
 
 t_xmltree_document *document_of(t_xmltree_node *x) {
@@ -224,14 +234,10 @@ uint32_t char_limit(const t_xmltree_document *d) {
 
 // ---- Printing ----
 
-void print_node(t_xmltree_node *x, t_atom_long level) {
-  if (level > yol_xml::kMaxDepth) {
-    if (level == yol_xml::kMaxDepth + 1) warn_deep();
-    return;
-  }
+// The element's opening line ("<name attributes>" or "<name attributes />"), apart from the walk.
+[[gnu::noinline]] void print_open_tag(t_xmltree_node *x, t_atom_long level) {
   const std::string indent(static_cast<size_t>(level) * 4, ' ');
-  const char *name = x->name ? x->name->s_name : "";
-  std::string line = indent + "<" + name;
+  std::string line = indent + "<" + (x->name ? x->name->s_name : "");
   if (x->attributes) {
     for (t_atom_long i = 0, n = linklist_getsize(x->attributes); i < n; i++) {
       auto *a = static_cast<t_xmltree_node *>(linklist_getindex(x->attributes, i));
@@ -241,15 +247,24 @@ void print_node(t_xmltree_node *x, t_atom_long level) {
       line += "=\"" + yol_xml::value_text(a) + "\"";
     }
   }
-  if (x->firstchild) {
-    line += ">";
-    post("%s", line.c_str());
-    for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) print_node(c, level + 1);
-    post("%s</%s>", indent.c_str(), name);
-  } else {
-    line += " />";
-    post("%s", line.c_str());
+  line += x->firstchild ? ">" : " />";
+  post("%s", line.c_str());
+}
+
+[[gnu::noinline]] void print_close_tag(t_xmltree_node *x, t_atom_long level) {
+  const std::string indent(static_cast<size_t>(level) * 4, ' ');
+  post("%s</%s>", indent.c_str(), x->name ? x->name->s_name : "");
+}
+
+void print_node(t_xmltree_node *x, t_atom_long level) {
+  if (level > yol_xml::kMaxDepth) {
+    if (level == yol_xml::kMaxDepth + 1) warn_deep();
+    return;
   }
+  print_open_tag(x, level);
+  if (!x->firstchild) return;
+  for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) print_node(c, level + 1);
+  print_close_tag(x, level);
 }
 
 // ---- Parsing ----

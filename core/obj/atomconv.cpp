@@ -1,5 +1,6 @@
 // Conversions between atoms and plain values, text, binbufs and object values; the text form of
 // atoms; the typed-call wrappers.
+#include "obj/selectorcall.h"
 #include "yol/ext_atomconv.h"
 
 #include <cstdarg>
@@ -669,7 +670,7 @@ t_yol_err atom_gettext(t_atom_long ac, const t_atom *av, t_ptr_size *textsize, c
 t_yol_err call_method_typed(method fn, t_object *x, t_symbol *s, t_atom_long ac, t_atom *av, t_atom *rv) {
   if (!fn) return YOL_ERR_INVALID_PTR;
   using t_typedfn = t_yol_err (*)(t_object *, t_symbol *, t_atom_long, t_atom *, t_atom *);
-  return reinterpret_cast<t_typedfn>(reinterpret_cast<void (*)(void)>(fn))(x, s, ac, av, rv);
+  return selector_call<t_typedfn>(fn, x, s, ac, av, rv);
 }
 
 #define YOL_SINGLE_WRAPPERS(kind, type, setter)                                                 \

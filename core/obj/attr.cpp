@@ -1,4 +1,5 @@
 // Attribute objects, the clip and procedure filters, and reaching attributes by name.
+#include "obj/selectorcall.h"
 #include "obj/attr_internal.h"
 
 #include <cmath>
@@ -915,9 +916,9 @@ t_yol_err object_attr_getvalueof(t_object *x, t_symbol *s, t_atom_long *argc, t_
     }
   }
   if (!attr) return YOL_ERR_GENERIC;
-  auto g = reinterpret_cast<t_attr_getfn>(reinterpret_cast<void (*)(void)>(attr_fn(attr, syms().get)));
+  method g = attr_fn(attr, syms().get);
   if (!g) return YOL_ERR_GENERIC;
-  return g(object_attr_gettarget(holder, s), attr, argc, argv);
+  return selector_call<t_attr_getfn>(g, object_attr_gettarget(holder, s), attr, argc, argv);
 }
 
 t_yol_err object_attr_setvalueof(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
@@ -933,9 +934,9 @@ t_yol_err object_attr_setvalueof(t_object *x, t_symbol *s, t_atom_long argc, t_a
     }
   }
   if (!attr) return YOL_ERR_GENERIC;
-  auto f = reinterpret_cast<t_attr_setfn>(reinterpret_cast<void (*)(void)>(attr_fn(attr, syms().set)));
+  method f = attr_fn(attr, syms().set);
   if (!f) return YOL_ERR_GENERIC;
-  t_yol_err r = f(object_attr_gettarget(holder, s), attr, argc, argv);
+  t_yol_err r = selector_call<t_attr_setfn>(f, object_attr_gettarget(holder, s), attr, argc, argv);
   if (g_obex_hooks.notify) g_obex_hooks.notify(box ? box : holder, syms().attr_modified, attr);
   return r;
 }
@@ -948,7 +949,7 @@ t_yol_err object_attr_getnames(t_object *x, t_atom_long *argc, t_symbol ***argv)
   if (c->c_flags & CLASS_FLAG_NO_ATTRIBUTE_MESSAGES) return YOL_ERR_NONE;
   if (method f = cached_method(c, &c->c_attr_getnames, syms().attr_getnames)) {
     using Fn = t_yol_err (*)(t_object *, t_atom_long *, t_symbol ***);
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(f))(x, argc, argv);
+    return selector_call<Fn>(f, x, argc, argv);
   }
   t_atom_long cn = 0, in = 0;
   t_symbol **cv = nullptr, **iv = nullptr;
@@ -1000,7 +1001,7 @@ void object_attr_getdump(t_object *x, t_symbol *s, t_atom_long, t_atom *) {
   t_atom *av = nullptr;
   if (object_attr_getvalueof(x, name, &ac, &av) == YOL_ERR_NONE) {
     using Fn = void (*)(t_object *, t_symbol *, t_atom_long, t_atom *);
-    reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(f))(x, name, ac, av);
+    selector_call<Fn>(f, x, name, ac, av);
   }
   if (av) sysmem_freeptr(av);
 }

@@ -191,26 +191,27 @@ struct Sink {
   }
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// White space as the lexer reads it: a symbol holding any of it must be quoted to read back whole.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// A symbol's text escaped: "$" and a digit 1-9 get one backslash in front (nothing else of it is
-// escaped); otherwise ; , \ and " get a backslash each. With quote, a text holding a blank goes
+// A symbol's text escaped: "$" and a digit 1-9 get one backslash in front; ; , \ and " get a
+// backslash each. With quote, a text holding a blank goes
 // between double quotes, where only backslashes and double quotes stay escaped. With blanks (for
 // texts never quoted, which would otherwise fall apart when read back), blanks get a backslash too.
 void put_symbol(Sink &o, const char *t, bool quote, bool blanks = false) {
   bool blank = false;
   if (quote)
     for (const char *q = t; *q && !blank; ++q) blank = is_blank(*q);
+  // The empty symbol is written as two double quotes: written as nothing, it would be lost.
+  if (quote && !*t) blank = true;
   if (blank) o.putc('"');
-  if (t[0] == '$' && digit19(t[1])) {
-    o.putc('\\');
-    o.put(t);
-  } else {
-    for (const char *q = t; *q; ++q) {
-      char c = *q;
-      if (c == '\\' || c == '"' || (!blank && (c == ';' || c == ',')) || (blanks && is_blank(c))) o.putc('\\');
-      o.putc(c);
-    }
+  // A text that reads as a dollar argument gets a backslash in front; the rest of it is escaped as
+  // any other text is, so that a separator inside it reads back as part of it.
+  if (t[0] == '$' && digit19(t[1])) o.putc('\\');
+  for (const char *q = t; *q; ++q) {
+    char c = *q;
+    if (c == '\\' || c == '"' || (!blank && (c == ';' || c == ',')) || (blanks && is_blank(c))) o.putc('\\');
+    o.putc(c);
   }
   if (blank) o.putc('"');
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "obj/selectorcall.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "obj/hashtab_internal.h"
@@ -712,7 +713,7 @@ void *method_false(void *, ...) { return nullptr; }
 void *object_new_menufun(t_symbol *name_space, t_symbol *classname, void *p1, void *p2, void *p3, void *p4) {
   t_mclass *c = class_findbyname(name_space, classname);
   if (!c || !c->c_menufun) return nullptr;
-  return c->c_menufun(p1, p2, p3, p4);
+  return selector_call<void *(*)(void *, void *, void *, void *)>(c->c_menufun, p1, p2, p3, p4);
 }
 
 // ---- extra information ----

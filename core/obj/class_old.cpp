@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "yol/ext_post.h"
@@ -487,7 +488,7 @@ void quittask_exec(void) {
       if (!t) return;
       s_quittasks = t->next;
     }
-    if (t->fn) reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)(void)>(t->fn))(t->arg);
+    if (t->fn) selector_call<void (*)(void *)>(t->fn, t->arg);
     sysmem_freeptr(t);
   }
 }

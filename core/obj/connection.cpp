@@ -2,6 +2,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "obj/class_internal.h"
 #include "yol/ext_class.h"
 #include "yol/ext_connection.h"
@@ -48,8 +49,7 @@ void send_all(t_connection *c, t_symbol *selector, void *arg) {
     t_object **link = nullptr;
     t_object *following = c->c_next(client, &link);
     method m = getfn(client, selector);
-    reinterpret_cast<void (*)(t_object *, t_object *, void *)>(reinterpret_cast<void (*)(void)>(m))(
-        client, c->c_server, arg);
+    selector_call<void (*)(t_object *, t_object *, void *)>(m, client, c->c_server, arg);
     client = following;
   }
 }

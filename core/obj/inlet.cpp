@@ -19,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
 #include "obj/inlet_internal.h"
@@ -38,11 +39,6 @@ using IntFn = void *(*)(void *, t_atom_long);
 using FloatFn = void *(*)(void *, double);
 using FixfixFn = void *(*)(void *, t_atom_long, t_atom_long);
 using GimmeFn = void *(*)(void *, t_symbol *, t_atom_long, t_atom *);
-
-template <class Fn>
-inline Fn as(method m) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(m));
-}
 
 // ---- classes ----
 
@@ -237,7 +233,7 @@ void *proxy_bang(t_proxy *x) {
     proxy_missing(x, ps_bang);
     return nullptr;
   }
-  return as<BangFn>(x->p_bang)(x->p_owner);
+  return selector_call<BangFn>(x->p_bang, x->p_owner);
 }
 
 void *proxy_int(t_proxy *x, t_atom_long n) {
@@ -247,7 +243,7 @@ void *proxy_int(t_proxy *x, t_atom_long n) {
     proxy_missing(x, ps_int);
     return nullptr;
   }
-  return as<IntFn>(x->p_int)(x->p_owner, n);
+  return selector_call<IntFn>(x->p_int, x->p_owner, n);
 }
 
 void *proxy_float(t_proxy *x, double f) {
@@ -257,13 +253,13 @@ void *proxy_float(t_proxy *x, double f) {
     proxy_missing(x, ps_float);
     return nullptr;
   }
-  return as<FloatFn>(x->p_float)(x->p_owner, f);
+  return selector_call<FloatFn>(x->p_float, x->p_owner, f);
 }
 
 void *proxy_list(t_proxy *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!x->p_owner) return nullptr;
   ProxyEntry entry(x);
-  if (x->p_list) return as<GimmeFn>(x->p_list)(x->p_owner, s, argc, argv);
+  if (x->p_list) return selector_call<GimmeFn>(x->p_list, x->p_owner, s, argc, argv);
   return typedmess(x->p_owner, s, argc, argv);
 }
 
@@ -502,9 +498,9 @@ void *inlet_bang(t_inlet *x) {
   t_symbol *s = x->i_sym;
   if (!s) {
     void *d = x->i_dest;
-    return d ? as<BangFn>(getfn(static_cast<t_object *>(d), ps_bang))(d) : nullptr;
+    return d ? selector_call<BangFn>(getfn(static_cast<t_object *>(d), ps_bang), d) : nullptr;
   }
-  if (s == ps_bang) return as<BangFn>(x->i_fn)(x->i_dest);
+  if (s == ps_bang) return selector_call<BangFn>(x->i_fn, x->i_dest);
   object_error(x->i_owner, "inlet: bang: wrong message %s", s->s_name);
   return nullptr;
 }
@@ -513,10 +509,10 @@ void *inlet_int(t_inlet *x, t_atom_long n) {
   t_symbol *s = x->i_sym;
   if (!s) {
     void *d = x->i_dest;
-    return d ? as<IntFn>(getfn(static_cast<t_object *>(d), ps_int))(d, n) : nullptr;
+    return d ? selector_call<IntFn>(getfn(static_cast<t_object *>(d), ps_int), d, n) : nullptr;
   }
-  if (s == ps_int) return as<IntFn>(x->i_fn)(x->i_dest, n);
-  if (s == ps_float) return as<FloatFn>(x->i_fn)(x->i_dest, static_cast<double>(n));
+  if (s == ps_int) return selector_call<IntFn>(x->i_fn, x->i_dest, n);
+  if (s == ps_float) return selector_call<FloatFn>(x->i_fn, x->i_dest, static_cast<double>(n));
   object_error(x->i_owner, "inlet: int: wrong message or type %s", s->s_name);
   return nullptr;
 }
@@ -525,10 +521,10 @@ void *inlet_float(t_inlet *x, double f) {
   t_symbol *s = x->i_sym;
   if (!s) {
     void *d = x->i_dest;
-    return d ? as<FloatFn>(getfn(static_cast<t_object *>(d), ps_float))(d, f) : nullptr;
+    return d ? selector_call<FloatFn>(getfn(static_cast<t_object *>(d), ps_float), d, f) : nullptr;
   }
-  if (s == ps_float) return as<FloatFn>(x->i_fn)(x->i_dest, f);
-  if (s == ps_int) return as<IntFn>(x->i_fn)(x->i_dest, atom_float_to_long(f));
+  if (s == ps_float) return selector_call<FloatFn>(x->i_fn, x->i_dest, f);
+  if (s == ps_int) return selector_call<IntFn>(x->i_fn, x->i_dest, atom_float_to_long(f));
   object_error(x->i_owner, "inlet: float: wrong message or type %s", s->s_name);
   return nullptr;
 }
@@ -538,9 +534,9 @@ void *inlet_fixfix(t_inlet *x, t_atom_long a, t_atom_long b) {
   t_symbol *s = x->i_sym;
   if (!s) {
     void *d = x->i_dest;
-    return d ? as<FixfixFn>(getfn(static_cast<t_object *>(d), s_fixfix))(d, a, b) : nullptr;
+    return d ? selector_call<FixfixFn>(getfn(static_cast<t_object *>(d), s_fixfix), d, a, b) : nullptr;
   }
-  if (s == s_fixfix) return as<FixfixFn>(x->i_fn)(x->i_dest, a, b);
+  if (s == s_fixfix) return selector_call<FixfixFn>(x->i_fn, x->i_dest, a, b);
   object_error(x->i_owner, "inlet: fixfix: wrong message or type %s", s->s_name);
   return nullptr;
 }
@@ -551,7 +547,7 @@ void *inlet_list(t_inlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
     void *d = x->i_dest;
     return d ? typedmess(static_cast<t_object *>(d), s, argc, argv) : nullptr;
   }
-  if (acc == ps_list) return as<GimmeFn>(x->i_fn)(x->i_dest, ps_list, argc, argv);
+  if (acc == ps_list) return selector_call<GimmeFn>(x->i_fn, x->i_dest, ps_list, argc, argv);
   object_error(x->i_owner, "inlet: list: wrong message or type");
   return nullptr;
 }
@@ -562,7 +558,7 @@ void *inlet_anything(t_inlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
     void *d = x->i_dest;
     return d ? typedmess(static_cast<t_object *>(d), s, argc, argv) : nullptr;
   }
-  if (acc == s) return as<GimmeFn>(x->i_fn)(x->i_dest, s, argc, argv);
+  if (acc == s) return selector_call<GimmeFn>(x->i_fn, x->i_dest, s, argc, argv);
   object_error(x->i_owner, "inlet: wrong message or type");
   return nullptr;
 }

@@ -1,3 +1,4 @@
+#include "obj/selectorcall.h"
 #include "kernel_init.h"
 
 #include "files/loader_internal.h"
@@ -37,7 +38,7 @@ t_symbol *console_refname(t_object *x) {
   if (!x || x->o_magic != OB_MAGIC) return ps_;
   static t_symbol *const postname = gensym("postname");
   if (method m = zgetfn(x, postname)) {
-    auto *s = static_cast<t_symbol *>(m(x));
+    auto *s = static_cast<t_symbol *>(selector_call<void *(*)(t_object *)>(m, x));
     if (s && s->s_name && *s->s_name) return s;
   }
   return object_classname(x);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
@@ -34,13 +35,12 @@ inline bool is_placeholder(const t_atom *a) {
 }
 
 void *call_gimme(t_object *x, t_messlist *m, t_symbol *s, t_atom_long argc, t_atom *argv, bool maker) {
-  auto plain = reinterpret_cast<void (*)(void)>(m->m_fun);
   if (maker) {
-    void *r = reinterpret_cast<void *(*)(t_symbol *, t_atom_long, t_atom *)>(plain)(s, argc, argv);
+    void *r = selector_call<void *(*)(t_symbol *, t_atom_long, t_atom *)>(m->m_fun, s, argc, argv);
     g_yol_newest = static_cast<t_object *>(r);
     return r;
   }
-  return reinterpret_cast<void *(*)(void *, t_symbol *, t_atom_long, t_atom *)>(plain)(x, s, argc, argv);
+  return selector_call<void *(*)(void *, t_symbol *, t_atom_long, t_atom *)>(m->m_fun, x, s, argc, argv);
 }
 
 method lookup_fn(t_object *x, t_symbol *s, const char *who, bool *missing) {

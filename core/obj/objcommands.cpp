@@ -1,6 +1,7 @@
 // Per-class command tables: commands and their enablers, shared by every instance of a class.
 #include <cstdint>
 
+#include "obj/selectorcall.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
@@ -68,13 +69,13 @@ t_yol_err object_getenabler(t_object *x, t_symbol *cmd, method *fn) { return loo
 t_atom_long object_commandenabled(t_object *x, t_symbol *cmd) {
   method en = nullptr;
   if (object_getenabler(x, cmd, &en) != YOL_ERR_NONE || !en) return 0;
-  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(en(x, cmd)));
+  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(selector_call<void *(*)(t_object *, t_symbol *)>(en, x, cmd)));
 }
 
 t_ptr_int object_handlecommand(t_object *x, t_symbol *cmd, void *arg1, void *arg2, void *arg3) {
   method f = nullptr;
   if (object_getcommand(x, cmd, &f) != YOL_ERR_NONE || !f) return 0;
-  return reinterpret_cast<t_ptr_int>(f(x, cmd, arg1, arg2, arg3));
+  return reinterpret_cast<t_ptr_int>(selector_call<void *(*)(t_object *, t_symbol *, void *, void *, void *)>(f, x, cmd, arg1, arg2, arg3));
 }
 
 YOL_END_C

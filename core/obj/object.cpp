@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "obj/selectorcall.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "obj/dictionary_internal.h"
@@ -30,9 +31,7 @@ t_freeobject_hooks s_hooks{nullptr, object_obex_free_hook, nullptr, nullptr, nul
 t_ptr_size header_size(const t_mclass *c) { return c->c_tiny ? kShortHeader : kFullHeader; }
 
 // Free functions take the object alone; the call goes through the type they are written with.
-void call_free(method fn, t_object *x) {
-  reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)(void)>(fn))(x);
-}
+void call_free(method fn, t_object *x) { selector_call<void (*)(void *)>(fn, x); }
 
 // Frees the objects of one chain (outlets or inlets), each of which unlinks itself from *head when
 // it is freed. A link that stays in place would be freed again and again: it is dropped instead.

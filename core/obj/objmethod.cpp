@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
@@ -84,7 +85,7 @@ void *call_obex(t_object *x, t_mclass *c, t_symbol *s, const t_wordcall_args &a,
   if (t_messlist *d = class_fastmess(c, k.decorator); d && d->m_fun) {
     using DecoratorFn = void *(*)(void *, t_symbol *);
     auto *o = static_cast<t_object *>(
-        reinterpret_cast<DecoratorFn>(reinterpret_cast<void (*)(void)>(d->m_fun))(x, s));
+        selector_call<DecoratorFn>(d->m_fun, x, s));
     if (o) {
       if (o == x || forwards >= kMaxForwards) return nullptr;
       return call_words(o, s, a, forwards + 1);
@@ -298,7 +299,7 @@ method object_getmethod(void *xv, t_symbol *s) {
   }
   if (tag == CLASS_TAG_PEL && obex_pel_init()) {
     using GetFn = method (*)(void *, t_symbol *);
-    return reinterpret_cast<GetFn>(reinterpret_cast<void (*)(void)>(s_pel.object_getmethod))(x, s);
+    return selector_call<GetFn>(s_pel.object_getmethod, x, s);
   }
   if (s == syms().free) return yol_method(freeobject);
   return zgetfn(x, s);
@@ -356,19 +357,18 @@ t_yol_err object_method_typedfun(void *xv, t_messlist *mp, t_symbol *s, t_atom_l
     code = static_cast<unsigned char>(mp->m_type[0]);
   }
   if (!mp->m_fun) return YOL_ERR_GENERIC;
-  auto plain = reinterpret_cast<void (*)(void)>(mp->m_fun);
   switch (code) {
     case A_GIMMEBACK: {
       if (!rv) return YOL_ERR_GENERIC;
       using BackFn = t_yol_err (*)(void *, t_symbol *, t_atom_long, t_atom *, t_atom *);
-      return reinterpret_cast<BackFn>(plain)(x, s, argc, argv, rv);
+      return selector_call<BackFn>(mp->m_fun, x, s, argc, argv, rv);
     }
     case 'A':
     case 'B':
     case 'C':
     case 'D': {
       using GimmeFn = void *(*)(void *, t_symbol *, t_atom_long, t_atom *);
-      reinterpret_cast<GimmeFn>(plain)(x, s, argc, argv);
+      selector_call<GimmeFn>(mp->m_fun, x, s, argc, argv);
       return YOL_ERR_NONE;
     }
     default:

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
@@ -38,11 +39,6 @@ using FloatFn = void *(*)(void *, double);
 using GimmeFn = void *(*)(void *, t_symbol *, t_atom_long, t_atom *);
 using CheckinFn = t_atom_long (*)(void *, t_symbol *);
 using UserconnectFn = void *(*)(void *, t_outlet *);
-
-template <class Fn>
-inline Fn as(method m) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(m));
-}
 
 void *const kRan = reinterpret_cast<void *>(1);
 
@@ -304,7 +300,7 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
         if (observed(tr, d)) [[unlikely]] {
           if (!observe(tr, x, d, sel, 1, &a)) return false;
         }
-        as<Fn>(d->d_fn)(d->d_x, args...);
+        selector_call<Fn>(d->d_fn, d->d_x, args...);
         return true;
       });
     } else {
@@ -314,7 +310,7 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
         if (observed(tr, d)) [[unlikely]] {
           if (!observe(tr, x, d, sel, 1, &a)) return false;
         }
-        as<Fn>(m)(d->d_x, args...);
+        selector_call<Fn>(m, d->d_x, args...);
         return true;
       });
     }
@@ -331,7 +327,7 @@ template <Kind K, class Fn, class... Args>
   for (t_dll *d = x->o_dll; d;) {
     t_dll *next = d->d_next;
     if (d->d_flags & DLL_FLAG_MONITOR) [[unlikely]] notify_number<K>(d, n, f);
-    as<Fn>(d->d_fn)(d->d_x, args...);
+    selector_call<Fn>(d->d_fn, d->d_x, args...);
     d = next;
   }
   return kRan;
@@ -425,7 +421,7 @@ constexpr int kNotifyDepthMax = 64;
 
 void call_userconnect(t_outlet *o) {
   if (!is_live(o->o_owner)) return;
-  if (method f = zgetfn(o->o_owner, s_sym_userconnect)) as<UserconnectFn>(f)(o->o_owner, o);
+  if (method f = zgetfn(o->o_owner, s_sym_userconnect)) selector_call<UserconnectFn>(f, o->o_owner, o);
 }
 
 void notify_sources(t_inlet *in, int depth) {
@@ -631,7 +627,7 @@ t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
   if (!type) return 0;
 
   if (method checkin = zgetfn(r, s_sym_checkin)) {
-    if (as<CheckinFn>(checkin)(r, type) == 0) return 0;
+    if (selector_call<CheckinFn>(checkin, r, type) == 0) return 0;
     if (report) {
       object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
       post("(doesn't match \"%s\")", type->s_name);
@@ -790,11 +786,11 @@ void stdlist(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   }
   t_mclass *c = ob_class(x);
   if (c->c_tiny) {
-    as<GimmeFn>(getfn(x, ps_list))(x, s, argc, argv);
+    selector_call<GimmeFn>(getfn(x, ps_list), x, s, argc, argv);
     return;
   }
   if (method f = zgetfn(x, ps_list)) {
-    as<GimmeFn>(f)(x, s, argc, argv);
+    selector_call<GimmeFn>(f, x, s, argc, argv);
     return;
   }
   // Spread: the second atom to the first inlet of the list, and so on; then the first atom to the
@@ -807,12 +803,12 @@ void stdlist(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
     else if (a.a_type == A_FLOAT) inlet_float(in, a.a_w.w_float);
   }
   const t_atom &first = argv[0];
-  if (first.a_type == A_LONG) as<IntFn>(getfn(x, ps_int))(x, first.a_w.w_long);
-  else if (first.a_type == A_FLOAT) as<FloatFn>(getfn(x, ps_float))(x, first.a_w.w_float);
+  if (first.a_type == A_LONG) selector_call<IntFn>(getfn(x, ps_int), x, first.a_w.w_long);
+  else if (first.a_type == A_FLOAT) selector_call<FloatFn>(getfn(x, ps_float), x, first.a_w.w_float);
 }
 
 void *stdfloat(t_object *x, double f) {
-  return as<IntFn>(egetfn(x, ps_int))(x, atom_float_to_long(f));
+  return selector_call<IntFn>(egetfn(x, ps_int), x, atom_float_to_long(f));
 }
 
 void nomess(t_object *x, t_symbol *s) {

@@ -1,4 +1,5 @@
 // Patcher calls by class name and message: the patcher layer is reached only through names.
+#include "obj/selectorcall.h"
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "yol/ext_atom.h"
@@ -31,7 +32,9 @@ bool is_toplevel(void *patcher) {
   return !box && !parent;
 }
 
-t_atom_long visit_window(t_object *associated, EachState *state, void *) {
+// The window class calls it with the type of its "iterate" callbacks.
+t_atom_long visit_window(t_object *associated, void *data, void *) {
+  auto *state = static_cast<EachState *>(data);
   t_atom_long index = 0;
   while (void *sub = object_subpatcher(associated, &index, state->arg)) {
     if (!is_toplevel(sub)) continue;
@@ -61,11 +64,11 @@ void *object_subpatcher(t_object *x, t_atom_long *index, void *arg) {
     atom_setlong(&in, *index);
     atom_setlong(&rv, 0);
     using gimmeback = t_yol_err (*)(t_object *, t_symbol *, t_atom_long, t_atom *, t_atom *);
-    reinterpret_cast<gimmeback>(reinterpret_cast<void (*)(void)>(m->m_fun))(x, gensym("subpatcher"), 1, &in, &rv);
+    selector_call<gimmeback>(m->m_fun, x, gensym("subpatcher"), 1, &in, &rv);
     result = atom_getobj(&rv);
   } else {
     using plain = void *(*)(t_object *, t_atom_long *, void *);
-    result = reinterpret_cast<plain>(reinterpret_cast<void (*)(void)>(m->m_fun))(x, index, arg);
+    result = selector_call<plain>(m->m_fun, x, index, arg);
   }
   ++*index;
   return result;
@@ -78,8 +81,7 @@ t_atom_long patcher_eachdo(t_patcher_eachfn fn, void *arg) {
   if (!iterate) return 0;
   EachState state{fn, arg, hashtab_new(0)};
   using iteratefn = t_atom_long (*)(void *, void *, void *);
-  reinterpret_cast<iteratefn>(reinterpret_cast<void (*)(void)>(iterate))(
-      nullptr, reinterpret_cast<void *>(visit_window), &state);
+  selector_call<iteratefn>(iterate, nullptr, reinterpret_cast<void *>(visit_window), &state);
   if (state.seen) hashtab_chuck(state.seen);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "obj/appflags.h"
 #include "obj/attr_internal.h"
 #include "obj/class_internal.h"
@@ -140,7 +141,7 @@ method notify_of(t_object *x) {
 
 inline void call_notify(t_object *receiver, t_symbol *name, t_symbol *msg, t_object *sender, void *data) {
   if (method f = notify_of(receiver))
-    reinterpret_cast<t_notifyfn>(reinterpret_cast<void (*)(void)>(f))(receiver, name, msg, sender, data);
+    selector_call<t_notifyfn>(f, receiver, name, msg, sender, data);
 }
 
 struct NotifyArgs {

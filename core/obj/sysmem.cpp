@@ -26,15 +26,9 @@
 #include <mutex>
 
 #include "obj/appflags.h"
+#include "obj/asan_internal.h"
 #include "yol/ext_post.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define YOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define YOL_ASAN 1
-#endif
-#endif
 #ifdef YOL_ASAN
 #include <sanitizer/asan_interface.h>
 #define YOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))

@@ -16,18 +16,10 @@
 
 #include <cstdarg>
 
+#include "obj/selectorcall.h"
 #include "yol/ext_prefix.h"
 
 enum { WORDCALL_WORDS = 16, WORDCALL_DOUBLES = 8 };
-
-// Marks a function whose calls by selector go through a type other than the one the callee was
-// written with, as the rules above allow: the check of call types (clang's -fsanitize=function)
-// is left out there alone. Each use says why its calls are sound.
-#if defined(__clang__)
-#define YOL_CALL_BY_SELECTOR __attribute__((no_sanitize("function")))
-#else
-#define YOL_CALL_BY_SELECTOR
-#endif
 
 struct t_wordcall_args {
   void *w[WORDCALL_WORDS];
@@ -55,8 +47,9 @@ wordcall_read(t_wordcall_args *a, va_list ap) {
 
 // f(prefix..., words..., doubles...): the prefix arguments are pointers (the object, an attribute,
 // a selector) that come before the caller's words.
+// Calls by selector by design: the word-passing type is not the callee's own (see above).
 template <typename... P>
-inline void *wordcall(method f, const t_wordcall_args &a, P... prefix) {
+YOL_CALL_BY_SELECTOR inline void *wordcall(method f, const t_wordcall_args &a, P... prefix) {
   using Fn = void *(*)(P..., YOL_WORDCALL_PARAMS);
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(f))(prefix..., YOL_WORDCALL_ARGS(a));
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "sched/abort_internal.h"
@@ -296,7 +297,7 @@ void clock_free(t_clock *x) {
 }
 
 void clock_execute(t_clock *x) {
-  if (x && x->c_fn) reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)(void)>(x->c_fn))(x->c_arg);
+  if (x && x->c_fn) selector_call<void (*)(void *)>(x->c_fn, x->c_arg);
 }
 
 void clock_setowner(t_clock *x, t_object *owner) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "obj/selectorcall.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "obj/console.h"
@@ -115,7 +116,7 @@ t_defer *defer_queue(void *target, method fn, t_symbol *s, short argc, t_atom *a
 }
 
 inline void call(method fn, t_object *target, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  qelem_fn<t_defer_fn>(fn)(target, s, argc, argv);
+  selector_call<t_defer_fn>(fn, target, s, argc, argv);
 }
 
 // Releases a record on every way out of its call (a call abandoned by a stack overflow included).
@@ -189,7 +190,7 @@ void spawn_free(t_spawn *x) {
   weakref_detach(&x->p_ref);
   qelem_free(x->p_element);
   if (x->p_clock) clock_free(x->p_clock);
-  if (x->p_freefn) qelem_fn<t_spawn_freefn>(x->p_freefn)(x, x->p_sel, x->p_argc, x->p_argv);
+  if (x->p_freefn) selector_call<t_spawn_freefn>(x->p_freefn, x, x->p_sel, x->p_argc, x->p_argv);
   if (x->p_argv) sysmem_freeptr(x->p_argv);
   sysmem_freeptr(x);
 }
@@ -216,7 +217,7 @@ void spawn_run(t_spawn *x) {
         if (!done) spawn_free(x);
       }
     } guard{x, false};
-    r = qelem_fn<t_spawn_fn>(x->p_fn)(x->p_target, x->p_sel, x->p_argc, x->p_argv);
+    r = selector_call<t_spawn_fn>(x->p_fn, x->p_target, x->p_sel, x->p_argc, x->p_argv);
     guard.done = true;
   }
   if (r < 0) {

@@ -11,6 +11,7 @@
 // before it makes the call.
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "sched/qelem_internal.h"
@@ -192,7 +193,7 @@ void sched_dequeue(void) {
     unlock_queue();
     lockout_set(lockout);
     // The element is not touched after the call: its function may free it.
-    if (fn) qelem_fn<void (*)(void *)>(fn)(arg);
+    if (fn) selector_call<void (*)(void *)>(fn, arg);
     lockout_set(1);
     lock_queue();
   }

@@ -112,12 +112,5 @@ void defer_plaincall(void (*fn)(void *), void *arg);
 
 YOL_END_C
 
-#ifdef __cplusplus
-// A stored method as the type it was written with.
-template <class F>
-inline F qelem_fn(method m) {
-  return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(m));
-}
-#endif
 
 #endif

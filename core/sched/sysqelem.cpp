@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "obj/selectorcall.h"
 #include "sched/qelem_internal.h"
 #include "timing/systimer_internal.h"
 #include "yol/ext_class.h"
@@ -88,7 +89,7 @@ void sysqelem_dequeue(void) {
     if (!x) break;
     // Still marked queued during the call: a set made by the function itself is ignored. The
     // function may free its element; the unset then finds nothing (it only compares addresses).
-    if (fn) qelem_fn<void (*)(void *, t_sysqelem *)>(fn)(arg, x);
+    if (fn) selector_call<void (*)(void *, t_sysqelem *)>(fn, arg, x);
     sysqelem_unset(x);
   }
   s_lastdrain = systimer_gettime();

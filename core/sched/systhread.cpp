@@ -6,6 +6,7 @@
 // makes every thread of the process pass a memory barrier (membarrier), waits until the owning
 // thread is out of its critical section, and from then on every thread takes the POSIX mutex.
 // Where the system has no expedited membarrier, mutexes are never biased.
+#include "obj/selectorcall.h"
 #include "systhread_internal.h"
 
 #include "yol/ext_post.h"
@@ -52,7 +53,7 @@ void *thread_start(void *p) {
   method fn = rec->fn;
   void *arg = rec->arg;
   sysmem_freeptr(rec);
-  return fn(arg);
+  return selector_call<void *(*)(void *)>(fn, arg);
 }
 
 char *current_stack_limit() {

@@ -90,7 +90,7 @@ void add_attributes(t_class *c) {
            "eventinterval", "long", nullptr);
 }
 
-#define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel, ##__VA_ARGS__, 0)
+#define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel __VA_OPT__(, ) __VA_ARGS__, 0)
 
 // The messages whose work is in this module or elsewhere in the kernel.
 void add_methods(t_class *c) {

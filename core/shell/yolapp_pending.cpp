@@ -75,7 +75,7 @@ GIMME(noeffect_list)
 }  // namespace
 
 
-#define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel, ##__VA_ARGS__, 0)
+#define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel __VA_OPT__(, ) __VA_ARGS__, 0)
 
 YOL_BEGIN_C
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "obj/selectorcall.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -303,7 +304,7 @@ t_atom_long jbox_get_autocompletion(t_object *box) {
   method m = class_method(object_class(box), sym("autocompletion"));
   if (!m) return 0;
   t_atom_long result = 0;
-  reinterpret_cast<void *(*)(t_object *, t_atom_long *)>(m)(box, &result);
+  selector_call<void *(*)(t_object *, t_atom_long *)>(m, box, &result);
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "box/jbox_internal.h"
 #include "obj/class_internal.h"
 #include "obj/hashtab_internal.h"
@@ -926,7 +927,7 @@ t_yol_err jbox_appendtodictionary(t_jbox *b, t_dictionary *d) {
     for (size_t i = 0; i < frozen.size(); i++) atom_setsym(&av[i], frozen[i]);
     dictionary_appendatoms(d, syms().frozen_box_attributes, static_cast<t_atom_long>(av.size()), av.data());
   }
-  if (method m = zgetfn(obj(b), syms().jsave)) fn_cast<void (*)(t_jbox *, t_dictionary *)>(m)(b, d);
+  if (method m = zgetfn(obj(b), syms().jsave)) selector_call<void (*)(t_jbox *, t_dictionary *)>(m, b, d);
   return 0;
 }
 

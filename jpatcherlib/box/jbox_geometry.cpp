@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "obj/selectorcall.h"
 #include "box/jbox_internal.h"
 #include "obj/inlet_internal.h"
 #include "obj/obex_internal.h"
@@ -209,7 +210,7 @@ t_yol_err jbox_getdrawparams(t_jbox *b, struct _patcherview *view, t_jboxdrawpar
     params->d_boxfillcolor = d.fillcolor;
   }
   if (method m = zgetfn(obj(b), syms().getdrawparams))
-    return fn_cast<t_yol_err (*)(t_jbox *, struct _patcherview *, t_jboxdrawparams *)>(m)(b, view, params);
+    return selector_call<t_yol_err (*)(t_jbox *, struct _patcherview *, t_jboxdrawparams *)>(m, b, view, params);
   return 0;
 }
 

@@ -199,6 +199,7 @@ void jpatcher_initdefaults(t_jpatcher *x) {
 
 void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!g_jpatcher_class) return nullptr;
+  if (!argv || argc < 0) argc = 0;
   t_atom_long locked = 1, visible = 0;
   auto *x = static_cast<t_jpatcher *>(object_alloc(g_jpatcher_class));
   if (!x) return nullptr;

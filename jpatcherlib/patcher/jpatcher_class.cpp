@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "obj/wordcall.h"
 #include "patcher/jpatcher_internal.h"
 #include "yol/ext_atom.h"
@@ -503,7 +504,7 @@ constexpr size_t kForwardCount = sizeof s_forward / sizeof *s_forward;
 // The entry of forwarded message I: the caller's words and doubles go on to the installed
 // function in the same places (the rule of the kernel's calls by selector).
 template <size_t I>
-void *forward_entry(void *x, void *w0, void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+YOL_CALL_BY_SELECTOR void *forward_entry(void *x, void *w0, void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
                     void *w8, void *w9, void *w10, void *w11, void *w12, void *w13, void *w14, void *w15, double d0,
                     double d1, double d2, double d3, double d4, double d5, double d6, double d7) {
   method f = s_forward[I].installed ? s_forward[I].installed : s_forward[I].fallback;

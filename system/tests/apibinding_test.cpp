@@ -136,7 +136,9 @@ TEST_F(ApiBinding, PluginBundleLoadsRegistersItsClassAndPosts) {
   EXPECT_EQ(cap.texts(), std::vector<std::string>{"x 5"});
 
   ASSERT_NE(class_findbyname(CLASS_BOX, gensym("apitest")), nullptr);
-  t_object *x = static_cast<t_object *>(object_new(CLASS_BOX, gensym("apitest")));
+  // Made from atoms: the constructor takes a selector, a count and atoms (object_new would pass it
+  // only the words given here).
+  t_object *x = static_cast<t_object *>(object_new_typed(CLASS_BOX, gensym("apitest"), 0, nullptr));
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(object_method(x, gensym("value")), (void *)7);
   object_method(x, gensym("int"), (void *)(t_ptr_int)9);

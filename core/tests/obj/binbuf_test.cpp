@@ -113,12 +113,16 @@ TEST(Binbuf, SymbolsAreEscapedAndQuoted) {
     const char *sym;
     const char *text;
   } cases[] = {{"a b", "\"a b\""}, {"x;y", "x\\;y"}, {"$1", "\\$1"}, {"say \"hi", "\"say \\\"hi\""},
-               {"a, b", "\"a, b\""}, {"back\\slash", "back\\\\slash"}};
+               {"a, b", "\"a, b\""}, {"back\\slash", "back\\\\slash"}, {"", "\"\""},
+               {"tab\vvt", "\"tab\vvt\""}, {"$2x;y", "\\$2x\\;y"}};
   for (const Case &c : cases) {
     Binbuf x;
     t_atom a = S(c.sym);
     binbuf_insq(x.b, 1, &a, 0, 0);
     EXPECT_EQ(x.text(), c.text) << c.sym;
+    Binbuf y;  // and the text reads back as the symbol
+    y.settext(x.text());
+    EXPECT_EQ(show(y.atoms()), "S:" + std::string(c.sym)) << c.sym;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expr_fixture.h"
+#include "obj/asan_internal.h"
 #include "obj/atom_internal.h"
 #include "yol/ext_binbuf.h"
 #include "yol/ext_inlet.h"
@@ -22,7 +23,7 @@ using yoltest::L;
 using yoltest::O;
 using yoltest::S;
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(YOL_ASAN)
 // Counts the allocations made while counting is on (the sanitizer build has its own allocator).
 extern "C" void *__libc_malloc(size_t);
 extern "C" void *__libc_calloc(size_t, size_t);
@@ -262,7 +263,7 @@ TEST_F(ExprInterface, AtomsAndSlots) {
 }
 
 TEST_F(ExprInterface, EvaluationAllocatesNothing) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(YOL_ASAN)
   GTEST_SKIP() << "the sanitizer's allocator is not counted";
 #else
   Table t("t", {10, 20, 30, 40});

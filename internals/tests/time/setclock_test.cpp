@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "console_capture.h"
 #include "sched/abort_internal.h"
 #include "sched/sched_internal.h"
@@ -349,11 +350,11 @@ TEST_F(SetclockTest, TheCallsAreReachableAsMethods) {
   using Fdelay = void *(*)(t_object *, t_clock *, double);
   using Delay = void *(*)(t_object *, t_clock *, t_atom_long);
   using Unset = void *(*)(t_object *, t_clock *);
-  auto fn = [o](const char *s) { return reinterpret_cast<void (*)(void)>(zgetfn(o, gensym(s))); };
-  reinterpret_cast<Fdelay>(fn("fdelay"))(o, p->clock, 2.5);
-  reinterpret_cast<Delay>(fn("delay"))(o, q->clock, 2);
+  auto fn = [o](const char *s) { return zgetfn(o, gensym(s)); };
+  selector_call<Fdelay>(fn("fdelay"), o, p->clock, 2.5);
+  selector_call<Delay>(fn("delay"), o, q->clock, 2);
   EXPECT_EQ(p->clock->c_due, 2.5);
-  EXPECT_EQ(reinterpret_cast<Unset>(fn("unset"))(o, q->clock), a);
+  EXPECT_EQ(selector_call<Unset>(fn("unset"), o, q->clock), a);
   EXPECT_EQ(q->clock->c_state, CLOCK_STATE_UNSET);
   num_in(a, 3);
   EXPECT_EQ(log(), (V{"p@2.5"}));
