@@ -62,9 +62,9 @@ set(YOL_C_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wcast-align -Wformat=2 -Wn
 # LIBS) with -Wl,--no-undefined, so a call the frameworks lack is a link error. With IMPORTS (a file
 # of names, one a line) the build fails when the plug-in takes from the API framework a name the
 # file does not list. Plug-ins are built with exceptions on (the kernel's abort unwinds through
-# them). The program's bundle target builds every plug-in.
+# them). The program's bundle target builds every plug-in but the tests' (TEST).
 function(yol_plugin_bundle target)
-  cmake_parse_arguments(ARG "" "NAME;DIR;IMPORTS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "TEST" "NAME;DIR;IMPORTS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${YOL_BUNDLE_DIR}/support/extensions)
   endif()
@@ -99,5 +99,7 @@ function(yol_plugin_bundle target)
       COMMENT "Checking the names ${ARG_NAME} takes from the API framework"
       VERBATIM)
   endif()
-  add_dependencies(yolapp_bundle ${target})
+  if(NOT ARG_TEST)
+    add_dependencies(yolapp_bundle ${target})
+  endif()
 endfunction()

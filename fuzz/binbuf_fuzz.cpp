@@ -39,18 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const t_atom_long prev = cmdlex_setoldreadatom(old);
   auto *b = static_cast<t_binbuf *>(binbuf_new());
   read_text(b, std::string(reinterpret_cast<const char *>(data + 1), size - 1));
-  const std::string once = yolfuzz::text_of(b);
+  const std::string once = fuzzsupport::text_of(b);
   cmdlex_setoldreadatom(0);
 
   auto *again = static_cast<t_binbuf *>(binbuf_new());
   read_text(again, once);
-  if (!old && yolfuzz::text_of(again) != once) differ("text read back", once, yolfuzz::text_of(again));
+  if (!old && fuzzsupport::text_of(again) != once) differ("text read back", once, fuzzsupport::text_of(again));
 
   t_handle image = sysmem_newhandle(0);
   if (binbuf_writetohandle(b, image) == 0) {
     auto *back = static_cast<t_binbuf *>(binbuf_new());
     if (binbuf_newread(back, "fuzz", image, static_cast<t_atom_long>(sysmem_handlesize(image))) != 0) std::abort();
-    if (yolfuzz::text_of(back) != once) differ("binary image read back", once, yolfuzz::text_of(back));
+    if (fuzzsupport::text_of(back) != once) differ("binary image read back", once, fuzzsupport::text_of(back));
     freeobject(reinterpret_cast<t_object *>(back));
   }
   sysmem_freehandle(image);

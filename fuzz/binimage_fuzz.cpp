@@ -61,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   auto *b = static_cast<t_binbuf *>(binbuf_new());
   t_handle h = handle_of(data, size);
   if (binbuf_newread(b, "fuzz", h, static_cast<t_atom_long>(size)) == 0) {
-    const std::string once = yolfuzz::text_of(b);
+    const std::string once = fuzzsupport::text_of(b);
     t_handle image = sysmem_newhandle(0);
     if (binbuf_writetohandle(b, image) == 0) {
       auto *back = static_cast<t_binbuf *>(binbuf_new());
       if (binbuf_newread(back, "fuzz", image, static_cast<t_atom_long>(sysmem_handlesize(image))) != 0) std::abort();
-      if (yolfuzz::text_of(back) != once) std::abort();
+      if (fuzzsupport::text_of(back) != once) std::abort();
       freeobject(reinterpret_cast<t_object *>(back));
     }
     sysmem_freehandle(image);

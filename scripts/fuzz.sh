@@ -18,14 +18,17 @@ cmake --build "$tree" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-3}" --target fuz
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for src in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  for src in "$root"/fuzz/*_fuzz.cpp; do
+    t=$(basename "$src" .cpp)
+    [ -x "$tree/fuzz/$t" ] && targets+=("$t")  # the graphics readers only in a tree with JUCE
+  done
 fi
 
 run_one() {
   local t=$1 corpus="$tree/corpus/$1" artifacts="$tree/artifacts/$1/" log="$tree/logs/$1.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   local seeds=()
-  [ -d "$root/fuzz/corpus/$t" ] && seeds=("$root/fuzz/corpus/$t")
+  for d in "$root/fuzz/corpus/$t" "$root/fuzz/corpus/${t%_fuzz}"; do [ -d "$d" ] && seeds+=("$d"); done
   local status=0
   nice -n 10 "$tree/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?

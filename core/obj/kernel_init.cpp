@@ -38,7 +38,10 @@ t_symbol *console_refname(t_object *x) {
   if (!x || x->o_magic != OB_MAGIC) return ps_;
   static t_symbol *const postname = gensym("postname");
   if (method m = zgetfn(x, postname)) {
-    auto *s = static_cast<t_symbol *>(selector_call<void *(*)(t_object *)>(m, x));
+    // Asked with a pointer to a symbol that starts null; "postname" methods answer the name too.
+    t_symbol *out = nullptr;
+    auto *answer = static_cast<t_symbol *>(selector_call<void *(*)(t_object *, t_symbol **)>(m, x, &out));
+    t_symbol *s = out ? out : answer;
     if (s && s->s_name && *s->s_name) return s;
   }
   return object_classname(x);

@@ -57,18 +57,23 @@ void *print_anything(t_print *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 }
 
 // The name the console shows: the name symbol, a number as its text, or the empty symbol for the
-// default name "print" (the console then shows its own default).
-t_symbol *print_postname(t_print *x) {
+// default name "print" (the console then shows its own default). Answered, and stored through name
+// when it is given (the two ways callers ask for it).
+t_symbol *print_postname(t_print *x, t_symbol **name) {
+  t_symbol *n;
   if (atom_gettype(&x->name) == A_SYM) {
     t_symbol *s = atom_getsym(&x->name);
-    return s == gensym("print") ? gensym("") : s;
+    n = s == gensym("print") ? gensym("") : s;
+  } else {
+    char buf[64];
+    if (atom_gettype(&x->name) == A_LONG)
+      std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(atom_getlong(&x->name)));
+    else
+      std::snprintf(buf, sizeof buf, "%g", static_cast<double>(atom_getfloat(&x->name)));
+    n = gensym(buf);
   }
-  char buf[64];
-  if (atom_gettype(&x->name) == A_LONG)
-    std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(atom_getlong(&x->name)));
-  else
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(atom_getfloat(&x->name)));
-  return gensym(buf);
+  if (name) *name = n;
+  return n;
 }
 
 void *print_dblclick(t_print *) {

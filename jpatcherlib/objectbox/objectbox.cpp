@@ -650,16 +650,18 @@ void jnewobj_jsave(t_jnewobj *x, t_dictionary *d) {
   save_attribute_attributes(obj, d);
 }
 
-void jnewobj_postname(t_jnewobj *x, t_symbol **name) {
-  if (!name) return;
+t_symbol *jnewobj_postname(t_jnewobj *x, t_symbol **name) {
   t_jbox *box = hdr(x);
+  t_symbol *n;
   if (box->b_bogus) {
     t_symbol *w = first_word(box);
-    *name = w ? w : gensym("");
-    return;
+    n = w ? w : gensym("");
+  } else {
+    t_object *obj = box->b_firstin;
+    n = obj ? object_classname(obj) : gensym("");
   }
-  t_object *obj = box->b_firstin;
-  *name = obj ? object_classname(obj) : gensym("");
+  if (name) *name = n;
+  return n;
 }
 
 t_yol_err jnewobj_autocompletion_query(t_jnewobj *, const char *prefix, t_atom_long *count, t_symbol ***names) {

@@ -32,8 +32,10 @@ void bogus_ignore_gimme(t_object *, t_symbol *, t_atom_long, t_atom *) {}
 bool is_jbogus(t_object *x) { return x && object_class(x) == s_jbogus_class; }
 
 // The class name shown for the box, and its help name: the missing class's.
-void juibogus_postname(t_juibogus *x, t_symbol **name) {
-  if (name) *name = x->u_realclass ? x->u_realclass : gensym("");
+t_symbol *juibogus_postname(t_juibogus *x, t_symbol **name) {
+  t_symbol *n = x->u_realclass ? x->u_realclass : gensym("");
+  if (name) *name = n;
+  return n;
 }
 
 void juibogus_helpname(t_juibogus *x, char *buffer) {

@@ -52,7 +52,8 @@ void jnewobj_enter(t_jnewobj *x);
 // "jsave": writes the object's saved state into the box dictionary.
 void jnewobj_jsave(t_jnewobj *x, struct _dictionary *d);
 // "postname": the class name shown for the box.
-void jnewobj_postname(t_jnewobj *x, t_symbol **name);
+// The name the console shows for the box: answered, and stored through name when it is given.
+t_symbol *jnewobj_postname(t_jnewobj *x, t_symbol **name);
 // "autocompletion_query": names of objects that start with the prefix; the caller frees *names
 // (sysmem_freeptr). 0.
 t_yol_err jnewobj_autocompletion_query(t_jnewobj *x, const char *prefix, t_atom_long *count, t_symbol ***names);

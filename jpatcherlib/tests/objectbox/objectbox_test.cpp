@@ -9,6 +9,7 @@
 
 #include "objectbox_fixture.h"
 #include "obj/class_internal.h"
+#include "obj/console.h"
 #include "obj/mess_internal.h"
 #include "yol/ext_binbuf.h"
 #include "yol/ext_dispatch.h"
@@ -62,8 +63,12 @@ TEST_F(ObjectBox, TextMakesItsObjectOrAPlaceholder) {
     object_free(d);
     t_symbol *pn = nullptr;
     object_method(x, gensym("postname"), &pn);
-    EXPECT_EQ(pn, c.bogus ? (atom_gettype(b->b_binbuf->a_argv) == A_SYM ? atom_getsym(b->b_binbuf->a_argv) : gensym(""))
-                          : gensym(c.classname));
+    t_symbol *const name =
+        c.bogus ? (atom_gettype(b->b_binbuf->a_argv) == A_SYM ? atom_getsym(b->b_binbuf->a_argv) : gensym(""))
+                : gensym(c.classname);
+    EXPECT_EQ(pn, name);
+    // The console asks the box the same way, and gets the name (the class name when it is empty).
+    EXPECT_STREQ(console_objectname(reinterpret_cast<t_object *>(x)), *name->s_name ? name->s_name : "newobj");
   }
 }
 
