@@ -15,7 +15,8 @@ set(YOL_JUCE_DEFINITIONS
   JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
   JUCE_DISPLAY_SPLASH_SCREEN=0
   JUCE_MODAL_LOOPS_PERMITTED=1
-  JUCE_USE_XSHM=0)
+  JUCE_USE_XSHM=0
+  JUCE_DISABLE_JUCE_VERSION_PRINTING=1)  # the program writes nothing of its own to standard output
 target_compile_definitions(yol_juce PUBLIC ${YOL_JUCE_DEFINITIONS})
 # The toolkit is a dependency: the sanitizer build checks our code, not its insides.
 if(YOL_SANITIZE)

@@ -38,7 +38,8 @@ struct Outcome {
 };
 
 // Runs the program with the arguments in the folder cwd, without DISPLAY (or with the one given) and
-// with its preferences in the build tree (or in the user preferences folder given); a program still
+// with its preferences in the build tree (or in the user preferences folder given) and its
+// temporary folder in cwd (programs that run at once would otherwise share one); a program still
 // running after the deadline is killed.
 Outcome run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                     const std::string &display = "", const std::string &config = "") {
@@ -46,10 +47,11 @@ Outcome run_program(const std::string &program, const std::vector<std::string> &
   for (char **e = environ; *e; ++e) {
     const std::string v = *e;
     if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-        v.rfind("XDG_DATA_HOME=", 0) == 0)
+        v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TMPDIR=", 0) == 0)
       continue;
     env.push_back(v);
   }
+  env.push_back("TMPDIR=" + cwd);
   env.push_back("XDG_CONFIG_HOME=" + (config.empty() ? std::string(YOL_TEST_HOME) + "/config" : config));
   env.push_back(std::string("XDG_DATA_HOME=") + YOL_TEST_HOME + "/data");
   if (!display.empty()) env.push_back("DISPLAY=" + display);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_qelem.h"
@@ -688,7 +689,7 @@ t_atom_long sysmenu_eventhandler(void *, t_sysmenu_event *event, void *) {
   t_object *yol = gensym("yol")->s_thing;
   if (!yol) return 0;  // nobody to update the menu
   method fn = getfn(yol, gensym("updatemenu"));
-  if (fn) fn(yol, event->menu);
+  if (fn) selector_call<void *(*)(t_object *, void *)>(fn, yol, event->menu);
   return 0;
 }
 

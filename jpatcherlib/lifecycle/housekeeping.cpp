@@ -478,7 +478,7 @@ t_symbol *jpatcher_nextuntitled(void) {
 }
 
 t_jpatcher *jpatcher_newdefault(void) {
-  auto *x = static_cast<t_jpatcher *>(object_new(CLASS_NOBOX, sym("jpatcher")));
+  auto *x = static_cast<t_jpatcher *>(object_new_typed(CLASS_NOBOX, sym("jpatcher"), 0, nullptr));
   if (!x) return nullptr;
   x->p_name = jpatcher_nextuntitled();
   object_attr_setchar(x, sym("locked"), 0);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "obj/selectorcall.h"
 #include "menus/jmenu_internal.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
@@ -139,7 +140,8 @@ t_atom_long jmenu_askupdate(t_object *receiver, t_symbol *message, bool report) 
   if (!fn) return -1;
   if (!report && fn == reinterpret_cast<method>(nullfn)) return -1;
   t_atom_long state = 0;
-  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(fn(receiver, message, &state)));
+  return static_cast<t_atom_long>(
+      reinterpret_cast<t_ptr_int>(selector_call<void *(*)(t_object *, t_symbol *, t_atom_long *)>(fn, receiver, message, &state)));
 }
 
 void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text) {

@@ -2,6 +2,7 @@
 // menus of menu definitions, with the window they concern published while they run.
 #include <cstring>
 
+#include "obj/selectorcall.h"
 #include "menus/jmenu_internal.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_object.h"
@@ -15,7 +16,7 @@ t_object *s_popuptarget = nullptr;
 t_object *assoc_of(t_object *window, bool report) {
   method fn = report ? getfn(window, jmenu_syms().getassoc) : zgetfn(window, jmenu_syms().getassoc);
   if (!fn || fn == reinterpret_cast<method>(nullfn)) return nullptr;
-  return static_cast<t_object *>(fn(window));
+  return static_cast<t_object *>(selector_call<void *(*)(t_object *)>(fn, window));
 }
 
 }  // namespace

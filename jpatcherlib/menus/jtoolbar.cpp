@@ -1,5 +1,6 @@
 // Toolbars: named lists of buttons, each naming a command (the button runs it) or a menu (the
 // button pops it up), resolved once when made; clicks and the status the window toolbar shows.
+#include "obj/selectorcall.h"
 #include "menus/jmenu_internal.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -82,7 +83,8 @@ t_jtoolbar *jtoolbar_lookup(t_symbol *name) {
 
 void jtoolbar_funall(t_jtoolbar *x, method fn, void *arg) {
   if (!x || !fn) return;
-  for (t_atom_long i = 0, n = linklist_getsize(x->items); i < n; ++i) fn(linklist_getindex(x->items, i), arg);
+  for (t_atom_long i = 0, n = linklist_getsize(x->items); i < n; ++i)
+    selector_call<void *(*)(void *, void *)>(fn, linklist_getindex(x->items, i), arg);
 }
 
 void jtoolbaritem_processclick(t_jtoolbaritem *x, t_object *window, t_atom_long popup, t_atom_long px,

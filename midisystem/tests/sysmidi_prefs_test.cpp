@@ -20,7 +20,7 @@ TEST_F(MidiSystem, ShutdownWritesEachDriversLinesInOrder) {
   sched_close();
   EXPECT_EQ(log(), (std::vector<std::string>{"tdrv saveprefs #MD", "tdrv2 saveprefs #MD", "tdrv stop"}));
   EXPECT_EQ(read_prefs("midi@tdrv.txt"),
-            "yol midi driverselect ;\r"
+            "yol midi driverselect \"\";\r"  // the empty symbol, written so that it reads back
             "#SM portabbrev innum in1 1;\r"
             "#SM portoffset innum in1 16;\r"
             "#SM portenable in1 1 0;\r"
@@ -33,7 +33,7 @@ TEST_F(MidiSystem, ShutdownWritesEachDriversLinesInOrder) {
             "#SM portenable out1 0 1;\r"
             "#MD mine 5;\r");
   EXPECT_EQ(read_prefs("midi@tdrv2.txt"),
-            "yol midi driverselect ;\r"
+            "yol midi driverselect \"\";\r"  // the empty symbol, written so that it reads back
             "#SM portabbrev innum second 0;\r"
             "#SM portoffset innum second 0;\r"
             "#SM portenable second 1 0;\r"
