@@ -1,4 +1,5 @@
 // The test and benchmark host of the audio API framework.
+#include "obj/selectorcall.h"
 #include "audiohost.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ t_yol_err audiohost_build(t_audiohost *h, t_object **objects, t_atom_long count)
     }
     if ((err = dspchain_addobject(h->chain, reinterpret_cast<t_sigobject *>(objects[k]))) != YOL_ERR_NONE)
       break;
-    dsp[static_cast<size_t>(k)](objects[k], h->records.data(), h->counts.data());
+    callback_call(dsp[static_cast<size_t>(k)], objects[k], h->records.data(), h->counts.data());
   }
   const t_yol_err end = dspchain_end(h->chain);
   if (err == YOL_ERR_NONE) err = end;

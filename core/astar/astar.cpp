@@ -1,5 +1,6 @@
 // The grid search: open nodes in buckets by total cost (so the cheapest is always at hand) indexed
 // by node id, closed nodes by node id.
+#include "obj/selectorcall.h"
 #include "astar/astar.h"
 
 #include <cstdlib>
@@ -174,7 +175,7 @@ t_atom_long astar_process(t_astar *x, t_int32 startx, t_int32 starty, t_int32 go
       if (sets.closed.count(id)) continue;
       t_int32 cost = cur->n_cost;
       if (nx != goalx || ny != goaly)  // stepping onto the goal costs nothing
-        cost += static_cast<t_int32>(movement ? movement(x->a_owner, x, cur, nx, ny, dir)
+        cost += static_cast<t_int32>(movement ? callback_call(movement, x->a_owner, x, cur, nx, ny, dir)
                                               : astar_movementcost(x, cur, nx, ny, dir));
       t_astarnode *n = nullptr;
       if (auto open = sets.opentable.find(id); open != sets.opentable.end()) {

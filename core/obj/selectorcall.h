@@ -26,4 +26,11 @@ YOL_CALL_BY_SELECTOR inline auto selector_call(method m, A &&...args) {
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)(void)>(m))(std::forward<A>(args)...);
 }
 
+// Calls a callback that its owner registered through a function type whose first parameter is a
+// generic object (the owner's own record in the callee), the same rule as above.
+template <typename F, typename... A>
+YOL_CALL_BY_SELECTOR inline auto callback_call(F f, A &&...args) {
+  return f(std::forward<A>(args)...);
+}
+
 #endif

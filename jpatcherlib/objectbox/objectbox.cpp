@@ -226,8 +226,8 @@ void bind_object(t_jnewobj *x, t_object *obj, t_object *patcher) {
 }
 
 // Whether older patcher text may box the newest object: not when that is the patcher the box goes
-// into (right after the patcher's header), which cannot hold itself, nor a box of it (right after
-// another box message), which is held already. Posts why not.
+// into (right after the patcher's header), which cannot hold itself, nor a box or cord of it (right
+// after another box message or a "connect"), which the patcher holds already. Posts why not.
 bool boxable_newest(t_jbox *box, t_object *patcher) {
   t_jpatcher *p = patcher ? reinterpret_cast<t_jpatcher *>(patcher) : box->b_patcher;
   t_object *newest = g_yol_newest;
@@ -236,6 +236,8 @@ bool boxable_newest(t_jbox *box, t_object *patcher) {
     why = "a patcher cannot be boxed inside itself";
   else if (p && p->p_boxes && linklist_objptr2index(p->p_boxes, newest) >= 0)
     why = "the newest object is a box already";
+  else if (p && p->p_lines && linklist_objptr2index(p->p_lines, newest) >= 0)
+    why = "the newest object is a patch cord";
   if (!why) return true;
   object_error(reinterpret_cast<t_object *>(p), "newobj: %s", why);
   return false;

@@ -393,6 +393,10 @@ TEST_F(Malformed, OlderFormatPatchers) {
       {"a box of a box",
        "#N vpatcher 10 10 300 300;\n#P newex 10 40 30 196617 t b;\n#P newobj 10 10 50 196617 t b;\n#P pop;\n",
        2, "the newest object is a box already"},
+      {"a box of a cord",
+       "#N vpatcher 10 10 300 300;\n#P newex 10 40 30 196617 t b;\n#P newex 10 80 30 196617 + 1;\n#P connect 1 0 0 0;\n"
+       "#P newobj 10 10 50 196617 t b;\n#P pop;\n",
+       3, "the newest object is a patch cord"},
       {"no pop", "#N vpatcher 10 10 300 300;\n#N vpatcher 20 20 200 200;\n#P newex 10 40 30 196617 t b;\n", -1,
        "no \"pop\" closes it"},
       {"a pop too many", "#N vpatcher 10 10 300 300;\n#P pop;\n#P pop;\n", 0, "no such object"},
