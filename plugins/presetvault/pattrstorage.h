@@ -1,0 +1,210 @@
+// The "pattrstorage" object of the presetvault plug-in: its record, the records of its client tree,
+// and the functions its source files share.
+//
+// Source files: presetvault.c (the entry point), pattrstorage.c (the class, attributes, creation,
+// loading, freeing and the object's own queries), registry.c (the client tree: registration,
+// harvest, notifications, forgetting and purging), names.c (aliases, subscriptions, the client
+// list and "locate"), values.c (clients' cached values), pattrwin.c (the client and storage
+// windows' entry points). Slots, recall and the storage file add files of their own and register
+// their messages in pattrstorage_addmethods.
+#ifndef PRESETVAULT_PATTRSTORAGE_H
+#define PRESETVAULT_PATTRSTORAGE_H
+
+#include "pattr_common.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_hashtab.h"
+#include "yol/ext_linklist.h"
+#include "yol/ext_qelem.h"
+
+struct _pattrwin;
+struct _filewatcher;
+
+// The storage object. Attributes are the char and symbol fields named by their attribute.
+typedef struct _pattrstorage {
+  t_object ob;
+  void *obex;
+  t_object *patcher;                // the patcher that holds the object ("#P" at creation)
+  t_symbol *name;                   // "name"; the box's scripting name once loaded
+  t_symbol *filename;               // storage file name
+  struct _pattrwin *clientwindow;   // open client window, or null
+  struct _pattrwin *storagewindow;  // open storage window, or null
+  t_linklist *itemlist;             // holds the root item of the client tree; null before loading
+  t_hashtab *aliastab;              // alias -> long name (symbols)
+  t_hashtab *lookuptab;             // client box or attribute object -> t_pattrlookup (owned)
+  t_hashtab *nametab;               // long name -> t_pattritem (not owned)
+  t_atom_long curslot, curslot2, lastslot;
+  t_atom_long curcount;  // meaningful atoms of curatoms (1 or 3)
+  t_atom curatoms[3];    // slot, second slot, fraction
+  void *parsestack;
+  t_atom_long parsedepth;
+  t_atom_long parseslot, parselock;
+  t_symbol *parseslotname;
+  char flat;
+  char autopattr_vis;
+  char dirty;   // changes mark the patcher modified
+  char edited;  // the clients' state differs from the current slot
+  char filedirty;
+  char savemode;
+  char recalling;  // a recall is running
+  char loading;    // from creation until the loading step ends
+  t_uint8 *usedslots;
+  t_linklist *slotnames;
+  char outputmode;  // 0 to 4
+  char greedy;      // 0 to 2
+  char autorestore;
+  char notifymode;  // "client_add" / "client_remove" out of the dump outlet
+  char changemode;
+  char forcechange;
+  t_symbol *watchfile;
+  short watchpath;
+  t_qelem *loadqelem;      // set at creation; sets loadbangqelem
+  t_qelem *loadbangqelem;  // runs the loading step
+  char autowatch;
+  struct _filewatcher *filewatcher;
+  t_qelem *reharvestqelem;  // rebuilds the client tree, keeping the items
+  char *writebuf;
+  t_atom_long writelen;
+  char backupmode;
+  char autorestoring;
+  char activewritemode;
+  char parseclientstate;
+  char renumbering;
+  char subscribemode;
+  t_linklist *subscriptions;  // subscribed names (symbols, not owned)
+  char harvestguard;          // set while a nested storage's arrival rebuilds the tree
+  char loadfailed;            // the loading step stopped: the box refused its name
+} t_pattrstorage;
+
+// One node of a storage's client tree (class "pattritem").
+typedef struct _pattritem {
+  t_object ob;
+  t_symbol *name;      // short name
+  t_symbol *longname;  // name relative to the storage
+  t_symbol *alias;     // or null
+  t_object *obj;       // the client's box ("<<top>>" for a root without parent); null: forgotten
+  t_symbol *attr;      // attribute of the box's object, or null for the whole value
+  t_atom_long priority;
+  char isautopattr;
+  char interp;
+  char isstorage;
+  float interp_arg;
+  t_symbol *interp_table;
+  char active;
+  t_atom_long ac;  // the last known value, owned
+  t_atom *av;
+  t_linklist *slotlist;  // slot records
+  t_linklist *children;  // child items (owned)
+  void *target;          // key in lookuptab: the attribute object, else obj
+  t_pattrstorage *owner;
+  char fromautopattr;
+  t_hashtab *slottab;  // slot records by number (not owned)
+} t_pattritem;
+
+// An entry of lookuptab (class "pattrlookup").
+typedef struct _pattrlookup {
+  t_object ob;
+  t_atom_long reserved;  // stays 0
+  t_pattritem *item;
+} t_pattrlookup;
+
+// One client's value in one slot (class "pattrslot").
+typedef struct _pattrslot {
+  t_object ob;
+  t_atom_long number;
+  t_atom_long ac;
+  t_atom *av;  // owned
+} t_pattrslot;
+
+// The storage's selectors and output words, interned once by the entry point.
+typedef struct _pv_syms {
+  t_symbol *current, *edited, *dumpout, *name, *varname, *modified, *attr_modified, *free, *notify;
+  t_symbol *client_add, *client_remove, *clientlist, *done, *subscriptionlist, *alias, *resolvealias;
+  t_symbol *getpattr_separator, *yol, *newobj, *getname, *front, *isgreedy, *bubble_now, *getvalueof;
+  t_symbol *getattachtab, *object, *default_active, *default_priority, *default_interp, *active, *priority;
+  t_symbol *interp, *read, *B;
+} t_pv_syms;
+extern t_pv_syms g_pv;
+
+// ---- Classes (pattrstorage.c, registry.c) ------------------------------------------------------
+void pattrstorage_initclass(void);
+void pattrstorage_helpers_init(void);  // "pattritem", "pattrlookup", "pattrslot"
+t_pattritem *pattritem_new(t_symbol *name, t_pattrstorage *owner);
+t_pattrlookup *pattrlookup_new(t_pattritem *item);
+t_pattrslot *pattrslot_new(t_atom_long number);
+
+// ---- Helpers (pattrstorage.c) ------------------------------------------------------------------
+// The separator text asked of the application object ("::" when there is none).
+const char *pattrstorage_separator(void);
+// The box of the storage, or null.
+t_object *pattrstorage_box(t_pattrstorage *x);
+// The parent of the storage's patcher, or the symbol "<<top>>".
+void *pattrstorage_parentslot(t_pattrstorage *x);
+// While loading, puts the call off to the low-priority queue with its arguments and answers 1;
+// after a failed load drops it and answers 1; otherwise 0.
+t_atom_long pattrstorage_defer_while_loading(t_pattrstorage *x, method fn, t_symbol *s, t_atom_long argc,
+                                             t_atom *argv);
+// Marks the patcher modified when "dirty" is set.
+void pattrstorage_setdirty(t_pattrstorage *x);
+// Sends the storage the message when its class has a handler for it (handlers of other parts).
+void pattrstorage_send_if(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+
+// ---- The client tree (registry.c) --------------------------------------------------------------
+t_ptr_int pattrstorage_pattr_new(t_pattrstorage *x, void **patchers, t_symbol **names, t_atom_long n,
+                                 t_atom_long found);
+t_ptr_int pattrstorage_autopattr_new(t_pattrstorage *x, void **patchers, t_symbol **names, t_atom_long n,
+                                     t_atom_long found);
+t_yol_err pattrstorage_notify(t_pattrstorage *x, t_symbol *s, t_symbol *msg, void *sender, void *data);
+t_linklist *pattrstorage_getitemlist(t_pattrstorage *x);
+void pattrstorage_purge(t_pattrstorage *x);
+t_yol_err pattrstorage_greedy(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv);
+void pattrstorage_reharvest(t_pattrstorage *x);
+void pattrstorage_harvest_start(t_pattrstorage *x, t_atom_long fresh);
+// The continuation answer of a registration.
+t_ptr_int pattrstorage_greedy_search(t_pattrstorage *x);
+t_pattritem *pattrstorage_resolve_object(void *where, t_object *object, t_symbol *attr, t_pattritem **parent);
+t_pattritem *pattrstorage_resolve_name_long(t_linklist *list, const char *text, t_pattritem **parent);
+// The item registered under the long name, or null (also before the tree exists).
+t_pattritem *pattrstorage_item_named(t_pattrstorage *x, t_symbol *longname);
+t_yol_err pattrstorage_getvalueof(t_object *box, t_symbol *attr, t_atom_long *ac, t_atom **av);
+t_yol_err pattrstorage_setvalueof(t_object *box, t_symbol *attr, t_atom_long ac, t_atom *av);
+void pattrstorage_item_forget(t_pattrstorage *x, t_pattritem *item);
+void pattrstorage_itemlist_forget(t_pattrstorage *x, t_linklist *list);
+void pattrstorage_itemlist_free(t_pattrstorage *x, t_linklist *list);
+void pattrstorage_active_iter(t_linklist *list, t_atom_long value);
+t_atom_long pattrstorage_pattritem_sort(void *a, void *b);
+// Finders for linklist_findfirst.
+t_atom_long pattritem_find_name(void *item, void *name);
+t_atom_long pattritem_find_obj(void *item, void *obj);
+t_atom_long pattritem_find_live(void *item, void *unused);
+
+// ---- Names (names.c) ---------------------------------------------------------------------------
+void pattrstorage_alias(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_alias_getalias(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_alias_resolvealias(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_alias_attach(t_pattrstorage *x);
+t_symbol *pattrstorage_alias_lookup(t_pattrstorage *x, t_symbol *longname);
+void pattrstorage_subscribe(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_unsubscribe(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_getsubscriptionlist(t_pattrstorage *x);
+t_yol_err pattrstorage_subscribemode(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv);
+t_atom_long pattrstorage_matches_subscription(t_pattrstorage *x, void **patchers, t_symbol **names,
+                                              t_atom_long n);
+void pattrstorage_getclientlist(t_pattrstorage *x);
+void pattrstorage_locate(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+
+// ---- Values (values.c) -------------------------------------------------------------------------
+// Refreshes the item's cached value from its client; 1 when the change is to be output.
+t_atom_long pattrstorage_item_data_get(t_pattrstorage *x, t_pattritem *item);
+// 1 when the two values are equal (never while forcechange is set).
+t_atom_long pattrstorage_compare_atoms(t_pattrstorage *x, t_atom_long ac1, t_atom *av1, t_atom_long ac2,
+                                       t_atom *av2);
+// Outputs the item's long name followed by its cached value.
+void pattrstorage_item_output(t_pattrstorage *x, t_pattritem *item);
+
+// ---- Windows (pattrwin.c) ----------------------------------------------------------------------
+void pattrwin_init(void);
+void pattrstorage_pattrwin_q(t_pattrstorage *x);
+void pattrwin_cwin_setcellvalue(t_pattrstorage *x, t_pattritem *item);
+void pattrstorage_closewindows(t_pattrstorage *x);
+
+#endif

@@ -1,0 +1,60 @@
+// The entry point of the presetvault plug-in: the parameter storage object "pattrstorage", its
+// helper classes and the shared naming code.
+#include "pattrstorage.h"
+#include "yol/commonsyms.h"
+#include "yol/ext_symbol.h"
+
+// The kernel's common symbols, fetched by the entry point.
+__attribute__((visibility("hidden"))) t_common_symbols_table *_common_symbols;
+
+t_pv_syms g_pv;
+
+static void presetvault_symbols(void) {
+  g_pv.current = gensym("current");
+  g_pv.edited = gensym("edited");
+  g_pv.dumpout = gensym("dumpout");
+  g_pv.name = gensym("name");
+  g_pv.varname = gensym("varname");
+  g_pv.modified = gensym("modified");
+  g_pv.attr_modified = gensym("attr_modified");
+  g_pv.free = gensym("free");
+  g_pv.notify = gensym("notify");
+  g_pv.client_add = gensym("client_add");
+  g_pv.client_remove = gensym("client_remove");
+  g_pv.clientlist = gensym("clientlist");
+  g_pv.done = gensym("done");
+  g_pv.subscriptionlist = gensym("subscriptionlist");
+  g_pv.alias = gensym("alias");
+  g_pv.resolvealias = gensym("resolvealias");
+  g_pv.getpattr_separator = gensym("getpattr_separator");
+  g_pv.yol = gensym("yol");
+  g_pv.newobj = gensym("newobj");
+  g_pv.getname = gensym("getname");
+  g_pv.front = gensym("front");
+  g_pv.isgreedy = gensym("isgreedy");
+  g_pv.bubble_now = gensym("bubble_now");
+  g_pv.getvalueof = gensym("getvalueof");
+  g_pv.getattachtab = gensym("getattachtab");
+  g_pv.object = gensym("object");
+  g_pv.default_active = gensym("default_active");
+  g_pv.default_priority = gensym("default_priority");
+  g_pv.default_interp = gensym("default_interp");
+  g_pv.active = gensym("active");
+  g_pv.priority = gensym("priority");
+  g_pv.interp = gensym("interp");
+  g_pv.read = gensym("read");
+  g_pv.B = gensym("#B");
+}
+
+__attribute__((visibility("default"))) int presetvault_main(void *bundle) __asm__("main");
+
+int presetvault_main(void *bundle) {
+  (void)bundle;
+  _common_symbols = common_symbols_gettable();  // 1. the common symbols
+  pattrwin_init();                              // 2. the window classes
+  pattrstorage_helpers_init();                  // 3. pattritem, pattrlookup, pattrslot
+  pattr_common_init();                          // 4. the naming code and pattr_obex
+  pattrstorage_initclass();                     // 5. pattrstorage
+  presetvault_symbols();                        // 6. the selectors and output words
+  return 0;
+}
