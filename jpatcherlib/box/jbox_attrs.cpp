@@ -208,12 +208,16 @@ GETTER(get_object) {
   return out_obj(argc, argv, jbox_get_object(x));
 }
 
+// The box beside b in box order. The list's node cache makes a walk by neighbours one step each.
 t_jbox *neighbour(t_jbox *b, int step) {
   t_jpatcher *p = b->b_patcher;
   if (!p || !p->p_boxes) return nullptr;
-  t_atom_long i = linklist_objptr2index(p->p_boxes, b);
-  if (i < 0) return nullptr;
-  return static_cast<t_jbox *>(linklist_getindex(p->p_boxes, i + step));
+  void *n = nullptr;
+  if (step > 0)
+    linklist_next(p->p_boxes, b, &n);
+  else
+    linklist_prev(p->p_boxes, b, &n);
+  return static_cast<t_jbox *>(n);
 }
 template <int Step>
 GETTER(get_neighbour) {

@@ -5,7 +5,13 @@
    and "list" set it, "bang" outputs it, "getvalueof" and "setvalueof" read and write it. Every
    change is output and notified as "modified" to the objects attached to its box. Attributes:
    "name", "default_active" (1), "default_priority" (0), "default_interp" (up to two atoms), and
-   "announcements", how many times a storage asked it to announce itself. */
+   "announcements", how many times a storage asked it to announce itself.
+
+   Beside it, "knob": the same value without the client's part (a named box that an autopattr can
+   offer), and a double of "autopattr": named after itself like "pattr", it announces itself with
+   "autopattr_new", offers every named box of its patcher but parameter objects ("getattachtab",
+   "resolvename"), and tells the storages of one client more or less with "add NAME" and
+   "drop NAME". */
 #include <stddef.h>
 #include <string.h>
 
@@ -14,6 +20,7 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_hashtab.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_outlet.h"
@@ -40,7 +47,7 @@ typedef struct _pattr_double {
   t_atom_long announcements;  // "bubble_now" calls so far
 } t_pattr_double;
 
-static t_class *s_double_class;
+static t_class *s_double_class, *s_knob_class, *s_autopattr_class;
 
 static void double_output(t_pattr_double *x) {
   if (x->ac == 1 && x->av[0].a_type == A_LONG)
@@ -118,8 +125,8 @@ static t_yol_err double_name(t_pattr_double *x, t_object *attr, t_atom_long argc
   return 0;
 }
 
-static void *double_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  t_pattr_double *x = (t_pattr_double *)object_alloc(s_double_class);
+static t_pattr_double *value_new(t_class *c, t_atom_long argc, t_atom *argv) {
+  t_pattr_double *x = (t_pattr_double *)object_alloc(c);
   if (!x) return NULL;
   t_atom_long lead = attr_args_offset(argc, argv);
   x->patcher = gensym("#P")->s_thing;
@@ -128,15 +135,134 @@ static void *double_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   x->ac = 1;
   atom_setlong(x->av, 0);
   x->default_active = 1;
-  attr_args_process(x, argc, argv);
-  x->namer = (t_object *)object_new(CLASS_NOBOX, gensym("pattr_obex"), x, x->patcher, NULL, x->name);
-  if (x->namer) object_method(x->namer, gensym("setname"), x->name);
   return x;
+}
+
+// The object's box takes its name once it exists (through "pattr_obex").
+static t_object *namer_new(t_object *x, t_object *patcher, t_symbol *name) {
+  t_object *namer = (t_object *)object_new(CLASS_NOBOX, gensym("pattr_obex"), x, patcher, NULL, name);
+  if (namer) object_method(namer, gensym("setname"), name);
+  return namer;
+}
+
+static void *double_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
+  t_pattr_double *x = value_new(s_double_class, argc, argv);
+  if (!x) return NULL;
+  attr_args_process(x, argc, argv);
+  x->namer = namer_new((t_object *)x, x->patcher, x->name);
+  return x;
+}
+
+static void *knob_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
+  return value_new(s_knob_class, argc, argv);
 }
 
 static void double_free(t_pattr_double *x) {
   if (x->namer) freeobject(x->namer);
   object_obex_free(x);
+}
+
+// ---- autopattr ---------------------------------------------------------------------------------
+
+typedef struct _autopattr_double {
+  t_object ob;
+  void *obex;
+  t_object *patcher;
+  t_symbol *name;
+  t_object *namer;
+  t_hashtab *attached;  // client name -> box (not owned)
+} t_autopattr_double;
+
+static t_hashtab *autopattr_getattachtab(t_autopattr_double *x, void *a, void *b) {
+  t_atom_long n = 0;
+  t_symbol **keys = NULL;
+  hashtab_getkeys(x->attached, &n, &keys);
+  for (t_atom_long i = 0; i < n; ++i) hashtab_chuckkey(x->attached, keys[i]);
+  if (keys) sysmem_freeptr(keys);
+  for (t_object *box = jpatcher_get_firstobject(x->patcher); box; box = jbox_get_nextobject(box)) {
+    t_object *o = jbox_get_object(box);
+    t_symbol *name = pattr_common_jbox_get_varname(box);
+    t_symbol *cls = object_classname(o);
+    if (name && o && o != (t_object *)x && cls != g_pattr.pattr && cls != g_pattr.pattrstorage &&
+        cls != g_pattr.autopattr)
+      hashtab_store_safe(x->attached, name, box);
+  }
+  return x->attached;
+}
+
+static t_object *autopattr_resolvename(t_autopattr_double *x, t_symbol *name) {
+  t_object *box = NULL;
+  autopattr_getattachtab(x, NULL, NULL);
+  return hashtab_lookup(x->attached, name, &box) == 0 ? box : NULL;
+}
+
+static void autopattr_add(t_autopattr_double *x, t_symbol *name) {
+  object_notify(x, g_pattr.autopattr_notify_new, name);
+}
+static void autopattr_drop(t_autopattr_double *x, t_symbol *name) {
+  object_notify(x, g_pattr.autopattr_notify_free, name);
+}
+static void autopattr_bubble_now(t_autopattr_double *x, void *unused) {
+  pattr_common_bubble((t_object *)x, g_pattr.autopattr_new);
+}
+static t_object *autopattr_getp(t_autopattr_double *x) { return x->patcher; }
+static t_symbol *autopattr_getn(t_autopattr_double *x) { return x->name; }
+
+static t_yol_err autopattr_name(t_autopattr_double *x, t_object *attr, t_atom_long argc, t_atom *argv) {
+  t_symbol *s = argc > 0 && argv ? atom_getsym(argv) : NULL;
+  if (!s || !s->s_name[0]) return -1;
+  x->name = s;
+  t_object *box = NULL;
+  if (object_obex_lookup(x, gensym("#B"), &box) != 0 || !box) return 0;
+  jbox_set_varname(box, s);
+  t_symbol *back = pattr_common_jbox_get_varname(box);
+  if (back) x->name = back;
+  autopattr_bubble_now(x, NULL);
+  return 0;
+}
+
+static void *autopattr_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
+  t_autopattr_double *x = (t_autopattr_double *)object_alloc(s_autopattr_class);
+  if (!x) return NULL;
+  x->patcher = gensym("#P")->s_thing;
+  x->name = argc > 0 && argv[0].a_type == A_SYM ? atom_getsym(argv) : symbol_unique();
+  x->attached = hashtab_new(0);
+  x->namer = namer_new((t_object *)x, x->patcher, x->name);
+  return x;
+}
+
+static void autopattr_free(t_autopattr_double *x) {
+  if (x->namer) freeobject(x->namer);
+  if (x->attached) hashtab_chuck(x->attached);
+  object_obex_free(x);
+}
+
+static void autopattr_initclass(void) {
+  t_class *c = class_new("autopattr", (method)autopattr_new, (method)autopattr_free,
+                         (t_atom_long)sizeof(t_autopattr_double), (method)0L, A_GIMME, 0);
+  class_obexoffset_set(c, (t_atom_long)offsetof(t_autopattr_double, obex));
+  class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, (method)0L, (method)autopattr_name,
+                                   offsetof(t_autopattr_double, name)));
+  class_addmethod(c, (method)autopattr_getattachtab, "getattachtab", A_CANT, 0);
+  class_addmethod(c, (method)autopattr_resolvename, "resolvename", A_CANT, 0);
+  class_addmethod(c, (method)autopattr_add, "add", A_SYM, 0);
+  class_addmethod(c, (method)autopattr_drop, "drop", A_SYM, 0);
+  class_addmethod(c, (method)autopattr_bubble_now, "bubble_now", A_CANT, 0);
+  class_addmethod(c, (method)autopattr_getp, "getp", A_CANT, 0);
+  class_addmethod(c, (method)autopattr_getn, "getn", A_CANT, 0);
+  class_register(CLASS_BOX, c);
+  s_autopattr_class = c;
+}
+
+// ---- Entry --------------------------------------------------------------------------------------
+
+static void addvaluemethods(t_class *c) {
+  class_addmethod(c, (method)double_int, "int", A_LONG, 0);
+  class_addmethod(c, (method)double_float, "float", A_FLOAT, 0);
+  class_addmethod(c, (method)double_list, "list", A_GIMME, 0);
+  class_addmethod(c, (method)double_bang, "bang", 0);
+  class_addmethod(c, (method)double_getvalueof, "getvalueof", A_CANT, 0);
+  class_addmethod(c, (method)double_setvalueof, "setvalueof", A_CANT, 0);
 }
 
 __attribute__((visibility("default"))) int pattr_double_main(void *bundle) __asm__("main");
@@ -158,17 +284,20 @@ int pattr_double_main(void *bundle) {
                                          offsetof(t_pattr_double, default_interp)));
   class_addattr(c, attr_offset_new("announcements", gensym("long"), 0, (method)0L, (method)0L,
                                    offsetof(t_pattr_double, announcements)));
-  class_addmethod(c, (method)double_int, "int", A_LONG, 0);
-  class_addmethod(c, (method)double_float, "float", A_FLOAT, 0);
-  class_addmethod(c, (method)double_list, "list", A_GIMME, 0);
-  class_addmethod(c, (method)double_bang, "bang", 0);
+  addvaluemethods(c);
   class_addmethod(c, (method)method_true, "ispattr", A_CANT, 0);
   class_addmethod(c, (method)double_bubble_now, "bubble_now", A_CANT, 0);
   class_addmethod(c, (method)double_getp, "getp", A_CANT, 0);
   class_addmethod(c, (method)double_getn, "getn", A_CANT, 0);
-  class_addmethod(c, (method)double_getvalueof, "getvalueof", A_CANT, 0);
-  class_addmethod(c, (method)double_setvalueof, "setvalueof", A_CANT, 0);
   class_register(CLASS_BOX, c);
   s_double_class = c;
+
+  c = class_new("knob", (method)knob_new, (method)object_obex_free, (t_atom_long)sizeof(t_pattr_double),
+                (method)0L, A_GIMME, 0);
+  class_obexoffset_set(c, (t_atom_long)offsetof(t_pattr_double, obex));
+  addvaluemethods(c);
+  class_register(CLASS_BOX, c);
+  s_knob_class = c;
+  autopattr_initclass();
   return 0;
 }

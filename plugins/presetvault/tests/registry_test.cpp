@@ -8,6 +8,9 @@
 namespace pvtest {
 namespace {
 
+int g_freed = 0;
+void count_free(t_object *) { ++g_freed; }
+
 class Registry : public StorageFixture {
  protected:
   static t_pattritem *item(t_pattrstorage *x, const char *longname) {
@@ -118,6 +121,42 @@ TEST_F(Registry, AStorageBelowStopsTheBubblingUnlessTheOneAboveIsGreedy) {
   EXPECT_EQ(clientlist(inner, "inner"), (Lines{"clientlist gain", "clientlist done"}));
 }
 
+// An autopattr level is transparent: its clients are named from the level that holds it, its own
+// item by its name; it adds and drops clients by notification, and a subscription admits each of
+// its clients by its full name alone.
+TEST_F(Registry, TheClientsOfAnAutopattr) {
+  t_object *p = loaded("autopattr.yolpat");
+  t_pattrstorage *x = storage(p, "pv");
+  EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist voice::b",
+                                        "clientlist voice::solo", "clientlist done"}));
+  t_pattritem *ap = item(x, "voice::ap");
+  ASSERT_NE(ap, nullptr);
+  EXPECT_EQ(ap->isautopattr, 1);
+  ASSERT_NE(item(x, "voice::a"), nullptr);
+  EXPECT_EQ(item(x, "voice::a")->fromautopattr, 1);
+  EXPECT_EQ(item(x, "voice::a")->obj, box(p, "voice::a"));
+
+  send(x, "outputmode 1");
+  console.clear();
+  send(obj(p, "voice::a"), "int 3");
+  EXPECT_EQ(out("pv"), (Lines{"voice::a 3"}));
+  send(x, "outputmode 0");
+
+  t_object *autopattr = obj(p, "voice::ap");
+  send(autopattr, "drop b");
+  EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist voice::solo", "clientlist done"}));
+  send(autopattr, "add b");
+  EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist voice::b",
+                                        "clientlist voice::solo", "clientlist done"}));
+
+  send(x, "subscribe voice::a");
+  send(x, "subscribemode 1");
+  EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist done"}));
+  send(autopattr, "drop b");
+  send(autopattr, "add b");
+  EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist done"}));
+}
+
 TEST_F(Registry, AClientsChangeRefreshesItsItem) {
   t_object *p = loaded("tree.yolpat");
   t_pattrstorage *x = storage(p, "pv");
@@ -135,11 +174,16 @@ TEST_F(Registry, AClientsChangeRefreshesItsItem) {
   EXPECT_EQ(atom_getsym(freq->av + 2), gensym("x"));
   EXPECT_EQ(out("pv"), (Lines{"gain 5"}));
 
-  // Announced again, the client keeps one lookup entry (the one replaced is freed, which the leak
-  // checker of the sanitizer build sees).
+  // Announced again, the client keeps one lookup entry: the one it replaces is freed.
   const t_atom_long entries = hashtab_getsize(x->lookuptab);
+  auto *lookups = reinterpret_cast<t_mclass *>(class_findbyname(CLASS_NOBOX, gensym("pattrlookup")));
+  ASSERT_EQ(lookups->c_freefun, nullptr);
+  lookups->c_freefun = yol_method(count_free);
+  g_freed = 0;
   object_method(gain, gensym("bubble_now"), nullptr);
   object_method(gain, gensym("bubble_now"), nullptr);
+  lookups->c_freefun = nullptr;
+  EXPECT_EQ(g_freed, 2);
   EXPECT_EQ(hashtab_getsize(x->lookuptab), entries);
 }
 

@@ -1,8 +1,8 @@
-// What the tests of the parameter-storage plug-in share: the plug-in and the test double of the
-// "pattr" class loaded through the loader from their bundles, as the program loads plug-ins; the
-// application object (it answers the name separator); patchers from the fixture files; the main
-// tick run by hand; the console lines "name: text" of the print objects the fixtures connect to
-// the storages.
+// What the tests of the parameter-storage plug-in share: the plug-in and the test doubles of the
+// "pattr" and "autopattr" classes loaded through the loader from their bundles, as the program
+// loads plug-ins; the application object (it answers the name separator); patchers from the
+// fixture files; the main tick run by hand; the console lines "name: text" of the print objects
+// the fixtures connect to the storages.
 #ifndef PRESETVAULT_TESTS_STORAGE_FIXTURE_H
 #define PRESETVAULT_TESTS_STORAGE_FIXTURE_H
 
@@ -11,37 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "bundle_internal.h"
+#include "bundle_loader.h"
 #include "console_capture.h"
-#include "files/loader_internal.h"
-#include "files/path_internal.h"
 #include "harness/patcher_harness.h"
 #include "pattrstorage.h"
 #include "sched/qelem_internal.h"
 #include "test_atoms.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
-#include "yol/ext_machoglue.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_script.h"
 
 namespace pvtest {
-
-// Loads the bundle name.ylo of the folder with the loader (binding the API framework first, once).
-inline bool load_bundle(const char *folder, const char *name) {
-  static bool bound = false;
-  if (!bound) {
-    loader_init();
-    bundle_setmainpath(YOL_TEST_APP_BUNDLE);
-    machoglue_init();
-    bound = true;
-  }
-  t_fsref ref;
-  if (fsref_fromnative(&ref, folder) != 0) return false;
-  const short path = path_fromfsref(&ref);
-  return path && external_load((std::string(name) + ".ylo").c_str(), path, gensym(name)) == 0;
-}
 
 inline std::string data(const std::string &name) { return std::string(YOL_TEST_DATA_DIR) + "/" + name; }
 
@@ -50,8 +32,8 @@ class StorageFixture : public ::testing::Test {
   static void SetUpTestSuite() {
     patcherharness::start(false);
     yolapp_receiver_init();
-    static const bool loaded =
-        load_bundle(YOL_TEST_BUNDLES, "pattr") && load_bundle(YOL_TEST_EXTENSIONS, "presetvault");
+    static const bool loaded = yoltest::load_bundle(YOL_TEST_APP_BUNDLE, YOL_TEST_BUNDLES, "pattr") &&
+                               yoltest::load_bundle(YOL_TEST_APP_BUNDLE, YOL_TEST_EXTENSIONS, "presetvault");
     ASSERT_TRUE(loaded);
   }
   void TearDown() override {
