@@ -103,3 +103,19 @@ function(yol_plugin_bundle target)
     add_dependencies(yolapp_bundle ${target})
   endif()
 endfunction()
+
+# yol_plugin_imports_test(target IMPORTS list WITHOUT import): the test TARGET.imports_checked, which
+# runs the build's import check on a copy of the plug-in with the list less one name it takes:
+# the check must fail and remove the copy.
+function(yol_plugin_imports_test target)
+  cmake_parse_arguments(ARG "" "IMPORTS;WITHOUT" "" ${ARGN})
+  set(reduced ${CMAKE_CURRENT_BINARY_DIR}/imports_without_${ARG_WITHOUT}.txt)
+  file(STRINGS ${ARG_IMPORTS} imports REGEX "^[a-z]")
+  list(REMOVE_ITEM imports ${ARG_WITHOUT})
+  list(JOIN imports "\n" imports)
+  file(WRITE ${reduced} "${imports}\n")
+  add_test(NAME ${YOL_TEST_PREFIX}${target}.imports_checked
+           COMMAND sh -c "cp \"$1\" \"$2\" && ! \"$3\" \"$4\" check-imports \"$5\" \"$6\" \"$7\" \"$2\" && test ! -e \"$2\""
+                   sh $<TARGET_FILE:${target}> ${CMAKE_CURRENT_BINARY_DIR}/${target}.copy ${Python3_EXECUTABLE}
+                   ${PROJECT_SOURCE_DIR}/tools/gen_api.py ${reduced} ${CMAKE_NM} $<TARGET_FILE:YolAPI>)
+endfunction()

@@ -5,15 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
-#include "bundle_internal.h"
-#include "files/loader_internal.h"
-#include "files/path_internal.h"
+#include "bundle_loader.h"
 #include "yol/ext_dispatch.h"
-#include "yol/ext_loader.h"
-#include "yol/ext_machoglue.h"
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
@@ -137,17 +132,5 @@ t_yol_err audiohost_process(t_audiohost *h, const float *const *in, float *const
 }
 
 t_yol_err audiohost_loadplugin(const char *appbundle, const char *folder, const char *name) {
-  static bool bound = false;
-  if (!bound) {
-    loader_init();
-    bundle_setmainpath(appbundle);
-    machoglue_init();
-    bound = true;
-  }
-  t_fsref ref;
-  if (fsref_fromnative(&ref, folder) != 0) return YOL_ERR_GENERIC;
-  const short path = path_fromfsref(&ref);
-  if (!path) return YOL_ERR_GENERIC;
-  const std::string file = std::string(name) + ".ylo";
-  return external_load(file.c_str(), path, gensym(name)) == 0 ? YOL_ERR_NONE : YOL_ERR_GENERIC;
+  return yoltest::load_bundle(appbundle, folder, name) ? YOL_ERR_NONE : YOL_ERR_GENERIC;
 }

@@ -393,43 +393,6 @@ static void nested_storage(t_pattrstorage *x, t_pattritem *item) {
   x->harvestguard = 0;
 }
 
-t_ptr_int pattrstorage_pattr_new(t_pattrstorage *x, void **patchers, t_symbol **names, t_atom_long n,
-                                 t_atom_long found) {
-  t_ptr_int answer = 0;
-  if (!admit(x, patchers, names, n, found, 0, &answer)) return answer;
-  const char *sep = pattrstorage_separator();
-  t_linklist *list = x->itemlist;
-  t_text longname = {0};
-  for (t_atom_long k = n - 1; k >= 0 && list; --k) {
-    t_symbol *s = names[k] ? names[k] : g_pattr.empty;
-    t_object *b = level_box(patchers[k], s);
-    if (k < n - 1) {
-      if (longname.len) text_append(&longname, sep);
-      text_append(&longname, s->s_name);
-    }
-    if (!b) break;
-    t_pattritem *item = level_item(x, list, s, b, "could not allocate internal patcher storage item");
-    if (!item) {
-      text_free(&longname);
-      return 0;
-    }
-    item->longname = text_sym(&longname);
-    pattrstorage_addnew(x, item, k == 0);
-    if (k > 0) {
-      list = children_of(x, item);
-      continue;
-    }
-    t_object *o = jbox_get_object(b);
-    if (o && object_classname(o) == g_pattr.pattrstorage)
-      nested_storage(x, item);
-    else if (o && object_classname(o) == g_pattr.pattr)
-      apply_pattr_defaults(x, item, o);
-  }
-  text_free(&longname);
-  pattrstorage_pattrwin_q(x);
-  return pattrstorage_greedy_search(x);
-}
-
 // Registers the named boxes of an autopattr (its attach table) under its item.
 static t_ptr_int autopattr_clients(t_pattrstorage *x, t_pattritem *item, t_object *o, void *patcher,
                                    const char *prefix) {
@@ -472,10 +435,13 @@ static t_ptr_int autopattr_clients(t_pattrstorage *x, t_pattritem *item, t_objec
   return 1;
 }
 
-t_ptr_int pattrstorage_autopattr_new(t_pattrstorage *x, void **patchers, t_symbol **names, t_atom_long n,
-                                     t_atom_long found) {
+// Both registrations: the walk from the storage's level down to the client, one item per level.
+// For an autopattr every level is a level (with children), the last one the autopattr's, whose
+// clients come from its attach table under the prefix of the levels between.
+static t_ptr_int register_path(t_pattrstorage *x, void **patchers, t_symbol **names, t_atom_long n,
+                               t_atom_long found, int autopattr) {
   t_ptr_int answer = 0;
-  if (!admit(x, patchers, names, n, found, 1, &answer)) return answer;
+  if (!admit(x, patchers, names, n, found, autopattr, &answer)) return answer;
   const char *sep = pattrstorage_separator();
   t_linklist *list = x->itemlist;
   t_text longname = {0}, prefix = {0};
@@ -498,11 +464,17 @@ t_ptr_int pattrstorage_autopattr_new(t_pattrstorage *x, void **patchers, t_symbo
       break;
     }
     item->longname = text_sym(&longname);
-    pattrstorage_addnew(x, item, 0);
-    list = children_of(x, item);
-    if (k == 0 && list) {
+    pattrstorage_addnew(x, item, !autopattr && k == 0);
+    if (k > 0 || autopattr) list = children_of(x, item);
+    if (k > 0 || !list) continue;
+    t_object *o = jbox_get_object(b);
+    if (autopattr) {
       item->isautopattr = 1;
-      if (!autopattr_clients(x, item, jbox_get_object(b), patchers[0], prefix.len ? prefix.s : "")) ok = 0;
+      if (!autopattr_clients(x, item, o, patchers[0], prefix.len ? prefix.s : "")) ok = 0;
+    } else if (o && object_classname(o) == g_pattr.pattrstorage) {
+      nested_storage(x, item);
+    } else if (o && object_classname(o) == g_pattr.pattr) {
+      apply_pattr_defaults(x, item, o);
     }
   }
   text_free(&longname);
@@ -510,6 +482,16 @@ t_ptr_int pattrstorage_autopattr_new(t_pattrstorage *x, void **patchers, t_symbo
   if (!ok) return 0;
   pattrstorage_pattrwin_q(x);
   return pattrstorage_greedy_search(x);
+}
+
+t_ptr_int pattrstorage_pattr_new(t_pattrstorage *x, void **patchers, t_symbol **names, t_atom_long n,
+                                 t_atom_long found) {
+  return register_path(x, patchers, names, n, found, 0);
+}
+
+t_ptr_int pattrstorage_autopattr_new(t_pattrstorage *x, void **patchers, t_symbol **names, t_atom_long n,
+                                     t_atom_long found) {
+  return register_path(x, patchers, names, n, found, 1);
 }
 
 // ---- Harvest ------------------------------------------------------------------------------------

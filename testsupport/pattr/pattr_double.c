@@ -31,12 +31,18 @@
 
 enum { PATTR_DOUBLE_ATOMS = 32 };
 
-typedef struct _pattr_double {
+// What the named doubles begin with.
+typedef struct _named {
   t_object ob;
   void *obex;
   t_object *patcher;
   t_symbol *name;
-  t_object *namer;  // the pattr_obex that names the box
+  t_object *namer;   // the pattr_obex that names the box
+  t_symbol *bubble;  // the selector the object announces itself with
+} t_named;
+
+typedef struct _pattr_double {
+  t_named n;
   void *outlet;
   t_atom_long ac;
   t_atom av[PATTR_DOUBLE_ATOMS];
@@ -108,11 +114,11 @@ static void double_bubble_now(t_pattr_double *x, void *unused) {
   pattr_common_bubble((t_object *)x, NULL);
 }
 
-static t_object *double_getp(t_pattr_double *x) { return x->patcher; }
-static t_symbol *double_getn(t_pattr_double *x) { return x->name; }
+static t_object *named_getp(t_named *x) { return x->patcher; }
+static t_symbol *named_getn(t_named *x) { return x->name; }
 
-// "name": the box takes the name (or a free variant of it) and the client announces itself.
-static t_yol_err double_name(t_pattr_double *x, t_object *attr, t_atom_long argc, t_atom *argv) {
+// "name": the box takes the name (or a free variant of it) and the object announces itself.
+static t_yol_err named_setname(t_named *x, t_object *attr, t_atom_long argc, t_atom *argv) {
   t_symbol *s = argc > 0 && argv ? atom_getsym(argv) : NULL;
   if (!s || !s->s_name[0]) return -1;
   x->name = s;
@@ -121,16 +127,46 @@ static t_yol_err double_name(t_pattr_double *x, t_object *attr, t_atom_long argc
   jbox_set_varname(box, s);
   t_symbol *back = pattr_common_jbox_get_varname(box);
   if (back) x->name = back;
-  pattr_common_bubble((t_object *)x, NULL);
+  pattr_common_bubble((t_object *)x, x->bubble);
   return 0;
 }
 
-static t_pattr_double *value_new(t_class *c, t_atom_long argc, t_atom *argv) {
-  t_pattr_double *x = (t_pattr_double *)object_alloc(c);
+// Made from "class [name] ..." in a box: the patcher of the box and the name (a unique one without).
+static t_named *named_alloc(t_class *c, t_atom_long argc, t_atom *argv, t_symbol *bubble) {
+  t_named *x = (t_named *)object_alloc(c);
   if (!x) return NULL;
   t_atom_long lead = attr_args_offset(argc, argv);
   x->patcher = gensym("#P")->s_thing;
   x->name = lead > 0 && argv[0].a_type == A_SYM ? atom_getsym(argv) : symbol_unique();
+  x->bubble = bubble;
+  return x;
+}
+
+// The object's box takes its name once it exists (through "pattr_obex").
+static void named_start(t_named *x) {
+  x->namer = (t_object *)object_new(CLASS_NOBOX, gensym("pattr_obex"), x, x->patcher, NULL, x->name);
+  if (x->namer) object_method(x->namer, gensym("setname"), x->name);
+}
+
+static void named_free(t_named *x) {
+  if (x->namer) freeobject(x->namer);
+  object_obex_free(x);
+}
+
+static void named_bubble_now(t_named *x, void *unused) { pattr_common_bubble((t_object *)x, x->bubble); }
+
+static void named_addmethods(t_class *c, method bubble_now) {
+  class_obexoffset_set(c, (t_atom_long)offsetof(t_named, obex));
+  class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, (method)0L, (method)named_setname,
+                                   offsetof(t_named, name)));
+  class_addmethod(c, bubble_now, "bubble_now", A_CANT, 0);
+  class_addmethod(c, (method)named_getp, "getp", A_CANT, 0);
+  class_addmethod(c, (method)named_getn, "getn", A_CANT, 0);
+}
+
+static t_pattr_double *value_new(t_class *c, t_atom_long argc, t_atom *argv) {
+  t_pattr_double *x = (t_pattr_double *)named_alloc(c, argc, argv, NULL);
+  if (!x) return NULL;
   x->outlet = outlet_new(x, NULL);
   x->ac = 1;
   atom_setlong(x->av, 0);
@@ -138,18 +174,11 @@ static t_pattr_double *value_new(t_class *c, t_atom_long argc, t_atom *argv) {
   return x;
 }
 
-// The object's box takes its name once it exists (through "pattr_obex").
-static t_object *namer_new(t_object *x, t_object *patcher, t_symbol *name) {
-  t_object *namer = (t_object *)object_new(CLASS_NOBOX, gensym("pattr_obex"), x, patcher, NULL, name);
-  if (namer) object_method(namer, gensym("setname"), name);
-  return namer;
-}
-
 static void *double_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   t_pattr_double *x = value_new(s_double_class, argc, argv);
   if (!x) return NULL;
   attr_args_process(x, argc, argv);
-  x->namer = namer_new((t_object *)x, x->patcher, x->name);
+  named_start(&x->n);
   return x;
 }
 
@@ -157,19 +186,10 @@ static void *knob_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   return value_new(s_knob_class, argc, argv);
 }
 
-static void double_free(t_pattr_double *x) {
-  if (x->namer) freeobject(x->namer);
-  object_obex_free(x);
-}
-
 // ---- autopattr ---------------------------------------------------------------------------------
 
 typedef struct _autopattr_double {
-  t_object ob;
-  void *obex;
-  t_object *patcher;
-  t_symbol *name;
-  t_object *namer;
+  t_named n;
   t_hashtab *attached;  // client name -> box (not owned)
 } t_autopattr_double;
 
@@ -179,7 +199,7 @@ static t_hashtab *autopattr_getattachtab(t_autopattr_double *x, void *a, void *b
   hashtab_getkeys(x->attached, &n, &keys);
   for (t_atom_long i = 0; i < n; ++i) hashtab_chuckkey(x->attached, keys[i]);
   if (keys) sysmem_freeptr(keys);
-  for (t_object *box = jpatcher_get_firstobject(x->patcher); box; box = jbox_get_nextobject(box)) {
+  for (t_object *box = jpatcher_get_firstobject(x->n.patcher); box; box = jbox_get_nextobject(box)) {
     t_object *o = jbox_get_object(box);
     t_symbol *name = pattr_common_jbox_get_varname(box);
     t_symbol *cls = object_classname(o);
@@ -202,54 +222,28 @@ static void autopattr_add(t_autopattr_double *x, t_symbol *name) {
 static void autopattr_drop(t_autopattr_double *x, t_symbol *name) {
   object_notify(x, g_pattr.autopattr_notify_free, name);
 }
-static void autopattr_bubble_now(t_autopattr_double *x, void *unused) {
-  pattr_common_bubble((t_object *)x, g_pattr.autopattr_new);
-}
-static t_object *autopattr_getp(t_autopattr_double *x) { return x->patcher; }
-static t_symbol *autopattr_getn(t_autopattr_double *x) { return x->name; }
-
-static t_yol_err autopattr_name(t_autopattr_double *x, t_object *attr, t_atom_long argc, t_atom *argv) {
-  t_symbol *s = argc > 0 && argv ? atom_getsym(argv) : NULL;
-  if (!s || !s->s_name[0]) return -1;
-  x->name = s;
-  t_object *box = NULL;
-  if (object_obex_lookup(x, gensym("#B"), &box) != 0 || !box) return 0;
-  jbox_set_varname(box, s);
-  t_symbol *back = pattr_common_jbox_get_varname(box);
-  if (back) x->name = back;
-  autopattr_bubble_now(x, NULL);
-  return 0;
-}
-
 static void *autopattr_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  t_autopattr_double *x = (t_autopattr_double *)object_alloc(s_autopattr_class);
+  t_autopattr_double *x =
+      (t_autopattr_double *)named_alloc(s_autopattr_class, argc, argv, g_pattr.autopattr_new);
   if (!x) return NULL;
-  x->patcher = gensym("#P")->s_thing;
-  x->name = argc > 0 && argv[0].a_type == A_SYM ? atom_getsym(argv) : symbol_unique();
   x->attached = hashtab_new(0);
-  x->namer = namer_new((t_object *)x, x->patcher, x->name);
+  named_start(&x->n);
   return x;
 }
 
 static void autopattr_free(t_autopattr_double *x) {
-  if (x->namer) freeobject(x->namer);
   if (x->attached) hashtab_chuck(x->attached);
-  object_obex_free(x);
+  named_free(&x->n);
 }
 
 static void autopattr_initclass(void) {
   t_class *c = class_new("autopattr", (method)autopattr_new, (method)autopattr_free,
                          (t_atom_long)sizeof(t_autopattr_double), (method)0L, A_GIMME, 0);
-  class_obexoffset_set(c, (t_atom_long)offsetof(t_autopattr_double, obex));
-  class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, (method)0L, (method)autopattr_name,
-                                   offsetof(t_autopattr_double, name)));
+  named_addmethods(c, (method)named_bubble_now);
   class_addmethod(c, (method)autopattr_getattachtab, "getattachtab", A_CANT, 0);
   class_addmethod(c, (method)autopattr_resolvename, "resolvename", A_CANT, 0);
   class_addmethod(c, (method)autopattr_add, "add", A_SYM, 0);
   class_addmethod(c, (method)autopattr_drop, "drop", A_SYM, 0);
-  class_addmethod(c, (method)autopattr_bubble_now, "bubble_now", A_CANT, 0);
-  class_addmethod(c, (method)autopattr_getp, "getp", A_CANT, 0);
-  class_addmethod(c, (method)autopattr_getn, "getn", A_CANT, 0);
   class_register(CLASS_BOX, c);
   s_autopattr_class = c;
 }
@@ -270,11 +264,9 @@ __attribute__((visibility("default"))) int pattr_double_main(void *bundle) __asm
 int pattr_double_main(void *bundle) {
   (void)bundle;
   pattr_common_init();
-  t_class *c = class_new("pattr", (method)double_new, (method)double_free,
-                         (t_atom_long)sizeof(t_pattr_double), (method)0L, A_GIMME, 0);
-  class_obexoffset_set(c, (t_atom_long)offsetof(t_pattr_double, obex));
-  class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, (method)0L, (method)double_name,
-                                   offsetof(t_pattr_double, name)));
+  t_class *c = class_new("pattr", (method)double_new, (method)named_free, (t_atom_long)sizeof(t_pattr_double),
+                         (method)0L, A_GIMME, 0);
+  named_addmethods(c, (method)double_bubble_now);
   class_addattr(c, attr_offset_new("default_active", gensym("long"), 0, (method)0L, (method)0L,
                                    offsetof(t_pattr_double, default_active)));
   class_addattr(c, attr_offset_new("default_priority", gensym("long"), 0, (method)0L, (method)0L,
@@ -286,15 +278,12 @@ int pattr_double_main(void *bundle) {
                                    offsetof(t_pattr_double, announcements)));
   addvaluemethods(c);
   class_addmethod(c, (method)method_true, "ispattr", A_CANT, 0);
-  class_addmethod(c, (method)double_bubble_now, "bubble_now", A_CANT, 0);
-  class_addmethod(c, (method)double_getp, "getp", A_CANT, 0);
-  class_addmethod(c, (method)double_getn, "getn", A_CANT, 0);
   class_register(CLASS_BOX, c);
   s_double_class = c;
 
   c = class_new("knob", (method)knob_new, (method)object_obex_free, (t_atom_long)sizeof(t_pattr_double),
                 (method)0L, A_GIMME, 0);
-  class_obexoffset_set(c, (t_atom_long)offsetof(t_pattr_double, obex));
+  class_obexoffset_set(c, (t_atom_long)offsetof(t_named, obex));
   addvaluemethods(c);
   class_register(CLASS_BOX, c);
   s_knob_class = c;
