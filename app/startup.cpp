@@ -17,6 +17,7 @@
 #include "yol/ext_documents.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_filetype.h"
+#include "yol/ext_fontinfo.h"
 #include "yol/ext_fontmap.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_itm.h"
@@ -55,7 +56,6 @@ std::string executable_path() {
 }
 
 // Steps whose subsystem is not built yet: each keeps its place in the sequence.
-void fontinfo_init() {}         // font number and name tables
 void key_initclass() {}         // key and keyup objects
 void defaults_startup() {}      // object defaults
 void interface_init() {}        // menus, commands and toolbars from the interface file

@@ -9,6 +9,7 @@
 #include "shell/yolapp_modules.h"
 #include "yol/ext_qelem.h"
 #include "yol/ext_class.h"
+#include "yol/ext_fontinfo.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ GIMME(menus_setoption_pending)  // one named global option
 
 // ---- Fonts ----
 void fonts_favoritefont_pending(Y *, S *) {}         // a favourite of the font panel
-void fonts_fontinfo_pending(Y *, L, S *) {}          // a font number and name in the font table
 
 // ---- Documentation ----
 GIMME(doc_showdoc_pending)                // the documentation window on a page
@@ -113,7 +113,7 @@ void yolapp_addpending(t_class *c) {
   M(yol_genericfontmap, "genericfontmap", A_SYM, A_SYM);
   M(yol_savefontmap, "savefontmap", A_SYM, A_SYM);
   M(yol_genericsavefontmap, "genericsavefontmap", A_SYM, A_SYM);
-  M(fonts_fontinfo_pending, "fontinfo", A_LONG, A_SYM);
+  M(fontinfo_add, "fontinfo", A_LONG, A_SYM);
 
   M(yol_objectfile, "objectfile", A_SYM, A_SYM, A_DEFSYM);
 

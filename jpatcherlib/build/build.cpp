@@ -1,5 +1,7 @@
 // Building boxes and cords inside a patcher from descriptions, the patcher-wide state that building
 // needs, closing an older-format patcher and the loading passes.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -9,6 +11,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
+#include "yol/ext_fontinfo.h"
 #include "yol/ext_linklist.h"
 #include "yol/ext_loadbang.h"
 #include "yol/ext_obj.h"
@@ -29,10 +32,6 @@
 #include "obj/mess_internal.h"
 #include "patchline/patchline_internal.h"
 #include "patcher/jpatcher_index.h"
-
-// Font information of the graphics layer, when the program has it.
-extern "C" t_symbol *fontinfo_getname(short number) __attribute__((weak));
-extern "C" short fontinfo_getsize(short index) __attribute__((weak));
 
 namespace {
 
@@ -599,16 +598,16 @@ void jpatcher_clearsetfont(t_object *patcher) {
 
 t_atom_long jpatcher_getboxfont(t_object *patcher, t_atom_long fontnumber, t_atom_long *size, t_symbol **name) {
   t_jpatcher_oldfont *f = patcher ? P(patcher)->p_oldfont : nullptr;
-  auto font_named = [](t_atom_long n) -> t_symbol * {
-    return fontinfo_getname ? fontinfo_getname(static_cast<short>(n)) : nullptr;
-  };
+  auto font_named = [](t_atom_long n) -> t_symbol * { return fontinfo_getname(static_cast<short>(n)); };
   if (!f || f->number == -1) {
     if (name) *name = font_named(fontnumber);
     return fontnumber;
   }
   if (size) {
-    const auto index = static_cast<short>(f->size);
-    *size = fontinfo_getsize ? fontinfo_getsize(index) : index;
+    // The size comes from the file: a 16-bit size as older files held it.
+    const double given = std::isfinite(f->size) ? std::clamp(f->size, -32768., 32767.) : 0.;
+    const double scaled = fontinfo_getsize(static_cast<t_atom_long>(given));
+    *size = std::isfinite(scaled) ? static_cast<t_atom_long>(std::lround(std::clamp(scaled, -1e9, 1e9))) : 0;
   }
   if (name) {
     if (f->number != -100 && f->number != 0) {

@@ -238,7 +238,7 @@ void jpatcher_window(t_jpatcher *x, t_symbol *, t_atom_long argc, t_atom *argv) 
       name = x->p_default_fontname;
     else if (t_symbol *m = fontmap_getmapping(font, &mapped))
       name = m;
-    t_atom_long number = mapped ? 65336 : (fontinfo_getnumber ? fontinfo_getnumber(name) : -100);
+    t_atom_long number = mapped ? 65336 : fontinfo_getnumber(name);
     x->p_oldfont->name = name ? name : empty();
     x->p_oldfont->number = static_cast<t_int16>(number);
     if (argc > 2) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "yol/ext_fontinfo.h"
 #include "yol/ext_linklist.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
@@ -17,7 +18,6 @@ void pvar_connectsym(t_object *pvar, t_symbol *name) __attribute__((weak));
 void pvar_disconnectsym(t_object *pvar, t_symbol *name) __attribute__((weak));
 t_dictionary *jpatcher_monikerforobject(t_object *patcher, t_object *object) __attribute__((weak));
 const char *jclue_getmessage(const char *group, const char *key) __attribute__((weak));
-t_atom_long fontinfo_getnumber(t_symbol *name) __attribute__((weak));
 t_symbol *jwind_nextuntitled(void) __attribute__((weak));
 YOL_END_C
 

@@ -10,14 +10,12 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_fontinfo.h"
 #include "yol/ext_object.h"
 #include "yol/jbox.h"
 #include "yol/jobjectbox.h"
 #include "yol/jpatcher.h"
 #include "yol/jtextfield.h"
-
-// The system font table of older files (graphics layer); absent, the font name stays.
-extern "C" t_symbol *fontinfo_getname(short number) __attribute__((weak));
 
 namespace {
 
@@ -255,10 +253,8 @@ t_yol_err jbox_fontsize_set(t_jbox *box, void *, t_atom_long argc, t_atom *argv)
 
 void jbox_bfont(t_jbox *box, short size, short fontnumber) {
   if (!box) return;
-  if (fontinfo_getname) {
-    t_symbol *name = fontinfo_getname(fontnumber);
-    if (name && name != gensym("")) box->b_fontname = name;
-  }
+  t_symbol *name = fontinfo_getname(fontnumber);
+  if (name && name != gensym("")) box->b_fontname = name;
   if (size > 0) box->b_fontsize = size;
   object_method(box, gensym("fontchanged"));
 }

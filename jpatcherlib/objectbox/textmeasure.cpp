@@ -1,6 +1,7 @@
 // Text measuring from font files: fontconfig finds the file of a family and style, FreeType reads
-// its advances and vertical metrics in font units, scaled linearly to the size (no hinting, no
-// kerning), so that a text measures the same whatever the machine's rendering settings.
+// its advances, pair kerning and vertical metrics in font units, scaled linearly to the size (no
+// hinting), so that a text measures the same whatever the machine's rendering settings. A family
+// that no installed file has is measured in Arial's face.
 #include "textmeasure.h"
 
 #include <cctype>
@@ -65,18 +66,25 @@ struct FaceEntry {
   FT_Face face = nullptr;
   std::string file;
   double upem = 0;
-  double height = 0;     // line distance in font units
-  double charheight = 0; // ascender - descender in font units
-  std::map<std::uint32_t, double> advances;  // code point -> advance in font units
-  double ascii[128] = {};     // the advances of the first 128 code points
-  bool ascii_read[128] = {};  // which of them were read
+  double height = 0;      // line distance in font units
+  double charheight = 0;  // ascender - descender in font units
+  int index = 0;          // the face's index in its file
+  bool kerning = false;   // the face has a kerning table
+  struct Glyph {
+    FT_UInt index;
+    double advance;  // font units
+  };
+  std::map<std::uint32_t, Glyph> glyphs;  // code point -> glyph
+  Glyph ascii[128] = {};                  // the glyphs of the first 128 code points
+  bool ascii_read[128] = {};              // which of them were read
 };
 
 struct Library {
   std::mutex lock;
   bool tried = false;
   FT_Library ft = nullptr;
-  std::map<std::string, FaceEntry> faces;  // "family|face" -> face
+  std::map<std::string, FaceEntry> faces;       // "file|index" -> face
+  std::map<std::string, FaceEntry *> families;  // "family|face" -> its face, or null (no file)
   // The face of each font name (as boxes give it) and face bits asked for, found or not (null).
   std::map<std::pair<t_symbol *, t_atom_long>, FaceEntry *> byname;
 };
@@ -95,6 +103,7 @@ struct Release {
     for (auto &entry : lib.faces)
       if (entry.second.face) FT_Done_Face(entry.second.face);
     lib.faces.clear();
+    lib.families.clear();
     lib.byname.clear();
     if (lib.ft) FT_Done_FreeType(lib.ft);
     lib.ft = nullptr;
@@ -112,8 +121,17 @@ bool library_ready(Library &lib) {
   return lib.ft != nullptr;
 }
 
-// The font file of the family and face, through fontconfig; empty when none matches that family.
-std::string find_file(const char *family, t_atom_long face, int *index) {
+// Whether fontconfig's match is the family asked for (by any of its names, letter case ignored).
+bool is_family(FcPattern *match, const char *family) {
+  FcChar8 *name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8 *>(family)) == 0) return true;
+  return false;
+}
+
+// The font file of the family and face, through fontconfig; empty when none matches. With exact,
+// fontconfig's substitute for a family it does not have does not count.
+std::string find_file(const char *family, t_atom_long face, int *index, bool exact) {
   std::string out;
   FcPattern *pat = FcPatternCreate();
   if (!pat) return out;
@@ -125,6 +143,10 @@ std::string find_file(const char *family, t_atom_long face, int *index) {
   FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
   FcPattern *match = FcFontMatch(nullptr, pat, &res);
+  if (match && exact && !is_family(match, family)) {
+    FcPatternDestroy(match);
+    match = nullptr;
+  }
   if (match) {
     FcChar8 *file = nullptr;
     int idx = 0;
@@ -142,13 +164,19 @@ std::string find_file(const char *family, t_atom_long face, int *index) {
 FaceEntry *find_face(Library &lib, const Font &font) {
   const char *family = family_for(font.name);
   t_atom_long faceid = font.face & 3;
-  std::string key = std::string(family) + "|" + std::to_string(faceid);
-  auto it = lib.faces.find(key);
-  if (it != lib.faces.end()) return it->second.face ? &it->second : nullptr;
-  FaceEntry &e = lib.faces[key];
+  const std::string key = std::string(family) + "|" + std::to_string(faceid);
+  auto it = lib.families.find(key);
+  if (it != lib.families.end()) return it->second;
+  FaceEntry *&found = lib.families[key];
   int index = 0;
-  std::string file = find_file(family, faceid, &index);
+  std::string file = find_file(family, faceid, &index, true);
+  // A family no installed file has is set in Arial's face (fontconfig's choice for Arial when even
+  // that is missing).
+  if (file.empty()) file = find_file(family_for(nullptr), faceid, &index, false);
   if (file.empty()) return nullptr;
+  // Families that resolve to one file share its face.
+  FaceEntry &e = lib.faces[file + "|" + std::to_string(index)];
+  if (e.face) return found = &e;
   FT_Face f = nullptr;
   if (FT_New_Face(lib.ft, file.c_str(), index, &f) != 0 || !f || !FT_IS_SCALABLE(f) || f->units_per_EM == 0) {
     if (f) FT_Done_Face(f);
@@ -156,10 +184,12 @@ FaceEntry *find_face(Library &lib, const Font &font) {
   }
   e.face = f;
   e.file = file;
+  e.index = index;
+  e.kerning = FT_HAS_KERNING(f);
   e.upem = f->units_per_EM;
   e.height = f->height > 0 ? f->height : f->ascender - f->descender;
   e.charheight = f->ascender - f->descender;
-  return &e;
+  return found = &e;
 }
 
 // The face of the font; remembered by the name's symbol, so that the name is mapped and the font
@@ -174,21 +204,27 @@ FaceEntry *face_for(Library &lib, const Font &font) {
   return e;
 }
 
-double advance_units(FaceEntry &e, std::uint32_t cp) {
+const FaceEntry::Glyph &glyph_of(FaceEntry &e, std::uint32_t cp) {
   if (cp < 128 && e.ascii_read[cp]) return e.ascii[cp];
-  auto it = e.advances.find(cp);
-  if (it != e.advances.end()) return it->second;
+  auto it = e.glyphs.find(cp);
+  if (it != e.glyphs.end()) return it->second;
   FT_UInt gi = FT_Get_Char_Index(e.face, cp);
   FT_Fixed adv = 0;
   if (FT_Get_Advance(e.face, gi, FT_LOAD_NO_SCALE, &adv) != 0) adv = 0;
-  double units = static_cast<double>(adv);
+  const FaceEntry::Glyph g{gi, static_cast<double>(adv)};
   if (cp < 128) {
-    e.ascii[cp] = units;
     e.ascii_read[cp] = true;
-  } else {
-    e.advances.emplace(cp, units);
+    return e.ascii[cp] = g;
   }
-  return units;
+  return e.glyphs.emplace(cp, g).first->second;
+}
+
+// The kerning of a pair of glyphs in font units (0 without a kerning table).
+double kerning_units(const FaceEntry &e, FT_UInt left, FT_UInt right) {
+  if (!e.kerning || !left || !right) return 0;
+  FT_Vector k{0, 0};
+  if (FT_Get_Kerning(e.face, left, right, FT_KERNING_UNSCALED, &k) != 0) return 0;
+  return static_cast<double>(k.x);
 }
 #endif
 
@@ -217,7 +253,12 @@ double text_width(const Font &font, const char *text, std::size_t len) {
   std::lock_guard<std::mutex> g(lib.lock);
   if (FaceEntry *e = face_for(lib, font)) {
     double units = 0;
-    while (p < end) units += advance_units(*e, next_codepoint(p, end));
+    FT_UInt previous = 0;
+    while (p < end) {
+      const FaceEntry::Glyph &glyph = glyph_of(*e, next_codepoint(p, end));
+      units += glyph.advance + kerning_units(*e, previous, glyph.index);
+      previous = glyph.index;
+    }
     return units * size / e->upem;
   }
 #endif
@@ -249,6 +290,26 @@ double height_to_charheight_ratio(const Font &font) {
 #endif
   (void)font;
   return kFixedLine / kFixedChar;
+}
+
+bool face_metrics(const Font &font, FaceMetrics *out) {
+#if YOL_TEXTMEASURE_FREETYPE
+  Library &lib = library();
+  std::lock_guard<std::mutex> g(lib.lock);
+  if (FaceEntry *e = face_for(lib, font)) {
+    if (out) {
+      out->file = e->file;
+      out->index = e->index;
+      out->upem = e->upem;
+      out->ascender = e->face->ascender;
+      out->descender = e->face->descender;
+    }
+    return true;
+  }
+#endif
+  (void)font;
+  (void)out;
+  return false;
 }
 
 const char *font_file(const Font &font) {

@@ -7,6 +7,7 @@
 #define YOL_JPATCHER_TEXTMEASURE_H
 
 #include <cstddef>
+#include <string>
 
 #include "yol/ext_symbol.h"
 
@@ -15,12 +16,12 @@ namespace textmeasure {
 enum Face { FACE_REGULAR = 0, FACE_BOLD = 1, FACE_ITALIC = 2, FACE_BOLDITALIC = 3 };
 
 struct Font {
-  t_symbol *name;  // as boxes name it; null or empty: "Arial"
-  double size;     // points (one point per unit of patcher coordinates)
-  t_atom_long face;       // Face bits
+  t_symbol *name;    // as boxes name it; null or empty: "Arial"
+  double size;       // points (one point per unit of patcher coordinates)
+  t_atom_long face;  // Face bits
 };
 
-// Width of the UTF-8 text (len bytes) set in the font, without kerning.
+// Width of the UTF-8 text (len bytes) set in the font: the advances and the face's pair kerning.
 double text_width(const Font &font, const char *text, std::size_t len);
 // Distance between two baselines.
 double line_height(const Font &font);
@@ -30,6 +31,16 @@ double height_to_charheight_ratio(const Font &font);
 
 // The family the name maps to before fontconfig is asked ("Arial" -> "Liberation Sans" ...).
 const char *family_for(t_symbol *name);
+// The file and metrics of the face a font resolves to (the toolkit's fonts are made from it, so
+// that text drawn later measures as boxes were fitted); false when fixed metrics stand in.
+struct FaceMetrics {
+  std::string file;
+  int index;         // the face's index in the file
+  double upem;       // font units per em
+  double ascender;   // font units above the baseline
+  double descender;  // font units below it (negative)
+};
+bool face_metrics(const Font &font, FaceMetrics *out);
 // The font file the font resolves to, or the empty string when fixed metrics stand in.
 const char *font_file(const Font &font);
 // "freetype" when fonts are measured from their files, "fixed" when fixed metrics stand in.

@@ -26,6 +26,7 @@ TEST(TextMeasure, NamesMapToInstalledFaces) {
       {"Geneva", "DejaVu Sans", "DejaVuSans."},
       {"Courier", "Liberation Mono", "LiberationMono-Regular"},
       {"Monaco", "DejaVu Sans Mono", "DejaVuSansMono."},
+      {"Nosuch Family", "Nosuch Family", "LiberationSans-Regular"},  // no file has it: Arial's face
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,6 +60,17 @@ TEST(TextMeasure, WidthsAndHeightsFollowTheFaceMetrics) {
     SCOPED_TRACE(c.text);
     Font f{gensym(c.font), c.size, 0};
     EXPECT_NEAR(textmeasure::text_width(f, c.text, std::strlen(c.text)), c.units * c.size / 2048., 1e-9);
+  }
+  // Pairs of the face's kerning table come off the sum of the advances.
+  struct Pair {
+    const char *font, *pair;
+    double kerning;
+  } pairs[] = {{"Arial", "To", -227}, {"Arial", "AV", -152}, {"Geneva", "To", -348}, {"Courier", "To", 0}};
+  for (const Pair &c : pairs) {
+    SCOPED_TRACE(c.pair);
+    Font f{gensym(c.font), 12., 0};
+    const double apart = textmeasure::text_width(f, c.pair, 1) + textmeasure::text_width(f, c.pair + 1, 1);
+    EXPECT_NEAR(textmeasure::text_width(f, c.pair, 2), apart + c.kerning * 12. / 2048., 1e-9);
   }
   // Line distance of Liberation Sans: ascender 1854, descender 434, gap 67.
   Font arial{gensym("Arial"), 12., 0};

@@ -12,9 +12,11 @@
 #include "obj/mess_internal.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_binbuf.h"
+#include "yol/ext_fontinfo.h"
 #include "yol/ext_loader.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_sched.h"
+#include "yol/ext_yolapp.h"
 #include "yol/jpatcher_api.h"
 
 namespace {
@@ -75,9 +77,10 @@ TEST_F(BuildTest, AnUnknownClassBecomesAPlaceholderAtItsPosition) {
 
 TEST_F(BuildTest, PastingTheSameBoxesTwiceGivesNewIdsAndConnectsTheCopies) {
   auto paste = [&] {
-    t_dictionary *d = patcher_dict({box_entry("newobj", "+ 5", 10, 10, "obj-1"), box_entry("newobj", "+ 1", 10, 90, "obj-2"),
-                                    dictionary_new()},  // an entry without a class is skipped
-                                   {line_entry("obj-1", 0, "obj-2", 1)});
+    t_dictionary *d = patcher_dict(
+        {box_entry("newobj", "+ 5", 10, 10, "obj-1"), box_entry("newobj", "+ 1", 10, 90, "obj-2"),
+         dictionary_new()},  // an entry without a class is skipped
+        {line_entry("obj-1", 0, "obj-2", 1)});
     jpatcher_pastefromdictionary(p, d);
   };
   paste();
@@ -353,7 +356,8 @@ namespace {
 TEST_F(BuildTest, OlderPatcherTextBuildsBoxesAndNamesThem) {
   t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
   const char *text =
-      "#P newex 10 20 50 196617 + 5; #P objectname adder; #P noclick; #P newex 10 80 50 196617 * 2; #P background;";
+      "#P newex 10 20 50 196617 + 5; #P objectname adder; #P noclick; #P newex 10 80 50 196617 * 2; #P "
+      "background;";
   char *t = const_cast<char *>(text);
   binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
   t_object *before = gensym("#P")->s_thing;
@@ -371,6 +375,22 @@ TEST_F(BuildTest, OlderPatcherTextBuildsBoxesAndNamesThem) {
   EXPECT_EQ(B(times)->b_background, 1);
   EXPECT_EQ(B(adder)->b_background, 0);
   EXPECT_EQ(jpatcher_getlinecount(p), 0);
+}
+
+// The size of an older text's "setfont" goes through the font information's import scale, which
+// hands back a double.
+TEST_F(BuildTest, OlderTextFontSizesTakeTheImportScale) {
+  fontinfo_init();
+  g_yol_importfontscale = 2.;
+  t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
+  const char *text = "#P window setfont \"Sans Serif\" 12.; #P newex 10 20 50 196617 + 5;";
+  char *t = const_cast<char *>(text);
+  binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
+  EXPECT_EQ(jpatcher_pastefrombinbuf(p, b, 0), 0);
+  object_free(b);
+  g_yol_importfontscale = 1.;
+  ASSERT_EQ(boxes(), 1);
+  EXPECT_DOUBLE_EQ(B(nth(0))->b_fontsize, 24.);
 }
 
 }  // namespace
