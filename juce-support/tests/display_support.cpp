@@ -1,0 +1,31 @@
+// The toolkit writes window-manager properties under atoms it only looks up, and a display without
+// a window manager (the test command's) has never made them: they are made here, on a connection
+// held for the program's life (a server with no client left resets and forgets them).
+#include "display_support.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace texttest {
+
+bool prepare_display() {
+  static Display *held = [] {
+    const char *d = std::getenv("DISPLAY");
+    Display *display = d && *d ? XOpenDisplay(d) : nullptr;
+    if (display) {
+      for (const char *name :
+           {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+            "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
+            "_NET_FRAME_EXTENTS"})
+        XInternAtom(display, name, False);
+      XSync(display, False);
+    }
+    return display;
+  }();
+  return held != nullptr;
+}
+
+}  // namespace texttest
