@@ -26,6 +26,7 @@ t_jgraphics_state *state_new(t_jsurface *s, const AffineTransform &base) {
   st->line_width = 1.;
   st->source = jgraphics_pattern_create_rgba(0., 0., 0., 1.);
   st->colour = juce::Colours::black;
+  st->font.refcount = 1;
   return st;
 }
 

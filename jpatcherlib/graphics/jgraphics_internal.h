@@ -20,6 +20,13 @@ t_jsurface *jgraphics_surface_new(juce::Image *image);
 // Whether an image of that size may be made: both sides from 1 to 65535 and no more pixels than
 // the limit.
 bool jgraphics_image_size_allowed(t_atom_long width, t_atom_long height);
+// Hands the source's fill for one drawing (alpha lowers its opacity) to the toolkit context;
+// without a source the context keeps what it holds.
+void jgraphics_install_source(t_jgraphics_state *st, juce::Graphics &gr, double alpha);
+// Removes from a list of font names, from the last to the first, each name that is a style
+// variant of another: a name ending in a style (" bold", " italic" ...) whose base, or the base
+// followed by " plain", is in the list.
+void jfont_remove_style_variants(juce::StringArray &names);
 // Maps the point in place in single precision.
 void jgraphics_map_point(const juce::AffineTransform &t, double *x, double *y);
 // Removes a named surface from the shared image table (its last reference is going).

@@ -52,14 +52,6 @@ juce::PathStrokeType stroke_type(const t_jgraphics_state *st, float scale) {
   return juce::PathStrokeType(static_cast<float>(st->line_width) * scale, join, cap);
 }
 
-// Hands the source's fill for this drawing to the toolkit context; without a source the context
-// keeps what it holds.
-void install_source(t_jgraphics_state *st, juce::Graphics &gr, double alpha) {
-  if (!st->source) return;
-  if (const juce::FillType *f = st->source->getBrush(st->source_matrix.followedBy(st->base), alpha))
-    gr.setFillType(*f);
-}
-
 // An arc from a1 over the signed sweep. The path goes back to user space around it, so that the
 // user matrix maps the arc as a whole.
 void add_arc(t_jgraphics *g, double xc, double yc, double rx, double ry, double a1, double a2,
@@ -88,6 +80,12 @@ juce::Rectangle<int> fast_rect(const juce::Point<float> &p1, const juce::Point<f
 }
 
 }  // namespace
+
+void jgraphics_install_source(t_jgraphics_state *st, juce::Graphics &gr, double alpha) {
+  if (!st->source) return;
+  if (const juce::FillType *f = st->source->getBrush(st->source_matrix.followedBy(st->base), alpha))
+    gr.setFillType(*f);
+}
 
 YOL_BEGIN_C
 
@@ -304,7 +302,7 @@ void jgraphics_fill_preserve(t_jgraphics *g) {
   if (!gr) return;
   t_jgraphics_state *st = g->state;
   g->path.setUsingNonZeroWinding(st->fill_rule == JGRAPHICS_FILL_RULE_WINDING);
-  install_source(st, *gr, 1.);
+  jgraphics_install_source(st, *gr, 1.);
   gr->fillPath(g->path, st->base);
 }
 
@@ -336,7 +334,7 @@ void jgraphics_stroke_preserve(t_jgraphics *g) {
       juce::Path outline;
       type.createDashedStroke(outline, g->path, lengths, st->dash_count, AffineTransform(), 1.f);
       std::free(lengths);
-      install_source(st, *gr, 1.);
+      jgraphics_install_source(st, *gr, 1.);
       gr->fillPath(outline, st->base);
       return;
     }
@@ -344,7 +342,7 @@ void jgraphics_stroke_preserve(t_jgraphics *g) {
   }
   const juce::PathStrokeType type = stroke_type(st, stroke_scale(st->user.followedBy(st->base)));
   g->path.setUsingNonZeroWinding(st->fill_rule == JGRAPHICS_FILL_RULE_WINDING);
-  install_source(st, *gr, 1.);
+  jgraphics_install_source(st, *gr, 1.);
   gr->strokePath(g->path, type, st->base);
 }
 
@@ -356,7 +354,7 @@ void jgraphics_stroke(t_jgraphics *g) {
 void jgraphics_paint_with_alpha(t_jgraphics *g, double alpha) {
   juce::Graphics *gr = jgraphics_get_juce_graphics(g);
   if (!gr) return;
-  install_source(g->state, *gr, alpha);
+  jgraphics_install_source(g->state, *gr, alpha);
   gr->fillAll();
 }
 

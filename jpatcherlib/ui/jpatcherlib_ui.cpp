@@ -3,11 +3,18 @@
 
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jgraphics.h"
+#include "yol/juce_nativetext.h"
 
 namespace {
 
-// The 2D graphics layer (then the scriptable drawing class, when it exists).
-void graphics_step() { jgraphics_init(); }
+// The 2D graphics layer (then the scriptable drawing class, when it exists): its shared patterns,
+// the toolkit's typefaces from the installed font files, and the default family as start-up
+// finds it.
+void graphics_step() {
+  jgraphics_init();
+  yol::installTypefaces();
+  jfont_copy_juce_platform_fontname(nullptr, 0);
+}
 
 }  // namespace
 

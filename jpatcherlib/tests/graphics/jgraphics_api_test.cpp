@@ -6,6 +6,7 @@
 #include "graphics_fixture.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_bundle.h"
+#include "yol/ext_fontinfo.h"
 #include "yol/ext_machoglue.h"
 #include "yol/ext_sysmem.h"
 
@@ -23,6 +24,7 @@ F api(const char *name) {
 TEST(GraphicsApi, CallsThroughTheFrameworkReachTheGraphicsLayer) {
   bundle_setmainpath(YOL_TEST_APP_BUNDLE);
   machoglue_init();
+  fontinfo_init();
   ASSERT_NE(machoglue_framework(), nullptr);
   yoltest::ConsoleCapture console;
 
@@ -45,6 +47,22 @@ TEST(GraphicsApi, CallsThroughTheFrameworkReachTheGraphicsLayer) {
   EXPECT_EQ(std::memcmp(data, "\x89PNG", 4), 0);
   sysmem_freeptr(data);
   jgraphics_surface_destroy(s);
+  // The fonts and text layouts of group 24_jgraphics and the font information of 5_patcher.
+  t_jfont *f =
+      api<t_jfont *(*)(const char *, t_atom_long, t_atom_long, double)>("jfont_create")("Arial", 0, 0, 12);
+  ASSERT_NE(f, nullptr);
+  double w = 0;
+  api<void (*)(t_jfont *, const char *, double *, double *)>("jfont_text_measure")(f, "abc", &w, nullptr);
+  EXPECT_GT(w, 10.);
+  t_jtextlayout *l = api<t_jtextlayout *(*)(void)>("jtextlayout_create")();
+  api<void (*)(t_jtextlayout *, const char *, t_jfont *, double, double, double, double, t_atom_long,
+               t_atom_long)>("jtextlayout_set")(l, "abc", f, 0, 0, 100, 20, 1, 0);
+  EXPECT_EQ(api<t_atom_long (*)(t_jtextlayout *)>("jtextlayout_getnumchars")(l), 3);
+  jtextlayout_destroy(l);
+  api<void (*)(t_jfont *)>("jfont_destroy")(f);
+  EXPECT_EQ(api<t_atom_long (*)(void)>("jgraphics_system_canantialiastexttotransparentbg")(), 1);
+  EXPECT_STREQ(api<t_symbol *(*)(short)>("fontinfo_getname")(12077)->s_name, "Arial Black");
+  EXPECT_EQ(api<double (*)(t_atom_long)>("fontinfo_getsize")(12), 12.);
   EXPECT_EQ(console.count(), 0u);  // no "not implemented"
   bundle_setmainpath(nullptr);
 }

@@ -20,6 +20,8 @@ typedef struct _jsurface t_jsurface;    // a drawing target: an image, or a tool
 typedef struct _jpattern t_jpattern;    // a source: solid colour, gradient or surface
 typedef struct _jpath t_jpath;          // a stored path, in device space
 typedef struct _jsvg t_jsvg;            // an SVG drawing
+typedef struct _jfont t_jfont;          // a font
+typedef struct _jtextlayout t_jtextlayout;  // text laid out in a rectangle
 
 // Pixel formats of image surfaces. ARGB32 pixels are 32-bit 0xAARRGGBB values premultiplied by
 // alpha; RGB24 pixels are 3 bytes (blue, green, red); A8 pixels one alpha byte.
@@ -312,6 +314,130 @@ t_jsvg *jsvg_create_from_resource(const void *bundle, const char *resource_name)
 void jsvg_get_size(t_jsvg *svg, double *width, double *height);  // the extent from the origin
 void jsvg_render(t_jsvg *svg, t_jgraphics *g);  // under the user matrix, then the base transform
 void jsvg_destroy(t_jsvg *svg);
+
+// ---- Fonts ---------------------------------------------------------------------------------------------
+// A font's size is its character height (the height of its em, as box font sizes count) times the
+// font scale (1.0). Family names are the system's ("Arial", "Geneva", "Courier"): each resolves
+// to an installed face, a family none has to Arial's. Text is UTF-8.
+
+typedef enum _jgraphics_font_slant {
+  JGRAPHICS_SLANT_NORMAL = 0,
+  JGRAPHICS_SLANT_ITALIC = 1
+} t_jgraphics_font_slant;
+typedef enum _jgraphics_font_weight {
+  JGRAPHICS_WEIGHT_NORMAL = 0,
+  JGRAPHICS_WEIGHT_BOLD = 1
+} t_jgraphics_font_weight;
+
+// Ascent, descent and height of a font; the two advances are always 0.
+typedef struct _jgraphics_font_extents {
+  double ascent;
+  double descent;
+  double height;
+  double max_x_advance;
+  double max_y_advance;
+} t_jgraphics_font_extents;
+
+// Italic when slant is not 0, bold when weight is not 0.
+t_jfont *jfont_create(const char *family, t_atom_long slant, t_atom_long weight, double size);
+// The family of an older font number (fontinfo_getname), "Courier" when that is empty.
+t_jfont *jfont_create_from_yolfont(t_atom_long number, t_atom_long size);
+void jfont_reference(t_jfont *font);
+void jfont_destroy(t_jfont *font);
+void jfont_set_font_size(t_jfont *font, double size);
+void jfont_set_underline(t_jfont *font, char underline);
+void jfont_extents(t_jfont *font, t_jgraphics_font_extents *extents);
+// height gets the font's height; width (only when the text is not null) the width of the text on
+// one line, spaces at its end included.
+void jfont_text_measure(t_jfont *font, const char *utf8, double *width, double *height);
+// The text wrapped at wrapwidth: the width and height of its lines and their number.
+void jfont_text_measure_wrapped(t_jfont *font, const char *utf8, double wrapwidth,
+                                t_atom_long includewhitespace, double *width, double *height,
+                                t_atom_long *numlines);
+// The typeface's line height per character height (1 for a null font).
+double jfont_get_heighttocharheightratio(t_jfont *font);
+// The installed families without their style variants, as a new array of symbols that the caller
+// frees with sysmem_freeptr. 0.
+t_yol_err jfont_getfontlist(t_atom_long *count, t_symbol ***list);
+double jgraphics_getfontscale(void);
+void jgraphics_setfontscale(double scale);
+// The toolkit's default sans-serif family and the family for characters a font lacks (the
+// preferences' system and fallback fonts); the copies hold at most size - 1 bytes and a 0.
+void jfont_set_juce_default_fontname(const char *name);
+void jfont_set_juce_fallback_fontname(const char *name);
+void jfont_copy_juce_default_fontname(char *buffer, t_atom_long size);
+void jfont_copy_juce_fallback_fontname(char *buffer, t_atom_long size);
+// With a null buffer, records the default family as start-up finds it; else copies the record.
+void jfont_copy_juce_platform_fontname(char *buffer, t_atom_long size);
+// Native text rendering when it is on; otherwise 1 for "Arial" only.
+t_atom_long jgraphics_fontname_hasglyph(const char *family, t_atom_long character);
+
+// ---- Text in a context (the current state's font) -------------------------------------------------------
+void jgraphics_select_jfont(t_jgraphics *g, t_jfont *font);
+// A font of the family at the current font's height.
+void jgraphics_select_font_face(t_jgraphics *g, const char *family, t_atom_long slant, t_atom_long weight);
+void jgraphics_set_font_size(t_jgraphics *g, double size);
+void jgraphics_set_underline(t_jgraphics *g, char underline);
+void jgraphics_font_extents(t_jgraphics *g, t_jgraphics_font_extents *extents);
+void jgraphics_text_measure(t_jgraphics *g, const char *utf8, double *width, double *height);
+void jgraphics_text_measure_wrapped(t_jgraphics *g, const char *utf8, double wrapwidth,
+                                    t_atom_long includewhitespace, double *width, double *height,
+                                    t_atom_long *numlines);
+// One line with its baseline starting at the current point, in the source; the path is kept.
+void jgraphics_show_text(t_jgraphics *g, const char *utf8);
+
+// ---- Box fonts (the box attributes "fontname", "fontsize" and "fontface") ---------------------------------
+// The face (0 regular, 1 bold, 2 italic, 3 bold italic), its weight and its slant.
+t_atom_long jbox_fontface_to_weight_slant(t_object *box, t_atom_long *weight, t_atom_long *slant);
+t_atom_long jbox_get_font_weight(t_object *box);
+t_atom_long jbox_get_font_slant(t_object *box);
+t_jfont *jbox_createfont(t_object *box);
+
+// ---- Native text rendering (non-zero: on) -----------------------------------------------------------------
+t_atom_long jgraphics_getnativetextrendering(void);
+void jgraphics_setnativetextrendering(t_atom_long on);
+t_atom_long jgraphics_getnativetextrenderingtotransparentimages(void);
+void jgraphics_setnativetextrenderingtotransparentimages(t_atom_long on);
+double jgraphics_getmaxcharheightforsubpixelantialiasing(void);
+void jgraphics_setmaxcharheightforsubpixelantialiasing(double height);
+t_atom_long jgraphics_system_canantialiastexttotransparentbg(void);  // 1
+
+// ---- Text layouts
+// ------------------------------------------------------------------------------------------ Justification
+// bits (bits above them are dropped) and layout flags of jtextlayout_set.
+typedef enum _jgraphics_justification {
+  JGRAPHICS_JUSTIFY_LEFT = 1,
+  JGRAPHICS_JUSTIFY_RIGHT = 2,
+  JGRAPHICS_JUSTIFY_HCENTRED = 4,
+  JGRAPHICS_JUSTIFY_TOP = 8,
+  JGRAPHICS_JUSTIFY_BOTTOM = 16,
+  JGRAPHICS_JUSTIFY_VCENTRED = 32,
+  JGRAPHICS_JUSTIFY_HJUSTIFIED = 64,
+  JGRAPHICS_JUSTIFY_CENTRED = 36
+} t_jgraphics_justification;
+typedef enum _jgraphics_textlayout_flags {
+  JGRAPHICS_TEXTLAYOUT_ONELINE = 1,  // no wrapping: one line cut to the width
+  JGRAPHICS_TEXTLAYOUT_ELLIPSIS = 2  // with ONELINE, the cut line ends in "..."
+} t_jgraphics_textlayout_flags;
+
+t_jtextlayout *jtextlayout_create(void);
+t_jtextlayout *jtextlayout_withbgcolor(t_jgraphics *g, t_jrgba *bgcolor);
+void jtextlayout_destroy(t_jtextlayout *layout);
+// Lays the text out in the rectangle, in the coordinates it will be drawn in. Without box
+// placement (vertical or horizontally justified bits) the first baseline is y plus the font's
+// ascent.
+void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, double x, double y, double width,
+                     double height, t_atom_long justification, t_atom_long flags);
+void jtextlayout_settextcolor(t_jtextlayout *layout, t_jrgba *color);  // opaque black at first
+// The bounding box of all laid-out text and its number of lines (the range arguments are not
+// used); each output only when given.
+void jtextlayout_measure(t_jtextlayout *layout, t_atom_long startindex, t_atom_long numchars,
+                         t_atom_long includewhitespace, double *width, double *height, t_atom_long *numlines);
+void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g);
+t_atom_long jtextlayout_getnumchars(t_jtextlayout *layout);
+// A character's box and its code: 0, or -1 for a null layout or output.
+t_yol_err jtextlayout_getcharbox(t_jtextlayout *layout, t_atom_long index, t_rect *rect);
+t_yol_err jtextlayout_getchar(t_jtextlayout *layout, t_atom_long index, t_atom_long *character);
 
 YOL_END_C
 

@@ -12,6 +12,23 @@
 
 #include "yol/jgraphics.h"
 
+namespace yol {
+class NativeGlyphArrangement;
+}
+
+// A font: a reference count and the toolkit's font (family, height, bold, italic, underline).
+// Every graphics state holds one by value.
+struct _jfont {
+  t_int32 refcount;
+  juce::Font font;
+};
+
+// A text layout: the arrangement it owns and the colour it draws in.
+struct _jtextlayout {
+  yol::NativeGlyphArrangement *arrangement;
+  t_jrgba color;
+};
+
 // The colour transform of solid sources: c * scale + offset per channel, not clamped.
 struct t_jcolortransform {
   double red_scale, red_offset;
@@ -46,7 +63,7 @@ struct t_jgraphics_state {
   t_int32 dash_count;
   float *dashes;  // dash_count lengths (C heap), or null
   double dash_offset;
-  juce::Font font;
+  t_jfont font;
   t_jpattern *source;   // may be null
   juce::Colour colour;  // the last solid source, for the fast calls, images and text
 };
@@ -94,6 +111,10 @@ juce::AffineTransform jgraphics_get_user_to_screen_transform(t_jgraphics *g);
 inline juce::Graphics *jgraphics_get_juce_graphics(t_jgraphics *g) {
   return g && g->state->surface ? g->state->surface->graphics : nullptr;
 }
+
+// A new font copying a toolkit font; the toolkit font inside a font (null for null).
+t_jfont *jfont_create_from_juce_font(const juce::Font &font);
+juce::Font *jfont_get_juce_font(t_jfont *font);
 
 // Colours: each channel clamped to 0..1 (NaN gives 0), times 255, rounded as jgraphics_round.
 juce::Colour juce_color_from_doubles(double r, double g, double b, double a);

@@ -1,0 +1,172 @@
+// Text layouts: one line cut to a rectangle or wrapped text, placed by the justification, measured,
+// asked for each character, and drawn in their colour under the context's transforms; a painted
+// layout compared with its reference image.
+#include <string>
+
+#include "graphics_fixture.h"
+#include "yol/juce_glypharrangement.h"
+#include "yol/juce_nativetext.h"
+
+namespace {
+
+using graphicstest::Canvas;
+
+class Layout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { yol::installTypefaces(); }
+  void SetUp() override {
+    font = jfont_create("Arial", 0, 0, 12);
+    layout = jtextlayout_create();
+  }
+  void TearDown() override {
+    jtextlayout_destroy(layout);
+    jfont_destroy(font);
+    jgraphics_setnativetextrendering(0);
+  }
+  t_rect box(t_atom_long i) const {
+    t_rect r{};
+    EXPECT_EQ(jtextlayout_getcharbox(layout, i, &r), 0);
+    return r;
+  }
+  std::string text() const {
+    std::string s;
+    for (t_atom_long i = 0; i < jtextlayout_getnumchars(layout); ++i) {
+      t_atom_long c = 0;
+      jtextlayout_getchar(layout, i, &c);
+      s += static_cast<char>(c);
+    }
+    return s;
+  }
+  // The left of the first character and the right of the last.
+  std::pair<double, double> extent() const {
+    const t_rect first = box(0), last = box(jtextlayout_getnumchars(layout) - 1);
+    return {first.x, last.x + last.width};
+  }
+  double ascent() const { return jfont_get_juce_font(font)->getAscent(); }
+  double line_height() const { return jfont_get_juce_font(font)->getHeight(); }
+
+  t_jfont *font = nullptr;
+  t_jtextlayout *layout = nullptr;
+};
+
+TEST_F(Layout, OneLineIsCutToTheRectangleAndPlacedInIt) {
+  jtextlayout_set(layout, "centre", font, 10, 10, 100, 40, JGRAPHICS_JUSTIFY_HCENTRED,
+                  JGRAPHICS_TEXTLAYOUT_ONELINE);
+  EXPECT_EQ(text(), "centre");
+  const auto [left, right] = extent();
+  EXPECT_NEAR((left + right) / 2, 60., 0.01);
+  const t_rect c = box(0);
+  EXPECT_NEAR(c.y + c.height / 2, 30., 0.01);  // no vertical flag: centred that way too
+
+  const char *wide = "a text far wider than one hundred units";
+  jtextlayout_set(layout, wide, font, 10, 10, 100, 40, JGRAPHICS_JUSTIFY_LEFT,
+                  JGRAPHICS_TEXTLAYOUT_ONELINE | 2);
+  const std::string cut = text();
+  ASSERT_GT(cut.size(), 3u);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_EQ(box(0).x, 10.);
+  jtextlayout_set(layout, wide, font, 10, 10, 100, 40, JGRAPHICS_JUSTIFY_LEFT, JGRAPHICS_TEXTLAYOUT_ONELINE);
+  EXPECT_EQ(text(), std::string(wide).substr(0, text().size()));  // cut, no ellipsis
+  EXPECT_LE(extent().second, 110.);
+}
+
+TEST_F(Layout, WrappedTextStartsAtTheFirstBaselineOrIsPlacedAsABlock) {
+  const char *words = "wrap these words in a narrow box";
+  jtextlayout_set(layout, words, font, 10.4, 20.3, 60, 100, JGRAPHICS_JUSTIFY_LEFT, 0);
+  t_atom_long lines = 0;
+  double w = 0, h = 0;
+  jtextlayout_measure(layout, 0, -1, 0, &w, &h, &lines);
+  EXPECT_GT(lines, 2);
+  EXPECT_GT(w, 30.);
+  const t_rect first = box(0);
+  EXPECT_EQ(first.x, 10.);                                             // x rounded
+  EXPECT_NEAR(first.y, std::round(20.3 + ascent()) - ascent(), 1e-4);  // baseline at y + ascent, rounded
+  EXPECT_EQ(text(), words);                                            // nothing lost in wrapping
+
+  jtextlayout_set(layout, words, font, 10, 20, 60, 100, JGRAPHICS_JUSTIFY_CENTRED, 0);
+  double w2 = 0, h2 = 0;
+  jtextlayout_measure(layout, 0, -1, 0, &w2, &h2, nullptr);
+  EXPECT_NEAR(box(0).y, 20. + (100. - h2) / 2, 1e-3);  // centred both ways as a block
+  EXPECT_NEAR(h2, h, 1e-4);
+
+  // The ellipsis is for one line only.
+  jtextlayout_set(layout, words, font, 10, 20, 60, 100, JGRAPHICS_JUSTIFY_LEFT,
+                  JGRAPHICS_TEXTLAYOUT_ELLIPSIS);
+  EXPECT_EQ(text(), words);
+  t_atom_long again = 0;
+  jtextlayout_measure(layout, 0, 0, 0, nullptr, nullptr, &again);
+  EXPECT_EQ(again, lines);
+  EXPECT_NEAR(h, lines * line_height(), 1e-3);
+}
+
+TEST_F(Layout, QueriesAnswerMinusOneWithoutALayoutOrOutput) {
+  t_rect r{};
+  t_atom_long c = 0;
+  EXPECT_EQ(jtextlayout_getcharbox(nullptr, 0, &r), -1);
+  EXPECT_EQ(jtextlayout_getcharbox(layout, 0, nullptr), -1);
+  EXPECT_EQ(jtextlayout_getchar(nullptr, 0, &c), -1);
+  EXPECT_EQ(jtextlayout_getchar(layout, 0, nullptr), -1);
+  EXPECT_EQ(jtextlayout_getnumchars(nullptr), 0);
+  // Indexes past the text: an answer, not a read outside it.
+  jtextlayout_set(layout, "ab", font, 0, 0, 50, 20, JGRAPHICS_JUSTIFY_LEFT, 0);
+  EXPECT_EQ(jtextlayout_getchar(layout, 7, &c), 0);
+  EXPECT_EQ(jtextlayout_getcharbox(layout, -3, &r), 0);
+  jtextlayout_set(nullptr, "x", font, 0, 0, 1, 1, 1, 0);
+  jtextlayout_set(layout, nullptr, nullptr, 0, 0, 1, 1, 1, 0);  // no text, no font: empty
+  EXPECT_EQ(jtextlayout_getnumchars(layout), 0);
+  jtextlayout_destroy(nullptr);
+}
+
+TEST_F(Layout, TheModeIsTheSwitchsWhenTheLayoutIsMade) {
+  EXPECT_FALSE(layout->arrangement->isNative());
+  jgraphics_setnativetextrendering(1);
+  t_jtextlayout *native = jtextlayout_withbgcolor(nullptr, nullptr);
+  EXPECT_TRUE(native->arrangement->isNative());
+  // Both lay the same text out alike.
+  jtextlayout_set(native, "wrap these words", font, 0, 0, 50, 40, JGRAPHICS_JUSTIFY_LEFT, 0);
+  jtextlayout_set(layout, "wrap these words", font, 0, 0, 50, 40, JGRAPHICS_JUSTIFY_LEFT, 0);
+  t_atom_long a = 0, b = 0;
+  jtextlayout_measure(native, 0, -1, 0, nullptr, nullptr, &a);
+  jtextlayout_measure(layout, 0, -1, 0, nullptr, nullptr, &b);
+  EXPECT_EQ(a, b);
+  jtextlayout_destroy(native);
+}
+
+// The layout's colour goes through the context's colour transform; the context's transforms move
+// it; the painting matches the reference image a person has looked at.
+TEST_F(Layout, DrawsInItsColourUnderTheContextsTransforms) {
+  Canvas c(120, 60);
+  jtextlayout_set(layout, "Type To wrap, Ava", font, 0, 0, 60, 40, JGRAPHICS_JUSTIFY_CENTRED, 0);
+  t_jrgba blue{0, 0, 1, 1};
+  jtextlayout_settextcolor(layout, &blue);
+  jgraphics_scale_source_rgba(c.g, 1, 1, 0.5, 1);
+  jgraphics_translate(c.g, 50, 10);
+  jtextlayout_draw(layout, c.g);
+  int inked = 0, left = 120;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (c.painted(x, y)) {
+        ++inked;
+        left = std::min(left, x);
+        EXPECT_LT(c.at(x, y).getBlue(), 140);  // half blue
+      }
+  EXPECT_GT(inked, 30);
+  EXPECT_GE(left, 50);
+  // The context's state comes back.
+  EXPECT_EQ(c.g->state->colour, juce::Colours::black);
+  jtextlayout_draw(layout, nullptr);
+
+  Canvas ref(100, 50);
+  jgraphics_set_source_rgba(ref.g, 1, 1, 1, 1);
+  jgraphics_paint(ref.g);
+  t_jfont *bold = jfont_create("Geneva", 0, 1, 13);
+  jtextlayout_set(layout, "Native text, wrapped and centred", bold, 4, 4, 92, 42, JGRAPHICS_JUSTIFY_CENTRED,
+                  0);
+  jfont_destroy(bold);
+  t_jrgba dark{0.1, 0.1, 0.3, 1};
+  jtextlayout_settextcolor(layout, &dark);
+  jtextlayout_draw(layout, ref.g);
+  EXPECT_TRUE(graphicstest::matches_reference(*ref.surface->image, "graphics/textlayout.png", 2));
+}
+
+}  // namespace
