@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "yol/ext_post.h"
@@ -25,7 +26,9 @@ struct t_fontrecord {
   t_int16 number;
 };
 
-// Rows are made once and never freed; the tables point into them.
+// Rows are made once and never freed (a row replaced in both tables stays with the others); the
+// tables point into them.
+std::deque<t_fontrecord> *s_records = nullptr;
 std::unordered_map<t_int16, t_fontrecord *> *s_bynumber = nullptr;
 std::unordered_map<t_symbol *, t_fontrecord *> *s_byname = nullptr;  // lower-cased name
 
@@ -266,7 +269,7 @@ t_symbol *lower_name(t_symbol *name) {
 }
 
 void enter(t_int16 number, t_symbol *name) {
-  auto *r = new t_fontrecord{name, number};
+  t_fontrecord *r = &s_records->emplace_back(t_fontrecord{name, number});
   (*s_bynumber)[number] = r;
   (*s_byname)[lower_name(name)] = r;
 }
@@ -390,6 +393,7 @@ YOL_BEGIN_C
 
 void fontinfo_init(void) {
   if (s_bynumber) return;
+  s_records = new std::deque<t_fontrecord>;
   s_bynumber = new std::unordered_map<t_int16, t_fontrecord *>;
   s_byname = new std::unordered_map<t_symbol *, t_fontrecord *>;
   for (int n = 0; n <= 141; ++n) enter(static_cast<t_int16>(n), gensym(low_name(n)));
