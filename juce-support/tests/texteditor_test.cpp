@@ -37,7 +37,7 @@ bool have_display() { return texttest::prepare_display(); }
 // Runs the message loop until the posted messages have been delivered.
 void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(50); }
 
-class Editor : public ::testing::Test {
+class YolTextEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!have_display()) GTEST_SKIP() << "needs a display";
@@ -81,7 +81,7 @@ class Editor : public ::testing::Test {
 
 const juce::ModifierKeys kCommand(juce::ModifierKeys::commandModifier);
 
-TEST_F(Editor, CutPasteUndoAndRedoTellTheirListenersAfterTheChange) {
+TEST_F(YolTextEditorTest, CutPasteUndoAndRedoTellTheirListenersAfterTheChange) {
   editor_->setHighlightedRegion({6, 11});
   key('x', kCommand);
   EXPECT_EQ(editor_->getText(), "hello ");
@@ -115,7 +115,7 @@ TEST_F(Editor, CutPasteUndoAndRedoTellTheirListenersAfterTheChange) {
   EXPECT_EQ(take(), (V{"changed", "cut"}));
 }
 
-TEST_F(Editor, ListenersHearLastFirstAndNotAfterTheEditorIsGone) {
+TEST_F(YolTextEditorTest, ListenersHearLastFirstAndNotAfterTheEditorIsGone) {
   editor_->removeListener(recorder_.get());
   Recorder first("first", &log_), second("second", &log_);
   editor_->addListener(&first);
