@@ -3,6 +3,10 @@
 #include "yol/juce_nativetext.h"
 
 #include <atomic>
+#include <cstring>
+#include <string>
+
+#include "objectbox/textmeasure.h"
 
 namespace yol {
 namespace {
@@ -53,6 +57,23 @@ int getAntialiasingTypeForFont(const juce::Font &font) {
 bool shouldSmoothFonts(juce::Colour colour, const juce::Font &font) {
   if (colour.getFloatRed() + colour.getFloatGreen() + colour.getFloatBlue() > 0.5f) return false;
   return getCharacterHeight(font) <= getMaximumCharacterHeightForSubpixelAntialiasing();
+}
+
+juce::String stringFromUTF8(const char *text) {
+  if (!text) return {};
+  const auto *p = reinterpret_cast<const unsigned char *>(text);
+  const auto *end = p + std::strlen(text);
+  bool plain = true;
+  for (const unsigned char *q = p; q < end && plain; ++q) plain = *q < 0x80;
+  if (plain) return juce::String(text);
+  std::u32string decoded;
+  decoded.reserve(static_cast<size_t>(end - p));
+  while (p < end) {
+    const std::uint32_t c = textmeasure::next_codepoint(p, end);
+    if (!c) break;
+    decoded.push_back(static_cast<char32_t>(c));
+  }
+  return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar *>(decoded.c_str())));
 }
 
 void juce_getStringCharacterWidths(const juce::Font &font, const juce::String &text, float *rightEdges) {

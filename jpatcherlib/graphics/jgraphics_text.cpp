@@ -18,7 +18,7 @@ namespace {
 double s_fontscale = 1.0;
 char s_platform_fontname[128];
 
-juce::String from_utf8(const char *text) { return text ? juce::String::fromUTF8(text) : juce::String(); }
+juce::String from_utf8(const char *text) { return yol::stringFromUTF8(text); }
 
 // A size the toolkit can hold: not finite counts as 0, which it raises to its least height.
 float font_size(double size) {
@@ -96,7 +96,7 @@ void jfont_extents(t_jfont *font, t_jgraphics_font_extents *extents) {
 void jfont_text_measure(t_jfont *font, const char *utf8, double *width, double *height) {
   if (!font) return;
   if (height) *height = font->font.getHeight();
-  if (width && utf8) *width = yol::getStringWidthFloat(font->font, juce::String::fromUTF8(utf8), false);
+  if (width && utf8) *width = yol::getStringWidthFloat(font->font, from_utf8(utf8), false);
 }
 
 void jfont_text_measure_wrapped(t_jfont *font, const char *utf8, double wrapwidth,
@@ -149,7 +149,7 @@ void jfont_copy_juce_platform_fontname(char *buffer, t_atom_long size) {
     copy_name(yol::getDefaultSansSerifFamily(), s_platform_fontname, sizeof s_platform_fontname);
     return;
   }
-  copy_name(juce::String::fromUTF8(s_platform_fontname), buffer, size);
+  copy_name(from_utf8(s_platform_fontname), buffer, size);
 }
 
 t_atom_long jgraphics_fontname_hasglyph(const char *family, t_atom_long) {
@@ -199,8 +199,7 @@ void jgraphics_show_text(t_jgraphics *g, const char *utf8) {
   double x = 0., y = 0.;
   jgraphics_get_current_point(g, &x, &y);
   juce::GlyphArrangement line;
-  line.addLineOfText(g->state->font.font, juce::String::fromUTF8(utf8), static_cast<float>(x),
-                     static_cast<float>(y));
+  line.addLineOfText(g->state->font.font, from_utf8(utf8), static_cast<float>(x), static_cast<float>(y));
   jgraphics_install_source(g->state, *gr, 1.);
   const juce::AffineTransform t = jgraphics_get_user_to_screen_transform(g);
   if (t.isIdentity())

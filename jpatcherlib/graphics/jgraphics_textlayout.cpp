@@ -3,6 +3,7 @@
 // the box of each character and drawn in its colour.
 #include "graphics/jgraphics_internal.h"
 #include "yol/juce_glypharrangement.h"
+#include "yol/juce_nativetext.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
   const float w = coordinate(width), h = coordinate(height);
   const juce::Justification just(static_cast<int>(j));
   a.clear();
-  const juce::String text = utf8 ? juce::String::fromUTF8(utf8) : juce::String();
+  const juce::String text = yol::stringFromUTF8(utf8);
   bool place = box;
   if (flags & JGRAPHICS_TEXTLAYOUT_ONELINE) {
     a.addCurtailedLineOfText(f, text, rx, baseline, w, (flags & JGRAPHICS_TEXTLAYOUT_ELLIPSIS) != 0);

@@ -31,21 +31,6 @@ constexpr double kFixedAdvance = 0.6;
 constexpr double kFixedLine = 1.15;
 constexpr double kFixedChar = 1.0;
 
-// Next code point of UTF-8 text; malformed bytes count as one Latin-1 character each.
-std::uint32_t next_codepoint(const unsigned char *&p, const unsigned char *end) {
-  std::uint32_t c = *p++;
-  if (c < 0x80) return c;
-  int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-  if (!extra || end - p < extra) return c;
-  std::uint32_t cp = c & (0x3F >> extra);
-  for (int i = 0; i < extra; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return c;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  p += extra;
-  return cp;
-}
-
 struct Mapping {
   const char *name;
   const char *family;

@@ -7,11 +7,28 @@
 #define YOL_JPATCHER_TEXTMEASURE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "yol/ext_symbol.h"
 
 namespace textmeasure {
+
+// The next code point of UTF-8 text, p moved past it; a malformed byte counts as one Latin-1
+// character. The toolkit's text is decoded the same way, so that both measure alike.
+inline std::uint32_t next_codepoint(const unsigned char *&p, const unsigned char *end) {
+  std::uint32_t c = *p++;
+  if (c < 0x80) return c;
+  int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+  if (!extra || end - p < extra) return c;
+  std::uint32_t cp = c & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return c;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  p += extra;
+  return cp;
+}
 
 enum Face { FACE_REGULAR = 0, FACE_BOLD = 1, FACE_ITALIC = 2, FACE_BOLDITALIC = 3 };
 

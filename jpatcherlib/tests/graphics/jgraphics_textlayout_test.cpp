@@ -117,6 +117,22 @@ TEST_F(Layout, QueriesAnswerMinusOneWithoutALayoutOrOutput) {
   jtextlayout_destroy(nullptr);
 }
 
+// Bytes that are not UTF-8 are read one character each, as the box measurer reads them, in both
+// modes (the toolkit's own reading of them runs past the text's end).
+TEST_F(Layout, MalformedTextIsReadAsBoxesReadIt) {
+  const char bad[] = "ab\xff\xe2\x82 \xc3";
+  for (t_atom_long native : {0, 1}) {
+    jgraphics_setnativetextrendering(native);
+    t_jtextlayout *l = jtextlayout_create();
+    jtextlayout_set(l, bad, font, 0, 0, 20, 40, JGRAPHICS_JUSTIFY_LEFT, 0);
+    EXPECT_EQ(jtextlayout_getnumchars(l), 7) << native;
+    t_atom_long c = 0;
+    jtextlayout_getchar(l, 2, &c);
+    EXPECT_EQ(c, 0xFF);
+    jtextlayout_destroy(l);
+  }
+}
+
 TEST_F(Layout, TheModeIsTheSwitchsWhenTheLayoutIsMade) {
   EXPECT_FALSE(layout->arrangement->isNative());
   jgraphics_setnativetextrendering(1);

@@ -42,6 +42,12 @@ bool shouldSmoothFonts(juce::Colour colour, const juce::Font &font);
 // The font height divided by its typeface's ratio of font height to character height.
 float getCharacterHeight(const juce::Font &font);
 
+// ---- Text from outside ------------------------------------------------------------------------------------
+// The toolkit's string of zero-terminated UTF-8 text (null: empty). A malformed byte becomes one
+// Latin-1 character, as the box measurer reads it; the toolkit's own reading of such text runs
+// past its end.
+juce::String stringFromUTF8(const char *text);
+
 // ---- Measuring and drawing ------------------------------------------------------------------------------
 // rightEdges gets one entry per character of the text: the distance from the start of the line to
 // the character's right edge.
