@@ -378,19 +378,24 @@ TEST_F(BuildTest, OlderPatcherTextBuildsBoxesAndNamesThem) {
 }
 
 // The size of an older text's "setfont" goes through the font information's import scale, which
-// hands back a double.
+// hands back a double; a size past what such a file could hold is read as the largest it could.
 TEST_F(BuildTest, OlderTextFontSizesTakeTheImportScale) {
   fontinfo_init();
+  auto paste = [&](const char *size) {
+    t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
+    const std::string text =
+        std::string("#P window setfont \"Sans Serif\" ") + size + "; #P newex 10 20 50 196617 + 5;";
+    char *t = const_cast<char *>(text.c_str());
+    binbuf_text(b, &t, static_cast<t_atom_long>(text.size()));
+    EXPECT_EQ(jpatcher_pastefrombinbuf(p, b, 0), 0);
+    object_free(b);
+    return B(nth(0))->b_fontsize;
+  };
   g_yol_importfontscale = 2.;
-  t_binbuf *b = static_cast<t_binbuf *>(binbuf_new());
-  const char *text = "#P window setfont \"Sans Serif\" 12.; #P newex 10 20 50 196617 + 5;";
-  char *t = const_cast<char *>(text);
-  binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
-  EXPECT_EQ(jpatcher_pastefrombinbuf(p, b, 0), 0);
-  object_free(b);
+  EXPECT_DOUBLE_EQ(paste("12."), 24.);
   g_yol_importfontscale = 1.;
-  ASSERT_EQ(boxes(), 1);
-  EXPECT_DOUBLE_EQ(B(nth(0))->b_fontsize, 24.);
+  EXPECT_DOUBLE_EQ(paste("1000000000."), 32767.);
+  EXPECT_DOUBLE_EQ(paste("-1000000000."), 4.);  // the least box font size
 }
 
 }  // namespace
