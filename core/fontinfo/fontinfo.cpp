@@ -33,230 +33,59 @@ std::unordered_map<t_int16, t_fontrecord *> *s_bynumber = nullptr;
 std::unordered_map<t_symbol *, t_fontrecord *> *s_byname = nullptr;  // lower-cased name
 
 // The names of numbers 142 to 315, in order.
+// clang-format off
 constexpr const char *kNames142[] = {
-    "@Arial Unicode MS",
-    "@MS Mincho",
-    "ADMUI3Lg",
-    "ADMUI3Sm",
-    "Agency FB",
-    "Algerian",
-    "Arial Black",
-    "Arial Narrow",
-    "Arial Rounded MT Bold",
-    "Arial Unicode MS",
-    "Baskerville Old Face",
-    "Bauhaus 93",
-    "Bell MT",
-    "Berlin Sans FB",
-    "Berlin Sans FB Demi",
-    "Bernard MT Condensed",
-    "Blackadder ITC",
-    "Bodoni MT",
-    "Bodoni MT Black",
-    "Bodoni MT Condensed",
-    "Bodoni MT Poster Compressed",
-    "Book Antiqua",
-    "Bookman Old Style",
-    "Bookshelf Symbol 7",
-    "Bradley Hand ITC",
-    "Britannic Bold",
-    "Broadway",
-    "Brush Script MT",
-    "Calibri",
-    "Californian FB",
-    "Calisto MT",
-    "Cambria",
-    "Cambria Math",
-    "Candara",
-    "Castellar",
-    "Centaur",
-    "Century",
-    "Century Gothic",
-    "Century Schoolbook",
-    "Chiller",
-    "Colonna MT",
-    "Comic Sans MS",
-    "Consolas",
-    "Constantia",
-    "Cooper Black",
-    "Copperplate Gothic Bold",
-    "Copperplate Gothic Light",
-    "Corbel",
-    "Curlz MT",
-    "Edwardian Script ITC",
-    "Elephant",
-    "Engravers MT",
-    "Eras Bold ITC",
-    "Eras Demi ITC",
-    "Eras Light ITC",
-    "Eras Medium ITC",
-    "Estrangelo Edessa",
-    "Felix Titling",
-    "Fixedsys",
-    "Footlight MT Light",
-    "Forte",
-    "Franklin Gothic Book",
-    "Franklin Gothic Demi",
-    "Franklin Gothic Demi Cond",
-    "Franklin Gothic Heavy",
-    "Franklin Gothic Medium",
-    "Franklin Gothic Medium Cond",
-    "Freestyle Script",
-    "French Script MT",
-    "Garamond",
-    "Gautami",
-    "Georgia",
-    "Gigi",
-    "Gill Sans MT",
-    "Gill Sans MT Condensed",
-    "Gill Sans MT Ext Condensed Bold",
-    "Gill Sans Ultra Bold",
-    "Gill Sans Ultra Bold Condensed",
-    "Gloucester MT Extra Condensed",
-    "Goudy Old Style",
-    "Goudy Stout",
-    "Haettenschweiler",
-    "Harlow Solid Italic",
-    "Harrington",
-    "High Tower Text",
-    "Impact",
-    "Imprint MT Shadow",
-    "Informal Roman",
-    "Jokerman",
-    "Juice ITC",
-    "Kartika",
-    "Kristen ITC",
-    "Kunstler Script",
-    "Latha",
-    "Lucida Bright",
-    "Lucida Calligraphy",
-    "Lucida Console",
-    "Lucida Fax",
-    "Lucida Handwriting",
-    "Lucida Sans",
-    "Lucida Sans Typewriter",
-    "Lucida Sans Unicode",
-    "Magneto",
-    "Maiandra GD",
-    "Mangal",
-    "Marlett",
-    "Matura MT Script Capitals",
-    "Microsoft Sans Serif",
-    "Mistral",
-    "Modern No. 20",
-    "Monotype Corsiva",
-    "MS Mincho",
-    "MS Outlook",
-    "MS Reference Sans Serif",
-    "MS Reference Specialty",
-    "MT Extra",
-    "MV Boli",
-    "Myriad Condensed Web",
-    "Myriad Web",
-    "Myriad Web Pro",
-    "Myriad Web Pro Condensed",
-    "Niagara Engraved",
-    "Niagara Solid",
-    "OCR A Extended",
-    "Old English Text MT",
-    "Onyx",
-    "Palace Script MT",
-    "Palatino Linotype",
-    "Papyrus",
-    "Parchment",
-    "Perpetua",
-    "Perpetua Titling MT",
-    "Playbill",
-    "Poor Richard",
-    "Pristina",
-    "Raavi",
-    "Rage Italic",
-    "Ravie",
-    "Rockwell",
-    "Rockwell Condensed",
-    "Rockwell Extra Bold",
-    "Script MT Bold",
-    "Segoe UI",
-    "Showcard Gothic",
-    "Shruti",
-    "Small Fonts",
-    "Snap ITC",
-    "Stencil",
-    "Sydnie",
-    "Sylfaen",
-    "System",
-    "Tahoma",
-    "Tempus Sans ITC",
-    "Trebuchet MS",
-    "Tunga",
-    "Tw Cen MT",
-    "Tw Cen MT Condensed",
-    "Tw Cen MT Condensed Extra Bold",
-    "Verdana",
-    "Viner Hand ITC",
-    "VisualUI",
-    "Vivaldi",
-    "Vladimir Script",
-    "Vrinda",
-    "Webdings",
-    "Wide Latin",
-    "Wingdings 2",
-    "Wingdings 3",
-    "WST_Czec",
-    "WST_Engl",
-    "WST_Fren",
-    "WST_Germ",
-    "WST_Ital",
-    "WST_Span",
+    "@Arial Unicode MS", "@MS Mincho", "ADMUI3Lg", "ADMUI3Sm", "Agency FB", "Algerian", "Arial Black",
+    "Arial Narrow", "Arial Rounded MT Bold", "Arial Unicode MS", "Baskerville Old Face", "Bauhaus 93",
+    "Bell MT", "Berlin Sans FB", "Berlin Sans FB Demi", "Bernard MT Condensed", "Blackadder ITC",
+    "Bodoni MT", "Bodoni MT Black", "Bodoni MT Condensed", "Bodoni MT Poster Compressed", "Book Antiqua",
+    "Bookman Old Style", "Bookshelf Symbol 7", "Bradley Hand ITC", "Britannic Bold", "Broadway",
+    "Brush Script MT", "Calibri", "Californian FB", "Calisto MT", "Cambria", "Cambria Math", "Candara",
+    "Castellar", "Centaur", "Century", "Century Gothic", "Century Schoolbook", "Chiller", "Colonna MT",
+    "Comic Sans MS", "Consolas", "Constantia", "Cooper Black", "Copperplate Gothic Bold",
+    "Copperplate Gothic Light", "Corbel", "Curlz MT", "Edwardian Script ITC", "Elephant", "Engravers MT",
+    "Eras Bold ITC", "Eras Demi ITC", "Eras Light ITC", "Eras Medium ITC", "Estrangelo Edessa",
+    "Felix Titling", "Fixedsys", "Footlight MT Light", "Forte", "Franklin Gothic Book",
+    "Franklin Gothic Demi", "Franklin Gothic Demi Cond", "Franklin Gothic Heavy", "Franklin Gothic Medium",
+    "Franklin Gothic Medium Cond", "Freestyle Script", "French Script MT", "Garamond", "Gautami", "Georgia",
+    "Gigi", "Gill Sans MT", "Gill Sans MT Condensed", "Gill Sans MT Ext Condensed Bold",
+    "Gill Sans Ultra Bold", "Gill Sans Ultra Bold Condensed", "Gloucester MT Extra Condensed",
+    "Goudy Old Style", "Goudy Stout", "Haettenschweiler", "Harlow Solid Italic", "Harrington",
+    "High Tower Text", "Impact", "Imprint MT Shadow", "Informal Roman", "Jokerman", "Juice ITC", "Kartika",
+    "Kristen ITC", "Kunstler Script", "Latha", "Lucida Bright", "Lucida Calligraphy", "Lucida Console",
+    "Lucida Fax", "Lucida Handwriting", "Lucida Sans", "Lucida Sans Typewriter", "Lucida Sans Unicode",
+    "Magneto", "Maiandra GD", "Mangal", "Marlett", "Matura MT Script Capitals", "Microsoft Sans Serif",
+    "Mistral", "Modern No. 20", "Monotype Corsiva", "MS Mincho", "MS Outlook", "MS Reference Sans Serif",
+    "MS Reference Specialty", "MT Extra", "MV Boli", "Myriad Condensed Web", "Myriad Web", "Myriad Web Pro",
+    "Myriad Web Pro Condensed", "Niagara Engraved", "Niagara Solid", "OCR A Extended", "Old English Text MT",
+    "Onyx", "Palace Script MT", "Palatino Linotype", "Papyrus", "Parchment", "Perpetua",
+    "Perpetua Titling MT", "Playbill", "Poor Richard", "Pristina", "Raavi", "Rage Italic", "Ravie",
+    "Rockwell", "Rockwell Condensed", "Rockwell Extra Bold", "Script MT Bold", "Segoe UI", "Showcard Gothic",
+    "Shruti", "Small Fonts", "Snap ITC", "Stencil", "Sydnie", "Sylfaen", "System", "Tahoma",
+    "Tempus Sans ITC", "Trebuchet MS", "Tunga", "Tw Cen MT", "Tw Cen MT Condensed",
+    "Tw Cen MT Condensed Extra Bold", "Verdana", "Viner Hand ITC", "VisualUI", "Vivaldi", "Vladimir Script",
+    "Vrinda", "Webdings", "Wide Latin", "Wingdings 2", "Wingdings 3", "WST_Czec", "WST_Engl", "WST_Fren",
+    "WST_Germ", "WST_Ital", "WST_Span",
 };
+// clang-format on
 static_assert(sizeof kNames142 / sizeof kNames142[0] == 315 - 142 + 1, "one name per number");
 
-// The name of numbers 0 to 141.
-const char *low_name(int n) {
-  constexpr const char *kTimes = "Times New Roman", *kArial = "Arial", *kCourierNew = "Courier New";
-  switch (n) {
-    case 2:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 20:
-    case 140:
-      return kTimes;
-    case 4:
-    case 22:
-    case 141:
-      return kCourierNew;
-    case 11:
-    case 24:
-      return "Wingdings";
-    case 12:
-    case 129:
-      return "Baskerville Old Face";
-    case 23:
-      return "Symbol";
-    case 128:
-    case 130:
-      return "MS Serif";
-    case 131:
-    case 132:
-    case 133:
-      return "MS Sans Serif";
-    case 134:
-      return "Courier";
-    case 135:
-      return "Modern";
-    case 136:
-      return "Roman";
-    case 137:
-      return "Script";
-    case 138:
-      return "Terminal";
-    default:
-      return kArial;
-  }
-}
+// Numbers 0 to 141 by runs: the first and last number of a run and its name.
+struct t_fontrun {
+  int first, last;
+  const char *name;
+};
+// clang-format off
+constexpr t_fontrun kRuns[] = {
+    {0, 1, "Arial"}, {2, 2, "Times New Roman"}, {3, 3, "Arial"}, {4, 4, "Courier New"}, {5, 9, "Times New Roman"},
+    {10, 10, "Arial"}, {11, 11, "Wingdings"}, {12, 12, "Baskerville Old Face"}, {13, 19, "Arial"},
+    {20, 20, "Times New Roman"}, {21, 21, "Arial"}, {22, 22, "Courier New"}, {23, 23, "Symbol"},
+    {24, 24, "Wingdings"}, {25, 127, "Arial"}, {128, 128, "MS Serif"}, {129, 129, "Baskerville Old Face"},
+    {130, 130, "MS Serif"}, {131, 133, "MS Sans Serif"}, {134, 134, "Courier"}, {135, 135, "Modern"},
+    {136, 136, "Roman"}, {137, 137, "Script"}, {138, 138, "Terminal"}, {139, 139, "Arial"},
+    {140, 140, "Times New Roman"}, {141, 141, "Courier New"},
+};
+// clang-format on
 
 // The name's bytes lower-cased one at a time (at most 1023 of them), as a symbol.
 t_symbol *lower_name(t_symbol *name) {
@@ -396,7 +225,8 @@ void fontinfo_init(void) {
   s_records = new std::deque<t_fontrecord>;
   s_bynumber = new std::unordered_map<t_int16, t_fontrecord *>;
   s_byname = new std::unordered_map<t_symbol *, t_fontrecord *>;
-  for (int n = 0; n <= 141; ++n) enter(static_cast<t_int16>(n), gensym(low_name(n)));
+  for (const t_fontrun &r : kRuns)
+    for (int n = r.first; n <= r.last; ++n) enter(static_cast<t_int16>(n), gensym(r.name));
   for (int n = 142; n <= 315; ++n) enter(static_cast<t_int16>(n), gensym(kNames142[n - 142]));
   enter(12077, gensym("Arial Black"));
   enter(3, gensym("Geneva"));
