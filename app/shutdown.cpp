@@ -14,6 +14,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_collective.h"
+#include "yol/ext_defaults.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_machoglue.h"
 #include "yol/ext_obj.h"
@@ -42,7 +43,6 @@ method window_method(const char *name) {
 }
 
 // Shutdown steps whose subsystem is not built yet keep their place.
-void defaults_shutdown() {}         // saves the object defaults
 void swatches_shutdown() {}         // saves the colour swatches when they changed
 void fontpanel_shutdown() {}        // saves the recent and favourite fonts
 void path_saveprefpaths() {}        // nothing to save

@@ -14,6 +14,7 @@
 #include "yol/ext_appevents.h"
 #include "yol/ext_boxcolor.h"
 #include "yol/ext_collective.h"
+#include "yol/ext_defaults.h"
 #include "yol/ext_documents.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_filetype.h"
@@ -30,6 +31,7 @@
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
 #include "yol/ext_preferences.h"
+#include "yol/ext_prototype.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysfile.h"
@@ -57,9 +59,7 @@ std::string executable_path() {
 
 // Steps whose subsystem is not built yet: each keeps its place in the sequence.
 void key_initclass() {}         // key and keyup objects
-void defaults_startup() {}      // object defaults
 void interface_init() {}        // menus, commands and toolbars from the interface file
-void prototype_init5() {}       // object prototypes
 void bitwrap_init() {}          // image resampling kernels
 void menubar_initclass() {}     // the menubar object
 void app_setup() {}             // the platform event handler

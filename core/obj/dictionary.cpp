@@ -22,6 +22,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_binbuf.h"
 #include "yol/ext_class.h"
+#include "yol/ext_defaults.h"
 #include "yol/ext_hashtab.h"
 #include "yol/ext_linklist.h"
 #include "yol/ext_post.h"
@@ -48,10 +49,6 @@ struct _dictionary {
 };
 
 YOL_BEGIN_C
-// Services of later parts of the kernel, used when they are linked in.
-__attribute__((weak)) t_atom_long defaults_getatom(t_symbol *classname, t_symbol *attrname, t_atom *a);
-__attribute__((weak)) void defaults_register(t_class *c, t_symbol *attrname);
-
 t_class *g_dictionary_class = nullptr;
 t_class *g_dictionary_entry_class = nullptr;
 YOL_END_C
@@ -330,7 +327,7 @@ void build_prototype(t_mclass *c) {
                                                                 : nullptr;
         if (!word) return 0;
         if (t_dictionary *proto = dictionary_prototypefromclass(cl)) dictionary_appendattribute(proto, he->key, word, attr);
-        if (word == s_defaultname && defaults_register) defaults_register(cl, he->key);
+        if (word == s_defaultname) defaults_register(cl, attr);
         return 0;
       },
       c);
@@ -516,7 +513,7 @@ t_yol_err dictionary_copyunique_defaults(t_dictionary *dst, t_class *c) {
     if (find(dst, e->key)) return;
     t_atom user;
     const t_atom *value = &e->value;
-    if (defaults_getatom && cname && defaults_getatom(cname, e->key, &user) == 0) value = &user;
+    if (cname && defaults_getatom(cname, e->key, &user) == 0) value = &user;
     copy_entry(dst, e, value, true, "dictionary_copyunique_defaults_cb");
   });
   return YOL_ERR_NONE;

@@ -86,6 +86,17 @@ void add_placeholder(t_object *x, t_symbol *name) {
   object_addattr_parse(a, "instanceattr", gensym("long"), 0, "1");
 }
 
+// A value the file holds as a nested dictionary or array: no option or default takes one, and an
+// attribute holding it would point into the dictionary read, which is freed.
+bool holds_objects(t_dictionary *d, t_symbol *key) {
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  if (dictionary_getatoms(d, key, &n, &av) != YOL_ERR_NONE) return true;
+  for (t_atom_long i = 0; i < n; ++i)
+    if (atom_gettype(av + i) == A_OBJ) return true;
+  return false;
+}
+
 bool same_atoms(t_atom_long n, const t_atom *a, t_atom_long m, const t_atom *b) {
   if (n != m) return false;
   for (t_atom_long i = 0; i < n; ++i)
@@ -168,6 +179,7 @@ t_yol_err preferences_restore(t_object *x, const char *filename, t_symbol *key, 
   dictionary_getkeys(sub, &n, &keys);
   for (t_atom_long i = 0; i < n; ++i) {
     t_symbol *name = keys[i];
+    if (holds_objects(sub, name)) continue;
     if (!object_attr_get(x, name)) add_placeholder(x, name);
     // The receiver's own state ("activewindow", "quitting" ...) is no option: a file cannot set it.
     if (object_attr_usercanset(x, name)) dictionary_getattribute(sub, name, name, x);
@@ -239,15 +251,19 @@ t_yol_err preferences_getatomforkey(t_symbol *key, t_atom *atomout) {
   return dictionary_getatom(s_pd, key, atomout) == YOL_ERR_NONE ? 0 : -1;
 }
 
-t_yol_err preferences_writedictionary(t_dictionary *d, const char *filename) {
-  short folder = 0;
-  if (t_yol_err err = preferences_path("", 1, &folder)) return err;
+t_yol_err preferences_writejson(t_dictionary *d, const char *filename, short path) {
   if (!d || !filename) return -1;
   t_handle text = json_text(d);
   if (!text) return YOL_ERR_OUT_OF_MEM;
-  const t_yol_err err = write_text(filename, folder, text);
+  const t_yol_err err = write_text(filename, path, text);
   sysmem_freehandle(text);
   return err;
+}
+
+t_yol_err preferences_writedictionary(t_dictionary *d, const char *filename) {
+  short folder = 0;
+  if (t_yol_err err = preferences_path("", 1, &folder)) return err;
+  return preferences_writejson(d, filename, folder);
 }
 
 t_yol_err preferences_readdictionary(const char *filename, t_dictionary **dout) {

@@ -21,6 +21,7 @@
 #include "yol/ext_register.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_defaults.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jpatcher_api.h"
 #include "patcher/jpatcher_index.h"
@@ -28,8 +29,6 @@
 // Named-object proxy bookkeeping of the patcher's lifecycle; absent until that part is built.
 extern "C" void jpatcher_connectpvars(t_jpatcher *x, t_symbol *name) __attribute__((weak));
 extern "C" void jpatcher_disconnectpvars(t_jpatcher *x, t_symbol *name) __attribute__((weak));
-// The object-defaults service of the application; absent until it is built.
-extern "C" void defaults_setdefaultvalue(t_object *x, void *record) __attribute__((weak));
 
 namespace {
 
@@ -174,8 +173,8 @@ bool has_defaultname(t_object *x, t_symbol *attrname) {
   return attr && object_attr_get(attr, sym("defaultname"));
 }
 
-void default_changed(t_jpatcher *x, t_jpatcher_defaultchange *rec) {
-  if (!rec || !defaults_setdefaultvalue) return;
+void default_changed(t_jpatcher *x, t_defaultchange *rec) {
+  if (!rec) return;
   t_object *p = reinterpret_cast<t_object *>(x);
   if (has_defaultname(p, rec->attrname) && object_classname(p) == rec->classname) defaults_setdefaultvalue(p, rec);
   for (t_object *box : items<t_object>(x->p_boxes))
@@ -490,7 +489,7 @@ t_yol_err jpatcher_notify(t_object *p, t_symbol *, t_symbol *msg, void *sender, 
   if (!p || !msg) return YOL_ERR_NONE;
   t_jpatcher *x = P(p);
   if (msg == sym("defaultvaluechanged")) {
-    default_changed(x, static_cast<t_jpatcher_defaultchange *>(data));
+    default_changed(x, static_cast<t_defaultchange *>(data));
   } else if (msg == sym("inspectorchange")) {
     jpatcher_dirty(x);
   } else if (sender && linklist_objptr2index(x->p_views, sender) >= 0) {

@@ -11,6 +11,7 @@
 #include "yol/ext_dispatch.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_defaults.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_msgstack.h"
 #include "yol/ext_object.h"
@@ -23,10 +24,6 @@
 #include "yol/jpatcher_file.h"
 #include "yol/jtextfield.h"
 
-// The object defaults of the application, when the program has them.
-extern "C" t_atom_long defaults_comparevalue(t_object *x, t_symbol *attr) __attribute__((weak));
-extern "C" t_yol_err defaults_attr_getvalueof(t_object *x, t_symbol *attrname, t_atom_long *argc,
-                                              t_atom **argv, char *alloc) __attribute__((weak));
 
 namespace ctl {
 
@@ -601,7 +598,7 @@ t_atom_long jpatchercontroller_setattr(t_object *c, t_atom_long count, t_atom *b
 
 t_atom_long jpatchercontroller_setdefaults(t_object *c, t_atom_long count, t_atom *boxes) {
   Ctl *x = C(c);
-  if (!x || count < 0 || (count && !boxes) || !defaults_attr_getvalueof) return -1;
+  if (!x || count < 0 || (count && !boxes)) return -1;
   Transaction t(x, "Set to Default Values");
   t_atom_long result = -1;
   for (t_object *b : boxes_of(x, count, boxes)) {
@@ -614,18 +611,7 @@ t_atom_long jpatchercontroller_setdefaults(t_object *c, t_atom_long count, t_ato
       t_atom *av = nullptr;
       char alloc = 0;
       result = defaults_attr_getvalueof(b, attr, &ac, &av, &alloc);
-      bool same = false;
-      if (defaults_comparevalue) {
-        same = defaults_comparevalue(b, attr) != 0;
-      } else if (result == 0) {  // compare with the current value as its atoms show it
-        t_atom_long cc = 0;
-        t_atom *cv = nullptr;
-        same = object_attr_getvalueof(b, attr, &cc, &cv) == 0 && cc == ac;
-        for (t_atom_long k = 0; same && k < ac; ++k)
-          same = atom_gettype(cv + k) == atom_gettype(av + k) && atom_equal(cv + k, av + k) != 0;
-        if (cv) sysmem_freeptr(cv);
-      }
-      if (result == 0 && !same && ac > 0) {
+      if (result == 0 && ac > 0 && !defaults_comparevalue(b, attr)) {
         t_atom box = obj_atom(b);
         jpatchercontroller_setattr(c, 1, &box, attr, ac, av);
       }

@@ -17,6 +17,7 @@
 #include "yol/ext_object.h"
 #include "yol/ext_patchercalls.h"
 #include "yol/ext_path.h"
+#include "yol/ext_prototype.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
 #include "yol/jclipboard.h"
@@ -26,11 +27,6 @@
 #include "yol/jpatcher_query.h"
 #include "yol/jvalues.h"
 
-// Object prototypes of the application, when the program has them.
-extern "C" t_yol_err prototype_getdictionary(t_symbol *classname, t_symbol *name, t_dictionary **d)
-    __attribute__((weak));
-extern "C" t_yol_err prototype_getbinbuf(t_symbol *classname, t_symbol *name, t_binbuf **b)
-    __attribute__((weak));
 
 namespace ctl {
 
@@ -382,8 +378,8 @@ t_atom_long jpatchercontroller_applyboxprototype(t_object *c, t_object *box, t_s
   if (!x || !prototypename || !box_of(x, &a)) return -1;
   t_symbol *cls = jbox_get_yolclass(box);
   t_dictionary *d = nullptr;
-  if (prototype_getdictionary) prototype_getdictionary(cls, prototypename, &d);
-  if (!d && prototype_getbinbuf) {
+  prototype_getdictionary(cls, prototypename, &d);
+  if (!d) {
     t_binbuf *b = nullptr;
     prototype_getbinbuf(cls, prototypename, &b);
     if (!b) return -1;

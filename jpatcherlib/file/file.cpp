@@ -36,8 +36,6 @@
 #include "yol/jpatchline.h"
 #include "patcher/jpatcher_index.h"
 
-// The application shell's comparison with the stored object default, when the program has it.
-extern "C" t_atom_long defaults_comparevalue(t_object *x, t_symbol *attr) __attribute__((weak));
 
 namespace {
 
@@ -72,22 +70,7 @@ std::vector<T *> items(t_linklist *l) {
 
 // 1 when the colour equals the stored object default of "bgcolor" for the patcher's class; 0 when it
 // differs or there is none. Values are compared as the attribute writes them (32-bit floats).
-bool bgcolor_is_default(t_jpatcher *x) {
-  if (defaults_comparevalue) return defaults_comparevalue(&x->p_ob, sym("bgcolor")) != 0;
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  char alloc = 0;
-  if (defaults_attr_getvalueof(&x->p_ob, sym("bgcolor"), &ac, &av, &alloc) != YOL_ERR_NONE) return false;
-  bool same = false;
-  if (ac >= 4 && av) {
-    const double c[4] = {x->p_bgcolor.red, x->p_bgcolor.green, x->p_bgcolor.blue, x->p_bgcolor.alpha};
-    same = true;
-    for (int i = 0; i < 4 && same; ++i)
-      same = static_cast<float>(atom_getfloat(av + i)) == static_cast<float>(c[i]);
-  }
-  if (alloc && av) sysmem_freeptr(av);
-  return same;
-}
+bool bgcolor_is_default(t_jpatcher *x) { return defaults_comparevalue(&x->p_ob, sym("bgcolor")) != 0; }
 
 void put_attr(t_dictionary *pd, t_jpatcher *x, const char *name) {
   t_symbol *s = sym(name);

@@ -4,6 +4,7 @@
 #ifndef YOL_JPATCHER_INTERNAL_H
 #define YOL_JPATCHER_INTERNAL_H
 
+#include "yol/ext_defaults.h"
 #include "yol/jpatcher.h"
 
 YOL_BEGIN_C
@@ -26,14 +27,6 @@ void jpatcher_oldfont_reset(t_jpatcher *x);
 void jpatcher_debug_count(t_atom_long delta);
 t_atom_long jpatcher_debug_instances(void);
 
-YOL_END_C
-
-// The object-defaults singleton and its lookup. Weak: the application shell's object defaults take
-// their place once linked.
-YOL_BEGIN_C
-t_object *defaults_getinstance(void);
-t_yol_err defaults_attr_getvalueof(t_object *x, t_symbol *attrname, t_atom_long *argc, t_atom **argv,
-                                   char *alloc);
 YOL_END_C
 
 // Frees what the pointer holds with the given call, if anything, and clears the pointer.

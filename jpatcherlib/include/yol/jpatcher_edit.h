@@ -72,11 +72,8 @@ void jpatcher_deleteobj(t_object *p, t_object *box);
 t_atom_long jpatcher_remove(t_object *p, t_symbol *s, t_atom_long argc, t_atom *argv);
 t_atom_long jpatcher_grabfocus(t_object *p, t_symbol *s, t_atom_long argc, t_atom *argv);
 // The patcher's "notify" method: defaults, inspector changes and the views' selection tinge.
-// "defaultvaluechanged" carries a t_jpatcher_defaultchange (the patcher reads only these members).
-typedef struct _jpatcher_defaultchange {
-  t_symbol *attrname;   // the attribute whose object default changed
-  t_symbol *classname;  // the class it changed for
-} t_jpatcher_defaultchange;
+// "defaultvaluechanged" from the defaults object carries a t_defaultchange (yol/ext_defaults.h): the
+// patcher and its boxes of that class still holding the old default take the new one.
 t_yol_err jpatcher_notify(t_object *p, t_symbol *s, t_symbol *msg, void *sender, void *data);
 
 // ---- Moving, sizing, scaling -----------------------------------------------------------------------
