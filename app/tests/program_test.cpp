@@ -281,4 +281,33 @@ TEST(Program, PreferencesAreWrittenAtQuitAndReadAtTheNextStart) {
   EXPECT_NE(text.find("\"export_dpi\" : 72"), std::string::npos) << text;
 }
 
+// ---- Object defaults ----
+
+// A run that changes no default leaves no user defaults file; a changed default is written at quit,
+// and the next start reads it back, a name nobody defines included.
+TEST(Program, ObjectDefaultsAreKeptWhenTheyChanged) {
+  yoltest::TempTree tree("yolprogram");
+  copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit.txt");
+  tree.file("grey.txt", "yol setsleep 2;\ndefs jpatcher_bgcolor 0.5 0.5 0.5 1.;\nyol quit;\n");
+  const std::string config = tree.dir("config");
+  const std::string file = config + "/yolapp Folder/defaults.yoldefaults";
+  Outcome r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  struct stat st;
+  EXPECT_NE(stat(file.c_str(), &st), 0);
+
+  r = run_program(YOL_PROGRAM, {"grey.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string text = read_file(file);
+  EXPECT_NE(text.find("\"jpatcher_bgcolor\" : [ 0.5, 0.5, 0.5, 1.0 ]"), std::string::npos) << text;
+
+  tree.file("config/yolapp Folder/defaults.yoldefaults",
+            R"({"defaults": {"jpatcher_bgcolor": [0.25, 0.25, 0.25, 1], "yt_nobody_x": 3}})");
+  r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  text = read_file(file);
+  EXPECT_NE(text.find("\"jpatcher_bgcolor\" : [ 0.25, 0.25, 0.25, 1 ]"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"yt_nobody_x\" : 3"), std::string::npos) << text;
+}
+
 }  // namespace

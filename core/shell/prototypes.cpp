@@ -25,7 +25,7 @@ t_yol_err dictionary_read(const char *filename, t_int16 path, t_dictionary **d) 
 t_object *jpatcher_get_firstview(t_object *p) __attribute__((weak));
 t_object *jpatcher_get_firstobject(t_object *p) __attribute__((weak));
 t_object *jbox_get_nextobject(t_object *box) __attribute__((weak));
-t_object *jbox_get_object(t_object *box) __attribute__((weak));
+t_symbol *jbox_get_yolclass(t_object *box) __attribute__((weak));
 typedef t_atom_long (*t_prototype_enumfn)(t_atom_long index, void *data, char *label, t_ptr_int *value);
 void jmenu_enumerate_data(struct _jmenu *menu, struct _jcommand *command, t_atom_long unused,
                           t_prototype_enumfn callback, void *data, t_hashtab *files) __attribute__((weak));
@@ -44,6 +44,7 @@ const t_fourcc s_prototype_typelist[] = {YOL_FOURCC('J', 'S', 'O', 'N'), YOL_FOU
                                          YOL_FOURCC('T', 'E', 'X', 'T')};
 const short s_prototype_numtypes = 3;
 const t_fourcc kFolder = YOL_FOURCC('f', 'o', 'l', 'd');
+const t_fourcc kBinary = YOL_FOURCC('y', 'o', 'l', 'b');
 
 t_hashtab *s_prototype_table = nullptr;  // class name → t_protoclassrec; only with a prototypes folder
 short s_prototype_path = 0;
@@ -53,7 +54,7 @@ t_object *s_prototype_xxx = nullptr;
 
 bool current_kind(t_symbol *filename) { return std::strstr(filename->s_name, ".yolproto") != nullptr; }
 
-t_protorec *protorec_new(const char *filename, short path) {
+t_protorec *protorec_new(const char *filename, short path, t_fourcc type) {
   auto *x = static_cast<t_protorec *>(object_alloc(s_protorec_class));
   if (!x) return nullptr;
   x->filename = gensym(filename);
@@ -62,6 +63,7 @@ t_protorec *protorec_new(const char *filename, short path) {
   fileformat_stripsuffix(name, s_prototype_typelist, s_prototype_numtypes);
   x->name = gensym(name);
   x->path = path;
+  x->type = type;
   return x;
 }
 
@@ -124,7 +126,10 @@ void prototype_addrec(t_linklist *list, t_protorec *rec) {
     return;
   }
   auto *existing = static_cast<t_protorec *>(found);
-  if (current_kind(rec->filename) && !current_kind(existing->filename)) existing->filename = rec->filename;
+  if (current_kind(rec->filename) && !current_kind(existing->filename)) {
+    existing->filename = rec->filename;
+    existing->type = rec->type;
+  }
   object_free(rec);
 }
 
@@ -144,7 +149,7 @@ void prototype_findfiles(t_symbol *classname, short path) {
     bool listed = false;
     for (t_fourcc t : s_prototype_typelist) listed = listed || static_cast<t_fourcc>(type) == t;
     if (!listed) continue;
-    if (t_protorec *rec = protorec_new(name, path)) prototype_addrec(r->list, rec);
+    if (t_protorec *rec = protorec_new(name, path, static_cast<t_fourcc>(type))) prototype_addrec(r->list, rec);
   }
   path_closefolder(state);
 }
@@ -241,7 +246,7 @@ t_yol_err prototype_getbinbuf(t_symbol *classname, t_symbol *name, t_binbuf **b)
   if (!rec || !b) return -1;
   auto *buf = static_cast<t_binbuf *>(binbuf_new());
   if (!buf) return -1;
-  const t_atom_long r = binbuf_read(buf, rec->filename->s_name, rec->path, 1);
+  const t_atom_long r = binbuf_read(buf, rec->filename->s_name, rec->path, rec->type == kBinary ? 1 : 0);
   *b = buf;
   return static_cast<t_yol_err>(r);
 }
@@ -300,12 +305,11 @@ t_object *patcher_firstselected(t_object *patcher) {
 
 t_yol_err patcher_listprototypes(t_object *patcher, struct _jmenu *menu, struct _jcommand *command) {
   t_object *box = patcher_firstselected(patcher);
-  t_object *inner = box && jbox_get_object ? jbox_get_object(box) : nullptr;
-  if (!inner) {
+  t_symbol *classname = box && jbox_get_yolclass ? jbox_get_yolclass(box) : nullptr;
+  if (!classname) {
     if (jmenu_clearenums) jmenu_clearenums(menu, command);
     return 0;
   }
-  t_symbol *classname = object_classname(inner);
   if (t_object *cmd = reinterpret_cast<t_object *>(command)) {
     if (object_attr_get(cmd, gensym("classname"))) {
       object_attr_setsym(cmd, gensym("classname"), classname);

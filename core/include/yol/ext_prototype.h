@@ -16,6 +16,7 @@
 
 #include "yol/ext_binbuf.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_filetype.h"
 
 YOL_BEGIN_C
 
@@ -27,7 +28,8 @@ typedef struct _protorec {
   t_object ob;
   t_symbol *filename;  // suffix included
   t_symbol *name;
-  short path;  // the class folder
+  short path;      // the class folder
+  t_fourcc type;   // the file's type: 'yolb' files are read as binary atom files
 } t_protorec;
 
 // Start-up, once: finds the folder, lists every class folder, binds "#XXX" (which swallows every
@@ -46,8 +48,9 @@ t_yol_err prototype_getlist(t_symbol *classname, short *path, t_atom_long *count
 // such prototype, or it is of an older kind (*d null), or the reader's error. A null class name
 // finds the first class with a prototype of that name.
 t_yol_err prototype_getdictionary(t_symbol *classname, t_symbol *name, t_dictionary **d);
-// The prototype's file read as messages into a new buffer stored in *b (the caller frees it), and
-// the reader's result; -1 and nothing stored for an unknown class or prototype.
+// The prototype's file read as messages (a binary atom file for type 'yolb', else text) into a new
+// buffer stored in *b (the caller frees it), and the reader's result; -1 and nothing stored for an
+// unknown class or prototype.
 t_yol_err prototype_getbinbuf(t_symbol *classname, t_symbol *name, t_binbuf **b);
 // Makes sure the class has a folder (creating it) and lists it again.
 void prototype_updatelist(t_symbol *classname);
@@ -61,8 +64,9 @@ t_yol_err prototype_pathlookup(t_symbol *classname, t_symbol *name, char *filena
 t_yol_err prototype_enumerate(t_symbol *classname, struct _jmenu *menu, struct _jcommand *command);
 // The first box of the patcher's box list selected in its first view, or null.
 t_object *patcher_firstselected(t_object *patcher);
-// Enumerates the prototypes of the first selected box's class into the command (whose attribute
-// "classname" then names the class); without a selected box the command's entries are cleared. 0.
+// Enumerates the prototypes of the first selected box's class (its "yolclass", under which its
+// prototypes are kept) into the command, whose attribute "classname" then names the class; without
+// a selected box the command's entries are cleared. 0.
 t_yol_err patcher_listprototypes(t_object *patcher, struct _jmenu *menu, struct _jcommand *command);
 
 // Entry points kept for older callers: they do nothing (prototype_menulookup answers 0;

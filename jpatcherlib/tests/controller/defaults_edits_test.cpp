@@ -1,0 +1,169 @@
+// The object defaults in patchers: a new box takes the user's default, boxes and patchers still
+// holding the old default follow a change and the others keep their own, a saved patcher leaves out
+// a background equal to the default, and the edit "Set to Default Values" puts every default-able
+// attribute back in one undo step.
+#include <cstddef>
+
+#include "controller_fixture.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_defaults.h"
+#include "yol/jpatchercontroller.h"
+
+namespace ctltest {
+namespace {
+
+// A box class of its own with three default-able attributes: "tint" (four floats), "level" and
+// "size" (longs), and "plain" (a class default only).
+struct DfBox {
+  t_jbox b;
+  t_atom_long tintcount;
+  t_atom tint[4];
+  t_atom_long level;
+  t_atom_long size;
+  t_atom_long plain;
+};
+
+t_class *s_dfbox = nullptr;
+
+// Made from its dictionary, which holds the class's defaults for what the box text leaves out.
+void *dfbox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
+  auto *x = static_cast<DfBox *>(object_alloc(s_dfbox));
+  if (!x || jbox_new(&x->b, 0, argc, argv) != 0) {
+    if (x) object_free(x);
+    return nullptr;
+  }
+  x->b.b_firstin = reinterpret_cast<t_object *>(x);
+  attr_dictionary_process(x, reinterpret_cast<t_dictionary *>(atom_getobj(argv)));
+  jbox_ready(&x->b);
+  return x;
+}
+void dfbox_free(DfBox *x) { jbox_free(&x->b); }
+
+void dfbox_register() {
+  if (s_dfbox) return;
+  t_class *c = class_new("dfbox", yol_method(dfbox_new), yol_method(dfbox_free), sizeof(DfBox), nullptr, A_GIMME, 0);
+  s_dfbox = c;
+  c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
+  jbox_initclass(c, 0);
+  class_addattr(c, attr_offset_array_new("tint", gensym("atom"), 4, 0, nullptr, nullptr,
+                                         offsetof(DfBox, tintcount), offsetof(DfBox, tint)));
+  class_attr_addattr_parse(c, "tint", "defaultname", gensym("atom"), 0, "0.2 0.3 0.4 1.");
+  class_attr_addattr_parse(c, "tint", "save", gensym("long"), 0, "1");
+  class_addattr(c, attr_offset_new("level", gensym("long"), 0, nullptr, nullptr, offsetof(DfBox, level)));
+  class_attr_addattr_parse(c, "level", "defaultname", gensym("long"), 0, "3");
+  class_attr_addattr_parse(c, "level", "save", gensym("long"), 0, "1");
+  class_addattr(c, attr_offset_new("size", gensym("long"), 0, nullptr, nullptr, offsetof(DfBox, size)));
+  class_attr_addattr_parse(c, "size", "defaultname", gensym("long"), 0, "10");
+  class_attr_addattr_parse(c, "size", "save", gensym("long"), 0, "1");
+  class_addattr(c, attr_offset_new("plain", gensym("long"), 0, nullptr, nullptr, offsetof(DfBox, plain)));
+  class_attr_addattr_parse(c, "plain", "default", gensym("long"), 0, "7");
+  class_attr_addattr_parse(c, "plain", "save", gensym("long"), 0, "1");
+  class_register(gensym("box"), c);
+}
+
+std::string atoms_of(t_object *x, const char *attr) {
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  object_attr_getvalueof(x, gensym(attr), &n, &av);
+  std::string s;
+  for (t_atom_long i = 0; i < n; ++i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%g", i ? " " : "", atom_getfloat(av + i));
+    s += buf;
+  }
+  if (av) sysmem_freeptr(av);
+  return s;
+}
+
+void set_default(const char *name, std::vector<t_atom> av) {
+  object_attr_setvalueof(defaults_getinstance(), gensym(name), static_cast<t_atom_long>(av.size()), av.data());
+}
+
+class DefaultsInPatchers : public ControllerFixture {
+ protected:
+  void SetUp() override {
+    dfbox_register();
+    ControllerFixture::SetUp();
+    set_default("dfbox_tint", {F(0.2), F(0.3), F(0.4), F(1)});
+    set_default("dfbox_level", {L(3)});
+    set_default("dfbox_size", {L(10)});
+  }
+  // A box of the class at x, with the attributes of the text ("@level 5").
+  t_object *dfbox(double x, const char *attrs = "") {
+    t_dictionary *inner = dictionary_fromtext(attrs);
+    dictionary_appendsym(inner, gensym("yolclass"), gensym("dfbox"));
+    t_atom r[4] = {F(x), F(10), F(40), F(20)};
+    dictionary_appendatoms(inner, gensym("patching_rect"), 4, r);
+    t_dictionary *outer = dictionary_new();
+    dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));
+    t_atom a = O(outer), rv;
+    jpatcher_newobject(p, gensym("newobject"), 1, &a, &rv);
+    object_free(outer);
+    return static_cast<t_object *>(atom_getobj(&rv));
+  }
+};
+
+TEST_F(DefaultsInPatchers, ANewBoxTakesTheUsersDefaultAndBoxesHoldingTheOldOneFollowAChange) {
+  set_default("dfbox_level", {L(4)});
+  t_object *fresh = dfbox(10);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(atoms_of(fresh, "level"), "4");  // the user's, not the class's 3
+  EXPECT_EQ(atoms_of(fresh, "size"), "10");
+  EXPECT_EQ(atoms_of(fresh, "plain"), "7");
+  t_object *own = dfbox(60, "@level 9 @tint 1 1 1 1");
+  set_default("dfbox_level", {L(5)});
+  set_default("dfbox_tint", {F(0.5), F(0.5), F(0.5), F(1)});
+  EXPECT_EQ(atoms_of(fresh, "level"), "5");
+  EXPECT_EQ(atoms_of(own, "level"), "9");
+  EXPECT_EQ(atoms_of(fresh, "tint"), "0.5 0.5 0.5 1");
+  EXPECT_EQ(atoms_of(own, "tint"), "1 1 1 1");
+
+  // The patcher's own defaults: a patcher with the default background follows, one with its own
+  // keeps it; the saved form leaves out a background equal to the default.
+  auto *custom = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  jpatcher_pop(custom, 0);
+  t_jrgba red = {1, 0, 0, 1};
+  jpatcher_set_bgcolor(custom, &red);
+  t_dictionary *saved = dictionary_new();
+  jpatcher_appendtodictionary(p, saved);
+  t_object *pd = nullptr;
+  dictionary_getdictionary(saved, gensym("patcher"), &pd);
+  EXPECT_FALSE(dictionary_hasentry(reinterpret_cast<t_dictionary *>(pd), gensym("bgcolor")));
+  object_free(saved);
+  set_default("jpatcher_bgcolor", {F(0.9), F(0.9), F(0.8), F(1)});
+  t_jrgba bg{};
+  jpatcher_get_bgcolor(p, &bg);
+  EXPECT_FLOAT_EQ(static_cast<float>(bg.blue), 0.8f);
+  jpatcher_get_bgcolor(custom, &bg);
+  EXPECT_EQ(bg.green, 0);
+  EXPECT_EQ(defaults_comparecolor(p, gensym("bgcolor"), &bg), 0);
+  object_free(custom);
+  set_default("jpatcher_bgcolor", {F(1), F(1), F(1), F(1)});
+}
+
+TEST_F(DefaultsInPatchers, SetToDefaultValuesIsOneUndoStep) {
+  t_object *a = dfbox(10, "@level 9 @size 11 @plain 1 @tint 1 0 0 1");
+  t_object *b = dfbox(60, "@size 12");
+  const std::string before = saved();
+  t_atom boxes[2] = {O(a), O(b)};
+  jpatchercontroller_setdefaults(c, 2, boxes);
+  EXPECT_EQ(atoms_of(a, "level"), "3");
+  EXPECT_EQ(atoms_of(a, "size"), "10");
+  EXPECT_EQ(atoms_of(a, "tint"), "0.2 0.3 0.4 1");
+  EXPECT_EQ(atoms_of(a, "plain"), "1");  // not an object default
+  EXPECT_EQ(atoms_of(b, "size"), "10");
+  EXPECT_EQ(undoname(), "Set to Default Values");
+  EXPECT_EQ(undos(), 1);
+  const std::string after = saved();
+  object_method(c, gensym("undo"));
+  EXPECT_EQ(saved(), before) << diff(saved(), before);
+  object_method(c, gensym("redo"));
+  EXPECT_EQ(saved(), after) << diff(saved(), after);
+  // Boxes already at their defaults give no step.
+  jpatchercontroller_setdefaults(c, 2, boxes);
+  EXPECT_EQ(undos(), 1);
+}
+
+}  // namespace
+}  // namespace ctltest
