@@ -151,6 +151,8 @@ TEST_F(Defaults, DefinitionFilesTakeTheirGoodEntriesAndReplaceRegisteredDefiniti
   EXPECT_EQ(value("dt_file_nolabel"), "wide");
   EXPECT_EQ(value("dt_file_nodefault"), "0");
   EXPECT_EQ(own("dt_file_nodefault", "label"), "Nothing (dt_file)");
+  n = 0;  // the array's own atoms are no room to write into
+  av = nullptr;
   object_attr_attr_getvalueof(defs(), gensym("dt_file_nodefault"), gensym("enumvals"), &n, &av);
   EXPECT_EQ(text(n, av), "a b");
   sysmem_freeptr(av);
@@ -169,6 +171,26 @@ TEST_F(Defaults, DefinitionFilesTakeTheirGoodEntriesAndReplaceRegisteredDefiniti
   defaults_register(c, class_attr_get(c, gensym("color")));
   EXPECT_EQ(value("dt_file_color"), "0 0 0 1");
   std::remove(tree().at("default-definitions/broken.yoldefines").c_str());
+}
+
+// Long names, many definitions and deep values: the long names are defaults like any other, the
+// deep values are passed over.
+TEST_F(Defaults, DefinitionFilesPastTheirLimits) {
+  const std::string longclass(3000, 'c');
+  std::string json = R"({"definitions": [{"class": ")" + longclass + R"(", "attr": "a", "default": 1},)";
+  json += R"({"class": "dt_deep", "attr": "a", "default": )" + std::string(300, '[') + "1" +
+          std::string(300, ']') + "},";
+  for (int i = 0; i < 3000; ++i) json += R"({"class": "dt_many", "attr": "a)" + std::to_string(i) + R"(", "default": 1},)";
+  json += R"({"class": "dt_many", "attr": "last", "default": 2}]})";
+  definitions("limits.yoldefines", json);
+  t_atom a;
+  ASSERT_EQ(defaults_getatom(gensym(longclass.c_str()), gensym("a"), &a), 0);
+  EXPECT_EQ(atom_getlong(&a), 1);
+  EXPECT_EQ(defaults_getatom(gensym("dt_deep"), gensym("a"), &a), -1);
+  EXPECT_EQ(defaults_getatom(gensym("dt_many"), gensym("a2999"), &a), 0);
+  ASSERT_EQ(defaults_getatom(gensym("dt_many"), gensym("last"), &a), 0);
+  EXPECT_EQ(atom_getlong(&a), 2);
+  std::remove(tree().at("default-definitions/limits.yoldefines").c_str());
 }
 
 TEST_F(Defaults, ADefaultWithoutALabelTakesTheOneALaterRegistrationFinds) {
