@@ -4,9 +4,9 @@
 // the same class without them (ms).
 #include <benchmark/benchmark.h>
 
-#include <cstddef>
 #include <cstdio>
 
+#include "defaults_box.h"
 #include "scratch_config.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -23,50 +23,6 @@
 
 namespace {
 
-struct BenchBox {
-  t_jbox b;
-  t_atom_long tintcount;
-  t_atom tint[4];
-  t_atom_long level;
-  t_atom_long size;
-};
-
-template <t_class **Class>
-void *benchbox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<BenchBox *>(object_alloc(*Class));
-  if (!x || jbox_new(&x->b, 0, argc, argv) != 0) {
-    if (x) object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
-  attr_dictionary_process(x, reinterpret_cast<t_dictionary *>(atom_getobj(argv)));
-  jbox_ready(&x->b);
-  return x;
-}
-void benchbox_free(BenchBox *x) { jbox_free(&x->b); }
-
-t_class *s_with = nullptr;
-t_class *s_without = nullptr;
-
-// The class; its three attributes carry "defaultname" (default-able) or "default" (the class's
-// own default only).
-template <t_class **Class>
-void make_class(const char *name, const char *word) {
-  t_class *c = class_new(name, yol_method(benchbox_new<Class>), yol_method(benchbox_free), sizeof(BenchBox),
-                         nullptr, A_GIMME, 0);
-  *Class = c;
-  c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
-  jbox_initclass(c, 0);
-  class_addattr(c, attr_offset_array_new("tint", gensym("atom"), 4, 0, nullptr, nullptr,
-                                         offsetof(BenchBox, tintcount), offsetof(BenchBox, tint)));
-  class_attr_addattr_parse(c, "tint", word, gensym("atom"), 0, "0.2 0.3 0.4 1.");
-  class_addattr(c, attr_offset_new("level", gensym("long"), 0, nullptr, nullptr, offsetof(BenchBox, level)));
-  class_attr_addattr_parse(c, "level", word, gensym("long"), 0, "3");
-  class_addattr(c, attr_offset_new("size", gensym("long"), 0, nullptr, nullptr, offsetof(BenchBox, size)));
-  class_attr_addattr_parse(c, "size", word, gensym("long"), 0, "10");
-  class_register(gensym("box"), c);
-}
-
 // The model, the classes, and the start-up's step (the table switched to its read-only mode).
 void start() {
   static const bool started = [] {
@@ -74,8 +30,8 @@ void start() {
     internals_init();
     loadbang_init();
     jpatcherlib_init();
-    make_class<&s_with>("benchdefaults", "defaultname");
-    make_class<&s_without>("benchplain", "default");
+    yoltest::defaults_box_class("benchdefaults", "defaultname");
+    yoltest::defaults_box_class("benchplain", "default");
     defaults_startup();
     return true;
   }();

@@ -149,7 +149,8 @@ void prototype_findfiles(t_symbol *classname, short path) {
     bool listed = false;
     for (t_fourcc t : s_prototype_typelist) listed = listed || static_cast<t_fourcc>(type) == t;
     if (!listed) continue;
-    if (t_protorec *rec = protorec_new(name, path, static_cast<t_fourcc>(type))) prototype_addrec(r->list, rec);
+    if (t_protorec *rec = protorec_new(name, path, static_cast<t_fourcc>(type)))
+      prototype_addrec(r->list, rec);
   }
   path_closefolder(state);
 }

@@ -28,8 +28,8 @@ typedef struct _protorec {
   t_object ob;
   t_symbol *filename;  // suffix included
   t_symbol *name;
-  short path;      // the class folder
-  t_fourcc type;   // the file's type: 'yolb' files are read as binary atom files
+  short path;     // the class folder
+  t_fourcc type;  // the file's type: 'yolb' files are read as binary atom files
 } t_protorec;
 
 // Start-up, once: finds the folder, lists every class folder, binds "#XXX" (which swallows every

@@ -180,7 +180,8 @@ TEST_F(Defaults, DefinitionFilesPastTheirLimits) {
   std::string json = R"({"definitions": [{"class": ")" + longclass + R"(", "attr": "a", "default": 1},)";
   json += R"({"class": "dt_deep", "attr": "a", "default": )" + std::string(300, '[') + "1" +
           std::string(300, ']') + "},";
-  for (int i = 0; i < 3000; ++i) json += R"({"class": "dt_many", "attr": "a)" + std::to_string(i) + R"(", "default": 1},)";
+  for (int i = 0; i < 3000; ++i)
+    json += R"({"class": "dt_many", "attr": "a)" + std::to_string(i) + R"(", "default": 1},)";
   json += R"({"class": "dt_many", "attr": "last", "default": 2}]})";
   definitions("limits.yoldefines", json);
   t_atom a;

@@ -37,7 +37,6 @@ yoltest::TempTree &tree() {
 
 t_symbol *sym(const char *s) { return gensym(s); }
 
-
 // The names of a class's prototypes in list order.
 std::vector<std::string> names(const char *classname) {
   t_atom_long n = 0;

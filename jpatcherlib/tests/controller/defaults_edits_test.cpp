@@ -1,10 +1,10 @@
 // The object defaults in patchers: a new box takes the user's default, boxes and patchers still
 // holding the old default follow a change and the others keep their own, a saved patcher leaves out
 // a background equal to the default, and the edit "Set to Default Values" puts every default-able
-// attribute back in one undo step.
-#include <cstddef>
-
+// attribute back in one undo step. The boxes are of a class with three default-able attributes
+// ("tint", "level", "size") and one with a class default only ("plain").
 #include "controller_fixture.h"
+#include "defaults_box.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_defaults.h"
@@ -12,55 +12,6 @@
 
 namespace ctltest {
 namespace {
-
-// A box class of its own with three default-able attributes: "tint" (four floats), "level" and
-// "size" (longs), and "plain" (a class default only).
-struct DfBox {
-  t_jbox b;
-  t_atom_long tintcount;
-  t_atom tint[4];
-  t_atom_long level;
-  t_atom_long size;
-  t_atom_long plain;
-};
-
-t_class *s_dfbox = nullptr;
-
-// Made from its dictionary, which holds the class's defaults for what the box text leaves out.
-void *dfbox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<DfBox *>(object_alloc(s_dfbox));
-  if (!x || jbox_new(&x->b, 0, argc, argv) != 0) {
-    if (x) object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
-  attr_dictionary_process(x, reinterpret_cast<t_dictionary *>(atom_getobj(argv)));
-  jbox_ready(&x->b);
-  return x;
-}
-void dfbox_free(DfBox *x) { jbox_free(&x->b); }
-
-void dfbox_register() {
-  if (s_dfbox) return;
-  t_class *c = class_new("dfbox", yol_method(dfbox_new), yol_method(dfbox_free), sizeof(DfBox), nullptr, A_GIMME, 0);
-  s_dfbox = c;
-  c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
-  jbox_initclass(c, 0);
-  class_addattr(c, attr_offset_array_new("tint", gensym("atom"), 4, 0, nullptr, nullptr,
-                                         offsetof(DfBox, tintcount), offsetof(DfBox, tint)));
-  class_attr_addattr_parse(c, "tint", "defaultname", gensym("atom"), 0, "0.2 0.3 0.4 1.");
-  class_attr_addattr_parse(c, "tint", "save", gensym("long"), 0, "1");
-  class_addattr(c, attr_offset_new("level", gensym("long"), 0, nullptr, nullptr, offsetof(DfBox, level)));
-  class_attr_addattr_parse(c, "level", "defaultname", gensym("long"), 0, "3");
-  class_attr_addattr_parse(c, "level", "save", gensym("long"), 0, "1");
-  class_addattr(c, attr_offset_new("size", gensym("long"), 0, nullptr, nullptr, offsetof(DfBox, size)));
-  class_attr_addattr_parse(c, "size", "defaultname", gensym("long"), 0, "10");
-  class_attr_addattr_parse(c, "size", "save", gensym("long"), 0, "1");
-  class_addattr(c, attr_offset_new("plain", gensym("long"), 0, nullptr, nullptr, offsetof(DfBox, plain)));
-  class_attr_addattr_parse(c, "plain", "default", gensym("long"), 0, "7");
-  class_attr_addattr_parse(c, "plain", "save", gensym("long"), 0, "1");
-  class_register(gensym("box"), c);
-}
 
 std::string atoms_of(t_object *x, const char *attr) {
   t_atom_long n = 0;
@@ -77,13 +28,14 @@ std::string atoms_of(t_object *x, const char *attr) {
 }
 
 void set_default(const char *name, std::vector<t_atom> av) {
-  object_attr_setvalueof(defaults_getinstance(), gensym(name), static_cast<t_atom_long>(av.size()), av.data());
+  object_attr_setvalueof(defaults_getinstance(), gensym(name), static_cast<t_atom_long>(av.size()),
+                         av.data());
 }
 
 class DefaultsInPatchers : public ControllerFixture {
  protected:
   void SetUp() override {
-    dfbox_register();
+    yoltest::defaults_box_class("dfbox", "defaultname");
     ControllerFixture::SetUp();
     set_default("dfbox_tint", {F(0.2), F(0.3), F(0.4), F(1)});
     set_default("dfbox_level", {L(3)});

@@ -27,8 +27,9 @@ class ApplyPrototype : public ControllerFixture {
   static void SetUpTestSuite() {
     ControllerFixture::SetUpTestSuite();
     tree().dir("object-prototypes/+");
-    tree().file("object-prototypes/+/seven.yolproto",
-                R"({"boxes": [{"box": {"yolclass": "newobj", "text": "+ 7", "patching_rect": [10, 10, 60, 22]}}]})");
+    tree().file(
+        "object-prototypes/+/seven.yolproto",
+        R"({"boxes": [{"box": {"yolclass": "newobj", "text": "+ 7", "patching_rect": [10, 10, 60, 22]}}]})");
     tree().file("object-prototypes/+/nine.txt", "#P newex 10 10 50 196617 + 9;\r");
     tree().file("object-prototypes/+/empty.txt", "\r");
     t_fsref ref;
