@@ -6,17 +6,28 @@
 
 YOL_BEGIN_C
 
-// Registers every class of the patcher document model (once; safe to call again). After
-// kernel_init_base and internals_init.
+// The patcher library's start-up: interns the library's word list (yol/jpatcher_syms.h), fills
+// the key-code and graphics steps, registers the classes in the order later classes look earlier
+// ones up by name, and finally tells the application object that ".json" files are of type
+// "JSON" (jpatcher_registerfileformats). Does nothing after its first call. After kernel_init_base
+// and internals_init (and the application object, when there is one).
+void jpatcher_api_init(void);
+// The same call under its older name.
 void jpatcherlib_init(void);
+// "fileformat" ".json" "JSON" to the application object bound to "yol"; nothing without one.
+void jpatcher_registerfileformats(void);
 
-// Each part of the model registers its own classes and tables (called by jpatcherlib_init, in this
-// order).
+// Each part of the model registers its own classes and tables (called by jpatcher_api_init, each
+// at its place).
 void jpatcher_classinit(void);    // the patcher class, its attributes and messages, class-wide tables
 void jbox_classinit(void);        // box header support shared by every box class
-void jobjectbox_classinit(void);  // object boxes, placeholder boxes, box text
+void jobjectbox_classinit(void);  // object boxes, placeholder boxes, box text (the three below)
+void jobjectbox_newobj_classinit(void);       // object boxes ("newobj")
+void jobjectbox_placeholder_classinit(void);  // placeholder boxes ("jbogus", "juibogus")
 void jpatchline_classinit(void);  // patch cords, building from dictionaries, loading passes
 void jpatcherapi_classinit(void); // the public interface, editing operations, connection order
+void jbpatcher_initclass(void);   // the patcher in a box ("bpatcher")
+void jpreset_initclass(void);     // the preset box ("preset", "preobj", "vpreset")
 
 // ---- Steps of the user-interface libraries ------------------------------------------------------
 // The start-up list holds the user-interface classes too, but this library is display-free and
