@@ -5,6 +5,7 @@
 #include "file_fixture.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_class.h"
+#include "yol/jpatcher_api.h"
 
 namespace filetest {
 namespace {
@@ -22,8 +23,10 @@ void *view_new() { return object_alloc(class_findbyname(gensym("nobox"), gensym(
 t_class *view_class() {
   static t_class *c = [] {
     t_class *k = class_new("filetest_view", yol_method(view_new), nullptr, sizeof(View), nullptr, 0);
-    class_addattr(k, attr_offset_new("visible", gensym("long"), 0, nullptr, nullptr, offsetof(View, visible)));
-    class_addattr(k, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr, nullptr, 0, offsetof(View, rect)));
+    class_addattr(k,
+                  attr_offset_new("visible", gensym("long"), 0, nullptr, nullptr, offsetof(View, visible)));
+    class_addattr(
+        k, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr, nullptr, 0, offsetof(View, rect)));
     class_register(gensym("nobox"), k);
     return k;
   }();
@@ -86,6 +89,19 @@ TEST_F(Outside, TheViewGivesTheRectangleAndASubpatcherItsVisibility) {
   EXPECT_FALSE(dictionary_hasentry(reinterpret_cast<t_dictionary *>(inner), gensym("visible")));
 }
 
+// A patcher shown in a "bpatcher" box is written without "visible", whatever its view shows.
+TEST_F(Outside, APatcherInABoxIsNeverWrittenVisible) {
+  t_object *p = from_json(R"({"boxes": [{"box": {"yolclass": "bpatcher", "id": "obj-1", "embed": 1}}]})");
+  t_object *inner =
+      jbox_get_object(jpatcher_getboxfromid(reinterpret_cast<t_jpatcher *>(p), gensym("obj-1")));
+  ASSERT_TRUE(jpatcher_is_patcher(inner));
+  add_view(inner, true);
+  t_object *saved = nullptr;
+  ASSERT_EQ(dictionary_getdictionary(entries(written(p), "boxes", "box")[0], gensym("patcher"), &saved), 0);
+  EXPECT_FALSE(dictionary_hasentry(reinterpret_cast<t_dictionary *>(saved), gensym("visible")));
+  EXPECT_TRUE(dictionary_hasentry(reinterpret_cast<t_dictionary *>(saved), gensym("rect")));
+}
+
 TEST_F(Outside, AfterReadingTheViewShowsTheWindowRectangle) {
   t_object *p = empty_patcher();
   View *v = add_view(p, false);
@@ -144,7 +160,8 @@ void register_db() {
   t_class *c = class_new("sqlite", yol_method(db_new), yol_method(db_free), sizeof(Db), nullptr, A_GIMME, 0);
   class_addmethod(c, yol_method(db_execstring), "execstring", A_GIMMEBACK, 0);
   class_register(gensym("nobox"), c);
-  t_class *r = class_new("filetest_rows", yol_method(rows_new), yol_method(rows_free), sizeof(Rows), nullptr, 0);
+  t_class *r =
+      class_new("filetest_rows", yol_method(rows_new), yol_method(rows_free), sizeof(Rows), nullptr, 0);
   class_addmethod(r, yol_method(rows_nextrecord), "nextrecord", A_CANT, 0);
   class_register(gensym("nobox"), r);
 }
@@ -162,7 +179,8 @@ TEST_F(Outside, MetadataComesFromTheObjectDatabase) {
   EXPECT_NE(g_db.query.find("FROM metadata"), std::string::npos);
   const std::vector<std::string> k = keys(pd);
   ASSERT_GE(k.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(k.end() - 3, k.end()), (std::vector<std::string>{"metadata", "boxes", "lines"}));
+  EXPECT_EQ(std::vector<std::string>(k.end() - 3, k.end()),
+            (std::vector<std::string>{"metadata", "boxes", "lines"}));
   t_atom_long n = 0;
   t_atom *av = nullptr;
   ASSERT_EQ(dictionary_getatoms(pd, gensym("metadata"), &n, &av), 0);

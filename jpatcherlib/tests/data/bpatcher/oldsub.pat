@@ -1,0 +1,1 @@
+yol v2;#N vpatcher 10 10 200 200;#P pop;
