@@ -314,8 +314,10 @@ TEST_F(BPatcher, OldFormat) {
   // Too few atoms: "stdargs" refuses.
   t_dictionary *d = dictionary_new();
   t_atom five[5] = {yoltest::L(1), yoltest::L(2), yoltest::L(3), yoltest::L(4), yoltest::L(5)};
-  EXPECT_NE(object_method(x, gensym("stdargs"), d, gensym("bpatcher"), static_cast<t_ptr_int>(5), five),
-            nullptr);
+  // A class method: the box dictionary comes first.
+  auto stdargs = reinterpret_cast<t_yol_err (*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *)>(
+      reinterpret_cast<void (*)()>(class_method(object_class(x), gensym("stdargs"))));
+  EXPECT_NE(stdargs(d, gensym("bpatcher"), 5, five), 0);
   EXPECT_FALSE(dictionary_hasentry(d, gensym("patching_rect")));
   object_free(d);
 
