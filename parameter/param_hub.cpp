@@ -34,7 +34,7 @@ t_symbol *table_name(t_param_hub *h) {
 void set_slots(t_param_hub *h, t_param_object **slots, t_atom_long count) {
   if (h->h_slots) sysmem_freeptr(h->h_slots);
   h->h_slots = slots;
-  h->h_count = count;
+  h->h_count = h->h_capacity = count;
 }
 
 t_param_object **new_slots(t_atom_long count) {
@@ -65,21 +65,29 @@ void gather(t_param_hub *h) {
   if (t_symbol *name = table_name(h)) object_attach(syms().parameter, name, h);
 }
 
-// A new record: the slots grow to its order (an order past the largest number of slots is refused).
+// A new record: the slots grow to its order (an order past the largest number of slots is refused);
+// the records already there keep their places.
 void add(t_param_hub *h, t_param_object *r) {
   object_attach_byptr(h, r);
   if (!placeable(r, PARAM_HUB_MAXSLOTS)) {
     object_error(O(h), "parameter: bad order in gather");
     return;
   }
-  const t_atom_long count = h->h_count > r->p_order ? h->h_count : r->p_order + 1;
-  t_param_object **slots = new_slots(count);
-  if (!slots) return;
+  if (r->p_order >= h->h_capacity) {
+    t_atom_long capacity = h->h_capacity > 0 ? h->h_capacity : 8;
+    while (capacity <= r->p_order) capacity *= 2;
+    if (capacity > PARAM_HUB_MAXSLOTS) capacity = PARAM_HUB_MAXSLOTS;
+    t_param_object **slots = new_slots(capacity);
+    if (!slots) return;
+    for (t_atom_long i = 0; i < h->h_count; ++i) slots[i] = h->h_slots[i];
+    const t_atom_long count = h->h_count;
+    set_slots(h, slots, count);
+    h->h_capacity = capacity;
+  }
   for (t_atom_long i = 0; i < h->h_count; ++i)
-    if (t_param_object *old = h->h_slots[i]; old && old != r && placeable(old, count) && !slots[old->p_order])
-      slots[old->p_order] = old;
-  slots[r->p_order] = r;
-  set_slots(h, slots, count);
+    if (h->h_slots[i] == r) h->h_slots[i] = nullptr;
+  if (r->p_order >= h->h_count) h->h_count = r->p_order + 1;
+  h->h_slots[r->p_order] = r;
 }
 
 void forget(t_param_hub *h, t_param_object *r) {

@@ -1,47 +1,82 @@
-// The user-interface steps of the patcher library's start-up: each filled step runs once, in the
-// order of the start-up list, between the model's own classes; empty steps are skipped.
+// The patcher library's start-up: the word list, the classes in the order of the start-up list
+// (each user-interface step runs once, at its place, after the classes it needs and before the
+// ones that come later), a second call that does nothing, and the file format it tells the
+// application object of.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "yol/ext_class.h"
+#include "yol/ext_filetype.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_yolapp.h"
+#include "yol/jpatcher_syms.h"
 
 namespace {
 
-std::vector<int> g_ran;
-bool g_patcher_known_to_views = false;
-bool g_objectbox_known_to_textfield = false;
+std::vector<std::string> g_ran;
 
-template <int N>
-void record() {
-  g_ran.push_back(N);
+// What a step sees: "+name" for a class registered by then, "-name" for one not yet registered.
+std::string seen(const std::vector<std::pair<const char *, const char *>> &classes) {
+  std::string s;
+  for (auto [ns, name] : classes)
+    s += std::string(class_findbyname(gensym(ns), gensym(name)) ? " +" : " -") + name;
+  return s;
 }
 
-TEST(UiSteps, FilledStepsRunOnceInTheirPlaces) {
-  jpatcherlib_setuistep(JPATCHER_UISTEP_KEYCODES, record<JPATCHER_UISTEP_KEYCODES>);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, record<JPATCHER_UISTEP_GRAPHICS>);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, [] {
-    g_ran.push_back(JPATCHER_UISTEP_VIEWS);
-    g_patcher_known_to_views = class_findbyname(gensym("nobox"), gensym("jpatcher")) != nullptr;
-  });
-  jpatcherlib_setuistep(JPATCHER_UISTEP_TEXTFIELD, [] {
-    g_ran.push_back(JPATCHER_UISTEP_TEXTFIELD);
-    g_objectbox_known_to_textfield = class_findbyname(gensym("box"), gensym("newobj")) != nullptr;
-  });
-  jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, record<JPATCHER_UISTEP_DRAG>);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_OBJECTPALETTE, record<JPATCHER_UISTEP_OBJECTPALETTE>);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_COUNT, record<99>);  // no such step
+template <int N>
+void step() {
+  static const std::vector<std::pair<const char *, const char *>> around[] = {
+      /* keycodes */ {{"nobox", "jpatcher"}},
+      /* graphics */ {{"nobox", "jpatcher"}},
+      /* views */ {{"nobox", "jpatcher"}, {"nobox", "jpatchline"}},
+      /* textfield */ {{"box", "newobj"}, {"nobox", "textfield"}, {"box", "inlet"}},
+      /* console */ {{"nobox", "clipboard"}, {"box", "bpatcher"}},
+      /* qd */ {{"box", "bpatcher"}},
+      /* patcherholder */ {{"box", "bpatcher"}, {"box", "jbogus"}},
+      /* testclasses */ {},
+      /* dataview */ {},
+      /* inspector */ {},
+      /* drag */ {},
+      /* wiretap */ {{"box", "jbogus"}},
+      /* toolwindows */ {{"box", "jbogus"}, {"box", "preset"}},
+      /* boxlayer */ {{"box", "preset"}},
+      /* objectpalette */ {},
+  };
+  g_ran.push_back(std::to_string(N) + seen(around[N]));
+}
+
+template <int... N>
+void install(std::integer_sequence<int, N...>) {
+  (jpatcherlib_setuistep(static_cast<t_jpatcher_uistep>(N), step<N>), ...);
+}
+
+TEST(StartUp, TheListInItsOrder) {
+  install(std::make_integer_sequence<int, JPATCHER_UISTEP_COUNT>{});
+  jpatcherlib_setuistep(JPATCHER_UISTEP_COUNT, step<0>);      // no such step: ignored
+  jpatcherlib_setuistep(JPATCHER_UISTEP_INSPECTOR, nullptr);  // an empty step is skipped
+  yolapp_receiver_init();
   internals_init();
-  jpatcherlib_init();
-  jpatcherlib_init();
-  EXPECT_EQ(g_ran, (std::vector<int>{JPATCHER_UISTEP_KEYCODES, JPATCHER_UISTEP_GRAPHICS,
-                                     JPATCHER_UISTEP_VIEWS, JPATCHER_UISTEP_TEXTFIELD, JPATCHER_UISTEP_DRAG,
-                                     JPATCHER_UISTEP_OBJECTPALETTE}));
-  EXPECT_TRUE(g_patcher_known_to_views);
-  EXPECT_TRUE(g_objectbox_known_to_textfield);
+  EXPECT_EQ(jps_patching_rect, nullptr);
+  EXPECT_EQ(fileformat_suffixtotype(gensym(".json")), 0u);
+  jpatcher_api_init();
+  jpatcher_api_init();
+  jpatcherlib_init();  // the same call
+  EXPECT_EQ(g_ran, (std::vector<std::string>{"0 -jpatcher", "1 -jpatcher", "2 +jpatcher -jpatchline",
+                                             "3 +newobj +textfield -inlet", "4 +clipboard -bpatcher",
+                                             "5 -bpatcher", "6 +bpatcher -jbogus", "7", "8", "10",
+                                             "11 -jbogus", "12 +jbogus -preset", "13 +preset", "14"}));
+  // The word list: every word interned once, as anywhere else in the program.
+  EXPECT_EQ(jps_patching_rect, gensym("patching_rect"));
+  EXPECT_EQ(jpatcher_syms_count(), 207);
+  EXPECT_EQ(jpatcher_syms_get(0), gensym("key_return"));
+  EXPECT_EQ(jpatcher_syms_get(206), gensym("varname_unset"));
+  EXPECT_EQ(jpatcher_syms_get(207), nullptr);
+  // ".json" files are JSON.
+  EXPECT_EQ(fileformat_suffixtotype(gensym(".json")), YOL_FOURCC('J', 'S', 'O', 'N'));
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ typedef struct _param_hub {
   t_object *h_window;        // the open window, or null
   t_param_object **h_slots;  // the records by order; empty slots are null (owned array)
   t_atom_long h_count;       // "count": number of slots
+  t_atom_long h_capacity;    // slots the array has room for
 } t_param_hub;
 
 // What "param_modify" carries.

@@ -1,0 +1,74 @@
+// The preset box: recalling one slot that holds a record of each of 1,000 boxes. Microseconds per
+// recall.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "preset_objects.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/ext_json.h"
+#include "yol/ext_loadbang.h"
+#include "yol/ext_object.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpreset.h"
+
+namespace {
+
+void start() {
+  static const bool started = [] {
+    internals_init();
+    loadbang_init();
+    jpatcherlib_init();
+    yoltest::preset_objects_init();
+    return true;
+  }();
+  (void)started;
+}
+
+// A preset box "obj-1" and n storable boxes.
+t_object *patcher_of(int n) {
+  std::string s = R"({"boxes": [{"box": {"yolclass": "preset", "id": "obj-1"}})";
+  char buf[256];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(
+        buf, sizeof buf,
+        R"(, {"box": {"yolclass": "presetrec", "id": "obj-%d", "value": %d, "patching_rect": [%d, %d, 20, 20]}})",
+        i + 2, i, 20 + (i % 40) * 30, 60 + (i / 40) * 30);
+    s += buf;
+  }
+  s += "]}";
+  t_jsonreader *r = jsonreader_new();
+  t_atom top;
+  atom_setobj(&top, nullptr);
+  jsonreader_parse(r, s.c_str(), &top);
+  object_free(r);
+  auto *d = static_cast<t_dictionary *>(atom_getobj(&top));
+  t_atom a;
+  atom_setobj(&a, d);
+  auto *p = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+  object_free(d);
+  loadbang_clearqueue();
+  return p;
+}
+
+void BM_PresetRecall(benchmark::State &state) {
+  start();
+  const int n = static_cast<int>(state.range(0));
+  t_object *p = patcher_of(n);
+  auto *x = reinterpret_cast<t_jpreset *>(
+      jpatcher_getboxfromid(reinterpret_cast<t_jpatcher *>(p), gensym("obj-1")));
+  jpreset_store(x, 1);
+  for (auto _ : state) {
+    jpreset_execute(x, 1);
+    state.PauseTiming();
+    yoltest::g_preset_log.clear();
+    state.ResumeTiming();
+  }
+  object_free(p);
+}
+BENCHMARK(BM_PresetRecall)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
