@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a patcher file: when the JSON text parses and holds a "patcher"
-// dictionary, a patcher is built from it, written back to a dictionary, built again from what was
-// written, and both are freed. Whatever the boxes, cords and settings say, building must end, never
+// dictionary, a patcher is built from it, its queued work runs (parameter registrations, the preset
+// boxes' links), it is written back to a dictionary, built again from what was written, and both
+// are freed. Whatever the boxes, cords and settings say, building must end, never
 // touch memory it does not own, and leave nothing behind.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "yol/ext_loadbang.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
+#include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher_file.h"
 
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       dictionary_getdictionary(reinterpret_cast<t_dictionary *>(o), gensym("patcher"), &pd) == 0 && pd &&
       object_classname(pd) == gensym("dictionary")) {
     if (t_object *p = build(reinterpret_cast<t_dictionary *>(pd))) {
+      yol_tick();
       t_dictionary *written = dictionary_new();
       jpatcher_appendtodictionary(p, written);
       object_free(p);

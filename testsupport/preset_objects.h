@@ -4,7 +4,8 @@
 // - "presetrec" (a user-interface box) and "presetobj" (an object made in an object box): objects
 //   holding one value whose "preset" method writes it with preset_int, preset_set or preset_store
 //   (attribute "mode" 0, 1 or 2: "int", "set", or "float" through the format "ossf"). What reaches
-//   them ("int", "set", "float") is logged as "<box id>:<selector> <value>".
+//   them ("int", "set", "float") is logged as "<box id>:<selector> <value>". Mode 3 writes a record
+//   whose argument is the object itself ("osso" with "set").
 // - "pattrstorage" (made in an object box): answers "store", "int", "delete", "read", "write" and
 //   "usedslotlist" as the storage object does, logging each as "<selector> <numbers...>", and tells
 //   its clients "slot_modified" after a store and a delete.
@@ -43,7 +44,7 @@ namespace presetdetail {
 // The fields after the header are the same in both stand-ins.
 struct Value {
   t_atom_long value;
-  t_atom_long mode;  // 0 preset_int, 1 preset_set, 2 preset_store "ossf" with "float"
+  t_atom_long mode;  // 0 preset_int, 1 preset_set, 2 "ossf" with "float", 3 "osso" with "set"
 };
 struct Rec {
   t_jbox box;
@@ -91,6 +92,8 @@ void m_preset(T *x) {
     preset_set(x, x->v.value);
   else if (x->v.mode == 2)
     preset_store("ossf", x, object_classname(x), gensym("float"), static_cast<double>(x->v.value) + 0.5);
+  else if (x->v.mode == 3)
+    preset_store("osso", x, object_classname(x), gensym("set"), x);
   else
     preset_int(x, x->v.value);
 }

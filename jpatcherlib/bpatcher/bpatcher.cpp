@@ -242,7 +242,7 @@ void jbpatcher_doreplace(t_jbpatcher *x, t_symbol *name, t_atom_long record) {
   setpatcher(x, p);
   // Outside the parent's folder and not found by its name alone: the patcher is used, with a word.
   t_jpatcher *parent = x->b_box.b_patcher;
-  if (!parent || path != static_cast<short>(parent->p_path)) {
+  if (p && (!parent || path != static_cast<short>(parent->p_path))) {
     char again[YOL_PATH_CHARS];
     strncpy_zero(again, found, sizeof again);
     short apath = 0;

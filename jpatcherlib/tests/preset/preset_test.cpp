@@ -256,6 +256,12 @@ TEST_F(Preset, RecordsFromAFormat) {
   EXPECT_EQ(records(x, 1), "5 @obj-2 presetrec float 4.5");
   send(x, "int", {yoltest::L(1)});
   EXPECT_EQ(g_preset_log, V{"obj-2:float 4.5"});
+  // An object as an argument is saved as "<invalid>": a saved form holds no objects.
+  t_object *q = patcher({preset(), rec("obj-2", 0, 3)});
+  send(presetbox(q), "store", {yoltest::L(1)});
+  EXPECT_EQ(records(presetbox(q), 1), "5 @obj-2 presetrec set @obj-2");
+  EXPECT_EQ(saved(presetbox(q)),
+            R"({"preset_data" : [ {"number" : 1,"data" : [ 5, "obj-2", "presetrec", "set", "<invalid>" ]} ]})");
   // Outside a store the functions write nothing.
   preset_int(box(p, "obj-2"), 3);
   preset_store("ossl", box(p, "obj-2"), gensym("presetrec"), gensym("int"), static_cast<t_atom_long>(1));
