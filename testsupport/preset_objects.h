@@ -38,6 +38,7 @@
 namespace yoltest {
 
 inline std::vector<std::string> g_preset_log;
+inline bool g_preset_quiet = false;  // nothing is logged (benchmarks)
 
 namespace presetdetail {
 
@@ -65,6 +66,7 @@ inline std::string id_of(void *x) {
 
 template <class T>
 void log_value(T *x, const char *sel, double v) {
+  if (g_preset_quiet) return;
   std::string n = std::to_string(v);
   n.erase(n.find_last_not_of('0') + 1);
   if (!n.empty() && n.back() == '.') n.pop_back();

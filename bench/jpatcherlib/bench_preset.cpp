@@ -61,12 +61,9 @@ void BM_PresetRecall(benchmark::State &state) {
   auto *x = reinterpret_cast<t_jpreset *>(
       jpatcher_getboxfromid(reinterpret_cast<t_jpatcher *>(p), gensym("obj-1")));
   jpreset_store(x, 1);
-  for (auto _ : state) {
-    jpreset_execute(x, 1);
-    state.PauseTiming();
-    yoltest::g_preset_log.clear();
-    state.ResumeTiming();
-  }
+  yoltest::g_preset_quiet = true;
+  for (auto _ : state) jpreset_execute(x, 1);
+  yoltest::g_preset_quiet = false;
   object_free(p);
 }
 BENCHMARK(BM_PresetRecall)->Arg(1000)->Unit(benchmark::kMicrosecond);
