@@ -6,6 +6,7 @@
 #include <string>
 
 #include "preset_objects.h"
+#include "../patcher_text.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
@@ -39,19 +40,7 @@ t_object *patcher_of(int n) {
         i + 2, i, 20 + (i % 40) * 30, 60 + (i / 40) * 30);
     s += buf;
   }
-  s += "]}";
-  t_jsonreader *r = jsonreader_new();
-  t_atom top;
-  atom_setobj(&top, nullptr);
-  jsonreader_parse(r, s.c_str(), &top);
-  object_free(r);
-  auto *d = static_cast<t_dictionary *>(atom_getobj(&top));
-  t_atom a;
-  atom_setobj(&a, d);
-  auto *p = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-  object_free(d);
-  loadbang_clearqueue();
-  return p;
+  return benchsupport::patcher_from_text(s + "]}");
 }
 
 void BM_PresetRecall(benchmark::State &state) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../patcher_text.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_dispatch.h"
@@ -45,19 +46,7 @@ t_object *testers(int n) {
         i ? ", " : "", i + 1, i + 1);
     s += buf;
   }
-  s += "]}";
-  t_jsonreader *r = jsonreader_new();
-  t_atom top;
-  atom_setobj(&top, nullptr);
-  jsonreader_parse(r, s.c_str(), &top);
-  object_free(r);
-  auto *d = static_cast<t_dictionary *>(atom_getobj(&top));
-  t_atom a;
-  atom_setobj(&a, d);
-  auto *p = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-  object_free(d);
-  loadbang_clearqueue();
-  return p;
+  return benchsupport::patcher_from_text(s + "]}");
 }
 
 void BM_RegisterUnderOneName(benchmark::State &state) {

@@ -458,28 +458,29 @@ struct Look {
 };
 
 void add_attributes(t_class *c) {
-  class_addattr(c,
-                attr_offset_new("name", sym("symbol"), 0, nullptr, nullptr, offsetof(t_jbpatcher, b_name)));
+  struct Field {
+    const char *name, *type;
+    std::size_t offset;
+    method set;
+  } const fields[] = {
+      {"name", "symbol", offsetof(t_jbpatcher, b_name), nullptr},
+      {"embed", "long", offsetof(t_jbpatcher, b_embed), yol_method(embed_set)},
+      {"border", "long", offsetof(t_jbpatcher, b_border), nullptr},
+      {"bgmode", "char", offsetof(t_jbpatcher, b_bgmode), nullptr},
+      {"lockeddragscroll", "long", offsetof(t_jbpatcher, b_lockeddragscroll), nullptr},
+      {"clickthrough", "long", offsetof(t_jbpatcher, b_clickthrough), nullptr},
+      {"enablehscroll", "char", offsetof(t_jbpatcher, b_enablehscroll), nullptr},
+      {"enablevscroll", "char", offsetof(t_jbpatcher, b_enablevscroll), nullptr},
+  };
+  for (const Field &f : fields)
+    class_addattr(c,
+                  attr_offset_new(f.name, sym(f.type), 0, nullptr, f.set, static_cast<t_ptr_int>(f.offset)));
   class_addattr(c, attr_offset_array_new("args", sym("atom"), JBPATCHER_MAXARGS, 0, nullptr, nullptr,
                                          offsetof(t_jbpatcher, b_argc), offsetof(t_jbpatcher, b_args)));
-  class_addattr(c, attr_offset_new("embed", sym("long"), 0, nullptr, yol_method(embed_set),
-                                   offsetof(t_jbpatcher, b_embed)));
   class_addattr(c, attr_offset_array_new("offset", sym("float64"), 2, 0, nullptr, nullptr, 0,
                                          offsetof(t_jbpatcher, b_offset)));
-  class_addattr(c,
-                attr_offset_new("border", sym("long"), 0, nullptr, nullptr, offsetof(t_jbpatcher, b_border)));
-  class_addattr(c,
-                attr_offset_new("bgmode", sym("char"), 0, nullptr, nullptr, offsetof(t_jbpatcher, b_bgmode)));
   class_addattr(c, attr_offset_array_new("bgcolor", sym("float64"), 4, 0, nullptr, nullptr, 0,
                                          offsetof(t_jbpatcher, b_bgcolor)));
-  class_addattr(c, attr_offset_new("lockeddragscroll", sym("long"), 0, nullptr, nullptr,
-                                   offsetof(t_jbpatcher, b_lockeddragscroll)));
-  class_addattr(c, attr_offset_new("clickthrough", sym("long"), 0, nullptr, nullptr,
-                                   offsetof(t_jbpatcher, b_clickthrough)));
-  class_addattr(c, attr_offset_new("enablehscroll", sym("char"), 0, nullptr, nullptr,
-                                   offsetof(t_jbpatcher, b_enablehscroll)));
-  class_addattr(c, attr_offset_new("enablevscroll", sym("char"), 0, nullptr, nullptr,
-                                   offsetof(t_jbpatcher, b_enablevscroll)));
   const Look looks[] = {
       {"name", "Patcher", "Patcher File", "patcher", "<none>", "symbol", "1"},
       {"args", "Patcher", "Argument(s)", nullptr, nullptr, nullptr, "2"},

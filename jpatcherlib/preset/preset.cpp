@@ -144,6 +144,19 @@ void atoms_of(t_preobj *s, t_atom_long *ac, t_atom **av) {
   if (s && s->p_atoms) atomarray_getatoms(s->p_atoms, ac, av);
 }
 
+// fn(slot, atoms, count) for every slot (only the stored ones when stored is set).
+template <class F>
+void each_slot(t_jpreset *x, bool stored, F fn) {
+  for (t_atom_long n = 1; n <= slotcount(x->p_slots); ++n) {
+    t_preobj *s = slot(x, n);
+    if (!s || (stored && !s->p_stored)) continue;
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    atoms_of(s, &ac, &av);
+    fn(s, av, ac);
+  }
+}
+
 // ---- Records -----------------------------------------------------------------------------------
 
 bool is_number(const t_atom *a) { return atom_gettype(a) == A_LONG || atom_gettype(a) == A_FLOAT; }
@@ -221,15 +234,12 @@ void box_gone(t_jpreset *x, t_object *box) {
     }
   }
   if (gone.empty() || (patcher_of(x) && patcher_of(x)->p_freed)) return;
-  for (t_atom_long n = 1; n <= slotcount(x->p_slots); ++n) {
-    t_atom_long ac = 0;
-    t_atom *av = nullptr;
-    atoms_of(slot(x, n), &ac, &av);
-    each_record(av, ac, [&](t_atom *rec, t_atom_long) {
+  each_slot(x, false, [&gone](t_preobj *, t_atom *av, t_atom_long ac) {
+    each_record(av, ac, [&gone](t_atom *rec, t_atom_long) {
       if (atom_gettype(rec + 1) == A_OBJ && gone.count(static_cast<t_object *>(atom_getobj(rec + 1))))
         atom_setobj(rec + 1, nullptr);
     });
-  }
+  });
 }
 
 void unwatch_all(t_jpreset *x) {
@@ -295,12 +305,7 @@ t_binbuf *collecting() {
 // Old-format records ("object number", three atoms that are not kept, selector, arguments;
 // separated by ";") become records of the current form.
 void convert_old(t_jpreset *x) {
-  for (t_atom_long n = 1; n <= slotcount(x->p_slots); ++n) {
-    t_preobj *s = slot(x, n);
-    if (!s || !s->p_stored) continue;
-    t_atom_long ac = 0;
-    t_atom *av = nullptr;
-    atoms_of(s, &ac, &av);
+  each_slot(x, true, [x](t_preobj *s, t_atom *av, t_atom_long ac) {
     std::vector<t_atom> out;
     t_atom_long start = 0;
     for (t_atom_long i = 0; i <= ac; ++i) {
@@ -320,18 +325,13 @@ void convert_old(t_jpreset *x) {
       out.insert(out.end(), r + 4, r + m);
     }
     if (!out.empty()) atomarray_setatoms(s->p_atoms, static_cast<t_atom_long>(out.size()), out.data());
-  }
+  });
 }
 
 // Records read from a saved form name their objects by box id: the objects of those boxes.
 void reformat(t_jpreset *x) {
-  for (t_atom_long n = 1; n <= slotcount(x->p_slots); ++n) {
-    t_preobj *s = slot(x, n);
-    if (!s || !s->p_stored) continue;
-    t_atom_long ac = 0;
-    t_atom *av = nullptr;
-    atoms_of(s, &ac, &av);
-    each_record(av, ac, [&](t_atom *rec, t_atom_long) {
+  each_slot(x, true, [x](t_preobj *, t_atom *av, t_atom_long ac) {
+    each_record(av, ac, [x](t_atom *rec, t_atom_long) {
       if (atom_gettype(rec + 1) == A_OBJ) return;  // stored since it was read
       t_object *o = nullptr;
       if (atom_gettype(rec + 1) == A_SYM && atom_getsym(rec + 1) != syms().invalid) {
@@ -341,7 +341,7 @@ void reformat(t_jpreset *x) {
       }
       atom_setobj(rec + 1, o);
     });
-  }
+  });
 }
 
 void complete_pending(t_jpreset *x) {
@@ -838,8 +838,8 @@ void add_attributes(t_class *c) {
   for (const char *a : {"showtrack", "bubblesize", "margin", "spacing"}) prop(c, a, "paint", "long", "1");
   class_addattr(c, attr_offset_new("pattrstorage", gensym("symbol"), 0, nullptr, yol_method(pattrstorage_set),
                                    offsetof(t_jpreset, p_pattrstorage)));
-  // Saved by "jsave" while linked.
-  // Set only, from the box dictionary; written by the box's "jsave".
+  // Set only, from the box dictionary; written by the box's "jsave" (as is "pattrstorage" while
+  // linked).
   class_addattr(c, attribute_new("preset_data", gensym("atom"), ATTR_GET_OPAQUE | ATTR_GET_OPAQUE_USER,
                                  nullptr, yol_method(preset_data_set)));
   prop(c, "preset_data", "invisible", "long", "1");
