@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "obj/class_internal.h"
+#include "obj/selectorcall.h"
 #include "param_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
@@ -50,11 +51,6 @@ bool enabled(void *x) {
   return r && r->p_enabled;
 }
 
-template <class F>
-F as(method m) {
-  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(m));
-}
-
 // "int" and "float" without a post function: the value is set and read back.
 void mirror(void *x, double v) {
   if (!has_valueof(O(x))) return;
@@ -63,7 +59,8 @@ void mirror(void *x, double v) {
 }
 
 void wrap_bang(t_object *x) {
-  if (const Wrapped *w = wrapped_for(x, gensym("bang")); w && w->real) as<void (*)(t_object *)>(w->real)(x);
+  if (const Wrapped *w = wrapped_for(x, gensym("bang")); w && w->real)
+    selector_call<void (*)(t_object *)>(w->real, x);
 }
 
 template <class T, class Call>
@@ -71,23 +68,24 @@ void wrap_number(t_object *x, t_symbol *s, T v, Call call) {
   const Wrapped *w = wrapped_for(x, s);
   if (!w) return;
   const bool on = enabled(x);
-  if (on && w->pre) as<void (*)(t_object *, T *)>(w->pre)(x, &v);
+  if (on && w->pre) selector_call<void (*)(t_object *, T *)>(w->pre, x, &v);
   if (w->real) call(w->real, v);
   if (!on) return;
   if (w->post)
-    as<void (*)(t_object *, T *)>(w->post)(x, &v);
+    selector_call<void (*)(t_object *, T *)>(w->post, x, &v);
   else
     mirror(x, static_cast<double>(v));
 }
 
 void wrap_int(t_object *x, t_atom_long n) {
-  wrap_number<t_atom_long>(x, gensym("int"), n,
-                           [x](method m, t_atom_long v) { as<void (*)(t_object *, t_atom_long)>(m)(x, v); });
+  wrap_number<t_atom_long>(x, gensym("int"), n, [x](method m, t_atom_long v) {
+    selector_call<void (*)(t_object *, t_atom_long)>(m, x, v);
+  });
 }
 
 void wrap_float(t_object *x, double f) {
   wrap_number<double>(x, gensym("float"), f,
-                      [x](method m, double v) { as<void (*)(t_object *, double)>(m)(x, v); });
+                      [x](method m, double v) { selector_call<void (*)(t_object *, double)>(m, x, v); });
 }
 
 template <class A, class B>
@@ -95,9 +93,9 @@ t_yol_err wrap_value(t_object *x, t_symbol *s, A a, B b) {
   const Wrapped *w = wrapped_for(x, s);
   if (!w) return -1;
   const bool on = enabled(x);
-  if (on && w->pre) as<void (*)(t_object *, A *, B *)>(w->pre)(x, &a, &b);
-  t_yol_err err = w->real ? as<t_yol_err (*)(t_object *, A, B)>(w->real)(x, a, b) : 0;
-  if (on && w->post) as<void (*)(t_object *, A *, B *)>(w->post)(x, &a, &b);
+  if (on && w->pre) selector_call<void (*)(t_object *, A *, B *)>(w->pre, x, &a, &b);
+  t_yol_err err = w->real ? selector_call<t_yol_err (*)(t_object *, A, B)>(w->real, x, a, b) : 0;
+  if (on && w->post) selector_call<void (*)(t_object *, A *, B *)>(w->post, x, &a, &b);
   return err;
 }
 
@@ -113,10 +111,11 @@ void wrap_anything(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!w) return;
   const bool on = enabled(x);
   if (on && w->pre)
-    as<void (*)(t_object *, t_symbol **, t_atom_long *, t_atom **)>(w->pre)(x, &s, &argc, &argv);
-  if (w->real) as<void (*)(t_object *, t_symbol *, t_atom_long, t_atom *)>(w->real)(x, s, argc, argv);
+    selector_call<void (*)(t_object *, t_symbol **, t_atom_long *, t_atom **)>(w->pre, x, &s, &argc, &argv);
+  if (w->real)
+    selector_call<void (*)(t_object *, t_symbol *, t_atom_long, t_atom *)>(w->real, x, s, argc, argv);
   if (on && w->post)
-    as<void (*)(t_object *, t_symbol **, t_atom_long *, t_atom **)>(w->post)(x, &s, &argc, &argv);
+    selector_call<void (*)(t_object *, t_symbol **, t_atom_long *, t_atom **)>(w->post, x, &s, &argc, &argv);
 }
 
 // ---- The value attribute -----------------------------------------------------------------------------

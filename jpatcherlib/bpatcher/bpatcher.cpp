@@ -344,8 +344,8 @@ t_yol_err m_notify(t_jbpatcher *x, t_symbol *s, t_symbol *msg, void *sender, voi
 
 // "stdargs" of an old-format box: x y width height, the offset, then the file name, a flag word
 // (bit 0 border, 1 embed, 2 noscroll) and the arguments, each when the atoms go on that far.
-t_yol_err m_stdargs(t_dictionary *d, t_symbol *, t_atom_long argc, t_atom *argv) {
-  if (!d || argc < 6 || !argv) return YOL_ERR_GENERIC;
+void *m_stdargs(t_dictionary *d, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (!d || argc < 6 || !argv) return nullptr;
   t_atom r[4];
   for (int i = 0; i < 4; ++i) atom_setfloat(r + i, atom_getfloat(argv + i));
   dictionary_appendatoms(d, sym("patching_rect"), 4, r);
@@ -362,7 +362,7 @@ t_yol_err m_stdargs(t_dictionary *d, t_symbol *, t_atom_long argc, t_atom *argv)
     dictionary_appendlong(d, sym("noscroll"), (flags >> 2) & 1);
   }
   if (i < argc) dictionary_appendatoms(d, sym("args"), argc - i, argv + i);
-  return 0;
+  return nullptr;
 }
 
 void relink_pending(t_jbpatcher *x) {

@@ -8,6 +8,7 @@
 
 #include "file/file_fixture.h"
 #include "obj/class_internal.h"
+#include "obj/selectorcall.h"
 #include "preset_objects.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_path.h"
@@ -315,9 +316,8 @@ TEST_F(BPatcher, OldFormat) {
   t_dictionary *d = dictionary_new();
   t_atom five[5] = {yoltest::L(1), yoltest::L(2), yoltest::L(3), yoltest::L(4), yoltest::L(5)};
   // A class method: the box dictionary comes first.
-  auto stdargs = reinterpret_cast<t_yol_err (*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *)>(
-      reinterpret_cast<void (*)()>(class_method(object_class(x), gensym("stdargs"))));
-  EXPECT_NE(stdargs(d, gensym("bpatcher"), 5, five), 0);
+  selector_call<void *(*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *)>(
+      class_method(object_class(x), gensym("stdargs")), d, gensym("bpatcher"), 5, five);
   EXPECT_FALSE(dictionary_hasentry(d, gensym("patching_rect")));
   object_free(d);
 
