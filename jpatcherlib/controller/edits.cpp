@@ -24,7 +24,6 @@
 #include "yol/jpatcher_file.h"
 #include "yol/jtextfield.h"
 
-
 namespace ctl {
 
 namespace {

@@ -27,7 +27,6 @@
 #include "yol/jpatcher_query.h"
 #include "yol/jvalues.h"
 
-
 namespace ctl {
 
 namespace {

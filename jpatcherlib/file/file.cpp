@@ -36,7 +36,6 @@
 #include "yol/jpatchline.h"
 #include "patcher/jpatcher_index.h"
 
-
 namespace {
 
 // The patcher whose write is in progress (subpatchers written from inside it by their boxes are

@@ -68,21 +68,9 @@ TEST_F(Dump, WritesTheClassAsGivenIntoAFileNamedAfterItsFile) {
   auto *aa = reinterpret_cast<t_atomarray *>(list);
   std::vector<std::string> entries;
   for (t_atom_long i = 0; i < aa->count; ++i) {
-    auto *e = reinterpret_cast<t_dictionary *>(atom_getobj(aa->atoms + i));
-    t_atom_long n = 0;
-    t_symbol **keys = nullptr;
-    dictionary_getkeys(e, &n, &keys);
-    std::vector<std::string> pairs;
-    for (t_atom_long k = 0; k < n; ++k) {
-      t_atom_long ac = 0;
-      t_atom *av = nullptr;
-      dictionary_getatoms(e, keys[k], &ac, &av);
-      pairs.push_back(std::string(keys[k]->s_name) + "=" + text(ac, av));
-    }
-    dictionary_freekeys(e, n, keys);
-    std::sort(pairs.begin(), pairs.end());
     std::string line;
-    for (const std::string &p : pairs) line += (line.empty() ? "" : " ") + p;
+    for (const std::string &p : entries_of(reinterpret_cast<t_dictionary *>(atom_getobj(aa->atoms + i))))
+      line += (line.empty() ? "" : " ") + p;
     entries.push_back(line);
   }
   object_free(d);

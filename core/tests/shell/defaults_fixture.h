@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -181,26 +182,31 @@ class Heard {
   Listener *x_ = nullptr;
 };
 
+// A dictionary's entries as "key=value" lines in key order.
+inline std::vector<std::string> entries_of(t_dictionary *d) {
+  std::vector<std::string> out;
+  t_atom_long n = 0;
+  t_symbol **keys = nullptr;
+  dictionary_getkeys(d, &n, &keys);
+  for (t_atom_long i = 0; i < n; ++i) {
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    dictionary_getatoms(d, keys[i], &ac, &av);
+    out.push_back(std::string(keys[i]->s_name) + "=" + text(ac, av));
+  }
+  dictionary_freekeys(d, n, keys);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The "defaults" dictionary of a JSON file as "key=value" lines in key order, or "<unreadable>".
 inline std::vector<std::string> file_entries(const char *filename, short path) {
   t_dictionary *root = nullptr;
   if (dictionary_read(filename, path, &root) != 0 || !root) return {"<unreadable>"};
   t_object *sub = nullptr;
   std::vector<std::string> out;
-  if (dictionary_getdictionary(root, gensym("defaults"), &sub) == 0 && sub) {
-    auto *d = reinterpret_cast<t_dictionary *>(sub);
-    t_atom_long n = 0;
-    t_symbol **keys = nullptr;
-    dictionary_getkeys(d, &n, &keys);
-    for (t_atom_long i = 0; i < n; ++i) {
-      t_atom_long ac = 0;
-      t_atom *av = nullptr;
-      dictionary_getatoms(d, keys[i], &ac, &av);
-      out.push_back(std::string(keys[i]->s_name) + "=" + text(ac, av));
-    }
-    dictionary_freekeys(d, n, keys);
-    std::sort(out.begin(), out.end());
-  }
+  if (dictionary_getdictionary(root, gensym("defaults"), &sub) == 0 && sub)
+    out = entries_of(reinterpret_cast<t_dictionary *>(sub));
   object_free(root);
   return out;
 }
