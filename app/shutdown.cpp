@@ -12,6 +12,7 @@
 #include "obj/obex_internal.h"
 #include "obj/outlet_internal.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_bitwrap.h"
 #include "yol/ext_class.h"
 #include "yol/ext_collective.h"
 #include "yol/ext_defaults.h"
@@ -47,7 +48,6 @@ void swatches_shutdown() {}         // saves the colour swatches when they chang
 void fontpanel_shutdown() {}        // saves the recent and favourite fonts
 void path_saveprefpaths() {}        // nothing to save
 void jwind_close_temporaries() {}   // open popups and menus
-void bitwrap_quit() {}              // image resampling kernels
 
 // The clipboard's copy of its text in memory (the system clipboard keeps its own).
 void unload_scrap() { jclipboard_freememory(); }

@@ -12,6 +12,7 @@
 #include "obj/kernel_init.h"
 #include "sched/abort_internal.h"
 #include "yol/ext_appevents.h"
+#include "yol/ext_bitwrap.h"
 #include "yol/ext_boxcolor.h"
 #include "yol/ext_collective.h"
 #include "yol/ext_defaults.h"
@@ -60,7 +61,6 @@ std::string executable_path() {
 // Steps whose subsystem is not built yet: each keeps its place in the sequence.
 void key_initclass() {}         // key and keyup objects
 void interface_init() {}        // menus, commands and toolbars from the interface file
-void bitwrap_init() {}          // image resampling kernels
 void menubar_initclass() {}     // the menubar object
 void app_setup() {}             // the platform event handler
 void plug_setoptions(t_atom_long, t_atom_long, t_atom_long) {}  // host options of an embedding host

@@ -10,18 +10,12 @@
 #define YOL_SKETCHSYS_H
 
 #include "yol/ext_prefix.h"
+#include "yol/ext_qtimage.h"
 #include "yol/ext_symbol.h"
 
 YOL_BEGIN_C
 
 // ---- Native images -------------------------------------------------------------------------------
-
-typedef struct _sketch_native_image {
-  t_atom_long width;
-  t_atom_long height;
-  t_atom_long rowstride;  // bytes per row
-  unsigned char *data;    // height x rowstride bytes, owned by the image
-} t_sketch_native_image;
 
 // Byte index of each channel in a pixel.
 enum { SKETCH_CHANNEL_ALPHA = 0, SKETCH_CHANNEL_RED = 1, SKETCH_CHANNEL_GREEN = 2, SKETCH_CHANNEL_BLUE = 3 };
