@@ -92,12 +92,6 @@ t_jsurface *jgraphics_surface_new(juce::Image *image) {
   return s;
 }
 
-bool jgraphics_image_size_allowed(t_atom_long width, t_atom_long height) {
-  return width > 0 && height > 0 && static_cast<t_atom_ulong>(width) <= 65535 &&
-         static_cast<t_atom_ulong>(height) <= 65535 &&
-         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= jgraphics_get_image_pixel_limit();
-}
-
 juce::AffineTransform jgraphics_jmatrix_to_transform(const t_jmatrix *m) {
   return AffineTransform(static_cast<float>(m->xx), static_cast<float>(m->xy), static_cast<float>(m->x0),
                          static_cast<float>(m->yx), static_cast<float>(m->yy), static_cast<float>(m->y0));

@@ -2,26 +2,30 @@
 // bundle's resources, shared by name), written as PNG or JPEG, their pixels, and drawing them.
 #include "graphics/jgraphics_internal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
+
+#include "qtimage/nativeimage.h"
 
 #include "yol/ext_bundle.h"
 #include "yol/ext_filetype.h"
 #include "yol/ext_mess.h"
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
+#include "yol/ext_qtimage.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysfile.h"
 #include "yol/ext_sysmem.h"
 
 namespace {
-
-// Larger files are not image files anyone can load.
-constexpr juce::int64 kMaxImageFileBytes = juce::int64(1) << 30;
 
 // A toolkit image over pixel memory that the caller owns: the toolkit never copies or frees it;
 // the caller's free function runs when the last user of the pixels goes.
@@ -140,25 +144,22 @@ void jgraphics_forget_shared_surface(t_jsurface *s) {
   if (it != table.end() && it->second == s) table.erase(it);
 }
 
-bool jgraphics_read_file(const char *nativepath, juce::MemoryBlock &out) {
-  // Regular files only: a device or a pipe never ends, or never answers.
-  struct stat st;
-  if (::stat(nativepath, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxImageFileBytes) return false;
-  return juce::File(juce::String::fromUTF8(nativepath)).loadFileAsData(out);
-}
-
 bool jgraphics_read_resource(const void *bundle, const char *name,
                              std::initializer_list<const char *> extensions, juce::MemoryBlock &out) {
   if (!bundle || !name || !*name) return false;
   const char *root = bundle_getpath(reinterpret_cast<t_bundleref>(const_cast<void *>(bundle)));
   if (!root) return false;
-  const juce::String base =
-      juce::String::fromUTF8(root) + "/Contents/Resources/" + juce::String::fromUTF8(name);
+  // Names stay the bytes they are: they need not be UTF-8.
+  const std::string base = std::string(root) + "/Contents/Resources/" + name;
+  auto is_file = [](const std::string &p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
   for (const char *ext : extensions) {
-    const juce::String p = base + "." + ext;
-    if (juce::File(p).existsAsFile()) return jgraphics_read_file(p.toRawUTF8(), out);
+    const std::string p = base + "." + ext;
+    if (is_file(p)) return jgraphics_read_file(p.c_str(), out);
   }
-  return juce::File(base).existsAsFile() && jgraphics_read_file(base.toRawUTF8(), out);
+  return is_file(base) && jgraphics_read_file(base.c_str(), out);
 }
 
 bool jgraphics_native_path(const char *filename, short path, char *native) {
@@ -252,10 +253,24 @@ t_jsurface *jgraphics_image_surface_create_from_resource(const void *bundle, con
 }
 
 t_jsurface *jgraphics_image_surface_create_from_qtfile(const char *filename, short path) {
-  // The platform's image import, which reads what the decoders do not, is not here yet.
-  (void)filename;
-  (void)path;
-  return nullptr;
+  t_sketch_native_image *im = nullptr;
+  if (qtimage_open(filename, path, &im, nullptr) != 0 || !im) return nullptr;
+  // The picture's A, R, G, B bytes become the toolkit's premultiplied ARGB32 in place: one word
+  // 0xAARRGGBB, which is B, G, R, A in memory here.
+  for (t_atom_long y = 0; y < im->height; y++) {
+    unsigned char *p = im->data + static_cast<ptrdiff_t>(y) * im->rowstride;
+    for (t_atom_long x = 0; x < im->width; x++, p += 4) {
+      const t_uint32 a = p[0], r = p[1], g = p[2], b = p[3];
+      auto mul = [a](t_uint32 c) { return a == 255 ? c : (c * a + 127) / 255; };
+      const t_uint32 w = (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+      std::memcpy(p, &w, sizeof w);
+    }
+  }
+  auto release = [](void *arg) { sketch_native_image_free(static_cast<t_sketch_native_image *>(arg)); };
+  t_jsurface *s = jgraphics_image_surface_create_for_data(im->data, JGRAPHICS_FORMAT_ARGB32, im->width,
+                                                          im->height, im->rowstride, release, im);
+  if (!s) sketch_native_image_free(im);
+  return s;
 }
 
 void jgraphics_getfiletypes(void *dummy, t_atom_long *count, t_atom_long **filetypes, char *alloc) {
@@ -306,13 +321,22 @@ t_atom_long jgraphics_image_surface_writepng(t_jsurface *s, const char *filename
   if (path_topotentialname(path, filename, full, 0) ||
       path_nameconform(full, native, YOL_NAMESTYLE_SLASH, YOL_NAMETYPE_BOOT))
     return -1;
-  const juce::File file(juce::String::fromUTF8(native));
-  if (file.exists() && !file.deleteFile()) return -1;
-  juce::FileOutputStream out(file, 32768);
-  if (!out.openedOk()) return -1;
-  if (!juce::PNGImageFormat().writeImageToStream(*s->image, out)) return -1;
-  out.flush();
-  return out.getStatus().wasOk() ? 0 : -1;
+  // The name goes to the system as the bytes it is (it need not be UTF-8).
+  juce::MemoryOutputStream png;
+  if (!juce::PNGImageFormat().writeImageToStream(*s->image, png)) return -1;
+  if (::unlink(native) != 0 && errno != ENOENT) return -1;
+  const int fd = ::open(native, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  const char *p = static_cast<const char *>(png.getData());
+  size_t left = png.getDataSize();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && left == 0 ? 0 : -1;
 }
 
 // ---- Pixels ----------------------------------------------------------------------------------------------

@@ -17,9 +17,6 @@ inline int jgraphics_trunc(double v) {
 juce::Image::PixelFormat jgraphics_juce_format(t_jgraphics_format format);
 // A surface record over the image (owned; may be null), reference count 1.
 t_jsurface *jgraphics_surface_new(juce::Image *image);
-// Whether an image of that size may be made: both sides from 1 to 65535 and no more pixels than
-// the limit.
-bool jgraphics_image_size_allowed(t_atom_long width, t_atom_long height);
 // Hands the source's fill for one drawing (alpha lowers its opacity) to the toolkit context;
 // without a source the context keeps what it holds.
 void jgraphics_install_source(t_jgraphics_state *st, juce::Graphics &gr, double alpha);
@@ -31,8 +28,6 @@ void jfont_remove_style_variants(juce::StringArray &names);
 void jgraphics_map_point(const juce::AffineTransform &t, double *x, double *y);
 // Removes a named surface from the shared image table (its last reference is going).
 void jgraphics_forget_shared_surface(t_jsurface *s);
-// The whole of a file, or false (missing, unreadable, or larger than an image file can be).
-bool jgraphics_read_file(const char *nativepath, juce::MemoryBlock &out);
 // The first of the bundle's resources name.ext (for each extension in order), then name, that
 // exists, read whole; false when none exists or none can be read.
 bool jgraphics_read_resource(const void *bundle, const char *name,

@@ -75,6 +75,28 @@ TEST_F(ImageFiles, PngAndGifFromMemory) {
   EXPECT_EQ(jgraphics_image_surface_create_from_filedata(kRedGif, 0), nullptr);
 }
 
+// The import's picture (A, R, G, B bytes, colours as the file has them) becomes a premultiplied
+// surface.
+TEST_F(ImageFiles, ImportedFilesArePremultipliedSurfaces) {
+  juce::Image img(juce::Image::ARGB, 2, 1, true);
+  img.setPixelAt(0, 0, juce::Colour(juce::uint8(255), 0, 0, juce::uint8(128)));
+  img.setPixelAt(1, 0, juce::Colour(0, 0, 255));
+  folder.write("half.png", encode(img, false));
+  t_jsurface *s = jgraphics_image_surface_create_from_qtfile("half.png", folder.path);
+  ASSERT_NE(s, nullptr);
+  const juce::Image::BitmapData bits(*s->image, juce::Image::BitmapData::readOnly);
+  const auto *p = reinterpret_cast<const juce::PixelARGB *>(bits.getPixelPointer(0, 0));
+  EXPECT_EQ(p->getAlpha(), 128);
+  EXPECT_TRUE(near_channel(p->getRed(), 128, 2));  // stored premultiplied
+  EXPECT_NEAR(pixel(s, 0, 0).red, 1.0, 0.02);
+  EXPECT_TRUE(is_blue(pixel(s, 1, 0)));
+  jgraphics_surface_destroy(s);
+  folder.write("text.png", "not a picture", 13);
+  EXPECT_EQ(jgraphics_image_surface_create_from_qtfile("text.png", folder.path), nullptr);
+  EXPECT_EQ(jgraphics_image_surface_create_from_qtfile("missing.png", folder.path), nullptr);
+  EXPECT_EQ(console.count(), 0u);
+}
+
 // GIF fixtures: a 5 x 9 interlaced image whose rows cycle red, green, blue, white; a 6 x 4 image
 // with a transparent colour; and 64 x 3 of long runs, whose codes name entries as they are made.
 TEST_F(ImageFiles, GifsAreReadAsTheirPixels) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "qtimage/imagedecode.h"  // decoding image files, and their pixel limit
 #include "yol/jgraphics.h"
 
 namespace yol {
@@ -124,12 +125,5 @@ t_jrgba jrgba_from_juce_color(juce::Colour c);
 // Matrices and toolkit transforms (single precision).
 juce::AffineTransform jgraphics_jmatrix_to_transform(const t_jmatrix *m);
 void jgraphics_transform_to_jmatrix(const juce::AffineTransform &t, t_jmatrix *m);
-
-// Decoding: the image of PNG, JPEG or GIF bytes (invalid when no decoder accepts them or the
-// image would hold more pixels than the limit). The limit guards against files that claim
-// sizes no one can hold; tests and fuzzing lower it.
-juce::Image jgraphics_decode_image(const void *data, size_t size);
-void jgraphics_set_image_pixel_limit(t_atom_ulong pixels);
-t_atom_ulong jgraphics_get_image_pixel_limit(void);
 
 #endif

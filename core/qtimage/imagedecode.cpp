@@ -1,9 +1,11 @@
-// Decoding image files held in memory: PNG through libpng, JPEG through libjpeg, GIF by a reader
-// of our own. Every decoder rejects damaged data as a whole (a truncated file gives no
-// image, never a partial one), and no image larger than the pixel limit is made: a file's header
-// cannot make us allocate what its size claims.
-#include "graphics/jgraphics_internal.h"
+// Decoding image files held in memory (see imagedecode.h), and reading image files whole.
+#include "qtimage/imagedecode.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,8 @@ namespace {
 
 // 2^27 pixels (512 MB as ARGB), 16384 x 8192 for instance.
 t_atom_ulong g_pixel_limit = t_atom_ulong(1) << 27;
+// Larger files are not image files anyone can load.
+constexpr off_t kMaxImageFileBytes = off_t(1) << 30;
 
 bool starts_with(const unsigned char *d, size_t n, const char *sig, size_t len) {
   return n >= len && std::memcmp(d, sig, len) == 0;
@@ -25,7 +29,7 @@ bool starts_with(const unsigned char *d, size_t n, const char *sig, size_t len) 
 
 // ---- PNG ------------------------------------------------------------------------------------------------
 
-juce::Image decode_png(const unsigned char *data, size_t size) {
+juce::Image decode_png(const unsigned char *data, size_t size, bool premultiplied) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -38,7 +42,7 @@ juce::Image decode_png(const unsigned char *data, size_t size) {
     png_image_free(&png);
     return {};
   }
-  // As the toolkit reads PNGs: with alpha (or a transparent colour) premultiplied ARGB, else RGB.
+  // As the toolkit reads PNGs: with alpha (or a transparent colour) ARGB, else RGB.
   const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   png.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
   juce::Image image(alpha ? juce::Image::ARGB : juce::Image::RGB, static_cast<int>(png.width),
@@ -48,7 +52,7 @@ juce::Image decode_png(const unsigned char *data, size_t size) {
     png_image_free(&png);
     return {};
   }
-  if (alpha)
+  if (alpha && premultiplied)
     for (int y = 0; y < bits.height; y++)
       for (int x = 0; x < bits.width; x++)
         reinterpret_cast<juce::PixelARGB *>(bits.getPixelPointer(x, y))->premultiply();
@@ -323,10 +327,47 @@ void jgraphics_set_image_pixel_limit(t_atom_ulong pixels) { g_pixel_limit = pixe
 
 t_atom_ulong jgraphics_get_image_pixel_limit(void) { return g_pixel_limit; }
 
-juce::Image jgraphics_decode_image(const void *data, size_t size) {
+bool jgraphics_image_size_allowed(t_atom_long width, t_atom_long height) {
+  return width > 0 && height > 0 && static_cast<t_atom_ulong>(width) <= 65535 &&
+         static_cast<t_atom_ulong>(height) <= 65535 &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= jgraphics_get_image_pixel_limit();
+}
+
+bool jgraphics_read_file(const char *nativepath, juce::MemoryBlock &out) {
+  // Regular files only: a device or a pipe never ends, or never answers. The name goes to the
+  // system as the bytes it is.
+  errno = 0;
+  if (!nativepath) return false;
+  const int fd = ::open(nativepath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && (!S_ISREG(st.st_mode) || st.st_size > kMaxImageFileBytes)) {
+    errno = 0;
+    ok = false;
+  }
+  if (ok) {
+    out.setSize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (ok && done < out.getSize()) {
+      const ssize_t n = ::read(fd, static_cast<char *>(out.getData()) + done, out.getSize() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        ok = false;
+      else
+        done += static_cast<size_t>(n);
+    }
+  }
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  return ok;
+}
+
+juce::Image jgraphics_decode_image(const void *data, size_t size, bool premultiplied) {
   const auto *d = static_cast<const unsigned char *>(data);
   if (!d || size == 0) return {};
-  if (starts_with(d, size, "\x89PNG\r\n\x1a\n", 8)) return decode_png(d, size);
+  if (starts_with(d, size, "\x89PNG\r\n\x1a\n", 8)) return decode_png(d, size, premultiplied);
   if (starts_with(d, size, "\xff\xd8", 2)) return decode_jpeg(d, size);
   if (starts_with(d, size, "GIF87a", 6) || starts_with(d, size, "GIF89a", 6)) return decode_gif(d, size);
   return {};

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "sketch/sketchsys.h"
+#include "qtimage/nativeimage.h"
 #include "yol/ext_symbol.h"
 
 namespace {
