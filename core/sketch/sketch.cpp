@@ -602,6 +602,7 @@ void sketch_initclass(void) {
   class_addmethod(c, yol_method(m_setpixel), "setpixel", A_GIMME, 0);
   class_addmethod(c, yol_method(m_glbindtexture), "glbindtexture", A_GIMME, 0);
   sketch_gl_addmethods(c);
+  sketch_shapes_addmethods(c);
   class_register(CLASS_NOBOX, c);
   s_class = c;
 }
