@@ -1,6 +1,7 @@
 // The drawing object: the record, construction and rebuild, the default set-ups, freeing, texture
 // binding, coordinate mapping and pixel access.
 #include "sketch/sketch.h"
+#include "sketchimage/sketchimage.h"
 
 #define GL_GLEXT_PROTOTYPES 1  // glWindowPos2i
 #include <GL/gl.h>
@@ -605,6 +606,7 @@ void sketch_initclass(void) {
   sketch_shapes_addmethods(c);
   class_register(CLASS_NOBOX, c);
   s_class = c;
+  sketch_image_init();
 }
 
 void sketch_install(void) { obex_setsketchinit(sketch_initclass); }
