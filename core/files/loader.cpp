@@ -146,6 +146,33 @@ void lowload_postload(t_atom_long nested) {
   if (!s_loader_suspended && s_hooks.loadbang_dequeue) s_hooks.loadbang_dequeue();
 }
 
+namespace {
+
+// The outermost-load bracket held for a scope. A load left by a stack overflow unwinding to its
+// abort point closes it on the way without delivering loadbangs (the next outermost load clears
+// what waits), so that later loads are not taken for nested ones.
+class LowloadBracket {
+ public:
+  explicit LowloadBracket(short path) : m_nested(lowload_preload(path)) {}
+  ~LowloadBracket() {
+    if (!m_open) return;
+    g_yol_no_unlock = 0;
+    if (!m_nested) g_loader_inlowload = 0;
+  }
+  LowloadBracket(const LowloadBracket &) = delete;
+  LowloadBracket &operator=(const LowloadBracket &) = delete;
+  void close() {
+    m_open = false;
+    lowload_postload(m_nested);
+  }
+
+ private:
+  t_atom_long m_nested;
+  bool m_open = true;
+};
+
+}  // namespace
+
 // ---- JSON patchers ----
 
 t_symbol *jpatcher_jsonhash_getkey(const char *name, short path) {
@@ -182,6 +209,16 @@ void *jpatcher_load_frombuffer(const char *name, short path, const char *text, t
   t_atom result;
   atom_setlong(&result, 0);
   void *x = nullptr;
+  // The reader and the parsed document are given back however the build ends, a stack overflow
+  // unwinding to its abort point included; the document is kept when the cache takes it.
+  struct Held {
+    t_jsonreader *reader;
+    t_object *top = nullptr;
+    ~Held() {
+      if (top) object_free(top);
+      object_free(reader);
+    }
+  } held{r};
   if (jsonreader_parse_len(r, text, len, &result) != 0) {
     char msg[JSONREADER_ERRORSTRING_SIZE];
     msg[0] = 0;
@@ -189,7 +226,7 @@ void *jpatcher_load_frombuffer(const char *name, short path, const char *text, t
     error("error parsing patcher file %s", name ? name : "");
     error("%s", msg);
   } else {
-    t_object *top = static_cast<t_object *>(atom_getobj(&result));
+    t_object *top = held.top = static_cast<t_object *>(atom_getobj(&result));
     t_dictionary *d = object_classname_compare(top, gensym("dictionary")) ? reinterpret_cast<t_dictionary *>(top)
                                                                           : nullptr;
     if (!d) {
@@ -197,30 +234,35 @@ void *jpatcher_load_frombuffer(const char *name, short path, const char *text, t
     } else {
       x = jpatcher_load_fromdictionary(name, path, d, argc, argv);
     }
-    if (top) {
-      if (d && s_loader_jsoncache && name && *name)
-        hashtab_store(s_loader_jsoncache, jpatcher_jsonhash_getkey(name, path), top);
-      else
-        object_free(top);
+    if (d && top && s_loader_jsoncache && name && *name) {
+      hashtab_store(s_loader_jsoncache, jpatcher_jsonhash_getkey(name, path), top);
+      held.top = nullptr;
     }
   }
-  object_free(r);
   return x;
 }
 
 void *jpatcher_load(const char *name, short path, short argc, t_atom *argv) {
+  // The outermost load owns the cache of the files read during it, and gives it up however it
+  // ends: a cache left behind by an unwind would hand later loads the files as they were then.
   struct Depth {
+    bool outermost = false;
     Depth() { ++g_jpatcher_loaddepth; }
-    ~Depth() { --g_jpatcher_loaddepth; }
+    ~Depth() {
+      --g_jpatcher_loaddepth;
+      if (outermost && s_loader_jsoncache) {
+        object_free(s_loader_jsoncache);
+        s_loader_jsoncache = nullptr;
+      }
+    }
   } depth;
-  bool outermost = false;
   if (s_loader_jsoncache) {
     t_object *d = nullptr;
     if (hashtab_lookup(s_loader_jsoncache, jpatcher_jsonhash_getkey(name, path), &d) == 0 && d)
       return jpatcher_load_fromdictionary(name, path, reinterpret_cast<t_dictionary *>(d), argc, argv);
   } else {
     s_loader_jsoncache = hashtab_new(0);
-    outermost = true;
+    depth.outermost = true;
   }
   void *x = nullptr;
   t_filehandle fh = nullptr;
@@ -228,6 +270,10 @@ void *jpatcher_load(const char *name, short path, short argc, t_atom *argv) {
   if (err != 0) {
     error("can't load patcher: error %d opening %s", static_cast<int>(err), name);
   } else if (t_handle h = sysmem_newhandle(0)) {
+    struct Text {
+      t_handle h;
+      ~Text() { sysmem_freehandle(h); }
+    } text{h};
     sysfile_readtextfile(fh, h, 0, 0);
     sysfile_close(fh);
     t_ptr_size len = sysmem_handlesize(h);
@@ -238,13 +284,8 @@ void *jpatcher_load(const char *name, short path, short argc, t_atom *argv) {
     }
     if (sysmem_handlesize(h) > len)
       x = jpatcher_load_frombuffer(name, path, *h, static_cast<t_atom_long>(len), argc, argv);
-    sysmem_freehandle(h);
   } else {
     sysfile_close(fh);
-  }
-  if (outermost && s_loader_jsoncache) {
-    object_free(s_loader_jsoncache);
-    s_loader_jsoncache = nullptr;
   }
   return x;
 }
@@ -455,13 +496,33 @@ void *lowload_type(const char *name, short path, t_fourcc type, short argc, t_at
     s_lowload_outcome = LOADER_OUTCOME_FAILED;
     return nullptr;
   }
-  const t_atom_long nested = lowload_preload(path);
+  LowloadBracket bracket(path);
   t_atom_long outcome = LOADER_OUTCOME_FAILED;
 
   void *x = nullptr;
   t_binbuf *b = nullptr;
   bool lockset = false;
   short oldlock = 0;
+  // What the load holds, given back before its loadbangs, or on the way out of an unwind.
+  struct Held {
+    t_binbuf *&b;
+    bool &lockset;
+    short &oldlock;
+    bool held = true;
+    void give_back() {
+      if (!held) return;
+      held = false;
+      if (b) freeobject(reinterpret_cast<t_object *>(b));
+      b = nullptr;
+      loader_collapserecurse();
+      if (lockset) lockout_set(oldlock);
+    }
+    ~Held() {
+      if (!held) return;
+      give_back();
+      s_lowload_outcome = LOADER_OUTCOME_FAILED;
+    }
+  } held{b, lockset, oldlock};
   t_atom_long kind = 0;
   bool loaded = false;
   if (json) {
@@ -527,10 +588,8 @@ void *lowload_type(const char *name, short path, t_fourcc type, short argc, t_at
       outcome = LOADER_OUTCOME_OPENED;
     }
   }
-  if (b) freeobject(reinterpret_cast<t_object *>(b));
-  loader_collapserecurse();
-  if (lockset) lockout_set(oldlock);
-  lowload_postload(nested);  // nested loads during the loadbangs write their outcome first
+  held.give_back();
+  bracket.close();  // nested loads during the loadbangs write their outcome first
   s_lowload_outcome = outcome;
   return x;
 }
@@ -737,9 +796,9 @@ void *newload(t_symbol *name, t_atom_long argc, t_atom *argv) {
 
 void *lowload_jpatcher_frombuffer(const char *text, t_atom_long len) {
   if (!text || len < 0) return nullptr;
-  const t_atom_long nested = lowload_preload(1);
+  LowloadBracket bracket(1);
   void *x = jpatcher_load_frombuffer(nullptr, 0, text, len, 0, nullptr);
-  lowload_postload(nested);
+  bracket.close();
   return x;
 }
 

@@ -14,9 +14,11 @@
 #include "locate_fixture.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
+#include "sched/abort_internal.h"
 #include "test_atoms.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_class.h"
+#include "yol/ext_critical.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_object.h"
@@ -433,6 +435,52 @@ TEST_F(LoaderTest, LoadbangsComeAfterTheOutermostLoadInBuildOrder) {
   ASSERT_NE(load("top.yolpat", kJSON), nullptr);
   EXPECT_EQ(g_log, (std::vector<std::string>{"loadbang leaf.yolpat", "loadbang mid.yolpat", "loadbang top.yolpat"}));
   EXPECT_EQ(g_loader_inlowload, 0);
+}
+
+// A stack overflow while a patcher is built unwinds through the loader to the abort point. The
+// loader is left as before: the next load is outermost (its loadbangs come), and the files read
+// during the abandoned load are read again rather than taken as they were then.
+TEST_F(LoaderTest, AnOverflowDuringABuildLeavesTheLoaderAsBefore) {
+  patcher("leaf.yolpat");
+  patcher("top.yolpat", "leaf leaf");
+  g_buildhook.push_back([] { sysexception_restore(nullptr); });  // after the first box
+  const short lock = lockout_set(0);
+  lockout_set(lock);
+  yol::sysexception_try(0, [&] { load("top.yolpat", kJSON); });
+  ASSERT_NE(g_last, nullptr);
+  keep(g_last);  // the half-built patcher
+  EXPECT_EQ(g_loader_inlowload, 0);
+  EXPECT_EQ(lockout_set(lock), lock);
+
+  g_log.clear();
+  patcher("leaf.yolpat", "x");
+  FakePatcher *leaf = load("leaf.yolpat", kJSON);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->nboxes, 1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"loadbang leaf.yolpat"}));
+}
+
+// The same for the messages of a text file, which run with the lock-out set.
+TEST_F(LoaderTest, AnOverflowInATextFilesMessagesLeavesTheLoaderAsBefore) {
+  tree.file("pats/deep.txt", "#N boom;\n");
+  g_buildhook.clear();
+  const short lock = lockout_set(0);
+  lockout_set(lock);
+  t_class *c = class_new("loaderboom", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+  class_addmethod(c, M(+[](t_object *) { sysexception_restore(nullptr); }), "boom", 0);
+  class_register(gensym("box"), c);
+  t_object *boom = static_cast<t_object *>(object_alloc(c));
+  t_object *was = gensym("#N")->s_thing;
+  gensym("#N")->s_thing = boom;
+  yol::sysexception_try(0, [&] { load("deep.txt", kText); });
+  gensym("#N")->s_thing = was;
+  object_free(boom);
+  EXPECT_EQ(g_loader_inlowload, 0);
+  EXPECT_EQ(lockout_set(lock), lock);
+  patcher("after.yolpat");
+  g_log.clear();
+  ASSERT_NE(load("after.yolpat", kJSON), nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"loadbang after.yolpat"}));
 }
 
 TEST_F(LoaderTest, SuspendedLoadbangsWaitForResume) {
