@@ -10,8 +10,12 @@
 #include <mutex>
 #include <new>
 #include <system_error>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "obj/dictionary_internal.h"
+#include "obj/lexer_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
@@ -42,6 +46,8 @@ struct Tables {
   signed char cls[256];
   signed char next[NR_STATES][NR_CLASSES];
   bool plain[256];  // bytes that a string takes as they are (state 3 to state 3, nothing else)
+  bool blanks[NR_STATES];  // states that blanks leave as they are (outside strings and numbers)
+  bool quoted[NR_STATES];  // states in which a quote starts a string
 };
 
 const Tables &tables() {
@@ -99,12 +105,58 @@ const Tables &tables() {
     on(28, {C_ZERO}, 21); on(28, {C_DIGIT}, 22); on(28, {C_LOW_F}, 13); on(28, {C_LOW_N}, 17); on(28, {C_LOW_T}, 10);
     on(29, ws, 29); on(29, {C_QUOTE}, 3);
     for (int b = 0; b < 256; b++) k.plain[b] = k.cls[b] >= 0 && k.next[3][k.cls[b]] == 3;
+    for (int st = 0; st < NR_STATES; st++) {
+      const bool outside = st < 3 || st > 8;
+      k.blanks[st] = outside && k.next[st][C_SPACE] == st && k.next[st][C_WHITE] == st;
+      k.quoted[st] = outside && k.next[st][C_QUOTE] == 3;
+    }
     return k;
   }();
   return t;
 }
 
 inline bool is_number_state(t_atom_long s) { return s >= 20 && s <= 26; }
+
+// The end of a run of blanks (space, tab, line feed, carriage return) from i.
+inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+t_atom_long skip_blanks(const unsigned char *t, t_atom_long i, t_atom_long n) {
+  // Most runs are one blank long: the byte after it is looked at first.
+  if (i >= n || !is_blank(t[i])) return i;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+    const __m128i blank = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (other) return i + __builtin_ctz(other);
+  }
+#endif
+  while (i < n && is_blank(t[i])) i++;
+  return i;
+}
+
+// The end of a run of bytes a string takes as they are, from i (see Tables::plain: everything but
+// control bytes, the quote, the backslash and 0xA0).
+t_atom_long skip_plain(const bool *plain, const unsigned char *t, t_atom_long i, t_atom_long n) {
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+    // Bytes below 0x20: the signed minimum of (v xor 0x80) and 0x20 ^ 0x80 equals v xor 0x80.
+    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i low = _mm_cmplt_epi8(flipped, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0)))));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (m) return i + __builtin_ctz(m);
+  }
+#endif
+  while (i < n && plain[t[i]]) i++;
+  return i;
+}
 
 const char *mode_name(t_atom_long m) {
   static const char *const names[] = {"unknown", "done", "dictionary", "key", "string",
@@ -134,10 +186,11 @@ method as_method(F f) {
   return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
 }
 
-// Frees an object held by an atom; an atom array's own objects go too.
+// Frees what an atom holds: an object (an atom array's own objects too) or a kept value.
 void free_held(t_atom *a) {
-  if (atom_gettype(a) != A_OBJ || !a->a_w.w_obj) return;
+  if ((atom_gettype(a) != A_OBJ && !dictionary_iskept(a)) || !a->a_w.w_obj) return;
   dictionary_freeowned(a);
+  a->a_type = A_NOTHING;
   a->a_w.w_obj = nullptr;
 }
 
@@ -178,6 +231,7 @@ struct _jsonreader {
   t_atom_long tokencapacity;
   t_atom_long nesting;  // open dictionaries and arrays
   t_atom_long too_deep;
+  t_symbol *names[64];  // symbols of texts read lately (keys above all), by a hash of the text
 };
 
 namespace {
@@ -194,25 +248,32 @@ bool grow(void **block, t_ptr_size used, t_ptr_size size) {
   return true;
 }
 
-t_yol_err entry_append(t_jsonreader_stack_entry *e, t_atom_long n, const t_atom *atoms) {
-  if (e->count + n > e->capacity) {
-    t_atom_long cap = e->capacity ? e->capacity : 4;
-    while (cap < e->count + n) cap *= 2;
-    void *block = e->atoms;
-    if (!grow(&block, e->count * sizeof(t_atom), cap * sizeof(t_atom))) return YOL_ERR_GENERIC;
-    e->atoms = static_cast<t_atom *>(block);
-    e->capacity = cap;
-  }
+t_yol_err entry_grow(t_jsonreader_stack_entry *e, t_atom_long n) {
+  t_atom_long cap = e->capacity ? e->capacity : 4;
+  while (cap < e->count + n) cap *= 2;
+  void *block = e->atoms;
+  if (!grow(&block, e->count * sizeof(t_atom), cap * sizeof(t_atom))) return YOL_ERR_GENERIC;
+  e->atoms = static_cast<t_atom *>(block);
+  e->capacity = cap;
+  return YOL_ERR_NONE;
+}
+
+inline t_yol_err entry_append(t_jsonreader_stack_entry *e, t_atom_long n, const t_atom *atoms) {
+  if (e->count + n > e->capacity && entry_grow(e, n) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
   for (t_atom_long i = 0; i < n; i++) {
     // Field by field: a whole-atom load right after the caller built the atom stalls.
     t_atom *to = e->atoms + e->count++;
+    if (atoms[i].a_type == A_KEPT_ATOMS) {
+      dictionary_keptcopy(to, atoms + i);
+      continue;
+    }
     to->a_type = atoms[i].a_type;
     to->a_w = atoms[i].a_w;
   }
   return YOL_ERR_NONE;
 }
 
-t_jsonreader_stack_entry *top(t_jsonreader *x) {
+inline t_jsonreader_stack_entry *top(t_jsonreader *x) {
   return x->stack->depth > 0 ? x->stack->entries + x->stack->depth - 1 : nullptr;
 }
 
@@ -249,14 +310,10 @@ t_yol_err push(t_jsonreader *x, t_atom_long mode) {
     if (!e->atoms) return YOL_ERR_OUT_OF_MEM;
     e->capacity = 4;
   }
+  // A dictionary's entry gathers its key and value pairs; the dictionary is made when it closes,
+  // with room for exactly those.
   t_atom a;
-  if (mode == MODE_DICTIONARY) {
-    t_dictionary *d = dictionary_new();
-    if (!d) return YOL_ERR_OUT_OF_MEM;
-    dictionary_readonly(d, 1);
-    atom_setobj(&a, reinterpret_cast<t_object *>(d));
-    entry_append(e, 1, &a);
-  } else if (mode == MODE_OBJECT) {
+  if (mode == MODE_OBJECT) {
     atom_setsym(&a, x->key ? x->key : gensym(""));
     entry_append(e, 1, &a);
   }
@@ -279,6 +336,13 @@ t_symbol *key_symbol(t_atom *a) {
       std::snprintf(text, sizeof text, "$%s", a->a_w.w_sym ? a->a_w.w_sym->s_name : "");
       return gensym(text);
     }
+    case A_KEPT_TEXT:
+    case A_KEPT_SYMTEXT: {
+      t_symbol *s = gensym(dictionary_kepttext(a));
+      free_held(a);
+      atom_setsym(a, s);
+      return s;
+    }
     case A_OBJ: {
       t_object *o = a->a_w.w_obj;
       if (o && object_classname(o) == gensym("string")) {
@@ -293,6 +357,52 @@ t_symbol *key_symbol(t_atom *a) {
   }
 }
 
+// A key's value is in: the pair goes to the dictionary's entry below.
+t_yol_err object_done(t_jsonreader_stack_entry *e, t_jsonreader_stack_entry *below) {
+  // The key went in as a symbol when the entry was pushed.
+  t_symbol *key =
+      e->count > 0 ? (e->atoms[0].a_type == A_SYM ? e->atoms[0].a_w.w_sym : key_symbol(e->atoms)) : nullptr;
+  if (!below || below->mode != MODE_DICTIONARY) {
+    post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
+    return YOL_ERR_NONE;
+  }
+  t_atom pair[2];
+  pair[0].a_type = A_SYM;
+  pair[0].a_w.w_sym = key ? key : gensym("");
+  if (e->count > 1)
+    dictionary_keptcopy(pair + 1, e->atoms + 1);
+  else
+    atom_setlong(pair + 1, 0), pair[1].a_type = A_NOTHING;
+  const t_yol_err r = entry_append(below, 2, pair);
+  if (r == YOL_ERR_NONE) e->count = 0;  // the value moved on
+  return r;
+}
+
+// The ':' after a key: the key's entry goes on as the entry of its value (as popping the key and
+// pushing the value's entry do).
+t_yol_err key_done(t_jsonreader *x) {
+  t_jsonreader_stack_entry *e = top(x);
+  if (!e || e->mode != MODE_KEY) return YOL_ERR_GENERIC;
+  x->key = e->count > 0 ? key_symbol(e->atoms) : nullptr;
+  e->mode = MODE_OBJECT;
+  e->atoms[0].a_type = A_SYM;
+  e->atoms[0].a_w.w_sym = x->key ? x->key : gensym("");
+  e->count = 1;
+  return YOL_ERR_NONE;
+}
+
+// The ',' after a key's value: the pair goes to the dictionary, and the entry goes on as the next
+// key's (as popping the value's entry and pushing a key's do).
+t_yol_err value_done(t_jsonreader *x) {
+  t_jsonreader_stack_entry *e = top(x);
+  if (!e || e->mode != MODE_OBJECT) return YOL_ERR_GENERIC;
+  t_jsonreader_stack_entry *below = x->stack->depth > 1 ? e - 1 : nullptr;
+  if (const t_yol_err r = object_done(e, below)) return r;
+  e->mode = MODE_KEY;
+  e->count = 0;
+  return YOL_ERR_NONE;
+}
+
 t_yol_err pop(t_jsonreader *x, t_atom_long mode) {
   t_jsonreader_stack_entry *e = top(x);
   if (!e || e->mode != mode) return YOL_ERR_GENERIC;
@@ -302,33 +412,36 @@ t_yol_err pop(t_jsonreader *x, t_atom_long mode) {
     case MODE_KEY:
       x->key = e->count > 0 ? key_symbol(e->atoms) : nullptr;
       break;
-    case MODE_DICTIONARY:
-      if (e->count != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
-      if (below) r = entry_append(below, e->count, e->atoms);
-      break;
-    case MODE_OBJECT: {
-      t_symbol *key = e->count > 0 ? key_symbol(e->atoms) : nullptr;
-      if (!below || below->count < 1 || atom_gettype(below->atoms) != A_OBJ) {
-        post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
-        break;
-      }
-      auto *d = reinterpret_cast<t_dictionary *>(below->atoms[0].a_w.w_obj);
-      t_atom value;
-      if (e->count > 1)
-        value = e->atoms[1];
-      else
-        atom_setlong(&value, 0), value.a_type = A_NOTHING;
-      r = dictionary_appendatom(d, key ? key : gensym(""), &value);
-      break;
-    }
-    case MODE_ARRAY: {
-      t_atomarray *aa = atomarray_new(e->count, e->atoms);
-      if (!aa) return YOL_ERR_OUT_OF_MEM;
+    case MODE_DICTIONARY: {
+      // The pairs are taken over by the dictionary (or freed with it when it cannot be made).
+      t_dictionary *d = dictionary_newfrom(e->count / 2, e->atoms, 1);
+      e->count = 0;
+      if (!d) return YOL_ERR_OUT_OF_MEM;
       t_atom a;
-      atom_setobj(&a, &aa->ob);
+      atom_setobj(&a, reinterpret_cast<t_object *>(d));
       r = below ? entry_append(below, 1, &a) : YOL_ERR_NONE;
       if (r != YOL_ERR_NONE) {
-        object_free(aa);
+        object_free(d);
+        return r;
+      }
+      break;
+    }
+    case MODE_OBJECT:
+      r = object_done(e, below);
+      break;
+    case MODE_ARRAY: {
+      // Kept as its block of atoms until someone asks for the array.
+      t_atom *block = nullptr;
+      if (e->count > 0) {
+        block = static_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(e->count) * sizeof(t_atom)));
+        if (!block) return YOL_ERR_OUT_OF_MEM;
+        std::memcpy(block, e->atoms, static_cast<size_t>(e->count) * sizeof(t_atom));
+      }
+      t_atom a;
+      dictionary_keepatoms(&a, block, e->count);
+      r = below ? entry_append(below, 1, &a) : YOL_ERR_NONE;
+      if (r != YOL_ERR_NONE) {
+        if (block) sysmem_freeptr(block);
         return r;
       }
       break;
@@ -412,6 +525,33 @@ t_yol_err token_put_utf8(t_jsonreader *x, unsigned cp) {
 
 inline bool is_1to9(char c) { return c >= '1' && c <= '9'; }
 
+// The symbol of the finished token when one is remembered (a key read before, mostly), else null;
+// remember: the symbol to remember for it.
+// The hash takes the length and the first eight bytes (the token's block always has them).
+inline t_uint32 name_slot(const char *t, t_atom_long n) {
+  uint64_t w;
+  std::memcpy(&w, t, sizeof w);
+  if (n < 8) w &= (uint64_t(1) << (8 * n)) - 1;
+  const uint64_t h = (w ^ static_cast<uint64_t>(n)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<t_uint32>(h >> 58);
+}
+inline t_symbol *name_known(t_jsonreader *x, t_uint32 slot) {
+  t_symbol *s = x->names[slot];
+  return s && std::strcmp(s->s_name, x->token) == 0 ? s : nullptr;
+}
+
+// The symbol of a key's text. A local name ("---" first) is never remembered: what it stands for
+// depends on the context of the moment.
+t_symbol *key_name(t_jsonreader *x) {
+  const char *t = x->token;
+  if (t[0] == '-' && t[1] == '-' && t[2] == '-') return gensym(t);
+  const t_uint32 slot = name_slot(t, x->tokenlength);
+  if (t_symbol *s = name_known(x, slot)) return s;
+  t_symbol *s = gensym(t);
+  x->names[slot] = s;
+  return s;
+}
+
 // Whether the finished string token reads as a string object (not ";", ",", "$1" or "$1name");
 // terminates the token.
 bool plain_string(t_jsonreader *x) {
@@ -441,9 +581,17 @@ t_yol_err string_atom(t_jsonreader *x, t_atom *a) {
     a->a_type = A_DOLLSYM;
     a->a_w.w_sym = gensym(t + 1);
   } else {
-    t_string *s = string_new(t);
-    if (!s) return YOL_ERR_OUT_OF_MEM;
-    atom_setobj(a, reinterpret_cast<t_object *>(s));
+    // Kept as its text (or as the symbol that has the text) until someone asks for the object.
+    const t_uint32 slot = name_slot(t, n);
+    if (t_symbol *s = name_known(x, slot)) {
+      a->a_type = A_KEPT_SYMTEXT;
+      a->a_w.w_sym = s;
+      return YOL_ERR_NONE;
+    }
+    const t_yol_err err = dictionary_keepstring(a, t, static_cast<t_ptr_size>(n));
+    if (a->a_type == A_KEPT_SYMTEXT && !(t[0] == '-' && t[1] == '-' && t[2] == '-'))
+      x->names[slot] = a->a_w.w_sym;
+    return err;
   }
   return YOL_ERR_NONE;
 }
@@ -472,8 +620,12 @@ void number_atom(t_jsonreader *x, bool integer, t_atom *a) {
     }
     object_warn(nullptr, "jsonreader: integer %s out of range, read as a float", x->token);
   }
-  // The correctly rounded float, as strtof gives it; strtof itself for what the fast reader leaves.
+  // The correctly rounded float, as strtof gives it; strtof itself for what the fast readers leave.
   float f = 0;
+  if (float_fromdecimal(t, static_cast<t_ptr_size>(n), &f)) {
+    atom_setfloat(a, f);
+    return;
+  }
   const std::from_chars_result r = std::from_chars(t, t + n, f);
   atom_setfloat(a, r.ec == std::errc() && r.ptr == t + n ? f : std::strtof(t, nullptr));
 }
@@ -524,7 +676,7 @@ t_atom_long act(t_jsonreader *x, t_atom_long action, Escape &esc) {
       t_atom a;
       if (m == MODE_KEY && plain_string(x)) {
         // A key ends up as the symbol of its text: make that symbol now, not a string object.
-        atom_setsym(&a, gensym(x->token));
+        atom_setsym(&a, key_name(x));
       } else if (string_atom(x, &a)) {
         return FAILED + 4;
       }
@@ -539,14 +691,14 @@ t_atom_long act(t_jsonreader *x, t_atom_long action, Escape &esc) {
     case -3: {
       const t_atom_long m = top_mode(x);
       if (m == MODE_OBJECT) {
-        if ((r = pop(x, MODE_OBJECT)) || (r = push(x, MODE_KEY))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+        if ((r = value_done(x))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
         return 29;
       }
       if (m == MODE_ARRAY) return 28;
       return FAILED + 1;
     }
     case -2:
-      if ((r = pop(x, MODE_KEY)) || (r = push(x, MODE_OBJECT))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
+      if ((r = key_done(x))) return FAILED + (r == YOL_ERR_GENERIC ? 1 : -r);
       return 28;
     default: return FAILED + 1;
   }
@@ -618,6 +770,24 @@ void state_text(t_jsonreader *x, char *out, size_t size) {
   }
 }
 
+// The line and column of the byte at last, for the message of a failure: every byte moves the column
+// on; a carriage return, a line feed, or the two together start a line at column 1.
+void count_lines(t_jsonreader *x, const unsigned char *bytes, t_atom_long last) {
+  t_atom_long line = 1, chr = 1;
+  for (t_atom_long k = 0; k <= last; k++) {
+    chr++;
+    if (bytes[k] == 0x0D) {
+      line++;
+      chr = 1;
+    } else if (bytes[k] == 0x0A) {
+      chr = 1;
+      if (k == 0 || bytes[k - 1] != 0x0D) line++;
+    }
+  }
+  x->line = line;
+  x->chr = chr;
+}
+
 void *reader_make() { return jsonreader_new(); }
 
 }  // namespace
@@ -681,11 +851,14 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
   const Tables &tb = tables();
   const auto *bytes = reinterpret_cast<const unsigned char *>(text);
   Escape esc;
-  for (t_atom_long i = 0; err == YOL_ERR_NONE && i < length; i++) {
-    if (x->state == 3 && !esc.high && tb.plain[bytes[i]]) {
+  t_atom_long state = 0;
+  t_atom_long last = -1;  // the last byte taken; the line and column of a failure are counted up to it
+  t_atom_long i = 0;
+  for (; err == YOL_ERR_NONE && i < length; i++) {
+    const unsigned char b = bytes[i];
+    if (state == 3 && !esc.high && tb.plain[b]) {
       // The plain bytes of a string go into the token in one run.
-      t_atom_long j = i + 1;
-      while (j < length && tb.plain[bytes[j]]) j++;
+      const t_atom_long j = skip_plain(tb.plain, bytes, i + 1, length);
       const t_atom_long run = j - i;
       if (token_reserve(x, run) != YOL_ERR_NONE) {
         err = YOL_ERR_OUT_OF_MEM;
@@ -693,36 +866,48 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
       }
       std::memcpy(x->token + x->tokenlength, bytes + i, static_cast<size_t>(run));
       x->tokenlength += run;
-      x->chr += run;
-      x->position = j - 1;
+      last = j - 1;
       i = j - 1;
       continue;
     }
-    const unsigned char b = bytes[i];
-    x->position = i;
-    x->chr++;
+    last = i;
     int cls = tb.cls[b];
     if (cls == C_A0) cls = continues_utf8(bytes, i) ? C_ETC : C_WHITE;
     if (cls == C_IGNORED) continue;
-    const bool in_string = x->state >= 3 && x->state <= 8;
-    if ((b == ' ' || b == '\t') && !in_string && !is_number_state(x->state) &&
-        tb.next[x->state][cls] == x->state) {
-      // A run of blanks between tokens changes nothing but the column.
-      t_atom_long j = i + 1;
-      while (j < length && (bytes[j] == ' ' || bytes[j] == '\t')) j++;
-      x->chr += j - i - 1;
-      x->position = j - 1;
+    if (static_cast<unsigned>(cls) <= C_WHITE && tb.blanks[state]) {
+      // A run of blanks between tokens changes nothing (in a string or a number a blank is no
+      // such step: it ends the number or is refused).
+      const t_atom_long j = skip_blanks(bytes, i + 1, length);
+      last = j - 1;
       i = j - 1;
       continue;
     }
-    if (b == 0x0D) {
-      x->line++;
-      x->chr = 1;
-    } else if (b == 0x0A) {
-      x->chr = 1;
-      if (i == 0 || bytes[i - 1] != 0x0D) x->line++;
+    if (cls == C_QUOTE && tb.quoted[state]) {
+      // A string without escapes, read whole: its bytes into the token, then its closing quote.
+      const t_atom_long j = skip_plain(tb.plain, bytes, i + 1, length);
+      if (j < length && bytes[j] == '"') {
+        const t_atom_long run = j - i - 1;
+        x->tokenlength = 0;
+        if (token_reserve(x, run) != YOL_ERR_NONE) {
+          state = 3;
+          err = YOL_ERR_OUT_OF_MEM;
+          break;
+        }
+        std::memcpy(x->token, bytes + i + 1, static_cast<size_t>(run));
+        x->tokenlength = run;
+        last = j;
+        i = j;
+        const t_atom_long to = act(x, -4, esc);
+        if (to >= FAILED) {
+          state = 3;
+          err = code_of(to);
+          break;
+        }
+        state = to;
+        continue;
+      }
     }
-    const t_atom_long cur = x->state;
+    const t_atom_long cur = state;
     t_atom_long next = tb.next[cur][cls];
 
     if (is_number_state(cur) && !is_number_state(next)) {
@@ -732,9 +917,32 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
         err = YOL_ERR_OUT_OF_MEM;
         break;
       }
-      x->state = next;
+      state = next;
     }
     if (next >= 0) {
+      if (is_number_state(next) && !is_number_state(cur)) {
+        // A number's bytes go into the token in one run, as far as they stay in the number.
+        t_atom_long j = i + 1, s = next;
+        for (; j < length; j++) {
+          const int c = tb.cls[bytes[j]];
+          if (c < 0) break;
+          const t_atom_long n = tb.next[s][c];
+          if (!is_number_state(n)) break;
+          s = n;
+        }
+        const t_atom_long run = j - i;
+        x->tokenlength = 0;
+        if (token_reserve(x, run) != YOL_ERR_NONE) {
+          err = YOL_ERR_OUT_OF_MEM;
+          break;
+        }
+        std::memcpy(x->token, bytes + i, static_cast<size_t>(run));
+        x->tokenlength = run;
+        state = s;
+        last = j - 1;
+        i = j - 1;
+        continue;
+      }
       if (next == 3 || is_number_state(next)) {
         const bool in_token = (cur >= 3 && cur <= 8) || is_number_state(cur);
         if (!in_token) x->tokenlength = 0;
@@ -775,7 +983,7 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
       } else if (next == 6 || next == 7 || next == 8) {
         esc.unit = (esc.unit << 4) | static_cast<unsigned>(hexval(b));
       }
-      x->state = next;
+      state = next;
       continue;
     }
     // An action (a failure keeps the state the byte arrived in, unless it ended a number).
@@ -784,16 +992,20 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
       err = code_of(to);
       break;
     }
-    x->state = to;
+    state = to;
   }
+  x->state = state;
+  x->position = last < 0 ? 0 : last;
 
   if (err == YOL_ERR_NONE) {
-    if (x->state == 9) {
+    if (state == 9) {
       t_jsonreader_stack_entry *bottom = x->stack->entries;
       if (x->stack->depth == 1 && bottom->count == 1) {
-        *result = bottom->atoms[0];
+        // What the caller gets holds objects throughout: a kept array becomes the array.
+        dictionary_keptcopy(result, bottom->atoms);
         bottom->count = 0;
         x->stack->depth = 0;
+        err = dictionary_settle(result);
       } else {
         post("jsonreader_parse: done but e->s_argc != 1");
         err = YOL_ERR_GENERIC;
@@ -803,6 +1015,7 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
     }
   }
   x->error = err;
+  if (err != YOL_ERR_NONE) count_lines(x, bytes, last);
   x->endmode = (x->stack && x->stack->depth > 0) ? top_mode(x) : -1;
   stack_free(x);
   if (x->token) sysmem_freeptr(x->token);

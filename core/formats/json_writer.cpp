@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "obj/dictionary_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
@@ -170,6 +171,12 @@ Leaf write_leaf(t_jsonwriter *x, const t_atom *a) {
       jsonwriter_writestring(x, text.c_str());
       break;
     }
+    case A_KEPT_TEXT:
+    case A_KEPT_SYMTEXT:
+      jsonwriter_writestring(x, dictionary_kepttext(a));
+      break;
+    case A_KEPT_ATOMS:
+      return Leaf::nested;
     default:
       post("jsonwriter_writeatom: unsupported atom type: %d", static_cast<int>(a->a_type));
       append_str(x, "null");
@@ -186,12 +193,16 @@ class Nesting {
   // Writes the separator, indent and key of an entry, then its value unless that is a dictionary
   // or array: that value is left in *value and answered for the caller to write.
   static const t_atom *entry_head(t_jsonwriter *x, t_dictionary_entry *entry, t_atom *value) {
+    t_atom v;
+    dictionary_entry_getvalue(entry, &v);
+    return entry_head(x, dictionary_entry_getkey(entry), &v, value);
+  }
+  static const t_atom *entry_head(t_jsonwriter *x, t_symbol *key, const t_atom *stored, t_atom *value) {
     if (x->member)
       append(x, ",\n", 2);
     else
       x->member = 1;
-    t_symbol *key = dictionary_entry_getkey(entry);
-    dictionary_entry_getvalue(entry, value);
+    dictionary_keptcopy(value, stored);
     // The value's object is read once the key is out: start fetching it now.
     if (value->a_type == A_OBJ && value->a_w.w_obj) __builtin_prefetch(value->a_w.w_obj);
     jsonwriter_writeindent(x);
@@ -225,6 +236,12 @@ class Nesting {
   };
 
   void open_value(const t_atom *a) {
+    t_atom_long n = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_keptatoms(a, &n, &atoms)) {
+      open_atoms(n, atoms);
+      return;
+    }
     t_object *o = a->a_w.w_obj;
     if (object_classname(o) == names().dictionary)
       open_dictionary(reinterpret_cast<t_dictionary *>(o));
@@ -237,11 +254,12 @@ class Nesting {
     Frame f{true, x_->member, 0, 0, entries_.size(), nullptr, nullptr};
     x_->member = 0;
     x_->level++;
+    // Values as stored: kept ones are written from what they keep, without making objects.
     if (d)
-      dictionary_funall(
+      dictionary_funall_raw(
           d,
-          [](t_dictionary_entry *e, void *arg) -> t_ptr_int {
-            static_cast<std::vector<t_dictionary_entry *> *>(arg)->push_back(e);
+          [](t_symbol *key, const t_atom *value, void *arg) -> t_ptr_int {
+            static_cast<std::vector<Entry> *>(arg)->push_back(Entry{key, value});
             return 0;
           },
           &entries_);
@@ -260,6 +278,12 @@ class Nesting {
     x_->level++;
     frames_.push_back(f);
   }
+  void open_atoms(t_atom_long n, t_atom *atoms) {
+    Frame f{false, 0, 0, n, 0, atoms, nullptr};
+    append(x_, "[ ", 2);
+    x_->level++;
+    frames_.push_back(f);
+  }
 
   void drain() {
     while (!frames_.empty()) {
@@ -271,11 +295,12 @@ class Nesting {
       const t_atom_long i = f.next++;
       t_atom value;
       if (f.dictionary) {
-        if (entry_head(x_, entries_[f.base + static_cast<size_t>(i)], &value)) open_value(&value);
+        const Entry &e = entries_[f.base + static_cast<size_t>(i)];
+        if (entry_head(x_, e.key, e.value, &value)) open_value(&value);
         continue;
       }
       if (f.atoms) {
-        value = f.atoms[i];
+        dictionary_keptcopy(&value, f.atoms + i);
         if (i + 1 < f.end && f.atoms[i + 1].a_type == A_OBJ && f.atoms[i + 1].a_w.w_obj)
           __builtin_prefetch(f.atoms[i + 1].a_w.w_obj);  // read when this element is out
       } else {
@@ -303,7 +328,12 @@ class Nesting {
 
   t_jsonwriter *x_;
   std::vector<Frame> frames_;
-  std::vector<t_dictionary_entry *> entries_;
+  // An entry's key and its value where the dictionary keeps it (unchanged while it is written).
+  struct Entry {
+    t_symbol *key;
+    const t_atom *value;
+  };
+  std::vector<Entry> entries_;
 };
 
 }  // namespace

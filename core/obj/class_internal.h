@@ -43,6 +43,9 @@ static inline t_mclass *ob_class(t_object *x) { return (t_mclass *)(x->o_messlis
 // first inlet and outlet unless the class has the short header), the rest zeroed unless the class
 // has CLASS_FLAG_NO_ZERO. Null for a null class, a class without a method list, or no memory.
 void *object_alloc(t_mclass *c);
+// object_alloc with a block of at least size bytes: the bytes past the class's instance size are
+// the caller's (not cleared), freed with the object.
+void *object_alloc_sized(t_mclass *c, t_ptr_size size);
 // Zeroes everything after the header up to the instance size.
 void object_zero(t_object *x);
 // -2 for a null object or a null method-list pointer; otherwise freeobject and 0.

@@ -296,17 +296,9 @@ t_hashtab *hashtab_new_extra(t_atom_long slotcount, t_ptr_size extra) {
   hashtab_init();
   if (slotcount < 1) slotcount = HASHTAB_DEFAULT_SLOTS;
   if (!(slotcount & 1)) ++slotcount;
-  t_hashtab *x;
-  if (extra) {
-    // The class's instance with the caller's bytes after it, in one block (freed with it).
-    x = static_cast<t_hashtab *>(sysmem_newptr(sizeof(t_hashtab) + extra));
-    if (!x) return nullptr;
-    obj_header(&x->ob, g_hashtab_class->c_messlist);
-    std::memset(x + 1, 0, extra);
-  } else {
-    x = static_cast<t_hashtab *>(object_alloc(g_hashtab_class));
-    if (!x) return nullptr;
-  }
+  auto *x = static_cast<t_hashtab *>(object_alloc_sized(g_hashtab_class, sizeof(t_hashtab) + extra));
+  if (!x) return nullptr;
+  if (extra) std::memset(x + 1, 0, extra);
   // The class leaves instances uncleared.
   x->slotcount = static_cast<t_int32>(slotcount);
   x->readonly = 0;

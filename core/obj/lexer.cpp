@@ -190,6 +190,7 @@ t_atom_long read_hex(const char *t) {
 // are left to strtof.
 t_atom_float read_float(const char *t, t_ptr_size len) {
   float f = 0;
+  if (float_fromdecimal(t, len, &f)) return f;
   const std::from_chars_result r = std::from_chars(t, t + len, f);
   if (r.ec == std::errc() && r.ptr == t + len) return f;
   return strtof(t, nullptr);

@@ -23,6 +23,49 @@ t_atom_long cmdlex_getoldreadatom(void);
 t_atom_long readatom_bounded(char *buffer, t_ptr_size size, const char *text, t_ptr_size *position,
                              t_ptr_size length, t_atom *atom);
 
+// The float of a plain decimal text ("-"?, digits, "."?, digits; len bytes) when its digits, without
+// the zeros that end the fraction, make a number below 2^24 with at most ten of them after the
+// point: then float division of two exact floats gives the correctly rounded value, the one strtof
+// gives. 0 for any other text.
+inline t_atom_long float_fromdecimal(const char *t, t_ptr_size len, float *out) {
+  static const float kTens[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  constexpr t_uint32 kLimit = 1u << 24;
+  t_ptr_size i = (len && t[0] == '-') ? 1 : 0;
+  const bool minus = i == 1;
+  t_uint32 n = 0;
+  t_ptr_size digits = 0, fraction = 0, zeros = 0;
+  bool point = false;
+  for (; i < len; ++i) {
+    const unsigned c = static_cast<unsigned char>(t[i]) - '0';
+    if (c <= 9) {
+      ++digits;
+      if (!point) {
+        n = n * 10 + c;
+      } else if (c == 0) {
+        ++zeros;  // counts only when a digit other than 0 follows
+        continue;
+      } else {
+        for (; zeros; --zeros) {
+          n *= 10;
+          ++fraction;
+          if (n >= kLimit) return 0;
+        }
+        n = n * 10 + c;
+        ++fraction;
+      }
+      if (n >= kLimit) return 0;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+    } else {
+      return 0;
+    }
+  }
+  if (!digits || fraction > 10) return 0;
+  const float f = static_cast<float>(n) / kTens[fraction];
+  *out = minus ? -f : f;
+  return 1;
+}
+
 // Reads a NUL-terminated text into atoms (the exported form without a capacity: see
 // text_toatoms, which it equals).
 void strtoatoms(const char *text, short *count, t_atom *atoms);

@@ -105,7 +105,9 @@ void object_zero(t_object *x) {
   if (size > h) std::memset(reinterpret_cast<char *>(x) + h, 0, size - h);
 }
 
-void *object_alloc(t_mclass *c) {
+void *object_alloc(t_mclass *c) { return object_alloc_sized(c, 0); }
+
+void *object_alloc_sized(t_mclass *c, t_ptr_size size) {
   if (!c) return nullptr;
   if (!c->c_messlist) {
     bug("object_alloc: %s: class has no method list", c->c_sym ? c->c_sym->s_name : "");
@@ -116,7 +118,8 @@ void *object_alloc(t_mclass *c) {
     bug("object_alloc: %s: bad instance size %d", c->c_sym ? c->c_sym->s_name : "", c->c_size);
     return nullptr;
   }
-  t_object *x = static_cast<t_object *>(sysmem_newptr(static_cast<t_ptr_size>(c->c_size)));
+  if (size < static_cast<t_ptr_size>(c->c_size)) size = static_cast<t_ptr_size>(c->c_size);
+  t_object *x = static_cast<t_object *>(sysmem_newptr(size));
   if (!x) return nullptr;
   obj_header(x, c->c_messlist);
   if (!(c->c_flags & CLASS_FLAG_NO_ZERO)) object_zero(x);

@@ -255,6 +255,12 @@ t_symbol *gensym(const char *s) {
   return sym;
 }
 
+t_symbol *symbol_find(const char *s) {
+  if (!s || maybe_local(s) || !__atomic_load_n(&s_heads, __ATOMIC_ACQUIRE)) return nullptr;
+  t_atom_long slot = 0;
+  return lookup(s, &slot);
+}
+
 t_atom_long symtab_total(void) {
   t_atom_long dynamic = 0;
   {

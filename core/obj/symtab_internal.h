@@ -52,6 +52,10 @@ void putsym(t_symrecord *rec, t_atom_long slot);
 // Enters the predefined records into the static table (once).
 void hashstatics(void);
 
+// The symbol of the text when one exists, without making it (null otherwise, and for a local name,
+// whose symbol depends on the context of the moment). No lock needed.
+t_symbol *symbol_find(const char *s);
+
 // Diagnostic report of the dynamic table through the debug printer. Thresholds of 0 mean 16
 // and 256; verbose also prints each slot's chain length. Returns the number of dynamic symbols.
 t_atom_long symtab_hashstats(t_atom_long small_threshold, t_atom_long large_threshold, short verbose);

@@ -212,7 +212,16 @@ inline t_ptr_size block_size(const t_memoryheap *h, t_ptr_size size) {
 
 inline bool beyond_classes(const t_memoryheap *h, t_ptr_size bs) { return (bs & h->oversize) != 0; }
 
-bool owns_locked(const t_memoryheap *h, const char *p, t_ptr_size n) {
+// Whether [p, p + n) lies in the chunk that starts at start.
+inline bool in_chunk(const t_memoryheap *h, const char *start, const char *p, t_ptr_size n) {
+  t_ptr_uint off = reinterpret_cast<t_ptr_uint>(p) - reinterpret_cast<t_ptr_uint>(start);
+  return off <= h->chunksize && n <= h->chunksize - off;
+}
+
+// The chunk holding p, or null (lock held). Frees come in runs from one chunk: the chunk found
+// last is tried first.
+const char *chunk_of(t_memoryheap *h, const char *p) {
+  if (h->lastchunk && in_chunk(h, h->lastchunk, p, 0)) return h->lastchunk;
   // The last chunk that starts at or below p.
   t_ptr_size lo = 0, hi = h->nchunks;
   while (lo < hi) {
@@ -222,10 +231,14 @@ bool owns_locked(const t_memoryheap *h, const char *p, t_ptr_size n) {
     else
       hi = mid;
   }
-  if (lo == 0) return false;
-  const char *start = h->chunks[lo - 1];
-  t_ptr_uint off = reinterpret_cast<t_ptr_uint>(p) - reinterpret_cast<t_ptr_uint>(start);
-  return off <= h->chunksize && n <= h->chunksize - off;
+  if (lo == 0 || !in_chunk(h, h->chunks[lo - 1], p, 0)) return nullptr;
+  h->lastchunk = h->chunks[lo - 1];
+  return h->lastchunk;
+}
+
+bool owns_locked(t_memoryheap *h, const char *p, t_ptr_size n) {
+  const char *start = chunk_of(h, p);
+  return start && in_chunk(h, start, p, n);
 }
 
 // A new chunk of the heap: a system block of chunk size + quantum, the chunk starting at the next
@@ -334,12 +347,13 @@ inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
 // No block is handed out this low; below it, looking 32 bytes back would wrap around.
 constexpr t_ptr_uint kLowestBlock = 4096;
 
-// A general-heap block: the header lies in a chunk, tags say small, and the whole block fits.
-bool small_header_ok(const t_memoryheap *g, char *p) {
+// A general-heap block whose header lies in the chunk at start: tags say small, and the whole
+// block fits.
+bool small_header_ok(const t_memoryheap *g, const char *start, char *p) {
   const t_sysmem_header *hd = header_of(p);
   if (hd->h_kind != SYSMEM_KIND_SMALL || hd->h_zero != 0 || hd->h_size == 0) return false;
   t_ptr_size bs = block_size(g, hd->h_size + kHeader);
-  return !beyond_classes(g, bs) && owns_locked(g, p - kHeader, bs);
+  return !beyond_classes(g, bs) && in_chunk(g, start, p - kHeader, bs);
 }
 
 // Releases a pointer block after checking it. via_freebytes: called as freebytes/dofreebytes,
@@ -353,9 +367,10 @@ void release(void *ptr, bool via_freebytes) {
   }
   t_memoryheap *g = general_heap();
   if (g && heap_lock()) {
-    if (owns_locked(g, p - kHeader, kHeader)) {
+    const char *start = chunk_of(g, p - kHeader);
+    if (start && in_chunk(g, start, p - kHeader, kHeader)) {
       t_sysmem_header *hd = header_of(p);
-      bool small = small_header_ok(g, p);
+      bool small = small_header_ok(g, start, p);
       bool good = small && hd->h_state == SYSMEM_STATE_GOOD;
       if (good) {
         hd->h_state = 0;
@@ -410,9 +425,11 @@ t_ptr_size live_size(void *ptr) {
   if (reinterpret_cast<t_ptr_uint>(ptr) < kLowestBlock) return 0;
   t_memoryheap *g = general_heap();
   if (g && heap_lock()) {
-    if (owns_locked(g, p - kHeader, kHeader)) {
+    const char *start = chunk_of(g, p - kHeader);
+    if (start && in_chunk(g, start, p - kHeader, kHeader)) {
       t_ptr_size size = 0;
-      if (small_header_ok(g, p) && header_of(p)->h_state == SYSMEM_STATE_GOOD) size = header_of(p)->h_size;
+      if (small_header_ok(g, start, p) && header_of(p)->h_state == SYSMEM_STATE_GOOD)
+        size = header_of(p)->h_size;
       heap_unlock();
       return size;
     }
@@ -425,6 +442,49 @@ t_ptr_size live_size(void *ptr) {
       hd->h_state == SYSMEM_STATE_GOOD && hd->h_zero == 0 && hd->h_size > kChunkMax && hd->h_size <= SYSMEM_SMALL_MAX)
     return hd->h_size;
   return 0;
+}
+
+// A block of size bytes from the heap (memoryheap_getbytes).
+inline void *take(t_memoryheap *h, t_ptr_size size) {
+  if (!h || size == 0 || size >= kSizeLimit) return nullptr;
+  t_ptr_size bs = block_size(h, size);
+  if (!heap_lock()) return nullptr;
+  h->bytesgotten += bs;
+  if (beyond_classes(h, bs)) {
+    heap_unlock();
+    return large_new(bs);
+  }
+  short old = lockout_set(1);
+  char **slot = &h->freelists[bs >> h->shift];
+  char *blk = *slot;
+  if (blk) {
+    char *next = *reinterpret_cast<char **>(blk);
+    *slot = next;
+    // The next request of this size reads the new head's link: start fetching it now.
+    if (next) __builtin_prefetch(next);
+  }
+  lockout_set(old);
+  Deferred d;
+  if (!blk) blk = carve_locked(h, bs, d);
+  heap_unlock();
+  d.post_all();
+  if (blk) YOL_UNPOISON(blk, bs);
+  return blk;
+}
+
+// A pointer block of size bytes (at most SYSMEM_SMALL_MAX) from the general heap, or null.
+inline char *small_new(t_memoryheap *g, t_ptr_size size) {
+  auto *blk = static_cast<char *>(take(g, size + kHeader));
+  if (!blk) return nullptr;
+  // Sanitizer builds: the rounding slack after the requested bytes stays out of bounds.
+  YOL_POISON(blk, block_size(g, size + kHeader));
+  YOL_UNPOISON(blk, size + kHeader);
+  auto *hd = reinterpret_cast<t_sysmem_header *>(blk);
+  hd->h_size = static_cast<t_uint32>(size);
+  hd->h_kind = SYSMEM_KIND_SMALL;
+  hd->h_state = SYSMEM_STATE_GOOD;
+  hd->h_zero = 0;
+  return blk + kHeader;
 }
 
 }  // namespace
@@ -485,32 +545,7 @@ void memoryheap_dispose(t_memoryheap *h) {
   std::free(h);
 }
 
-void *memoryheap_getbytes(t_memoryheap *h, t_ptr_size size) {
-  if (!h || size == 0 || size >= kSizeLimit) return nullptr;
-  t_ptr_size bs = block_size(h, size);
-  if (!heap_lock()) return nullptr;
-  h->bytesgotten += bs;
-  if (beyond_classes(h, bs)) {
-    heap_unlock();
-    return large_new(bs);
-  }
-  short old = lockout_set(1);
-  char **slot = &h->freelists[bs >> h->shift];
-  char *blk = *slot;
-  if (blk) {
-    char *next = *reinterpret_cast<char **>(blk);
-    *slot = next;
-    // The next request of this size reads the new head's link: start fetching it now.
-    if (next) __builtin_prefetch(next);
-  }
-  lockout_set(old);
-  Deferred d;
-  if (!blk) blk = carve_locked(h, bs, d);
-  heap_unlock();
-  d.post_all();
-  if (blk) YOL_UNPOISON(blk, bs);
-  return blk;
-}
+void *memoryheap_getbytes(t_memoryheap *h, t_ptr_size size) { return take(h, size); }
 
 void memoryheap_freebytes(t_memoryheap *h, void *ptr, t_ptr_size size) {
   if (!h || !ptr || size == 0) return;
@@ -635,17 +670,7 @@ char *getbytes(t_ptr_int size) {
   if (size > SYSMEM_SMALL_MAX) return static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(size)));
   t_memoryheap *g = general_heap();
   if (!g) return static_cast<char *>(large_new(static_cast<t_ptr_size>(size)));
-  auto *blk = static_cast<char *>(memoryheap_getbytes(g, static_cast<t_ptr_size>(size) + kHeader));
-  if (!blk) return nullptr;
-  // Sanitizer builds: the rounding slack after the requested bytes stays out of bounds.
-  YOL_POISON(blk, block_size(g, static_cast<t_ptr_size>(size) + kHeader));
-  YOL_UNPOISON(blk, static_cast<t_ptr_size>(size) + kHeader);
-  auto *hd = reinterpret_cast<t_sysmem_header *>(blk);
-  hd->h_size = static_cast<t_uint32>(size);
-  hd->h_kind = SYSMEM_KIND_SMALL;
-  hd->h_state = SYSMEM_STATE_GOOD;
-  hd->h_zero = 0;
-  return blk + kHeader;
+  return small_new(g, static_cast<t_ptr_size>(size));
 }
 
 void freebytes(void *ptr, t_ptr_int) {
@@ -683,7 +708,8 @@ void freeraw(void *ptr, void *cls) {
 
 void *sysmem_newptr(t_ptr_size size) {
   if (size == 0) return nullptr;
-  if (size <= SYSMEM_SMALL_MAX && general_heap()) return getbytes(static_cast<t_ptr_int>(size));
+  if (size <= SYSMEM_SMALL_MAX)
+    if (t_memoryheap *g = general_heap()) return small_new(g, size);
   return large_new(size);
 }
 

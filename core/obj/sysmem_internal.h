@@ -45,6 +45,7 @@ typedef struct _memoryheap {
   t_ptr_size nchunks;
   t_ptr_size chunkcap;
   t_ptr_size keep;         // leading bytes of a freed block that stay readable (sanitizer builds)
+  const char *lastchunk;   // the chunk a pointer was last found in, or null
 } t_memoryheap;
 
 extern short g_util_heap_init;                 // 1 once both heaps exist

@@ -188,6 +188,95 @@ TEST(JsonReader, LiteralsAndStrings) {
   EXPECT_EQ(gets(d, "str"), gensym("$x"));
 }
 
+// What the reader keeps lightly answers as the objects it stands for: strings as string objects until
+// a typed read converts them, arrays as atom arrays whose atoms are the ones handed out in place,
+// with string objects in arrays inside them; written out, the document is the same as one built of
+// the objects.
+TEST(JsonReader, StringsAndArraysAnswerAsTheirObjects) {
+  const std::string text =
+      "{\"s\": \"two words\", \"k\": \"newobj\", \"a\": [\"x\", [\"y\", 2], {\"t\": \"z\"}], \"e\": [], "
+      "\"r\": [\"w\"]}";
+  Parse p;
+  parse(text, p);
+  ASSERT_EQ(p.code, 0) << p.message;
+  auto *d = reinterpret_cast<t_dictionary *>(p.obj());
+
+  // The raw values a walk sees are the objects.
+  std::vector<std::string> raw;
+  dictionary_funall(
+      d,
+      [](t_dictionary_entry *e, void *arg) -> t_ptr_int {
+        t_atom v;
+        dictionary_entry_getvalue(e, &v);
+        static_cast<std::vector<std::string> *>(arg)->push_back(
+            std::string(dictionary_entry_getkey(e)->s_name) + ":" +
+            object_classname(atom_getobj(&v))->s_name);
+        return 0;
+      },
+      &raw);
+  EXPECT_EQ(raw,
+            (std::vector<std::string>{"s:string", "k:string", "a:atomarray", "e:atomarray", "r:atomarray"}));
+
+  Parse again;
+  parse(text, again);
+  auto *q = reinterpret_cast<t_dictionary *>(again.obj());
+  EXPECT_EQ(dictionary_entryisstring(q, gensym("s")), 1);
+  const char *t = nullptr;
+  ASSERT_EQ(dictionary_getstring(q, gensym("s"), &t), 0);
+  EXPECT_STREQ(t, "two words");
+  EXPECT_EQ(dictionary_entryisstring(q, gensym("k")), 1);
+  EXPECT_EQ(dictionary_hasentry(q, gensym("k")), 1);  // a typed read converts
+  EXPECT_EQ(dictionary_entryisstring(q, gensym("k")), 0);
+  EXPECT_EQ(dictionary_entryisatomarray(q, gensym("a")), 1);
+  EXPECT_EQ(dictionary_entryisatomarray(q, gensym("s")), 0);
+
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  ASSERT_EQ(dictionary_getatoms(q, gensym("a"), &n, &av), 0);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(atom_getsym(av), gensym("x"));
+  ASSERT_EQ(object_classname(atom_getobj(av + 1)), gensym("atomarray"));
+  std::vector<t_atom> inner = array_atoms(static_cast<t_object *>(atom_getobj(av + 1)));
+  ASSERT_EQ(inner.size(), 2u);
+  EXPECT_STREQ(string_getptr(static_cast<t_string *>(atom_getobj(&inner[0]))), "y");
+  EXPECT_EQ(object_classname(atom_getobj(av + 2)), gensym("dictionary"));
+  t_object *arr = nullptr;
+  ASSERT_EQ(dictionary_getatomarray(q, gensym("a"), &arr), 0);
+  EXPECT_EQ(reinterpret_cast<t_atomarray *>(arr)->atoms, av);
+  ASSERT_EQ(dictionary_getatoms(q, gensym("e"), &n, &av), 0);
+  EXPECT_EQ(n, 0);
+  ASSERT_EQ(dictionary_getatomarray(q, gensym("r"), &arr), 0);
+  EXPECT_STREQ(
+      string_getptr(static_cast<t_string *>(atom_getobj(reinterpret_cast<t_atomarray *>(arr)->atoms))), "w");
+
+  // The same document built of objects writes the same text.
+  t_dictionary *built = dictionary_new();
+  dictionary_appendstring(built, gensym("s"), "two words");
+  dictionary_appendstring(built, gensym("k"), "newobj");
+  t_atomarray *inner2 = atomarray_new(0, nullptr);
+  t_atom y;
+  atom_setobj(&y, string_new("y"));
+  atomarray_appendatom(inner2, &y);
+  t_atom two;
+  atom_setlong(&two, 2);
+  atomarray_appendatom(inner2, &two);
+  t_dictionary *td = dictionary_new();
+  dictionary_appendstring(td, gensym("t"), "z");
+  t_atom parts[3];
+  atom_setobj(parts, string_new("x"));
+  atom_setobj(parts + 1, inner2);
+  atom_setobj(parts + 2, td);
+  dictionary_appendatoms(built, gensym("a"), 3, parts);
+  dictionary_appendatoms(built, gensym("e"), 0, nullptr);
+  t_atom w;
+  atom_setobj(&w, string_new("w"));
+  dictionary_appendatoms(built, gensym("r"), 1, &w);
+  Parse third;
+  parse(text, third);
+  EXPECT_EQ(write(reinterpret_cast<t_dictionary *>(third.obj())), write(built));
+  object_free(built);
+}
+
 TEST(JsonReader, SurrogatePairsAndControlBytes) {
   Parse p;
   parse(std::string("[\"\\ud83d\\ude00\", \"a\x01") + std::string(1, '\0') + "b\"]", p);

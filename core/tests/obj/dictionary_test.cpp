@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "yol/ext_binbuf.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_hashtab.h"
 #include "yol/ext_linklist.h"
 #include "yol/ext_string.h"
 #include "yol/ext_symbol.h"
@@ -274,6 +278,101 @@ TEST_F(Dict, FunallVisitsEntryOrderAndToleratesRemoval) {
       &ctx);
   EXPECT_EQ(ctx.seen, (std::vector<std::string>{"a=a", "c=c"}));
   EXPECT_EQ(keys_of(d), (std::vector<std::string>{"a", "c"}));
+}
+
+// During a walk, an entry appended again goes last and is visited there once more, a new key is
+// visited too, and the entries handed out answer their class's messages.
+TEST_F(Dict, FunallSeesEntriesMovedOrAddedDuringTheWalk) {
+  for (const char *k : {"a", "b", "c"}) dictionary_appendlong(d, gensym(k), 1);
+  struct Ctx {
+    t_dictionary *d;
+    std::vector<std::string> seen;
+  } ctx{d, {}};
+  dictionary_funall(
+      d,
+      [](t_dictionary_entry *e, void *arg) -> t_ptr_int {
+        auto *c = static_cast<Ctx *>(arg);
+        auto *key = static_cast<t_symbol *>(object_method(e, gensym("getkey")));
+        t_atom v;
+        object_method(e, gensym("getvalue"), &v);
+        c->seen.push_back(std::string(key->s_name) + "=" + std::to_string(atom_getlong(&v)));
+        if (key == gensym("a") && atom_getlong(&v) == 1) dictionary_appendlong(c->d, gensym("a"), 2);
+        if (key == gensym("c")) dictionary_appendlong(c->d, gensym("d"), 3);
+        return 0;
+      },
+      &ctx);
+  EXPECT_EQ(ctx.seen, (std::vector<std::string>{"a=1", "b=1", "c=1", "a=2", "d=3"}));
+  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"b", "c", "a", "d"}));
+}
+
+// Appends, re-appends, deletions and chucks of many keys, checked against a model of the entry
+// order and against a hash table of the same keys for the table order of the keys.
+TEST_F(Dict, ManyKeysComeAndGoAsTheModelSays) {
+  t_hashtab *h = hashtab_new(0);
+  hashtab_flags(h, CONTAINER_FLAG_DATA | CONTAINER_FLAG_SILENT);
+  std::vector<std::pair<std::string, t_atom_long>> model;
+  auto at = [&](const std::string &k) {
+    return std::find_if(model.begin(), model.end(), [&](const auto &e) { return e.first == k; });
+  };
+  srand(26);
+  char name[16];
+  for (int step = 0; step < 6000; ++step) {
+    std::snprintf(name, sizeof name, "m%d", rand() % 400);
+    const std::string k = name;
+    const int op = rand() % 10;
+    if (op < 6) {
+      dictionary_appendlong(d, gensym(name), step);
+      if (at(k) == model.end()) hashtab_store(h, gensym(name), nullptr);
+      if (at(k) != model.end()) model.erase(at(k));
+      model.emplace_back(k, step);
+    } else if (op < 9) {
+      const bool there = at(k) != model.end();
+      EXPECT_EQ(op == 6 ? dictionary_chuckentry(d, gensym(name)) : dictionary_deleteentry(d, gensym(name)),
+                there ? 0 : -1);
+      if (there) {
+        model.erase(at(k));
+        hashtab_delete(h, gensym(name));
+      }
+    } else {
+      t_atom_long v = -1;
+      const bool there = at(k) != model.end();
+      EXPECT_EQ(dictionary_getlong(d, gensym(name), &v), there ? 0 : -1) << k;
+      EXPECT_EQ(v, there ? at(k)->second : -1);
+    }
+    if (step % 500 != 499) continue;
+    ASSERT_EQ(dictionary_getentrycount(d), static_cast<t_atom_long>(model.size()));
+    std::vector<std::string> order;
+    for (const auto &e : model) order.push_back(e.first);
+    EXPECT_EQ(keys_of(d), order);
+    t_atom_long n1 = 0, n2 = 0;
+    t_symbol **k1 = nullptr, **k2 = nullptr;
+    dictionary_getkeys(d, &n1, &k1);
+    hashtab_getkeys(h, &n2, &k2);
+    ASSERT_EQ(n1, n2);
+    EXPECT_TRUE(std::equal(k1, k1 + n1, k2));
+    dictionary_freekeys(d, n1, k1);
+    if (k2) sysmem_freeptr(k2);
+  }
+  object_free(h);
+}
+
+// An atom handed out in place stays where it is while other keys come and go around it.
+TEST_F(Dict, AtomsHandedOutStayWhereTheyAreWhileOtherEntriesChange) {
+  dictionary_appendlong(d, gensym("here"), 41);
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  ASSERT_EQ(dictionary_getatoms(d, gensym("here"), &n, &av), 0);
+  char name[16];
+  for (int i = 0; i < 3000; ++i) {
+    std::snprintf(name, sizeof name, "o%d", i);
+    dictionary_appendlong(d, gensym(name), i);
+    if (i % 3 == 0) dictionary_deleteentry(d, gensym(name));
+  }
+  EXPECT_EQ(atom_getlong(av), 41);
+  t_atom *again = nullptr;
+  ASSERT_EQ(dictionary_getatoms(d, gensym("here"), &n, &again), 0);
+  EXPECT_EQ(again, av);
+  EXPECT_EQ(dictionary_getentrycount(d), 2001);
 }
 
 TEST_F(Dict, ClassMessagesReachTheCalls) {

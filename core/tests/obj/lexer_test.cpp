@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -158,6 +159,49 @@ TEST(Lexer, NumbersAreReadAsTheCLibraryReadsThem) {
       const float want = std::strtof(t, nullptr);
       EXPECT_EQ(memcmp(&a.a_w.w_float, &want, sizeof want), 0) << a.a_w.w_float << " " << want;
     }
+  }
+}
+
+// The exact-division reader of plain decimals gives strtof's float bit for bit where it answers,
+// and leaves the rest (exponents, too many digits, stray characters) to the slow reader.
+TEST(Lexer, PlainDecimalsReadByDivisionMatchStrtof) {
+  auto same = [](const char *t) {
+    float f = 0;
+    if (!float_fromdecimal(t, strlen(t), &f)) return true;
+    const float want = std::strtof(t, nullptr);
+    return memcmp(&f, &want, sizeof f) == 0;
+  };
+  struct Case {
+    const char *text;
+    bool read;
+  };
+  for (const Case &c : {Case{"0", true}, Case{"-0.0", true}, Case{"30.750000", true}, Case{"16777215", true},
+                        Case{"1677721.5", true}, Case{"16777216", false}, Case{"0.0000000001", true},
+                        Case{"0.00000000001", false}, Case{"1e5", false}, Case{"1.2.3", false},
+                        Case{"-", false}, Case{".", false}, Case{".5", true}, Case{"5.", true},
+                        Case{"12a", false}, Case{"0.100", true}, Case{"99999999.000", false}}) {
+    SCOPED_TRACE(c.text);
+    float f = 0;
+    EXPECT_EQ(float_fromdecimal(c.text, strlen(c.text), &f) != 0, c.read);
+    EXPECT_TRUE(same(c.text));
+  }
+  float z = 1;
+  ASSERT_TRUE(float_fromdecimal("-0.000", 6, &z));
+  EXPECT_TRUE(std::signbit(z));
+  // Decimals of every shape the readers meet: up to eight digits, the point anywhere, zeros after.
+  srand(7);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + rand() % 8, at = rand() % (digits + 1);
+    char t[16];
+    size_t n = 0;
+    if (rand() % 2) t[n++] = '-';
+    for (int k = 0; k < digits; ++k) {
+      if (k == at) t[n++] = '.';
+      t[n++] = static_cast<char>('0' + rand() % 10);
+    }
+    for (int zeros = rand() % 3; zeros > 0; --zeros) t[n++] = '0';
+    t[n] = 0;
+    ASSERT_TRUE(same(t)) << t;
   }
 }
 
