@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as JSON text: every parse must end, free what it built on failure, and
 // give a bounded error text; a text that parses must write back, read again, and settle on one text.
+// A dictionary read holds strings and arrays in a light form until they are asked for: its clone,
+// which asks for every one of them, must write the same text.
 #include <cstring>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_json.h"
 #include "yol/ext_object.h"
 
@@ -40,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Written text reads back; after one round (non-finite floats become 0.) it stays the same.
     auto *o = static_cast<t_object *>(atom_getobj(&result));
     std::string text = write(o);
+    if (object_classname(o) == gensym("dictionary")) {
+      auto *c = reinterpret_cast<t_object *>(dictionary_clone(reinterpret_cast<t_dictionary *>(o)));
+      if (!c || write(c) != text) __builtin_trap();
+      object_free(c);
+    }
     fuzzsupport::release(o);
     std::string previous;
     for (int round = 0; round < 2; round++) {
