@@ -4,6 +4,7 @@
 
 #include "app_internal.h"
 #include "clipboard_ui.h"
+#include "keyboard_ui.h"
 #include "sketch/sketch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -16,6 +17,7 @@ class YolApplication : public juce::JUCEApplication {
   ~YolApplication() override = default;
 
   void initialise(const juce::String &commandLine) override {
+    if (yolapp_hasdisplay()) yolui::install_keyboard();  // without a display every key reads as up
     sketch_install();          // the drawing object's set-up joins the object extensions' start-up
     jpatcherlib_ui_install();  // the user-interface steps of start-up
     yol_startup();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app_internal.h"
-#include "yol/jmenu.h"
+#include "yol/jmenu_app.h"
 
 namespace yolui {
 
@@ -83,8 +83,8 @@ void bar_changed(t_atom_long) {
   if (juce::MessageManager::getInstanceWithoutCreating()) menubar().menuItemsChanged();
 }
 
-// The bar's choices: the front window comes with the windows.
-t_atom_long bar_command(t_uint32 cmdid) { return jmenu_process(cmdid, nullptr); }
+// The bar's choices concern the front document window.
+t_atom_long bar_command(t_uint32 cmdid) { return interface_process(cmdid, interface_gettopwindow()); }
 
 }  // namespace
 

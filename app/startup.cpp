@@ -24,6 +24,7 @@
 #include "yol/ext_internals.h"
 #include "yol/ext_itm.h"
 #include "yol/ext_jpatcherlib.h"
+#include "yol/ext_keyboard.h"
 #include "yol/ext_loader.h"
 #include "yol/ext_locate.h"
 #include "yol/ext_machoglue.h"
@@ -38,6 +39,7 @@
 #include "yol/ext_sysfile.h"
 #include "yol/ext_sysmidi.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jmenu_app.h"
 
 namespace {
 
@@ -59,11 +61,7 @@ std::string executable_path() {
 }
 
 // Steps whose subsystem is not built yet: each keeps its place in the sequence.
-void key_initclass() {}         // key and keyup objects
-void interface_init() {}        // menus, commands and toolbars from the interface file
-void menubar_initclass() {}     // the menubar object
 void app_setup() {}             // the platform event handler
-void plug_setoptions(t_atom_long, t_atom_long, t_atom_long) {}  // host options of an embedding host
 
 }  // namespace
 
@@ -168,7 +166,8 @@ void yol_startup(void) {
   jpatcherlib_init();  // the patcher and user-interface classes
   preferences_startup();
   onecopy_init();
-  key_initclass();
+  key_initclass();  // the key and keyup objects
+  keyup_initclass();
   startup_load("extensions");
   startup_load("init");
   path_buildcache();  // does nothing while the cache is off

@@ -223,10 +223,11 @@ TEST(Program, ALoopInTheCommandLineFileGetsTheOverflowReportAndTheProgramRunsOn)
 // A patcher of the start-up folder "init" of a bundle of the program's own: the report comes, and the
 // start-up goes on to the command-line file, whose loadbangs run (or, when it names no file, to the
 // one-line refusal, after the report).
-TEST(Program, ALoopInAStartupFolderFileGetsTheOverflowReportAndStartupGoesOn) {
-  yoltest::TempTree tree("yolprogram");
+// The program in a bundle of its own in the tree, with the build's frameworks and an empty support
+// folder; its path.
+std::string bundle_copy(const yoltest::TempTree &tree) {
   tree.dir("yolapp.app/Contents/MacOS");
-  tree.dir("yolapp.app/Contents/support/init");
+  tree.dir("yolapp.app/Contents/support");
   const std::string bundle = std::string(YOL_PROGRAM).substr(0, std::string(YOL_PROGRAM).rfind("/MacOS/"));
   tree.link("yolapp.app/Contents/Frameworks", bundle + "/Frameworks");
   const std::string program = tree.at("yolapp.app/Contents/MacOS/yolapp");
@@ -234,6 +235,13 @@ TEST(Program, ALoopInAStartupFolderFileGetsTheOverflowReportAndStartupGoesOn) {
     copy_in(tree, YOL_PROGRAM, "yolapp.app/Contents/MacOS/yolapp");
     chmod(program.c_str(), 0755);
   }
+  return program;
+}
+
+TEST(Program, ALoopInAStartupFolderFileGetsTheOverflowReportAndStartupGoesOn) {
+  yoltest::TempTree tree("yolprogram");
+  const std::string program = bundle_copy(tree);
+  tree.dir("yolapp.app/Contents/support/init");
   copy_in(tree, YOL_APP_TESTDATA "/loop.yolpat", "yolapp.app/Contents/support/init/loop.yolpat");
   copy_in(tree, YOL_EXAMPLES "/hello.yolpat", "hello.yolpat");
   copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit.txt");
@@ -248,6 +256,26 @@ TEST(Program, ALoopInAStartupFolderFileGetsTheOverflowReportAndStartupGoesOn) {
   EXPECT_EQ(r.status, 1) << r.out;
   expect_overflow_report(r);
   EXPECT_TRUE(r.has("yolapp: missing.yolpat: no such file")) << r.out;
+}
+
+// ---- Menus ----
+
+// The program's menus come from its interface file: read without a complaint; without an
+// "interfaces" folder one line says so and the program runs on without menus.
+TEST(Program, TheInterfaceFileBuildsTheMenusAndItsAbsenceIsReported) {
+  yoltest::TempTree tree("yolprogram");
+  copy_in(tree, YOL_EXAMPLES "/hello.yolpat", "hello.yolpat");
+  copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit.txt");
+  Outcome r = run_program({"hello.yolpat"}, tree.at());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(r.has("no interfaces folder, you are in serious trouble!")) << r.out;
+  for (const std::string &l : r.lines()) EXPECT_EQ(l.find("jmenu"), std::string::npos) << l;
+
+  const std::string program = bundle_copy(tree);
+  r = run_program(program, {"hello.yolpat"}, tree.at());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.has("no interfaces folder, you are in serious trouble!")) << r.out;
+  EXPECT_TRUE(r.has("yolapp: hello")) << r.out;
 }
 
 // ---- Preferences ----

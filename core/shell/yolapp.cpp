@@ -6,6 +6,7 @@
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "shell/yolapp_internal.h"
+#include "yol/ext_appcommands.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -238,6 +239,7 @@ t_class *yol_initclass(void) {
   class_sticky(c, gensym("sticky_method"), gensym("undocumented"),
                attribute_new_parse("undocumented", gensym("long"), 0, "1"));
   add_methods(c);
+  yolapp_addcommands(c);
   yolapp_addpending(c);
   yolapp_addnoeffect(c);
   for (const char *sel : kDocumented) document(c, sel);
@@ -298,11 +300,15 @@ void yol_doquit(t_yolobject *, t_symbol *, t_atom_long, t_atom *) {
   if (s_quithook) s_quithook();
 }
 
-void yol_quit(t_yolobject *x, t_symbol *, t_atom_long, t_atom *) {
+void *yol_quit(t_yolobject *x, t_symbol *, t_atom_long, t_atom *) {
   defer(x, yol_method(yol_doquit), nullptr, 0, nullptr);
+  return nullptr;
 }
 
-void yol_quitnow(t_yolobject *x, t_symbol *, t_atom_long, t_atom *) { yol_doquit(x, nullptr, 0, nullptr); }
+void *yol_quitnow(t_yolobject *x, t_symbol *, t_atom_long, t_atom *) {
+  yol_doquit(x, nullptr, 0, nullptr);
+  return nullptr;
+}
 
 // ---- The version word ----
 

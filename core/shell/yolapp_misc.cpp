@@ -14,6 +14,7 @@
 #include "yol/ext_dispatch.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_filedialog.h"
+#include "yol/ext_keyboard.h"
 #include "yol/ext_locate.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
@@ -26,19 +27,9 @@
 #include "yol/ext_sysmem.h"
 #include "yol/ext_systime.h"
 
-// The keyboard state comes with the host entry points; until then no key reads as held.
-YOL_BEGIN_C
-t_atom_long CmdKeyDown(void) __attribute__((weak));
-t_atom_long ShiftKeyDown(void) __attribute__((weak));
-t_atom_long OptionKeyDown(void) __attribute__((weak));
-t_atom_long CtrlKeyDown(void) __attribute__((weak));
-YOL_END_C
-
 namespace {
 
 t_dictionary *s_jargon = nullptr;
-
-int key(t_atom_long (*fn)(void)) { return fn ? static_cast<int>(fn()) : 0; }
 
 // What the platform's pointer and text dialog do; they come with the windows.
 void platform_hidecursor() {}
@@ -62,89 +53,133 @@ const char *g_pattr_separator = "::";
 
 // ---- Diagnostics ----
 
-void yol_clean(Y *) {
+void *yol_clean(Y *) {
   // Every open patcher marked as not modified: each patcher answers "clean".
   patcher_eachdo([](t_object *p, void *) -> t_atom_long {
     object_method(p, gensym("clean"));
     return 0;
   }, nullptr);
+  return nullptr;
 }
 
-void yol_debug(Y *, L n) {
+void *yol_debug(Y *, L n) {
   g_yol_debug = static_cast<short>(n);
   post(n ? "turning on debugging" : "turning off debugging");
+  return nullptr;
 }
 
-void yol_size(Y *) { post("%ld symbols in memory", static_cast<long>(symtab_total())); }
-void yol_counter(Y *) { utils_report(); }
-void yol_reset(Y *) { utils_resetcount(); }
-void yol_set(Y *, double ms) { systimer_settime(ms); }
+void *yol_size(Y *) {
+  post("%ld symbols in memory", static_cast<long>(symtab_total()));
+  return nullptr;
+}
+void *yol_counter(Y *) {
+  utils_report();
+  return nullptr;
+}
+void *yol_reset(Y *) {
+  utils_resetcount();
+  return nullptr;
+}
+void *yol_set(Y *, double ms) {
+  systimer_settime(ms);
+  return nullptr;
+}
 
-void yol_goto(Y *, L month, L day, L year) {
+void *yol_goto(Y *, L month, L day, L year) {
   t_datetime d = {};
   d.year = year;
   d.month = month;
   d.day = day;
   post("%lx", static_cast<unsigned long>(systime_datetoseconds(&d)));
+  return nullptr;
 }
 
-void yol_printsymvalue(Y *, S *s) {
+void *yol_printsymvalue(Y *, S *s) {
   const auto v = reinterpret_cast<t_ptr_int>(s->s_thing);
   post("%s value %lx (%ld)", s->s_name, static_cast<unsigned long>(v), static_cast<long>(v));
+  return nullptr;
 }
 
-void yol_takedump(Y *) {
+void *yol_takedump(Y *) {
   post("scheduler time %.3f", scheduler_gettime_global());
   sched_printclocks();
+  return nullptr;
 }
 
-void yol_printqueue(Y *) { post("%ld queued elements", static_cast<long>(qelem_queuelength())); }
+void *yol_printqueue(Y *) {
+  post("%ld queued elements", static_cast<long>(qelem_queuelength()));
+  return nullptr;
+}
 
 L yol_within_freeobject(Y *) { return within_freeobject(); }
-void yol_setcontext(Y *x, L n) { utils_setcontext(&x->ob, n); }
-void yol_usecontext(Y *, L n) { utils_usecontext(static_cast<short>(n)); }
+void *yol_setcontext(Y *x, L n) {
+  utils_setcontext(&x->ob, n);
+  return nullptr;
+}
+void *yol_usecontext(Y *, L n) {
+  utils_usecontext(static_cast<short>(n));
+  return nullptr;
+}
 
-void yol_test2floats(Y *, double f1, double f2) { post("f1=%f, f2=%f", f1, f2); }
-void yol_test3floats(Y *, double f1, double f2, double f3) { post("f1=%f, f2=%f, f3=%f", f1, f2, f3); }
-void yol_test4floats(Y *, double f1, double f2, double f3, double f4) {
+void *yol_test2floats(Y *, double f1, double f2) {
+  post("f1=%f, f2=%f", f1, f2);
+  return nullptr;
+}
+void *yol_test3floats(Y *, double f1, double f2, double f3) {
+  post("f1=%f, f2=%f, f3=%f", f1, f2, f3);
+  return nullptr;
+}
+void *yol_test4floats(Y *, double f1, double f2, double f3, double f4) {
   post("f1=%f, f2=%f, f3=%f, f4=%f", f1, f2, f3, f4);
+  return nullptr;
 }
-void yol_test5floats(Y *, double f1, double f2, double f3, double f4, double f5) {
+void *yol_test5floats(Y *, double f1, double f2, double f3, double f4, double f5) {
   post("f1=%f, f2=%f, f3=%f, f4=%f, f5=%f", f1, f2, f3, f4, f5);
+  return nullptr;
 }
 
-void yol_testdialog(Y *, S *prompt, S *text) {
+void *yol_testdialog(Y *, S *prompt, S *text) {
   const char *result = nullptr;
   const t_atom_long r = platform_showtextdialog(prompt->s_name, text->s_name, &result);
   post("result is %d", static_cast<int>(r));
   if (result) post("and text is %s", result);
+  return nullptr;
 }
 
-void yol_portenforce(Y *, L) {
-  post("cmd %d shift %d option %d ctrl %d", key(CmdKeyDown), key(ShiftKeyDown), key(OptionKeyDown),
-       key(CtrlKeyDown));
+void *yol_portenforce(Y *, L) {
+  post("cmd %d shift %d option %d ctrl %d", static_cast<int>(CmdKeyDown()), static_cast<int>(ShiftKeyDown()),
+       static_cast<int>(OptionKeyDown()), static_cast<int>(CtrlKeyDown()));
+  return nullptr;
 }
 
 // ---- Pointer ----
 
-void yol_hidecursor(Y *) {
-  if (g_yol_cursorvisible != 1) return;
+void *yol_hidecursor(Y *) {
+  if (g_yol_cursorvisible != 1) return nullptr;
   g_yol_cursorvisible = 0;
   platform_hidecursor();
+  return nullptr;
 }
 
-void yol_showcursor(Y *) {
-  if (g_yol_cursorvisible != 0) return;
+void *yol_showcursor(Y *) {
+  if (g_yol_cursorvisible != 0) return nullptr;
   g_yol_cursorvisible = 1;
   platform_showcursor();
+  return nullptr;
 }
 
-void yol_movecursor(Y *, L h, L v) { platform_movecursor(h, v); }
-void yol_pupdate(Y *, L h, L v) { platform_movecursor(h, v); }
+void *yol_movecursor(Y *, L h, L v) {
+  platform_movecursor(h, v);
+  return nullptr;
+}
+void *yol_pupdate(Y *, L h, L v) {
+  platform_movecursor(h, v);
+  return nullptr;
+}
 
 // ---- Audio status ----
 
-void yol_dspstatus(Y *, S *, L, t_atom *) {
+void *yol_dspstatus(Y *, S *, L, t_atom *) {
   t_object *dsp = gensym("dsp")->s_thing;
   t_object *temp = nullptr;
   if (!dsp) {
@@ -153,15 +188,16 @@ void yol_dspstatus(Y *, S *, L, t_atom *) {
   }
   if (dsp) object_method_typed(dsp, gensym("status"), 0, nullptr, nullptr);
   if (temp) freeobject(temp);
+  return nullptr;
 }
 
 // ---- Jargon ----
 
-void yol_definejargon(Y *, S *, L argc, t_atom *argv) {
-  if (argc < 2 || atom_gettype(argv) != A_SYM || atom_getsym(argv) == gensym("clear")) return;
+void *yol_definejargon(Y *, S *, L argc, t_atom *argv) {
+  if (argc < 2 || atom_gettype(argv) != A_SYM || atom_getsym(argv) == gensym("clear")) return nullptr;
   char *text = nullptr;
   t_ptr_size size = 0;
-  if (atom_gettext(argc - 1, argv + 1, &size, &text, ATOM_GETTEXT_SYM_NO_QUOTE) != 0 || !text) return;
+  if (atom_gettext(argc - 1, argv + 1, &size, &text, ATOM_GETTEXT_SYM_NO_QUOTE) != 0 || !text) return nullptr;
   if (text[0]) {
     if (!s_jargon) s_jargon = dictionary_new();
     if (!s_jargon)
@@ -170,22 +206,25 @@ void yol_definejargon(Y *, S *, L argc, t_atom *argv) {
       dictionary_appendstring(s_jargon, atom_getsym(argv), text);
   }
   sysmem_freeptr(text);
+  return nullptr;
 }
 
-void yol_jargon(Y *, S *, L argc, t_atom *argv) {
-  if (argc < 1) return;
+void *yol_jargon(Y *, S *, L argc, t_atom *argv) {
+  if (argc < 1) return nullptr;
   if (atom_gettype(argv) != A_SYM || atom_getsym(argv) == gensym("clear")) {
     clue_writetext("", "");
-    return;
+    return nullptr;
   }
   const char *definition = nullptr;
   if (s_jargon && dictionary_getstring(s_jargon, atom_getsym(argv), &definition) == 0 && definition)
     clue_writetext(atom_getsym(argv)->s_name, definition);
+  return nullptr;
 }
 
-void yol_killjargon(Y *) {
+void *yol_killjargon(Y *) {
   if (s_jargon) object_free(s_jargon);
   s_jargon = nullptr;
+  return nullptr;
 }
 
 t_atom_long yolapp_jargon_defined(t_symbol *term, const char **definition) {
@@ -210,7 +249,7 @@ static void put_le32(unsigned char *p, t_uint32 v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
 }
 
-void yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
+void *yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
   const char *kind = "aaaa";
   bool kindword = false;
   const bool firstsym = argc > 0 && atom_gettype(argv) == A_SYM;
@@ -232,23 +271,23 @@ void yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
   t_fourcc type = 0;
   if (fileindex < argc && atom_gettype(argv + fileindex) == A_SYM && atom_getsym(argv + fileindex) != gensym("")) {
     strncpy_zero(name, atom_getsym(argv + fileindex)->s_name, sizeof name);
-    if (locatefile_extended(name, &path, &type, types, 3) != 0) return;
+    if (locatefile_extended(name, &path, &type, types, 3) != 0) return nullptr;
   } else if (open_dialog(name, &path, &type, types, 3) != 0) {
-    return;
+    return nullptr;
   }
 
   t_filehandle in = nullptr;
-  if (path_opensysfile(name, path, &in, SYSFILE_READ_PERM) != 0 || !in) return;
+  if (path_opensysfile(name, path, &in, SYSFILE_READ_PERM) != 0 || !in) return nullptr;
   t_atom_long n = 0;
   sysfile_geteof(in, &n);
   if (n <= 0) {
     sysfile_close(in);
-    return;
+    return nullptr;
   }
   auto *block = static_cast<unsigned char *>(sysmem_newptrclear(n + 20));
   if (!block) {
     sysfile_close(in);
-    return;
+    return nullptr;
   }
   std::memcpy(block, "ampf", 4);
   put_le32(block + 4, 4);
@@ -260,7 +299,7 @@ void yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
   sysfile_close(in);
   if (rerr != 0 || count != n) {  // a short read would wrap garbage
     sysmem_freeptr(block);
-    return;
+    return nullptr;
   }
 
   char outname[YOL_PATH_CHARS];
@@ -268,7 +307,7 @@ void yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
   if (char *dot = std::strrchr(outname, '.')) *dot = 0;
   if (std::strlen(outname) + 5 > sizeof outname) {
     sysmem_freeptr(block);
-    return;
+    return nullptr;
   }
   std::strcat(outname, ".amp");
   t_filehandle out = nullptr;
@@ -286,6 +325,7 @@ void yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
     sysfile_close(out);
   }
   sysmem_freeptr(block);
+  return nullptr;
 }
 
 YOL_END_C

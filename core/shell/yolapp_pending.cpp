@@ -1,5 +1,5 @@
 // Messages of the application receiver object whose work belongs to parts of the program that are
-// not built yet (windows and views, menus and commands, fonts, documentation). Each is
+// not built yet (the menu bar's visibility, fonts, documentation). Each is
 // registered, so that sending it draws no "doesn't understand", and does nothing until its part
 // replaces the empty method here. Below them, the messages that are accepted on purpose with no
 // effect at all.
@@ -14,43 +14,14 @@
 namespace {
 
 #define GIMME(name) \
-  void name(Y *, S *, L, t_atom *) {}
-#define GIMMEBACK(name) \
-  t_yol_err name(Y *, S *, L, t_atom *, t_atom *) { return 0; }
-#define DIRECT(name) \
-  void *name(Y *) { return nullptr; }
+  void *name(Y *, S *, L, t_atom *) { return nullptr; }
 
 // ---- The windows and views ----
-void windows_hidemenubar_pending(Y *) {}  // ToggleMenuBar 0
-void windows_showmenubar_pending(Y *) {}  // ToggleMenuBar 1
-GIMME(windows_newtext_pending)            // a text editor window with the next untitled name
-GIMME(windows_about_pending)              // the About box
-GIMME(windows_openastext_pending)         // the open dialog, then the file as text
-GIMME(windows_preferences_pending)        // the inspector on this object
-GIMME(windows_hidesubs_pending)           // hides subpatcher windows: changes nothing
-GIMMEBACK(windows_window_pending)         // the window behind a menu item id, to the front
-GIMME(windows_closeall_pending)           // closes every window, close-box ones first
-GIMME(windows_minimizeall_pending)        // minimises every window
-GIMME(windows_bringalltofront_pending)    // the application to the front
-DIRECT(windows_listwindows_pending)       // fills the window menu
-
-// ---- Menus, commands and toolbars ----
-GIMME(menus_editor_pending)               // the preference editor behind a menu item id
-GIMMEBACK(menus_extra_pending)            // the extras patcher behind a menu item id
-GIMME(menus_shortcut_pending)             // an entry of the keyboard shortcut list
-GIMME(menus_definecommand_pending)        // a patcher key command
-GIMMEBACK(menus_lookupcommand_pending)    // looks a patcher key command up
-DIRECT(menus_updatecommand_pending)       // the menu-state protocol of the commands
-DIRECT(menus_updatemenu_pending)          // menu update before a native menu opens
-DIRECT(menus_listtemplates_pending)       // generated menu items
-DIRECT(menus_listcolors_pending)
-DIRECT(menus_listeditors_pending)
-DIRECT(menus_listextras_pending)
-DIRECT(menus_listclippings_pending)
-GIMME(menus_setoption_pending)  // one named global option
+void *windows_hidemenubar_pending(Y *) { return nullptr; }  // ToggleMenuBar 0
+void *windows_showmenubar_pending(Y *) { return nullptr; }  // ToggleMenuBar 1
 
 // ---- Fonts ----
-void fonts_favoritefont_pending(Y *, S *) {}         // a favourite of the font panel
+void *fonts_favoritefont_pending(Y *, S *) { return nullptr; }  // a favourite of the font panel
 
 // ---- Documentation ----
 GIMME(doc_showdoc_pending)                // the documentation window on a page
@@ -59,18 +30,17 @@ GIMME(doc_page_pending)                   // "%s.%s.xml" pages of the vignettes 
 GIMME(doc_doctesting_pending)             // the version page of the maker's web server
 
 // ---- Accepted with no effect ----
-void noeffect(Y *) {}
-void noeffect_long(Y *, L) {}
-void noeffect_long4(Y *, L, L, L, L) {}
-void noeffect_float(Y *, double) {}
-void noeffect_sym(Y *, S *) {}
-void noeffect_symsym(Y *, S *, S *) {}
+// Each answers 0: a handler's answer is what a loaded text file's last line comes to.
+void *noeffect(Y *) { return nullptr; }
+void *noeffect_long(Y *, L) { return nullptr; }
+void *noeffect_long4(Y *, L, L, L, L) { return nullptr; }
+void *noeffect_float(Y *, double) { return nullptr; }
+void *noeffect_sym(Y *, S *) { return nullptr; }
+void *noeffect_symsym(Y *, S *, S *) { return nullptr; }
 void *noeffect_direct(Y *) { return nullptr; }
 GIMME(noeffect_list)
 
 #undef GIMME
-#undef GIMMEBACK
-#undef DIRECT
 
 }  // namespace
 
@@ -82,31 +52,6 @@ YOL_BEGIN_C
 void yolapp_addpending(t_class *c) {
   M(windows_hidemenubar_pending, "hidemenubar");
   M(windows_showmenubar_pending, "showmenubar");
-  M(windows_newtext_pending, "newtext", A_GIMME);
-  M(windows_newtext_pending, "runtime_newtext", A_GIMME);
-  M(windows_about_pending, "about", A_GIMME);
-  M(windows_openastext_pending, "openastext", A_GIMME);
-  M(windows_preferences_pending, "preferences", A_GIMME);
-  M(windows_hidesubs_pending, "hidesubs", A_GIMME);
-  M(windows_window_pending, "window", A_GIMMEBACK);
-  M(windows_closeall_pending, "closeall", A_GIMME);
-  M(windows_minimizeall_pending, "minimizeall", A_GIMME);
-  M(windows_bringalltofront_pending, "bringalltofront", A_GIMME);
-  M(windows_listwindows_pending, "listwindows", A_CANT);
-
-  M(menus_editor_pending, "editor", A_GIMME);
-  M(menus_extra_pending, "extra", A_GIMMEBACK);
-  M(menus_shortcut_pending, "shortcut", A_GIMME);
-  M(menus_definecommand_pending, "definecommand", A_GIMME);
-  M(menus_lookupcommand_pending, "lookupcommand", A_GIMMEBACK);
-  M(menus_updatecommand_pending, "updatecommand", A_CANT);
-  M(menus_updatemenu_pending, "updatemenu", A_CANT);
-  M(menus_listtemplates_pending, "listtemplates", A_CANT);
-  M(menus_listcolors_pending, "listcolors", A_CANT);
-  M(menus_listeditors_pending, "listeditors", A_CANT);
-  M(menus_listextras_pending, "listextras", A_CANT);
-  M(menus_listclippings_pending, "listclippings", A_CANT);
-  M(menus_setoption_pending, "setoption", A_GIMME);
 
   M(fonts_favoritefont_pending, "favoritefont", A_SYM);
   M(yol_fontmap, "fontmap", A_SYM, A_SYM);

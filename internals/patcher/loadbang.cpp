@@ -11,6 +11,7 @@
 
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
+#include "yol/ext_keyboard.h"
 #include "yol/ext_loadbang.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
@@ -19,12 +20,6 @@
 #include "yol/ext_symbol.h"
 
 #include "files/loader_internal.h"
-
-// The application's keyboard queries and its "noloadbangdisable" setting, when the program has
-// them (the classic modifier word: 256 command, 512 shift).
-extern "C" t_atom_long CmdKeyDown(void) __attribute__((weak));
-extern "C" t_atom_long ShiftKeyDown(void) __attribute__((weak));
-extern "C" signed char noloadbangdisable_get(void) __attribute__((weak));
 
 namespace {
 
@@ -86,11 +81,11 @@ t_loadbang_queryfn s_noloadbangdisable = nullptr;
 
 bool cmdshift_held() {
   if (s_cmdshift) return s_cmdshift() != 0;
-  return CmdKeyDown && ShiftKeyDown && CmdKeyDown() != 0 && ShiftKeyDown() != 0;
+  return CmdKeyDown() != 0 && ShiftKeyDown() != 0;
 }
 bool noloadbangdisable() {
   if (s_noloadbangdisable) return s_noloadbangdisable() != 0;
-  return noloadbangdisable_get && noloadbangdisable_get() != 0;
+  return noloadbangdisable_get() != 0;
 }
 
 // ---- the objects -------------------------------------------------------------------------------

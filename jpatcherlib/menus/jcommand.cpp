@@ -23,7 +23,14 @@ extern "C" void jclue_clear(void) __attribute__((weak));
 
 namespace {
 
+// A freed command leaves the tables, so that nothing finds it by its name or its fixed id.
 void jcommand_free(t_jcommand *x) {
+  t_jmenu_tables &t = jmenu_tables();
+  t_object *o = nullptr;
+  if (t.commands && hashtab_lookup(t.commands, x->message, &o) == YOL_ERR_NONE && o == &x->ob)
+    hashtab_chuckkey(t.commands, x->message);
+  if (x->id && t.ids && hashtab_lookup(t.ids, jmenu_idkey(x->id), &o) == YOL_ERR_NONE && o == &x->ob)
+    hashtab_chuckkey(t.ids, jmenu_idkey(x->id));
   if (x->references) object_free(x->references);
   x->references = nullptr;
 }

@@ -119,6 +119,11 @@ t_atom_long yol_helpinlockedpatchers(t_yolobject *x, t_atom_long value);
 t_atom_long yol_extendedfilepreview(t_yolobject *x, t_atom_long value);
 t_atom_long yol_savedialogshowsfilelocation(t_yolobject *x, t_atom_long value);
 
+// Overdrive enable and resume enable: a menubar object that is on clears them as its own flags
+// say; 1 otherwise.
+extern t_uint8 g_yol_enableoverdrive;
+extern t_uint8 g_yol_enableresume;
+
 // Probing: the command "probeenable" shown inverted while on, the low byte stored in the flag of
 // the option "probeenable". The two others switch it on and off and answer 0.
 void probe_enable(t_atom_long on);

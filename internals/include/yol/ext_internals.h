@@ -19,6 +19,11 @@ void print_init(void);     // the console printer
 void control_init(void);   // patcher control: thispatcher, pcontrol, pvar
 void miditools_init(void); // MIDI byte parser and formatter, note filters, seq and follow
 
+// Classes the start-up installs at steps of their own, each once.
+void key_initclass(void);      // key: every key press
+void keyup_initclass(void);    // keyup: every key release
+void menubar_initclass(void);  // menubar: a patch's own menu bar
+
 YOL_END_C
 
 #endif

@@ -37,8 +37,8 @@ t_atom_long loadbang_isdraining(void);
 
 #if defined(YOL_KERNEL)
 // Where loadbang objects learn whether Command and Shift are held and whether the application's
-// "noloadbangdisable" setting is on. Null restores the application's own queries (none: never held,
-// setting off). For tests and embedding hosts.
+// "noloadbangdisable" setting is on. Null restores the application's own queries (the keyboard's
+// state and the setting of "setoption"). For tests and embedding hosts.
 typedef t_atom_long (*t_loadbang_queryfn)(void);
 void loadbang_setkeyqueries(t_loadbang_queryfn cmdshiftheld, t_loadbang_queryfn noloadbangdisable);
 #endif

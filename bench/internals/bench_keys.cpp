@@ -1,0 +1,37 @@
+// A key press reaching every key object of the open patchers: one send into each of the four shared
+// outlets, each fanning out to every object. Nanoseconds per key press.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "yol/ext_binbuf.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_keyboard.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_object.h"
+#include "yol/ext_outlet.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+t_object *typed(const char *text) {
+  auto *b = static_cast<t_binbuf *>(binbuf_new());
+  char *t = const_cast<char *>(text);
+  binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
+  auto *x = static_cast<t_object *>(binbuf_eval(b, 0, nullptr, gensym("#N")->s_thing));
+  freeobject(reinterpret_cast<t_object *>(b));
+  return x;
+}
+
+void BM_KeyPressToKeyObjects(benchmark::State &state) {
+  key_initclass();
+  std::vector<t_object *> keys;
+  for (int64_t i = 0; i < state.range(0); ++i) keys.push_back(typed("key"));
+  for (auto _ : state) benchmark::DoNotOptimize(yol_unicodekeydown('a', 0, 1, 97));
+  state.SetItemsProcessed(state.iterations());
+  for (t_object *k : keys) object_free(k);
+}
+BENCHMARK(BM_KeyPressToKeyObjects)->Arg(1)->Arg(10)->Arg(100);
+
+}  // namespace
