@@ -6,6 +6,7 @@
 
 #include "obj/atom_internal.h"
 #include "obj/class_internal.h"
+#include "obj/selectorcall.h"
 #include "yol/ext_appcommands.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
@@ -109,7 +110,7 @@ void *yol_preferences(void *x, t_symbol *, t_atom_long, t_atom *) {
 void *yol_closeall(void *, t_symbol *, t_atom_long, t_atom *) {
   t_mclass *c = loaded_class("jwind");
   method closeall = c ? class_method(c, gensym("closeall")) : nullptr;
-  if (closeall) closeall(nullptr, nullptr);
+  if (closeall) selector_call<t_atom_long (*)(void *, void *)>(closeall, nullptr, nullptr);
   return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "obj/class_internal.h"
+#include "obj/selectorcall.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_binbuf.h"
@@ -515,7 +516,8 @@ void to_front_patcher(t_symbol *message) {
   t_object *window = jmenu_gettargetwind ? jmenu_gettargetwind() : nullptr;
   if (!window) return;
   method getassoc = zgetfn(window, s.getassoc);
-  auto *patcher = getassoc ? static_cast<t_object *>(getassoc(window)) : nullptr;
+  auto *patcher =
+      getassoc ? static_cast<t_object *>(selector_call<void *(*)(t_object *)>(getassoc, window)) : nullptr;
   if (patcher) object_method(patcher, message);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "menus/jmenu_internal.h"
 #include "yol/ext_attr.h"
@@ -29,8 +30,22 @@ void jcommand_free(t_jcommand *x) {
   t_object *o = nullptr;
   if (t.commands && hashtab_lookup(t.commands, x->message, &o) == YOL_ERR_NONE && o == &x->ob)
     hashtab_chuckkey(t.commands, x->message);
-  if (x->id && t.ids && hashtab_lookup(t.ids, jmenu_idkey(x->id), &o) == YOL_ERR_NONE && o == &x->ob)
-    hashtab_chuckkey(t.ids, jmenu_idkey(x->id));
+  if (t.ids) {  // its fixed id and the ids of entries still listed
+    struct Found {
+      t_jcommand *x;
+      std::vector<t_symbol *> keys;
+    } found{x, {}};
+    hashtab_funall(
+        t.ids,
+        [](void *entry, void *arg) -> t_ptr_int {
+          auto *e = static_cast<t_hashtab_entry *>(entry);
+          auto *f = static_cast<Found *>(arg);
+          if (e->value == &f->x->ob) f->keys.push_back(e->key);
+          return 0;
+        },
+        &found);
+    for (t_symbol *k : found.keys) hashtab_chuckkey(t.ids, k);
+  }
   if (x->references) object_free(x->references);
   x->references = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "menus/jmenu_app_internal.h"
+#include "obj/selectorcall.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
@@ -43,7 +44,7 @@ const Names &names() {
 
 t_object *assoc_of(t_object *window) {
   method fn = zgetfn(window, names().getassoc);
-  return fn ? static_cast<t_object *>(fn(window)) : nullptr;
+  return fn ? static_cast<t_object *>(selector_call<void *(*)(t_object *)>(fn, window)) : nullptr;
 }
 
 method jwind_classmethod(t_symbol *name) {
@@ -130,15 +131,14 @@ t_object *interface_gettopwindow(void) {
   if (!native) return nullptr;
   if (!s_withnativehandle) s_withnativehandle = jwind_classmethod(names().withnativehandle);
   if (!s_withnativehandle) return nullptr;  // looked up again next time
-  return static_cast<t_object *>(s_withnativehandle(native));
+  return static_cast<t_object *>(selector_call<void *(*)(void *)>(s_withnativehandle, native));
 }
 
 t_atom_long windowlist_traverse(t_atom_long (*fn)(t_object *, void *, void *), void *arg) {
   method iterate = jwind_classmethod(names().iterate);
   if (!iterate || !fn) return 0;
-  using t_iteratefn = t_atom_long (*)(void *, void *, void *);
-  return reinterpret_cast<t_iteratefn>(reinterpret_cast<void (*)(void)>(iterate))(
-      nullptr, reinterpret_cast<void *>(fn), arg);
+  return selector_call<t_atom_long (*)(void *, void *, void *)>(iterate, nullptr,
+                                                                reinterpret_cast<void *>(fn), arg);
 }
 
 void windowlist_hidesubwindows(void) {}
@@ -177,7 +177,7 @@ void interface_setmenus_forwindow(t_object *window, t_sysmenu *menu) {
   } else {
     interface_setmenus_default();
   }
-  if (update) update(def, assoc);
+  if (update) selector_call<void *(*)(t_jmenu *, t_object *)>(update, def, assoc);
   if (def && (def->name == n.windowmenu || def->name == n.windowsubmenu))
     jmenu_command_invalidate(n.window, nullptr, nullptr);
 }
@@ -223,7 +223,8 @@ void interface_selectwindow_fromcmd(t_uint32 id) {
   if (!item || !item->datum) return;
   auto *assoc = reinterpret_cast<t_object *>(item->datum);
   t_object *window = nullptr;
-  if (method getwind = zgetfn(assoc, n.getwind)) getwind(assoc, &window);
+  if (method getwind = zgetfn(assoc, n.getwind))
+    selector_call<void *(*)(t_object *, t_object **)>(getwind, assoc, &window);
   if (!window) return;
   if (OptionKeyDown()) object_method(window, n.movetomainscreen);
   object_method(window, n.bringtofront);

@@ -215,6 +215,21 @@ TEST_F(MenubarTest, BadScriptLinesArePostedAndChangeNothing) {
   EXPECT_EQ(saved(x), before);
 }
 
+// Texts longer than the script's text buffer are cut, on reading and on writing back.
+TEST_F(MenubarTest, LongItemTextsAreCut) {
+  t_object *x = make("menubar");
+  ASSERT_TRUE(x);
+  std::vector<t_atom> line{S("file"), L(1)};
+  for (int i = 0; i < 3000; ++i) line.push_back(S("w"));
+  script(x, {{S("about"), S("A")}, line, {S("end")}});
+  const std::string text = saved(x);
+  const size_t at = text.find("#X file 1 w w");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = text.find(';', at);
+  EXPECT_LT(end - at, 2100u);  // the words that fit in 2047 bytes
+  EXPECT_GT(end - at, 2000u);
+}
+
 TEST_F(MenubarTest, SwitchedOnItShowsItsOwnBarAndGivesTheApplicationsBack) {
   const V application = bar();
   ASSERT_FALSE(application.empty());

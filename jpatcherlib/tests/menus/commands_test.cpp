@@ -180,4 +180,21 @@ TEST_F(Commands, FixedIdsBindOnce) {
   EXPECT_EQ(jcommand_fromid(0x61626f75), nullptr);
 }
 
+// A freed command leaves the tables: its name and its fixed id find nothing, and freeing a menu
+// afterwards does not reach it.
+TEST_F(Commands, AFreedCommandLeavesTheTables) {
+  t_jcommand *c = cmd("cm_freed", "Freed");
+  jmenu_command_setid(gensym("cm_freed"), 0x66726565);
+  t_jmenu *m = menu("cm_freedmenu", {"cm_freed"});
+  jmenu_clearcommands(m, c);
+  object_free(c);
+  EXPECT_EQ(jcommand_lookup(gensym("cm_freed")), nullptr);
+  EXPECT_EQ(jcommand_fromid(0x66726565), nullptr);
+  object_free(m);
+  // A later command of the name is the only one.
+  t_jcommand *again = cmd("cm_freed", "Again");
+  EXPECT_EQ(jcommand_lookup(gensym("cm_freed")), again);
+  EXPECT_EQ(console.count(), 0u);  // no "duplicate command"
+}
+
 }  // namespace
