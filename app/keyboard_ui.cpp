@@ -58,7 +58,9 @@ const std::array<int, 128> &table() {
 
 bool toolkit_down(int code) { return code && juce::KeyPress::isKeyCurrentlyDown(code); }
 
+// The toolkit's windows are the main thread's: elsewhere there is no front window to ask for.
 void *front_window() {
+  if (!juce::MessageManager::existsAndIsCurrentThread()) return nullptr;
   juce::TopLevelWindow *w = juce::TopLevelWindow::getActiveTopLevelWindow();
   if (!w || !w->isVisible()) return nullptr;
   juce::ComponentPeer *peer = w->getPeer();
