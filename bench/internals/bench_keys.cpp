@@ -2,10 +2,9 @@
 // outlets, each fanning out to every object. Nanoseconds per key press.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
-#include "yol/ext_binbuf.h"
+#include "yol/ext_class.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_keyboard.h"
 #include "yol/ext_obj.h"
@@ -15,19 +14,11 @@
 
 namespace {
 
-t_object *typed(const char *text) {
-  auto *b = static_cast<t_binbuf *>(binbuf_new());
-  char *t = const_cast<char *>(text);
-  binbuf_text(b, &t, static_cast<t_atom_long>(std::strlen(text)));
-  auto *x = static_cast<t_object *>(binbuf_eval(b, 0, nullptr, gensym("#N")->s_thing));
-  freeobject(reinterpret_cast<t_object *>(b));
-  return x;
-}
-
 void BM_KeyPressToKeyObjects(benchmark::State &state) {
   key_initclass();
   std::vector<t_object *> keys;
-  for (int64_t i = 0; i < state.range(0); ++i) keys.push_back(typed("key"));
+  for (int64_t i = 0; i < state.range(0); ++i)
+    keys.push_back(static_cast<t_object *>(object_new_typed(CLASS_BOX, gensym("key"), 0, nullptr)));
   for (auto _ : state) benchmark::DoNotOptimize(yol_unicodekeydown('a', 0, 1, 97));
   state.SetItemsProcessed(state.iterations());
   for (t_object *k : keys) object_free(k);

@@ -64,6 +64,30 @@ inline t_class *recorder_class(const char *name, t_atom_long size, const Recorde
   return k;
 }
 
+// Recorders of ints: each logs "tag:value" into one log, which take() empties.
+class IntLog {
+ public:
+  static t_class *rec_class() {
+    static t_class *c = recorder_class("typedfixture_intrec", sizeof(Rec), {.on_int = yol_method(on_int)});
+    return c;
+  }
+  static std::vector<std::string> take() {
+    std::vector<std::string> l = lines();
+    lines().clear();
+    return l;
+  }
+
+ private:
+  static std::vector<std::string> &lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  static void *on_int(Rec *x, t_atom_long n) {
+    lines().push_back(std::to_string(x->tag) + ":" + std::to_string(n));
+    return nullptr;
+  }
+};
+
 class TypedFixture : public ::testing::Test {
  protected:
   void TearDown() override {

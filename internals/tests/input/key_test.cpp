@@ -14,27 +14,10 @@
 
 namespace {
 
-using internalstest::Rec;
 using V = std::vector<std::string>;
 
-V g_log;
-
-void *rec_int(Rec *x, t_atom_long n) {
-  g_log.push_back(std::to_string(x->tag) + ":" + std::to_string(n));
-  return nullptr;
-}
-
-t_class *rec_class() {
-  static t_class *c =
-      internalstest::recorder_class("keytest_rec", sizeof(Rec), {.on_int = yol_method(rec_int)});
-  return c;
-}
-
-V log() {
-  V l = g_log;
-  g_log.clear();
-  return l;
-}
+V log() { return internalstest::IntLog::take(); }
+t_class *rec_class() { return internalstest::IntLog::rec_class(); }
 
 class KeyTest : public internalstest::TypedFixture {
  protected:
@@ -42,7 +25,7 @@ class KeyTest : public internalstest::TypedFixture {
     key_initclass();
     keyup_initclass();
   }
-  void SetUp() override { g_log.clear(); }
+  void SetUp() override { log(); }
   // Made by name; recorders tagged tag * 10 + outlet on its four outlets.
   t_object *make(const char *text, int tag) {
     t_object *x = typed(text);

@@ -19,21 +19,7 @@
 
 namespace {
 
-using internalstest::Rec;
 using V = std::vector<std::string>;
-
-V g_log;
-
-void *rec_int(Rec *x, t_atom_long n) {
-  g_log.push_back(std::to_string(x->tag) + ":" + std::to_string(n));
-  return nullptr;
-}
-
-t_class *rec_class() {
-  static t_class *c =
-      internalstest::recorder_class("menubartest_rec", sizeof(Rec), {.on_int = yol_method(rec_int)});
-  return c;
-}
 
 // The console's lines, one string.
 std::string lines(const yoltest::ConsoleCapture &c) {
@@ -42,11 +28,8 @@ std::string lines(const yoltest::ConsoleCapture &c) {
   return all;
 }
 
-V log() {
-  V l = g_log;
-  g_log.clear();
-  return l;
-}
+V log() { return internalstest::IntLog::take(); }
+t_class *rec_class() { return internalstest::IntLog::rec_class(); }
 
 // The titles of the menu bar, left to right.
 V bar() {
@@ -110,10 +93,10 @@ class MenubarTest : public internalstest::TypedFixture {
     ASSERT_EQ(path_frompathname(YOL_INTERFACE_DIR "/yolinterface.json", &folder, name), 0);
     ASSERT_EQ(jmenu_interface_fromfile(name, folder), 0);
   }
-  void SetUp() override { g_log.clear(); }
+  void SetUp() override { log(); }
   void TearDown() override {
     internalstest::TypedFixture::TearDown();
-    g_log.clear();
+    log();
   }
 
   t_object *make(const char *text) { return make_recorded(rec_class(), text); }

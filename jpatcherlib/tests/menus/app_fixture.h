@@ -1,6 +1,6 @@
 // What the tests of the application's commands share: an application bundle in a temporary tree
-// (its support folder found as the program's own), the application receiver object, and the texts
-// of a menu's entries.
+// (its support folder found as the program's own), the application receiver object and its answer
+// to the menu-state protocol.
 #ifndef YOL_JPATCHER_TESTS_MENUS_APP_FIXTURE_H
 #define YOL_JPATCHER_TESTS_MENUS_APP_FIXTURE_H
 
@@ -49,17 +49,6 @@ class Bundle {
   t_fileref saved_ref_;
   char saved_[YOL_PATH_CHARS] = "";
 };
-
-// The texts of a native menu's items, "-" for separators.
-inline std::vector<std::string> texts(t_sysmenu *m) {
-  std::vector<std::string> out;
-  for (t_int16 i = 1; i <= sysmenu_itemcount(m); ++i) {
-    t_sysmenu_iteminfo in = {};
-    sysmenu_getiteminfo(m, i, &in);
-    out.push_back(in.separator ? "-" : in.text);
-  }
-  return out;
-}
 
 inline t_object *app() { return &yolapp_receiver()->ob; }
 

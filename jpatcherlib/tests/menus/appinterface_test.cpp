@@ -45,7 +45,7 @@ t_jcommand *command(const char *name) { return jcommand_lookup(gensym(name)); }
 std::vector<std::string> bar_entries() {
   std::vector<std::string> all;
   for (t_atom_long i = 0; i < sysmenu_barcount(); ++i)
-    for (const std::string &t : apptest::texts(sysmenu_barmenu(i))) all.push_back(t);
+    for (const std::string &t : menutest::MenuTest::texts(sysmenu_barmenu(i))) all.push_back(t);
   return all;
 }
 
@@ -123,10 +123,10 @@ TEST_F(AppInterface, UpdateCommandAnswersForTheReceiversCommands) {
   ASSERT_TRUE(debug);
   g_outlet_trace.tracing = 1;
   EXPECT_EQ(update("traceenable"), 1);
-  EXPECT_EQ(apptest::texts(debug->native)[0], "Disable Tracing");
+  EXPECT_EQ(menutest::MenuTest::texts(debug->native)[0], "Disable Tracing");
   g_outlet_trace.tracing = 0;
   EXPECT_EQ(update("traceenable"), 1);
-  EXPECT_EQ(apptest::texts(debug->native)[0], "Enable Tracing");
+  EXPECT_EQ(menutest::MenuTest::texts(debug->native)[0], "Enable Tracing");
 }
 
 TEST_F(AppInterface, OpenRecentIsRebuiltBeforeItsMenuOpens) {

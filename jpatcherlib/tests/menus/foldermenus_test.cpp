@@ -67,7 +67,7 @@ class FolderMenus : public MenuTest {
   static t_jmenu *named(const char *name) { return jmenu_lookup(gensym(name)); }
   // The entries, sorted: a folder lists its files in the system's order.
   static std::vector<std::string> shown(const char *name) {
-    std::vector<std::string> t = apptest::texts(named(name)->native);
+    std::vector<std::string> t = menutest::MenuTest::texts(named(name)->native);
     std::sort(t.begin(), t.end());
     return t;
   }

@@ -138,7 +138,7 @@ class WindowMenu : public MenuTest {
   static t_jmenu *windowmenu() { return jmenu_lookup(gensym("windowmenu")); }
   // The generated entries of the window menu (after its fixed four).
   static std::vector<std::string> listed() {
-    std::vector<std::string> t = apptest::texts(windowmenu()->native);
+    std::vector<std::string> t = menutest::MenuTest::texts(windowmenu()->native);
     return std::vector<std::string>(t.begin() + 4, t.end());
   }
   static void open_windowmenu() { object_method(app(), gensym("updatemenu"), windowmenu()->native); }
