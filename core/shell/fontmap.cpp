@@ -81,9 +81,21 @@ const t_fontmapping *fontmap_getentry(t_atom_long save, t_atom_long index) {
   return map ? static_cast<const t_fontmapping *>(linklist_getindex(map, index)) : nullptr;
 }
 
-void yol_fontmap(t_yolobject *, t_symbol *from, t_symbol *to) { fontmap_add(from, to); }
-void yol_genericfontmap(t_yolobject *, t_symbol *from, t_symbol *to) { fontmap_addgeneric(from, to); }
-void yol_savefontmap(t_yolobject *, t_symbol *from, t_symbol *to) { fontmap_addsave(from, to); }
-void yol_genericsavefontmap(t_yolobject *, t_symbol *from, t_symbol *to) { fontmap_addsavegeneric(from, to); }
+void *yol_fontmap(t_yolobject *, t_symbol *from, t_symbol *to) {
+  fontmap_add(from, to);
+  return nullptr;
+}
+void *yol_genericfontmap(t_yolobject *, t_symbol *from, t_symbol *to) {
+  fontmap_addgeneric(from, to);
+  return nullptr;
+}
+void *yol_savefontmap(t_yolobject *, t_symbol *from, t_symbol *to) {
+  fontmap_addsave(from, to);
+  return nullptr;
+}
+void *yol_genericsavefontmap(t_yolobject *, t_symbol *from, t_symbol *to) {
+  fontmap_addsavegeneric(from, to);
+  return nullptr;
+}
 
 YOL_END_C

@@ -174,8 +174,9 @@ t_atom_long nametab_makealiases(t_symbol *filename) {
   return 0;
 }
 
-void yol_objectfile(t_yolobject *, t_symbol *objectname, t_symbol *filename, t_symbol *helpname) {
+void *yol_objectfile(t_yolobject *, t_symbol *objectname, t_symbol *filename, t_symbol *helpname) {
   nametab_add(objectname, filename, helpname);
+  return nullptr;
 }
 
 YOL_END_C

@@ -22,6 +22,10 @@ void *windows_showmenubar_pending(Y *) { return nullptr; }  // ToggleMenuBar 1
 
 // ---- Fonts ----
 void *fonts_favoritefont_pending(Y *, S *) { return nullptr; }  // a favourite of the font panel
+void *fonts_fontinfo(Y *x, L number, S *name) {  // a font number and name into the font table
+  fontinfo_add(x, number, name);
+  return nullptr;
+}
 
 // ---- Documentation ----
 GIMME(doc_showdoc_pending)                // the documentation window on a page
@@ -58,7 +62,7 @@ void yolapp_addpending(t_class *c) {
   M(yol_genericfontmap, "genericfontmap", A_SYM, A_SYM);
   M(yol_savefontmap, "savefontmap", A_SYM, A_SYM);
   M(yol_genericsavefontmap, "genericsavefontmap", A_SYM, A_SYM);
-  M(fontinfo_add, "fontinfo", A_LONG, A_SYM);
+  M(fonts_fontinfo, "fontinfo", A_LONG, A_SYM);
 
   M(yol_objectfile, "objectfile", A_SYM, A_SYM, A_DEFSYM);
 

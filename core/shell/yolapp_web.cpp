@@ -129,12 +129,14 @@ void yol_dohtml_ref(t_object *, t_symbol *, t_atom_long argc, t_atom *argv) {
   launch(ref.fs_path);
 }
 
-void yol_launch_browser(t_yolobject *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+void *yol_launch_browser(t_yolobject *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   defer_medium(x, yol_method(yol_dolaunch_browser), s, static_cast<short>(argc), argv);
+  return nullptr;
 }
 
-void yol_html_ref(t_yolobject *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+void *yol_html_ref(t_yolobject *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   defer_medium(x, yol_method(yol_dohtml_ref), s, static_cast<short>(argc), argv);
+  return nullptr;
 }
 
 YOL_END_C
