@@ -12,7 +12,9 @@
 
 #include "fuzz_support.h"
 #include "yol/ext_appcommands.h"
+#include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
+#include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_path.h"
 #include "yol/ext_qelem.h"
