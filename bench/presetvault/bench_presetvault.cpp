@@ -1,10 +1,12 @@
 // The storage's client tree at the sizes users reach: a storage over N clients spread over ten
 // subpatchers (test doubles of "pattr"). Measured: a rebuild of the whole tree (every client
 // announces itself again and is registered under its long name), the client list, and one client's
-// value change reaching the storage.
+// value change reaching the storage; and the recalls: a whole slot, a point between two slots and a
+// weighted mix of three, each sending every client its value.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "bundle_loader.h"
 #include "harness/patcher_harness.h"
@@ -21,6 +23,7 @@ struct Tree {
   t_object *patcher = nullptr;
   t_pattrstorage *storage = nullptr;
   t_object *client = nullptr;  // one client in the last subpatcher
+  std::vector<t_object *> clients;
 };
 
 // A top patcher with the storage and ten subpatchers of n / 10 clients each, loaded.
@@ -46,9 +49,11 @@ Tree make_tree(int n) {
     t_object *sub = jbox_get_object(newobject_sprintf(
         t.patcher, "@yolclass newobj @text \"%s\" @varname voice%d @patching_rect 0 40 80 20", text.c_str(),
         s));
-    for (int c = 0; c < n / 10; ++c)
+    for (int c = 0; c < n / 10; ++c) {
       t.client = jbox_get_object(
           newobject_sprintf(sub, "@yolclass newobj @text \"pattr c%d\" @patching_rect 0 0 80 20", c));
+      t.clients.push_back(t.client);
+    }
   }
   // The main tick runs ten queue elements at a time: one pass per ten clients (their names).
   for (int i = 0; i < 1000 && t.storage->loading; ++i) patcherharness::tick(1, 1.);
@@ -99,5 +104,60 @@ void BM_change(benchmark::State &state) {
   object_free(t.patcher);
 }
 BENCHMARK(BM_change)->Arg(100)->Arg(1000);
+
+// Sends the object a message of numbers.
+void send_numbers(void *o, const char *selector, std::initializer_list<double> numbers) {
+  std::vector<t_atom> av;
+  for (double v : numbers) {
+    t_atom a;
+    if (v == static_cast<double>(static_cast<t_atom_long>(v)))
+      atom_setlong(&a, static_cast<t_atom_long>(v));
+    else
+      atom_setfloat(&a, v);
+    av.push_back(a);
+  }
+  typedmess(static_cast<t_object *>(o), gensym(selector), static_cast<short>(av.size()), av.data());
+}
+
+// The tree with slots 1 to 3 stored, every client holding a number of its own in each.
+Tree make_slots(int n) {
+  Tree t = make_tree(n);
+  if (!t.storage || t.storage->loading) return t;
+  for (int slot = 1; slot <= 3; ++slot) {
+    for (size_t i = 0; i < t.clients.size(); ++i)
+      send_numbers(t.clients[i], "int", {static_cast<double>(static_cast<int>(i) * slot)});
+    send_numbers(t.storage, "store", {static_cast<double>(slot)});
+  }
+  return t;
+}
+
+// Runs the two messages in turn, so that every recall changes every client.
+void bench_recall(benchmark::State &state, const char *selector, std::initializer_list<double> one,
+                  std::initializer_list<double> other) {
+  Tree t = make_slots(static_cast<int>(state.range(0)));
+  if (!t.storage || t.storage->loading) {
+    state.SkipWithError("the storage did not load");
+    return;
+  }
+  bool flip = false;
+  for (auto _ : state) {
+    send_numbers(t.storage, selector, (flip = !flip) ? one : other);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));  // clients sent a value
+  object_free(t.patcher);
+}
+
+void BM_recall_whole(benchmark::State &state) { bench_recall(state, "recall", {1}, {2}); }
+BENCHMARK(BM_recall_whole)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_recall_fraction(benchmark::State &state) {
+  bench_recall(state, "recall", {1, 2, 0.25}, {1, 2, 0.75});
+}
+BENCHMARK(BM_recall_fraction)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_recallmulti(benchmark::State &state) {
+  bench_recall(state, "recallmulti", {1, 2.5, 3}, {1.5, 2, 3.25});
+}
+BENCHMARK(BM_recallmulti)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -190,32 +190,17 @@ t_atom_long pattrstorage_matches_subscription(t_pattrstorage *x, void **patchers
 
 // ---- The client list ----------------------------------------------------------------------------
 
-static void pattrstorage_do_getclientlist(t_pattrstorage *x, t_linklist *list) {
-  linklist_sort(list, pattrstorage_pattritem_sort);
-  t_atom_long n = linklist_getsize(list);
+static void output_clientname(t_pattrstorage *x, t_pattritem *item) {
   t_atom a;
-  for (t_atom_long i = 0; i < n; ++i) {
-    t_pattritem *item = (t_pattritem *)linklist_getindex(list, i);
-    if (!item || !item->obj) continue;
-    int haschildren = item->children && linklist_getsize(item->children) > 0;
-    if ((item->name == g_pattr.top || item->isautopattr) && haschildren) {
-      pattrstorage_do_getclientlist(x, item->children);
-    } else if (!item->name->s_name[0]) {
-      continue;
-    } else if (haschildren) {
-      pattrstorage_do_getclientlist(x, item->children);
-    } else {
-      atom_setsym(&a, item->longname);
-      object_obex_dumpout(x, g_pv.clientlist, 1, &a);
-    }
-  }
+  atom_setsym(&a, item->longname);
+  object_obex_dumpout(x, g_pv.clientlist, 1, &a);
 }
 
 static void getclientlist_now(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (pattrstorage_defer_while_loading(x, (method)getclientlist_now, NULL, 0, NULL)) return;
   t_linklist *children = pattrstorage_getitemlist(x);
   if (!children || linklist_getsize(children) < 1) return;
-  pattrstorage_do_getclientlist(x, children);
+  pattrstorage_walk_clients(children, 1, output_clientname, x);
   t_atom a;
   atom_setsym(&a, g_pv.done);
   object_obex_dumpout(x, g_pv.clientlist, 1, &a);

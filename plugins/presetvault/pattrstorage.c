@@ -268,7 +268,7 @@ static void pattrstorage_free(t_pattrstorage *x) {
     x->itemlist = NULL;
   }
   sysmem_freeptr(x->usedslots);
-  if (x->slotnames) freeobject((t_object *)x->slotnames);
+  pattrstorage_slotname_free(x);
   if (x->aliastab) hashtab_chuck(x->aliastab);
   if (x->lookuptab) freeobject((t_object *)x->lookuptab);
   if (x->nametab) hashtab_chuck(x->nametab);
@@ -290,17 +290,50 @@ static void addmethod(t_class *c, method m, const char *name, int type) {
 // The messages, in the order of registration. Slots, recall, per-client settings, the storage file
 // and the windows register their handlers at their places here.
 static void pattrstorage_addmethods(t_class *c) {
+  addmethod(c, (method)pattrstorage_store, "store", A_GIMME);
+  addmethod(c, (method)pattrstorage_store, "storenext", A_GIMME);
+  addmethod(c, (method)pattrstorage_store, "storeagain", A_GIMME);
+  addmethod(c, (method)pattrstorage_int, "int", A_LONG);
+  addmethod(c, (method)pattrstorage_float, "float", A_FLOAT);
+  addmethod(c, (method)pattrstorage_recall_gimme, "recall", A_GIMME);
+  addmethod(c, (method)pattrstorage_recall_multi, "recallmulti", A_GIMME);
+  addmethod(c, (method)pattrstorage_recall_gimme, "fade", A_GIMME);
+  addmethod(c, (method)pattrstorage_grab, "grab", 0);
+  addmethod(c, (method)pattrstorage_anything, "anything", A_GIMME);
+  addmethod(c, (method)pattrstorage_getslotlist, "getslotlist", 0);
   addmethod(c, (method)pattrstorage_getclientlist, "getclientlist", 0);
+  addmethod(c, (method)pattrstorage_getstoredvalue, "getstoredvalue", A_GIMME);
+  addmethod(c, (method)pattrstorage_setstoredvalue, "setstoredvalue", A_GIMME);
+  addmethod(c, (method)pattrstorage_setall, "setall", A_GIMME);
+  addmethod(c, (method)pattrstorage_dump, "dump", 0);
+  addmethod(c, (method)pattrstorage_slotname, "slotname", A_GIMME);
+  addmethod(c, (method)pattrstorage_getslotname, "getslotname", A_LONG);
+  addmethod(c, (method)pattrstorage_getslotnamelist, "getslotnamelist", A_DEFLONG);
   addmethod(c, (method)pattrstorage_locate, "locate", A_GIMME);
   addmethod(c, (method)pattrstorage_purge, "purge", 0);
   addmethod(c, (method)pattrstorage_getedited, "getedited", 0);
   addmethod(c, (method)pattrstorage_getcurrent, "getcurrent", 0);
+  addmethod(c, (method)pattrstorage_insert, "insert", A_LONG);
+  addmethod(c, (method)pattrstorage_remove, "remove", A_LONG);
+  addmethod(c, (method)pattrstorage_renumber, "renumber", 0);
+  addmethod(c, (method)pattrstorage_delete, "delete", A_GIMME);
+  addmethod(c, (method)pattrstorage_clear, "clear", 0);
+  addmethod(c, (method)pattrstorage_copy, "copy", A_GIMME);
+  addmethod(c, (method)pattrstorage_interp, "interp", A_GIMME);
+  addmethod(c, (method)pattrstorage_priority, "priority", A_GIMME);
+  addmethod(c, (method)pattrstorage_active, "active", A_GIMME);
+  addmethod(c, (method)pattrstorage_interp_get, "getinterp", A_GIMME);
+  addmethod(c, (method)pattrstorage_getpriority, "getpriority", A_GIMME);
+  addmethod(c, (method)pattrstorage_getactive, "getactive", A_GIMME);
   addmethod(c, (method)pattrstorage_alias, "alias", A_GIMME);
   addmethod(c, (method)pattrstorage_alias_getalias, "getalias", A_GIMME);
   addmethod(c, (method)pattrstorage_alias_resolvealias, "resolvealias", A_GIMME);
   addmethod(c, (method)pattrstorage_subscribe, "subscribe", A_GIMME);
   addmethod(c, (method)pattrstorage_unsubscribe, "unsubscribe", A_GIMME);
   addmethod(c, (method)pattrstorage_getsubscriptionlist, "getsubscriptionlist", 0);
+  addmethod(c, (method)pattrstorage_lock, "lock", A_GIMME);
+  addmethod(c, (method)pattrstorage_lockall, "lockall", A_GIMME);
+  addmethod(c, (method)pattrstorage_getlockedslots, "getlockedslots", 0);
   addmethod(c, (method)pattrstorage_isgreedy, "isgreedy", A_CANT);
   addmethod(c, (method)method_true, "ispattrstorage", A_CANT);
   addmethod(c, (method)pattrstorage_bubble_now, "bubble_now", A_CANT);
@@ -310,7 +343,11 @@ static void pattrstorage_addmethods(t_class *c) {
   addmethod(c, (method)pattrstorage_getp, "getp", A_CANT);
   addmethod(c, (method)pattrstorage_getn, "getn", A_CANT);
   addmethod(c, (method)pattrstorage_getvalueof_self, "getvalueof", A_CANT);
+  addmethod(c, (method)pattrstorage_setvalueof_self, "setvalueof", A_CANT);
   addmethod(c, (method)pattrstorage_getitemlist, "getitemlist", A_CANT);
+  addmethod(c, (method)pattrstorage_usedslotlist, "usedslotlist", A_CANT);
+  addmethod(c, (method)pattrstorage_isusedslot, "isusedslot", A_CANT);
+  addmethod(c, (method)pattrstorage_slotname_get, "slotname_get", A_CANT);
   addmethod(c, (method)pattrstorage_notify, "notify", A_CANT);
   addmethod(c, (method)object_obex_dumpout, "dumpout", A_CANT);
   addmethod(c, (method)object_obex_quickref, "quickref", A_CANT);

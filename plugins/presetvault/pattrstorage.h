@@ -4,9 +4,11 @@
 // Source files: presetvault.c (the entry point), pattrstorage.c (the class, attributes, creation,
 // loading, freeing and the object's own queries), registry.c (the client tree: registration,
 // harvest, notifications, forgetting and purging), names.c (aliases, subscriptions, the client
-// list and "locate"), values.c (clients' cached values), pattrwin.c (the client and storage
-// windows' entry points). Slots, recall and the storage file add files of their own and register
-// their messages in pattrstorage_addmethods.
+// list and "locate"), values.c (clients' cached values), slots.c (preset slots: the used-slot
+// table, slot names, slot records and the messages that manage them), recall.c (store, recall with
+// interpolation, weighted recall, "grab"), settings.c (per-client settings, stored values, "dump"
+// and messages named after a client), pattrwin.c (the client and storage windows' entry points).
+// The storage file adds a file of its own and registers its messages in pattrstorage_addmethods.
 #ifndef PRESETVAULT_PATTRSTORAGE_H
 #define PRESETVAULT_PATTRSTORAGE_H
 
@@ -122,6 +124,9 @@ typedef struct _pv_syms {
   t_symbol *getpattr_separator, *yol, *newobj, *getname, *front, *isgreedy, *bubble_now, *getvalueof;
   t_symbol *getattachtab, *object, *default_active, *default_priority, *default_interp, *active, *priority;
   t_symbol *interp, *read, *B;
+  t_symbol *delete_, *slot_modified, *lockedslots, *slotname, *slotlist, *undefined, *unnamed;
+  t_symbol *isusedslot, *getitemlist, *slotname_get, *recall, *store, *storenext, *storeagain;
+  t_symbol *dump, *data, *interp_arg;
 } t_pv_syms;
 extern t_pv_syms g_pv;
 
@@ -201,10 +206,105 @@ t_atom_long pattrstorage_compare_atoms(t_pattrstorage *x, t_atom_long ac1, t_ato
 // Outputs the item's long name followed by its cached value.
 void pattrstorage_item_output(t_pattrstorage *x, t_pattritem *item);
 
+// The item of a client name: its long name, else an alias; null when there is no tree, the name is
+// empty or nothing is found.
+t_pattritem *pattrstorage_find_client(t_pattrstorage *x, t_symbol *name);
+// Calls fn on every item of the list and of its descendants, depth first in list order.
+void pattrstorage_items_each(t_linklist *list, void (*fn)(t_pattritem *, void *), void *arg);
+// Sorts the list by ascending priority, keeping the order of equal ones; a sorted list is left as
+// it is after one look at it.
+void pattrstorage_sort_items(t_linklist *list);
+// The walk of the clients that "getclientlist", "dump" and "grab" share: the items of the list that
+// are bound to an object (sorted first when sort is set), depth first; the items of the top level
+// and of autopattr groups with members are entered, other items with an empty name skipped, other
+// groups entered, and fn called with every remaining item.
+void pattrstorage_walk_clients(t_linklist *list, int sort, void (*fn)(t_pattrstorage *, t_pattritem *),
+                               t_pattrstorage *x);
+// Copies the atoms into the target: into its array when the counts are equal, else into a fresh
+// array of exactly that count, freeing the old one; -4 when the array cannot be made (the target
+// is then empty).
+t_yol_err pattrstorage_copy_atoms(t_atom_long *dstc, t_atom **dstv, t_atom_long ac, const t_atom *av);
+
+// ---- Slots (slots.c) ---------------------------------------------------------------------------
+// Bytes of the used-slot table: 0 unused, any other value used, with bit 0x10 for a lock.
+enum { PATTR_SLOT_USED = 1, PATTR_SLOT_LOCKED = 0x10 };
+// The table's length (0 without a table), the table itself for reading.
+t_atom_long pattrstorage_usedslots_size(t_pattrstorage *x);
+t_uint8 *pattrstorage_usedslots_get(t_pattrstorage *x);
+void pattrstorage_usedslots_add(t_pattrstorage *x, t_atom_long slot);
+void pattrstorage_usedslots_remove(t_pattrstorage *x, t_atom_long slot);
+t_atom_long pattrstorage_islockedslot(t_pattrstorage *x, t_atom_long slot);
+// The first unused slot from 1 upward, or the table's length when every one is used.
+t_atom_long pattrstorage_firstfreeslot(t_pattrstorage *x);
+void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name);
+void pattrstorage_slotname_clear(t_pattrstorage *x);
+void pattrstorage_slotname_free(t_pattrstorage *x);
+// Frees every item's slot records and slot list, depth first.
+void pattrstorage_slots_purge(t_linklist *items);
+t_pattrslot *pattrstorage_findslot(t_pattritem *item, t_atom_long slot);
+void pattrstorage_slot2slotlist(t_pattritem *item, t_pattrslot *record);
+t_atom_long pattrstorage_slot0slotlist(t_pattritem *item, t_atom_long slot);
+// The item's record of the slot made to hold a copy of the atoms (made when missing, the slot list
+// too); null when it cannot be made.
+t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av);
+void pattrstorage_insert(t_pattrstorage *x, t_atom_long slot);
+void pattrstorage_remove(t_pattrstorage *x, t_atom_long slot);
+void pattrstorage_renumber(t_pattrstorage *x);
+void pattrstorage_delete(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_clear(t_pattrstorage *x);
+void pattrstorage_copy(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_lock(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_lockall(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_getlockedslots(t_pattrstorage *x);
+void pattrstorage_slotname(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_getslotname(t_pattrstorage *x, t_atom_long slot);
+void pattrstorage_getslotnamelist(t_pattrstorage *x, t_atom_long usedonly);
+void pattrstorage_getslotlist(t_pattrstorage *x);
+t_ptr_int pattrstorage_isusedslot(t_pattrstorage *x, t_atom_long slot);
+t_ptr_int pattrstorage_usedslotlist(t_pattrstorage *x, t_atom_long *count, t_atom **atoms);
+t_symbol *pattrstorage_slotname_get(t_pattrstorage *x, t_atom_long slot);
+
+// ---- Store and recall (recall.c) ---------------------------------------------------------------
+// "store", "storenext" and "storeagain", told apart by the selector.
+void pattrstorage_store(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+// Stores every client into the slot, as "store" with that number does.
+void pattrstorage_store_slot(t_pattrstorage *x, t_atom_long slot);
+void pattrstorage_recall_gimme(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_int(t_pattrstorage *x, t_atom_long n);
+void pattrstorage_float(t_pattrstorage *x, double f);
+t_ptr_int pattrstorage_setvalueof_self(t_pattrstorage *x, t_atom_long ac, t_atom *av);
+void pattrstorage_recall_multi(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_grab(t_pattrstorage *x);
+
+// ---- Per-client settings and values (settings.c) -----------------------------------------------
+void pattrstorage_priority(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_getpriority(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_interp(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_interp_get(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_active(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_getactive(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_getstoredvalue(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_setstoredvalue(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_setall(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_dump(t_pattrstorage *x);
+void pattrstorage_anything(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+
 // ---- Windows (pattrwin.c) ----------------------------------------------------------------------
 void pattrwin_init(void);
 void pattrstorage_pattrwin_q(t_pattrstorage *x);
-void pattrwin_cwin_setcellvalue(t_pattrstorage *x, t_pattritem *item);
+// Queues pattrstorage_pattrwin_q on the low-priority queue.
+void pattrstorage_pattrwin_defer(t_pattrstorage *x);
+// Repaints one cell of an item's row in the client window ("data", "priority", "interp" ...).
+void pattrwin_cwin_setcellvalue(t_pattrstorage *x, t_pattritem *item, t_symbol *column);
+void pattrwin_cwin_update(t_pattrstorage *x, t_pattritem *item);
 void pattrstorage_closewindows(t_pattrstorage *x);
+// The storage window's slot columns: one added, one removed (-1: all), all made again, a name or
+// lock shown, the current slots highlighted, the cells of one item (null: all) shown again.
+void pattrwin_swin_addslot(t_pattrstorage *x, t_atom_long slot);
+void pattrwin_swin_removeslot(t_pattrstorage *x, t_atom_long slot);
+void pattrwin_swin_rebuild(t_pattrstorage *x);
+void pattrwin_swin_slotname(t_pattrstorage *x, t_atom_long slot, t_symbol *name, t_atom_long locked);
+void pattrwin_swin_setslot(t_pattrstorage *x, t_atom_long slot, t_atom_long slot2, double fraction);
+void pattrwin_swin_update(t_pattrstorage *x, t_pattritem *item);
 
 #endif

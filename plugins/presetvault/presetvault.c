@@ -44,6 +44,23 @@ static void presetvault_symbols(void) {
   g_pv.interp = gensym("interp");
   g_pv.read = gensym("read");
   g_pv.B = gensym("#B");
+  g_pv.delete_ = gensym("delete");
+  g_pv.slot_modified = gensym("slot_modified");
+  g_pv.lockedslots = gensym("lockedslots");
+  g_pv.slotname = gensym("slotname");
+  g_pv.slotlist = gensym("slotlist");
+  g_pv.undefined = gensym("(undefined)");
+  g_pv.unnamed = gensym("<(unnamed)>");
+  g_pv.isusedslot = gensym("isusedslot");
+  g_pv.getitemlist = gensym("getitemlist");
+  g_pv.slotname_get = gensym("slotname_get");
+  g_pv.recall = gensym("recall");
+  g_pv.store = gensym("store");
+  g_pv.storenext = gensym("storenext");
+  g_pv.storeagain = gensym("storeagain");
+  g_pv.dump = gensym("dump");
+  g_pv.data = gensym("data");
+  g_pv.interp_arg = gensym("interp_arg");
 }
 
 __attribute__((visibility("default"))) int presetvault_main(void *bundle) __asm__("main");

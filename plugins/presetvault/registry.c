@@ -94,6 +94,59 @@ static t_pattritem *find_named(t_linklist *list, t_symbol *name) {
   return (t_pattritem *)found;
 }
 
+typedef struct {
+  int started;
+  t_atom_long last;
+} t_ordercheck;
+
+// Answers 1 at the first item whose priority is below that of the item before it.
+static t_atom_long out_of_order(void *item, void *check) {
+  t_ordercheck *c = (t_ordercheck *)check;
+  const t_atom_long priority = ((t_pattritem *)item)->priority;
+  if (c->started && priority < c->last) return 1;
+  c->started = 1;
+  c->last = priority;
+  return 0;
+}
+
+void pattrstorage_sort_items(t_linklist *list) {
+  if (!list) return;
+  // The list's sort walks the whole sorted part for every item: skip it when there is nothing to move.
+  t_ordercheck check = {0, 0};
+  void *found = NULL;
+  if (linklist_findfirst(list, &found, out_of_order, &check) >= 0)
+    linklist_sort(list, pattrstorage_pattritem_sort);
+}
+
+void pattrstorage_items_each(t_linklist *list, void (*fn)(t_pattritem *, void *), void *arg) {
+  const t_atom_long n = linklist_getsize(list);
+  for (t_atom_long i = 0; i < n; ++i) {
+    t_pattritem *item = (t_pattritem *)linklist_getindex(list, i);
+    if (!item) continue;
+    fn(item, arg);
+    if (item->children) pattrstorage_items_each(item->children, fn, arg);
+  }
+}
+
+void pattrstorage_walk_clients(t_linklist *list, int sort, void (*fn)(t_pattrstorage *, t_pattritem *),
+                               t_pattrstorage *x) {
+  if (sort) pattrstorage_sort_items(list);
+  const t_atom_long n = linklist_getsize(list);
+  for (t_atom_long i = 0; i < n; ++i) {
+    t_pattritem *item = (t_pattritem *)linklist_getindex(list, i);
+    if (!item || !item->obj) continue;
+    const int members = item->children && linklist_getsize(item->children) > 0;
+    if ((item->name == g_pattr.top || item->isautopattr) && members)
+      pattrstorage_walk_clients(item->children, sort, fn, x);
+    else if (!item->name->s_name[0])
+      continue;
+    else if (members)
+      pattrstorage_walk_clients(item->children, sort, fn, x);
+    else
+      fn(x, item);
+  }
+}
+
 // ---- Lookups ------------------------------------------------------------------------------------
 
 static t_pattritem *resolve_in(t_linklist *list, t_object *object, t_symbol *attr, t_pattritem **parent) {
@@ -161,6 +214,15 @@ t_pattritem *pattrstorage_item_named(t_pattrstorage *x, t_symbol *longname) {
   t_object *item = NULL;
   if (!x->itemlist || !longname || hashtab_lookup(x->nametab, longname, &item) != 0) return NULL;
   return (t_pattritem *)item;
+}
+
+t_pattritem *pattrstorage_find_client(t_pattrstorage *x, t_symbol *name) {
+  if (!x->itemlist || !name || !name->s_name[0]) return NULL;
+  t_pattritem *item = pattrstorage_item_named(x, name);
+  t_object *longname = NULL;
+  if (!item && hashtab_lookup(x->aliastab, name, &longname) == 0 && longname)
+    item = pattrstorage_item_named(x, (t_symbol *)longname);
+  return item;
 }
 
 t_linklist *pattrstorage_getitemlist(t_pattrstorage *x) {
@@ -657,7 +719,7 @@ static void value_changed(t_pattrstorage *x, t_symbol *msg, void *sender, void *
   if (msg == g_pv.modified || attrname == item->attr ||
       (o && object_classname(o) == g_pattr.pattr && attrname == item->name)) {
     if (pattrstorage_item_data_get(x, item)) pattrstorage_item_output(x, item);
-    pattrwin_cwin_setcellvalue(x, item);
+    pattrwin_cwin_setcellvalue(x, item, g_pv.data);
     x->edited = 1;
   } else if (msg == g_pv.attr_modified && attrname == g_pv.varname) {
     qelem_set(x->reharvestqelem);

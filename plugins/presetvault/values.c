@@ -1,5 +1,7 @@
 // The cached values of a storage's clients: refreshing one from its client, comparing values and
 // putting a client's change out of the dump outlet.
+#include <string.h>
+
 #include "pattrstorage.h"
 #include "yol/ext_object.h"
 #include "yol/ext_sysmem.h"
@@ -51,4 +53,26 @@ t_atom_long pattrstorage_item_data_get(t_pattrstorage *x, t_pattritem *item) {
 
 void pattrstorage_item_output(t_pattrstorage *x, t_pattritem *item) {
   object_obex_dumpout(x, item->longname, item->ac, item->av);
+}
+
+t_yol_err pattrstorage_copy_atoms(t_atom_long *dstc, t_atom **dstv, t_atom_long ac, const t_atom *av) {
+  // A value of the same count takes the place of the old one in its array: a recall that sends the
+  // stored arrays allocates nothing.
+  if (ac > 0 && av && *dstv && *dstc == ac) {
+    if (*dstv != av) memmove(*dstv, av, sizeof(t_atom) * (size_t)ac);
+    return 0;
+  }
+  t_atom *fresh = NULL;
+  t_yol_err err = 0;
+  if (ac > 0 && av) {
+    fresh = (t_atom *)sysmem_newptr(sizeof(t_atom) * (size_t)ac);
+    if (fresh)
+      memcpy(fresh, av, sizeof(t_atom) * (size_t)ac);
+    else
+      err = -4;
+  }
+  if (*dstv) sysmem_freeptr(*dstv);
+  *dstv = fresh;
+  *dstc = fresh ? ac : 0;
+  return err;
 }

@@ -13,11 +13,6 @@ void count_free(t_object *) { ++g_freed; }
 
 class Registry : public StorageFixture {
  protected:
-  static t_pattritem *item(t_pattrstorage *x, const char *longname) {
-    t_object *found = nullptr;
-    return hashtab_lookup(x->nametab, gensym(longname), &found) == 0 ? reinterpret_cast<t_pattritem *>(found)
-                                                                     : nullptr;
-  }
   // Whether a long name of the storage's tables ends in that client name.
   static bool holds_client_named(t_pattrstorage *x, const std::string &name) {
     t_atom_long n = 0;

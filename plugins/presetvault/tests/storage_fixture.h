@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,33 @@
 #include "test_atoms.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_register.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_script.h"
 
 namespace pvtest {
+
+using Lines = std::vector<std::string>;
+
+// An object that keeps the names of the notifications it hears from what it is attached to.
+struct Listener {
+  t_object ob;
+  std::vector<std::string> *heard;
+};
+inline t_yol_err listener_notify(Listener *x, t_symbol *, t_symbol *msg, void *, void *) {
+  x->heard->push_back(msg->s_name);
+  return 0;
+}
+inline t_class *listener_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("pvtest_listener", nullptr, nullptr, sizeof(Listener), nullptr, 0);
+    class_addmethod(k, yol_method(listener_notify), "notify", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
 
 inline std::string data(const std::string &name) { return std::string(YOL_TEST_DATA_DIR) + "/" + name; }
 
@@ -37,6 +60,11 @@ class StorageFixture : public ::testing::Test {
     ASSERT_TRUE(loaded);
   }
   void TearDown() override {
+    for (auto &[l, x] : listeners_) {
+      object_detach_byptr(l, x);
+      object_free(l);
+    }
+    listeners_.clear();
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) object_free(*it);
     owned_.clear();
     run(3);
@@ -106,6 +134,72 @@ class StorageFixture : public ::testing::Test {
     }
     return v;
   }
+  // The value of a value box ("pattr", "knob") as text: longs as they are, floats followed by "f"
+  // ("5f", "2.5f"), symbols as their text, separated by spaces.
+  static std::string value(t_object *o) {
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    object_getvalueof(o, &ac, &av);
+    std::string v;
+    for (t_atom_long i = 0; i < ac; ++i) {
+      char b[64];
+      if (av[i].a_type == A_FLOAT)
+        std::snprintf(b, sizeof b, "%.6gf", static_cast<double>(atom_getfloat(av + i)));
+      else if (av[i].a_type == A_LONG)
+        std::snprintf(b, sizeof b, "%ld", static_cast<long>(atom_getlong(av + i)));
+      else
+        std::snprintf(b, sizeof b, "%s", atom_getsym(av + i)->s_name);
+      if (i) v += ' ';
+      v += b;
+    }
+    if (av) sysmem_freeptr(av);
+    return v;
+  }
+  // The item registered under the long name, or null.
+  static t_pattritem *item(t_pattrstorage *x, const char *longname) {
+    t_object *found = nullptr;
+    return hashtab_lookup(x->nametab, gensym(longname), &found) == 0 ? reinterpret_cast<t_pattritem *>(found)
+                                                                     : nullptr;
+  }
+  // The item's first record of the slot, or null.
+  static t_pattrslot *record(t_pattritem *item, t_atom_long slot) {
+    const t_atom_long n = item && item->slotlist ? linklist_getsize(item->slotlist) : 0;
+    for (t_atom_long i = 0; i < n; ++i) {
+      auto *r = static_cast<t_pattrslot *>(linklist_getindex(item->slotlist, i));
+      if (r->number == slot) return r;
+    }
+    return nullptr;
+  }
+  // The length of the used-slot table.
+  static t_atom_long table_size(t_pattrstorage *x) {
+    return x->usedslots ? static_cast<t_atom_long>(sysmem_ptrsize(x->usedslots)) : 0;
+  }
+  // The slot's name as "slotname_get" answers it.
+  static std::string slot_name(t_pattrstorage *x, t_atom_long slot) {
+    auto *s = static_cast<t_symbol *>(object_method(x, gensym("slotname_get"), static_cast<t_ptr_int>(slot)));
+    return s ? s->s_name : "(null)";
+  }
+  // The used slots, ascending.
+  static std::vector<t_atom_long> used(t_pattrstorage *x) {
+    std::vector<t_atom_long> v;
+    for (t_atom_long i = 0; i < table_size(x); ++i)
+      if (x->usedslots[i]) v.push_back(i);
+    return v;
+  }
+  // The lines that print objects of that console name post while the messages go to x.
+  Lines said(void *x, const std::vector<std::string> &messages, const std::string &print) {
+    console.clear();
+    for (const std::string &m : messages) send(x, m);
+    return out(print);
+  }
+  // A listener attached to the storage, freed at the end of the test; it fills `heard`.
+  void listen(t_pattrstorage *x, std::vector<std::string> *heard) {
+    auto *l = static_cast<Listener *>(object_alloc(listener_class()));
+    l->heard = heard;
+    object_attach_byptr_register(l, x, CLASS_BOX);
+    listeners_.push_back({l, x});
+  }
+
   // The names "getclientlist" puts out, "done" included.
   std::vector<std::string> clientlist(t_pattrstorage *x, const std::string &print) {
     console.clear();
@@ -115,9 +209,8 @@ class StorageFixture : public ::testing::Test {
 
   yoltest::ConsoleCapture console;
   std::vector<t_object *> owned_;
+  std::vector<std::pair<Listener *, t_pattrstorage *>> listeners_;
 };
-
-using Lines = std::vector<std::string>;
 
 }  // namespace pvtest
 
