@@ -198,12 +198,7 @@ static void output_clientname(t_pattrstorage *x, t_pattritem *item) {
 
 static void getclientlist_now(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (pattrstorage_defer_while_loading(x, (method)getclientlist_now, NULL, 0, NULL)) return;
-  t_linklist *children = pattrstorage_getitemlist(x);
-  if (!children || linklist_getsize(children) < 1) return;
-  pattrstorage_walk_clients(children, 1, output_clientname, x);
-  t_atom a;
-  atom_setsym(&a, g_pv.done);
-  object_obex_dumpout(x, g_pv.clientlist, 1, &a);
+  pattrstorage_list_clients(x, output_clientname, g_pv.clientlist);
 }
 
 void pattrstorage_getclientlist(t_pattrstorage *x) { getclientlist_now(x, NULL, 0, NULL); }

@@ -220,6 +220,9 @@ void pattrstorage_sort_items(t_linklist *list);
 // groups entered, and fn called with every remaining item.
 void pattrstorage_walk_clients(t_linklist *list, int sort, void (*fn)(t_pattrstorage *, t_pattritem *),
                                t_pattrstorage *x);
+// Calls fn with every client in the order of the walk above (sorted), then outputs the selector
+// with "done"; nothing at all without members.
+void pattrstorage_list_clients(t_pattrstorage *x, void (*fn)(t_pattrstorage *, t_pattritem *), t_symbol *s);
 // Copies the atoms into the target: into its array when the counts are equal, else into a fresh
 // array of exactly that count, freeing the old one; -4 when the array cannot be made (the target
 // is then empty).

@@ -147,6 +147,15 @@ void pattrstorage_walk_clients(t_linklist *list, int sort, void (*fn)(t_pattrsto
   }
 }
 
+void pattrstorage_list_clients(t_pattrstorage *x, void (*fn)(t_pattrstorage *, t_pattritem *), t_symbol *s) {
+  t_linklist *members = pattrstorage_getitemlist(x);
+  if (!members || linklist_getsize(members) < 1) return;
+  pattrstorage_walk_clients(members, 1, fn, x);
+  t_atom a;
+  atom_setsym(&a, g_pv.done);
+  object_obex_dumpout(x, s, 1, &a);
+}
+
 // ---- Lookups ------------------------------------------------------------------------------------
 
 static t_pattritem *resolve_in(t_linklist *list, t_object *object, t_symbol *attr, t_pattritem **parent) {

@@ -185,12 +185,7 @@ static void dump_item(t_pattrstorage *x, t_pattritem *item) { output_value(x, it
 
 static void dump_now(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   DEFER_WHILE_LOADING(dump_now);
-  t_linklist *members = pattrstorage_getitemlist(x);
-  if (!members || linklist_getsize(members) < 1) return;
-  pattrstorage_walk_clients(members, 1, dump_item, x);
-  t_atom a;
-  atom_setsym(&a, g_pv.done);
-  object_obex_dumpout(x, g_pv.dump, 1, &a);
+  pattrstorage_list_clients(x, dump_item, g_pv.dump);
 }
 
 void pattrstorage_dump(t_pattrstorage *x) { dump_now(x, NULL, 0, NULL); }

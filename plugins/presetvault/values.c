@@ -56,8 +56,8 @@ void pattrstorage_item_output(t_pattrstorage *x, t_pattritem *item) {
 }
 
 t_yol_err pattrstorage_copy_atoms(t_atom_long *dstc, t_atom **dstv, t_atom_long ac, const t_atom *av) {
-  // A value of the same count takes the place of the old one in its array: a recall that sends the
-  // stored arrays allocates nothing.
+  // A value of the same count takes the place of the old one in its array, so that a whole recall
+  // makes no new array for a client's cached value.
   if (ac > 0 && av && *dstv && *dstc == ac) {
     if (*dstv != av) memmove(*dstv, av, sizeof(t_atom) * (size_t)ac);
     return 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "storage_fixture.h"
+#include "yol/jpatcher_edit.h"
 
 namespace pvtest {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(Settings, PattrDefaultsAndARevivedClient) {
 
   send(obj(p_, "foo"), "int 8");
   send(x, "store 1");
-  object_free(box(p_, "foo"));
+  jpatcher_deleteobj(p_, box(p_, "foo"));
   newobject_sprintf(p_, "@yolclass newobj @text \"pattr foo\" @patching_rect 200 100 80 22");
   run(2);
   EXPECT_EQ(value(obj(p_, "foo")), "0");
