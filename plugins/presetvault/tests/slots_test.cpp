@@ -1,8 +1,10 @@
 // Preset slots: the used-slot table, closing and opening gaps, deleting, locks, slot names,
-// copies within a storage and from another one, and the direct calls other objects use.
+// copies within a storage and from another one, the direct calls other objects use, and a preset
+// box that hands its slots to the storage.
 #include <string>
 
 #include "storage_fixture.h"
+#include "yol/jpreset.h"
 
 namespace pvtest {
 namespace {
@@ -306,6 +308,48 @@ TEST_F(Slots, CopyFromAnotherStorage) {
   send(gain, "int 0");
   send(a, "int 2");
   EXPECT_EQ(value(gain), "7");
+}
+
+// A preset box linked to the storage: its "store", "int" and "clear" reach the storage, and its
+// slot marks follow the storage's used slots through "slot_modified".
+TEST_F(Slots, APresetBoxKeepsItsMarksInStepWithTheStorage) {
+  t_object *p = loaded("preset.yolpat");
+  t_pattrstorage *x = storage(p, "pv");
+  auto *presets = reinterpret_cast<t_jpreset *>(box(p, "presets"));
+  ASSERT_NE(presets, nullptr);
+  ASSERT_EQ(presets->p_storage, reinterpret_cast<t_object *>(x));
+  t_object *foo = obj(p, "foo");
+  // The preset box's stored slots.
+  auto marked = [presets] {
+    Slotlist v;
+    for (t_atom_long n = 1; n <= jpreset_getslotcount(presets); ++n) {
+      t_atom_long stored = 0;
+      if (jpreset_getslot(presets, n, &stored, nullptr, nullptr) == 0 && stored) v.push_back(n);
+    }
+    return v;
+  };
+  auto *o = reinterpret_cast<t_object *>(presets);
+  send(foo, "int 3");
+  send(o, "store 2");
+  send(foo, "int 5");
+  send(o, "store 4");
+  EXPECT_EQ(used(x), (Slotlist{2, 4}));
+  EXPECT_EQ(marked(), (Slotlist{2, 4}));
+  send(o, "int 2");
+  EXPECT_EQ(value(foo), "3");
+
+  // Changes made at the storage reach the marks.
+  send(x, "remove 3");
+  EXPECT_EQ(marked(), (Slotlist{2, 3}));
+  send(x, "copy 2 5");
+  EXPECT_EQ(marked(), (Slotlist{2, 3, 5}));
+  send(x, "renumber");
+  EXPECT_EQ(marked(), (Slotlist{1, 2, 3}));
+  send(o, "clear 2");
+  EXPECT_EQ(used(x), (Slotlist{1, 3}));
+  EXPECT_EQ(marked(), (Slotlist{1, 3}));
+  send(x, "insert 1");
+  EXPECT_EQ(marked(), (Slotlist{1, 2, 4}));
 }
 
 }  // namespace
