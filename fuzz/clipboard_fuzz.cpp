@@ -9,10 +9,12 @@
 #include "fuzz_support.h"
 #include "obj/kernel_init.h"
 #include "yol/ext_binbuf.h"
+#include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loadbang.h"
+#include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_api.h"
 
