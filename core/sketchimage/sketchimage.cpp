@@ -2,9 +2,12 @@
 // loading, pixel and channel editing, chroma keying, resampling and the named-matrix exchange.
 #include "sketchimage/sketchimage.h"
 
+#include "obj/obex_internal.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "yol/ext_atom.h"
@@ -25,7 +28,8 @@ namespace {
 
 t_class *s_class = nullptr;
 t_symbol *s_sym_sketch_image, *s_sym_sketch, *s_sym_fsaa, *s_sym_getnative, *s_sym_blendpixels,
-    *s_sym_blendchannel, *s_sym_red;
+    *s_sym_blendchannel, *s_sym_red, *s_sym_lock, *s_sym_getinfo, *s_sym_setinfo, *s_sym_getdata,
+    *s_sym_tonamedmatrix;
 
 inline float unit(double v) { return v > 1. ? 1.f : (v > 0. ? static_cast<float>(v) : 0.f); }
 inline double num(t_atom_long argc, t_atom *argv, t_atom_long i, double dflt) {
@@ -215,9 +219,97 @@ void m_scale(t_sketch_image *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   x->height = h;
 }
 
-// Named matrices belong to the video/matrix extension, which is bound only when it is present.
-t_yol_err m_namedmatrix(t_sketch_image *, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
-  const t_atom_long r = -1;
+// ---- Named matrices (the video/matrix extension, bound only when it is present) ----
+
+using t_pel_method = void *(*)(void *, t_symbol *, void *);
+using t_pel_find = void *(*)(t_symbol *, t_symbol *);
+
+// A matrix found by name through the extension, and its calls.
+struct Matrix {
+  void *m = nullptr;
+  t_pel_method call = nullptr;
+  explicit Matrix(t_symbol *name) {
+    if (!name || !obex_pel_init()) return;
+    const t_pel_entrypoints *pel = obex_pel_entrypoints();
+    if (!pel || !pel->object_method || !pel->object_findregistered) return;
+    call = reinterpret_cast<t_pel_method>(pel->object_method);
+    m = reinterpret_cast<t_pel_find>(pel->object_findregistered)(CLASS_BOX, name);
+  }
+  void *send(t_symbol *s, void *arg) const { return call(m, s, arg); }
+  t_ptr_int lock(t_ptr_int state) const {
+    return reinterpret_cast<t_ptr_int>(send(s_sym_lock, reinterpret_cast<void *>(state)));
+  }
+  // Whether the information and data describe 4-plane byte cells.
+  static bool usable(const t_sketch_matrix_info &info, const unsigned char *data) {
+    return data && info.type == SKETCH_MATRIX_CHAR && info.planecount == 4 && info.dimcount >= 1 &&
+           info.dim[0] >= 1 && (info.dimcount < 2 || info.dim[1] >= 1);
+  }
+  void read(t_sketch_matrix_info &info, unsigned char *&data) const {
+    std::memset(&info, 0, sizeof info);
+    data = nullptr;
+    send(s_sym_getinfo, &info);
+    send(s_sym_getdata, &data);
+  }
+};
+
+// Rows of 4-byte cells between the image and the matrix (its rows dimstride[1] bytes apart).
+void copy_rows(t_sketch_native_image *im, const t_sketch_matrix_info &info, unsigned char *data,
+               bool to_matrix) {
+  const t_atom_long w = std::min<t_atom_long>(im->width, info.dim[0]);
+  const t_atom_long h = std::min<t_atom_long>(im->height, info.dimcount < 2 ? 1 : info.dim[1]);
+  for (t_atom_long y = 0; y < h; ++y) {
+    unsigned char *row = data + static_cast<t_ptr_int>(y) * info.dimstride[1];
+    unsigned char *pix = im->data + y * im->rowstride;
+    std::memcpy(to_matrix ? row : pix, to_matrix ? pix : row, static_cast<size_t>(4 * w));
+  }
+}
+
+t_atom_long from_matrix(t_sketch_image *x, t_symbol *name) {
+  const Matrix mx(name);
+  if (!mx.m) return -1;
+  const t_ptr_int was = mx.lock(1);
+  t_sketch_matrix_info info;
+  unsigned char *data;
+  mx.read(info, data);
+  t_atom_long r = -1;
+  if (Matrix::usable(info, data)) {
+    x->width = info.dim[0];
+    x->height = info.dimcount < 2 ? 1 : info.dim[1];
+    sketch_image_rebuild(x);
+    if (x->image) {
+      copy_rows(x->image, info, data, false);
+      r = 0;
+    }
+  }
+  mx.lock(was);
+  return r;
+}
+
+t_atom_long to_matrix(t_sketch_image *x, t_symbol *name) {
+  const Matrix mx(name);
+  if (!mx.m || !x->image) return -1;
+  t_sketch_matrix_info info;
+  unsigned char *data;
+  mx.read(info, data);
+  info.dim[0] = static_cast<t_int32>(x->image->width);
+  info.dim[1] = static_cast<t_int32>(x->image->height);
+  info.dimcount = 2;
+  info.type = SKETCH_MATRIX_CHAR;
+  mx.send(s_sym_setinfo, &info);
+  const t_ptr_int was = mx.lock(1);
+  mx.read(info, data);
+  t_atom_long r = -1;
+  if (Matrix::usable(info, data)) {
+    copy_rows(x->image, info, data, true);
+    r = 0;
+  }
+  mx.lock(was);
+  return r;
+}
+
+t_yol_err m_namedmatrix(t_sketch_image *x, t_symbol *s, t_atom_long argc, t_atom *argv, t_atom *rv) {
+  t_symbol *name = argc > 0 && argv ? atom_getsym(argv) : nullptr;
+  const t_atom_long r = s == s_sym_tonamedmatrix ? to_matrix(x, name) : from_matrix(x, name);
   if (rv) atom_setlong(rv, r);
   return static_cast<t_yol_err>(r);
 }
@@ -348,6 +440,11 @@ void sketch_image_init(void) {
   s_sym_blendpixels = gensym("blendpixels");
   s_sym_blendchannel = gensym("blendchannel");
   s_sym_red = gensym("red");
+  s_sym_lock = gensym("lock");
+  s_sym_getinfo = gensym("getinfo");
+  s_sym_setinfo = gensym("setinfo");
+  s_sym_getdata = gensym("getdata");
+  s_sym_tonamedmatrix = gensym("tonamedmatrix");
   gensym("green");
   gensym("blue");
   gensym("alpha");
@@ -377,5 +474,9 @@ void sketch_image_init(void) {
   class_register(CLASS_NOBOX, c);
   s_class = c;
 }
+
+static_assert(offsetof(t_sketch_matrix_info, dim) == 16 && offsetof(t_sketch_matrix_info, dimstride) == 144 &&
+                  offsetof(t_sketch_matrix_info, planecount) == 272,
+              "the layout the extension exchanges");
 
 YOL_END_C

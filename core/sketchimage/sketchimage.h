@@ -7,6 +7,7 @@
 
 #include "qtimage/nativeimage.h"
 #include "yol/ext_mess.h"
+#include "yol/ext_filetype.h"
 
 YOL_BEGIN_C
 
@@ -16,6 +17,20 @@ typedef struct _sketch_image {
   t_atom_long width, height;     // attribute "size"
   t_sketch_native_image *image;  // owned; null after a failed remake or a file not found at first
 } t_sketch_image;
+
+// The information record of a named matrix of the video/matrix extension, as the extension lays it
+// out (4-byte fields). The cell type is a four-character code: SKETCH_MATRIX_CHAR for bytes, whose
+// 4-plane cells hold alpha, red, green, blue as a native image does.
+typedef struct _sketch_matrix_info {
+  t_int32 size;
+  t_fourcc type;
+  t_int32 flags;
+  t_int32 dimcount;
+  t_int32 dim[32];        // cells along each dimension
+  t_int32 dimstride[32];  // bytes from one cell to the next along each dimension
+  t_int32 planecount;
+} t_sketch_matrix_info;
+enum { SKETCH_MATRIX_CHAR = YOL_FOURCC('c', 'h', 'a', 'r') };
 
 // Registers the class once.
 void sketch_image_init(void);
