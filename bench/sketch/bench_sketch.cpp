@@ -1,6 +1,6 @@
 // The drawing object: block copies of a 512 x 512 native image (blended, and from a doubled
-// source), and rebuilding a doubled 512 x 512 sketch (a new offscreen, context and default set-up).
-// Times are per call.
+// source), rebuilding a doubled 512 x 512 sketch (a new offscreen, context and default set-up), and
+// drawing a stroke. Times are per call.
 #include <benchmark/benchmark.h>
 
 #include "sketch/sketch.h"
@@ -61,5 +61,29 @@ void BM_sketch_rebuild(benchmark::State &state) {
   object_free(x);
 }
 BENCHMARK(BM_sketch_rebuild)->Unit(benchmark::kMicrosecond);
+
+// A line stroke of 100 points at 20 segments: the points sent, the curve evaluated and drawn into
+// a 256 x 256 sketch and finished.
+void BM_stroke(benchmark::State &state) {
+  sketch_initclass();
+  t_atom args[3];
+  atom_setlong(args, 256);
+  atom_setlong(args + 1, 256);
+  auto *x = static_cast<t_sketch *>(object_new_typed(CLASS_NOBOX, gensym("sketch"), 2, args));
+  t_symbol *begin = gensym("beginstroke"), *point = gensym("strokepoint"), *end = gensym("endstroke");
+  for (auto _ : state) {
+    object_method_typed(x, begin, 0, nullptr, nullptr);
+    for (int i = 0; i < 100; ++i) {
+      atom_setfloat(args, -1. + 0.02 * i);
+      atom_setfloat(args + 1, 0.8 * ((i * 37) % 11) / 11.);
+      atom_setfloat(args + 2, 0.);
+      object_method_typed(x, point, 3, args, nullptr);
+    }
+    object_method_typed(x, end, 0, nullptr, nullptr);
+    benchmark::DoNotOptimize(x->offscreen->data);
+  }
+  object_free(x);
+}
+BENCHMARK(BM_stroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace

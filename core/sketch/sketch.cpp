@@ -1,6 +1,7 @@
 // The drawing object: the record, construction and rebuild, the default set-ups, freeing, texture
 // binding, coordinate mapping and pixel access.
 #include "sketch/sketch.h"
+#include "sketch/sketch_stroke.h"
 #include "sketchimage/sketchimage.h"
 
 #define GL_GLEXT_PROTOTYPES 1  // glWindowPos2i
@@ -604,9 +605,11 @@ void sketch_initclass(void) {
   class_addmethod(c, yol_method(m_glbindtexture), "glbindtexture", A_GIMME, 0);
   sketch_gl_addmethods(c);
   sketch_shapes_addmethods(c);
+  sketch_text_addmethods(c);
   class_register(CLASS_NOBOX, c);
   s_class = c;
   sketch_image_init();
+  sketch_stroke_init();
 }
 
 void sketch_install(void) { obex_setsketchinit(sketch_initclass); }

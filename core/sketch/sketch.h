@@ -102,8 +102,9 @@ t_atom_long sketch_clamp_measure(t_atom_long v);
 // The keyword and enum tables, and the GL command messages.
 void sketch_sym_init(void);
 void sketch_gl_addmethods(t_class *c);
-// The pen, the shapes and their settings.
+// The pen, the shapes and their settings; text and its measuring.
 void sketch_shapes_addmethods(t_class *c);
+void sketch_text_addmethods(t_class *c);
 
 // The immediate-mode calls through which shapes and strokes emit their geometry: GL's own unless a
 // test puts a recorder in (null restores GL's).
@@ -113,6 +114,7 @@ typedef struct _sketch_glcalls {
   void (*normal)(float x, float y, float z);
   void (*texcoord)(float s, float t);
   void (*vertex)(float x, float y, float z);
+  void (*color)(float r, float g, float b, float a);
 } t_sketch_glcalls;
 const t_sketch_glcalls *sketch_glcalls(void);
 void sketch_setglcalls(const t_sketch_glcalls *calls);

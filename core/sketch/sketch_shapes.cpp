@@ -20,8 +20,9 @@ void gl_end(void) { glEnd(); }
 void gl_normal(float x, float y, float z) { glNormal3f(x, y, z); }
 void gl_texcoord(float s, float t) { glTexCoord2f(s, t); }
 void gl_vertex(float x, float y, float z) { glVertex3f(x, y, z); }
+void gl_color(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
 
-const t_sketch_glcalls s_gl = {gl_begin, gl_end, gl_normal, gl_texcoord, gl_vertex};
+const t_sketch_glcalls s_gl = {gl_begin, gl_end, gl_normal, gl_texcoord, gl_vertex, gl_color};
 const t_sketch_glcalls *s_calls = &s_gl;
 
 t_symbol *s_sym_framecircle, *s_sym_frameellipse, *s_sym_frametri, *s_sym_framequad;

@@ -5,6 +5,7 @@
 #define YOL_TESTS_SKETCH_FIXTURE_H
 
 #include <GL/gl.h>
+#include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,23 @@ class SketchTest : public testing::Test {
     }
   }
 
+  // The offscreen as an opaque image, halved (the mean of each 2 x 2 block) when it is doubled.
+  static juce::Image offscreen_image(t_sketch_native_image *im, bool halve) {
+    const int k = halve ? 2 : 1;
+    juce::Image out(juce::Image::ARGB, static_cast<int>(im->width / k), static_cast<int>(im->height / k),
+                    true);
+    for (int py = 0; py < out.getHeight(); ++py)
+      for (int px = 0; px < out.getWidth(); ++px) {
+        int c[3] = {0, 0, 0};
+        for (int b = 0; b < k * k; ++b) {
+          const std::vector<int> p = pixel(im, k * px + (b % k), k * py + (b / k));
+          for (int j = 0; j < 3; ++j) c[j] += p[static_cast<size_t>(j)];
+        }
+        auto mean = [&](int j) { return static_cast<juce::uint8>(c[j] / (k * k)); };
+        out.setPixelAt(px, py, juce::Colour(mean(0), mean(1), mean(2), static_cast<juce::uint8>(255)));
+      }
+    return out;
+  }
   // One pixel of an offscreen as bytes r, g, b, a.
   static std::vector<int> pixel(t_sketch_native_image *im, t_atom_long x, t_atom_long y) {
     unsigned char c[4] = {0, 0, 0, 0};

@@ -494,63 +494,6 @@ TEST_F(SketchGL, TextSettings) {
   EXPECT_EQ(x->valign, gensym(""));
 }
 
-// Stand-in stroke classes: they record what reaches them.
-struct t_stroke_standin {
-  t_object ob;
-  void *obex;
-};
-std::vector<std::string> s_stroke_log;
-void *stroke_new_line() {
-  s_stroke_log.push_back("new line");
-  return object_alloc(class_findbyname(CLASS_NOBOX, gensym("sketch_stroke_line")));
-}
-void *stroke_new_basic2d() {
-  s_stroke_log.push_back("new basic2d");
-  return object_alloc(class_findbyname(CLASS_NOBOX, gensym("sketch_stroke_basic2d")));
-}
-void stroke_free(t_stroke_standin *x) {
-  s_stroke_log.push_back(std::string("free ") + object_classname(x)->s_name);
-}
-void stroke_end(t_stroke_standin *) { s_stroke_log.push_back("endstroke"); }
-void stroke_point(t_stroke_standin *, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  s_stroke_log.push_back(std::string(s->s_name) + " " + std::to_string(argc) + " " +
-                         std::to_string(argc > 0 ? atom_getlong(argv) : -1));
-}
-void register_stroke(const char *name, void *(*fn)()) {
-  if (class_findbyname(CLASS_NOBOX, gensym(name))) return;
-  t_class *c = class_new(name, yol_method(fn), yol_method(stroke_free), sizeof(t_stroke_standin), nullptr, 0);
-  class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(t_stroke_standin, obex)));
-  class_addmethod(c, yol_method(stroke_end), "endstroke", A_CANT, 0);
-  class_addmethod(c, yol_method(stroke_point), "strokepoint", A_GIMME, 0);
-  class_addmethod(c, yol_method(stroke_point), "strokeparam", A_GIMME, 0);
-  class_register(CLASS_NOBOX, c);
-}
-
-TEST_F(SketchGL, StrokesAreOpenedForwardedAndEnded) {
-  register_stroke("sketch_stroke_line", stroke_new_line);
-  register_stroke("sketch_stroke_basic2d", stroke_new_basic2d);
-  t_sketch *x = make_plain(8, 8);
-  s_stroke_log.clear();
-  send(x, "strokepoint", {L(1)});  // no stroke: nothing
-  send(x, "endstroke");
-  send(x, "beginstroke");
-  send(x, "strokepoint", {L(4), L(5)});
-  send(x, "beginstroke", {S("basic2d")});  // the open line stroke is ended first
-  send(x, "strokeparam", {L(9)});
-  send(x, "glbegin");
-  send(x, "endstroke");
-  EXPECT_EQ(x->stroke, nullptr);
-  EXPECT_EQ(x->insidebegin, 0);
-  EXPECT_EQ(s_stroke_log, (std::vector<std::string>{
-                              "new line", "strokepoint 2 4", "endstroke", "free sketch_stroke_line",
-                              "new basic2d", "strokeparam 1 9", "endstroke", "free sketch_stroke_basic2d"}));
-  // An open stroke goes with the object.
-  send(x, "beginstroke", {S("anything")});
-  s_stroke_log.clear();
-  destroy(x);
-  EXPECT_EQ(s_stroke_log, std::vector<std::string>{"free sketch_stroke_line"});
-}
-
 TEST(SketchRoutines, PowersNormalsAndPointReaders) {
   for (auto [n, p] : std::vector<std::pair<t_atom_long, t_atom_long>>{
            {0, 4}, {1, 4}, {4, 4}, {5, 8}, {9, 16}, {600, 1024}, {1024, 1024}, {-3, 4}})

@@ -51,7 +51,7 @@ void rec_vertex(float x, float y, float z) {
   s_normal_set = false;
   s_blocks.back().vertices.push_back(v);
 }
-const t_sketch_glcalls s_recorder = {rec_begin, rec_end, rec_normal, rec_texcoord, rec_vertex};
+const t_sketch_glcalls s_recorder = {rec_begin, rec_end, rec_normal, rec_texcoord, rec_vertex, nullptr};
 
 std::vector<float> pos(const Vertex &v) { return {v.v[0], v.v[1], v.v[2]}; }
 std::vector<float> nrm(const Vertex &v) { return {v.n[0], v.n[1], v.n[2]}; }
@@ -367,20 +367,7 @@ TEST_F(Shapes, RenderedScene) {
   send(x, "glcolor", {L(0), L(0), L(0)});
   send(x, "tri", {F(0.6f), F(-0.8f), L(0), F(1.2f), F(-0.8f), L(0), F(0.9f), F(-0.2f), L(0)});
   send(x, "glfinish");
-  t_sketch_native_image *im = x->offscreen;
-  // Halved from the doubled offscreen: the mean of each 2 x 2 block.
-  juce::Image out(juce::Image::ARGB, static_cast<int>(im->width / 2), static_cast<int>(im->height / 2), true);
-  for (int py = 0; py < out.getHeight(); ++py)
-    for (int px = 0; px < out.getWidth(); ++px) {
-      int c[4] = {0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        const std::vector<int> p = pixel(im, 2 * px + (k & 1), 2 * py + (k >> 1));
-        for (int j = 0; j < 4; ++j) c[j] += p[static_cast<size_t>(j)];
-      }
-      out.setPixelAt(px, py,
-                     juce::Colour(static_cast<juce::uint8>(c[0] / 4), static_cast<juce::uint8>(c[1] / 4),
-                                  static_cast<juce::uint8>(c[2] / 4), static_cast<juce::uint8>(255)));
-    }
+  const juce::Image out = offscreen_image(x->offscreen, true);
   EXPECT_TRUE(yoltest::matches_reference(out, "shapes.png", 8));
 }
 
