@@ -853,7 +853,7 @@ CMD(c_textalign) {
 void end_stroke(t_sketch *x) {
   if (!x->stroke) return;
   sketch_glend(x);
-  object_method(x->stroke, s_sym_endstroke);
+  if (x->context) object_method(x->stroke, s_sym_endstroke);  // without a context it has no target
   object_free(x->stroke);
   x->stroke = nullptr;
 }
