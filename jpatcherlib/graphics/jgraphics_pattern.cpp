@@ -3,6 +3,8 @@
 #include "graphics/jgraphics_internal.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
@@ -186,8 +188,21 @@ void jgraphics_pattern_add_color_stop_rgba(t_jpattern *p, double offset, double 
                                            double a) {
   auto *gp = dynamic_cast<GradientPattern *>(p);
   if (!gp) return;
-  gp->gradient.addColour(std::isfinite(offset) ? juce::jlimit(0., 1., offset) : 0.,
-                         juce_color_from_doubles(r, g, b, a));
+  const double at = std::isfinite(offset) ? juce::jlimit(0., 1., offset) : 0.;
+  const juce::Colour colour = juce_color_from_doubles(r, g, b, a);
+  juce::ColourGradient &gradient = gp->gradient;
+  // The toolkit puts a stop at 0 in the place of the first stop, whatever its offset: one added
+  // after a later stop goes in front of the others instead, so stops may come in any order.
+  if (at <= 0. && gradient.getNumColours() > 0 && gradient.getColourPosition(0) > 0.) {
+    std::vector<std::pair<double, juce::Colour>> later;
+    for (int i = 0; i < gradient.getNumColours(); ++i)
+      later.emplace_back(gradient.getColourPosition(i), gradient.getColour(i));
+    gradient.clearColours();
+    gradient.addColour(0., colour);
+    for (const auto &[position, c] : later) gradient.addColour(position, c);
+  } else {
+    gradient.addColour(at, colour);
+  }
   gp->clearBrush();
 }
 

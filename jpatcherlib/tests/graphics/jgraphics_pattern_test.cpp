@@ -96,6 +96,27 @@ TEST(Pattern, LinearGradientAndItsMatrix) {
   }
 }
 
+TEST(Pattern, StopsMayBeAddedInAnyOrder) {
+  struct Case {
+    double offsets[3];
+  } const cases[] = {{{1, 0, 0.5}}, {{0.5, 1, 0}}, {{0, 0.5, 1}}};
+  const double greys[3] = {1, 0, 0.5};  // white at 1, black at 0, grey in the middle
+  for (const Case &k : cases) {
+    Canvas c(101, 4);
+    t_jpattern *p = jgraphics_pattern_create_linear(0, 0, 100, 0);
+    for (int i = 0; i < 3; ++i) {
+      const double offset = k.offsets[i], grey = greys[offset == 1 ? 0 : offset == 0 ? 1 : 2];
+      jgraphics_pattern_add_color_stop_rgba(p, offset, grey, grey, grey, 1);
+    }
+    jgraphics_set_source(c.g, p);
+    jgraphics_pattern_destroy(p);
+    jgraphics_paint(c.g);
+    EXPECT_TRUE(near_channel(c.at(0, 2).getRed(), 0, 3)) << k.offsets[0];
+    EXPECT_TRUE(near_channel(c.at(50, 2).getRed(), 128, 3)) << k.offsets[0];
+    EXPECT_TRUE(near_channel(c.at(100, 2).getRed(), 255, 3)) << k.offsets[0];
+  }
+}
+
 TEST(Pattern, GradientsWithFewerThanTwoStops) {
   Canvas c(20, 10);
   t_jpattern *none = jgraphics_pattern_create_radial(10, 5, 0, 20, 5, 10);
