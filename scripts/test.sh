@@ -17,17 +17,26 @@ CC=clang CXX=clang++ bash "$root/scripts/build.sh" "$asan" -DCMAKE_BUILD_TYPE=De
   -DYOL_SANITIZE=ON -DYOL_BENCH=OFF -DYOL_TEST_PREFIX=asan.
 bash "$root/scripts/build.sh" "$main" -DCMAKE_BUILD_TYPE=Release "-DYOL_EXTRA_TEST_DIRS=$asan"
 
-# Tests that need windows get a virtual display.
+# Tests that need windows get a virtual display, on a number of its own (well away from the ":0"
+# the toolkit opens when DISPLAY is unset). The server writes the number when it accepts
+# connections (-displayfd), so no test connects before it is up; a number taken meanwhile by
+# another server makes this one fail at once, and the next is tried.
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  ready=$(mktemp -u)
+  mkfifo "$ready"
   for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    if read -r -t 30 up <"$ready" && [ "$up" = "$n" ]; then
       export DISPLAY=":$n"
       break
     fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
   done
+  rm -f "$ready"
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 

@@ -10,7 +10,9 @@
 
 namespace texttest {
 
-bool prepare_display() {
+namespace {
+
+Display *held_display() {
   static Display *held = [] {
     const char *d = std::getenv("DISPLAY");
     Display *display = d && *d ? XOpenDisplay(d) : nullptr;
@@ -25,7 +27,21 @@ bool prepare_display() {
     }
     return display;
   }();
-  return held != nullptr;
+  return held;
+}
+
+int ignore(Display *, XErrorEvent *) { return 0; }
+
+}  // namespace
+
+bool prepare_display() { return held_display() != nullptr; }
+
+void ignore_x_errors() { XSetErrorHandler(ignore); }
+
+void screen_size(int *width, int *height) {
+  Display *d = held_display();
+  *width = d ? DisplayWidth(d, DefaultScreen(d)) : 0;
+  *height = d ? DisplayHeight(d, DefaultScreen(d)) : 0;
 }
 
 }  // namespace texttest

@@ -8,6 +8,13 @@ namespace texttest {
 // toolkit's windows need.
 bool prepare_display();
 
+// Makes X errors harmless for the rest of the program. A test program is no toolkit application, so
+// the toolkit installs no handler, and the X library's default one ends the program on any error.
+void ignore_x_errors();
+
+// The size of the default screen of the prepared display (0 x 0 without one).
+void screen_size(int *width, int *height);
+
 }  // namespace texttest
 
 #endif
