@@ -59,12 +59,7 @@ void yolapplication_destroyeventtimer(t_yolapplication *x);
 // The period the timer uses: the receiver's "eventinterval", at least 1.
 t_atom_long yolapplication_eventinterval(void);
 
-// ---- The display and the command line ---------------------------------------------------------------
-
-// Whether windows can be shown: DISPLAY is set and its X server accepts a connection. Decided once,
-// by the first call, before anything touches the toolkit's desktop; 1 or 0 from then on.
-t_atom_long yolapp_decidedisplay(void);
-t_atom_long yolapp_hasdisplay(void);  // the decision; 0 before it is made
+// ---- The command line ---------------------------------------------------------------------------
 
 // The program's exit status without a display, by what became of the command line.
 enum {

@@ -1,6 +1,5 @@
 // The application: the toolkit's application object, the event-loop object "yolapplication" with
 // its timer, and the command line.
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app_internal.h"
@@ -34,17 +34,37 @@ t_symbol *s_eventinterval = nullptr;
 t_object *receiver() { return reinterpret_cast<t_object *>(yolapp_receiver()); }
 
 // The event-loop timer: its first firing comes 1 ms after it is installed, then one every period.
+// The tick runs from a message the timer posts (at most one waits or runs at a time), not inside
+// the timer's callback: the toolkit holds every timer while a timer callback is running, so a
+// modal loop the tick starts (a pop-up menu, a dialog) would stall all timers, the windows'
+// repaints among them, until the toolkit's timer thread gave up waiting for it.
 class EventTimer : public juce::Timer {
  public:
-  explicit EventTimer(int period) : period_(period) { startTimer(1); }
-  ~EventTimer() override { stopTimer(); }
+  explicit EventTimer(int period) : period_(period), state_(std::make_shared<State>()) { startTimer(1); }
+  ~EventTimer() override {
+    stopTimer();
+    state_->alive = false;  // a tick already posted does not run
+  }
   void timerCallback() override {
     if (getTimerInterval() != period_) startTimer(period_);
-    yol_tick();
+    if (state_->inflight) return;
+    state_->inflight = true;
+    juce::MessageManager::callAsync([state = state_] {
+      struct Done {
+        State &s;
+        ~Done() { s.inflight = false; }
+      } done{*state};
+      if (state->alive) yol_tick();
+    });
   }
 
  private:
+  struct State {
+    bool inflight = false;
+    bool alive = true;
+  };
   int period_;
+  std::shared_ptr<State> state_;
 };
 
 void *yolapplication_new() {
@@ -91,23 +111,6 @@ std::string unquote(std::string text) {
                               (text.front() == '\'' && text.back() == '\'')))
     text = text.substr(1, text.size() - 2);
   return text;
-}
-
-t_int8 s_hasdisplay = -1;  // -1 until decided
-
-// True when the X server that DISPLAY names accepts a connection. The X library is loaded only for
-// the question, as the toolkit loads it, so the program runs where it is not installed.
-bool x_server_answers(const char *display) {
-  void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!x11) return false;
-  using t_open = void *(*)(const char *);
-  using t_close = int (*)(void *);
-  auto open = reinterpret_cast<t_open>(dlsym(x11, "XOpenDisplay"));
-  auto close = reinterpret_cast<t_close>(dlsym(x11, "XCloseDisplay"));
-  void *connection = open && close ? open(display) : nullptr;
-  if (connection) close(connection);
-  dlclose(x11);
-  return connection != nullptr;
 }
 
 // Why a command line's file cannot be opened, before the loader is asked: null when it may be.
@@ -171,16 +174,6 @@ void yolapplication_destroyeventtimer(t_yolapplication *x) {
   delete static_cast<EventTimer *>(x->a_timer);
   x->a_timer = nullptr;
 }
-
-t_atom_long yolapp_decidedisplay(void) {
-  if (s_hasdisplay < 0) {
-    const char *display = std::getenv("DISPLAY");
-    s_hasdisplay = display && *display && x_server_answers(display) ? 1 : 0;
-  }
-  return s_hasdisplay;
-}
-
-t_atom_long yolapp_hasdisplay(void) { return s_hasdisplay > 0 ? 1 : 0; }
 
 t_atom_long yolapp_processcommandline(const char *commandline, t_atom_long report) {
   const std::string given = unquote(commandline ? commandline : "");

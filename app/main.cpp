@@ -17,7 +17,7 @@ class YolApplication : public juce::JUCEApplication {
   ~YolApplication() override = default;
 
   void initialise(const juce::String &commandLine) override {
-    if (yolapp_hasdisplay()) yolui::install_keyboard();  // without a display every key reads as up
+    if (jpatcherlib_ui_hasdisplay()) yolui::install_keyboard();  // without a display every key reads as up
     sketch_install();          // the drawing object's set-up joins the object extensions' start-up
     jpatcherlib_ui_install();  // the user-interface steps of start-up
     yol_startup();
@@ -26,7 +26,7 @@ class YolApplication : public juce::JUCEApplication {
     yolapplication_setupeventtimer(x);
     // Without a display, a command line that opens nothing ends the program (after whatever the
     // start-up queued for the first tick); with one, the program stays open for the user.
-    const t_atom_long headless = !yolapp_hasdisplay();
+    const t_atom_long headless = !jpatcherlib_ui_hasdisplay();
     if (!headless) yolui::install_systemclipboard();  // else the clipboard stays in memory
     const t_atom_long status = yolapp_processcommandline(commandLine.toRawUTF8(), headless);
     if (headless && status != YOLAPP_EXIT_OPENED) app_quitlater(status);
@@ -55,7 +55,7 @@ juce::JUCEApplicationBase *create_application() { return new YolApplication(); }
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  yolapp_decidedisplay();
+  jpatcherlib_ui_decidedisplay();  // before anything touches the toolkit's desktop
   juce::JUCEApplicationBase::createInstance = &create_application;
   return juce::JUCEApplicationBase::main(argc, const_cast<const char **>(argv));
 }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app_internal.h"
+#include "yol/ext_sysmidi.h"
+#include "yol/jgraphics_utils_juce.h"
 #include "yol/jmenu_app.h"
+#include "yol/jpatcherlib_ui.h"
 
 namespace yolui {
 
@@ -86,6 +89,14 @@ void bar_changed(t_atom_long) {
 // The bar's choices concern the front document window.
 t_atom_long bar_command(t_uint32 cmdid) { return interface_process(cmdid, interface_gettopwindow()); }
 
+// The MIDI port pop-up opens at the mouse.
+void mouse_position(t_int16 *h, t_int16 *v) {
+  t_atom_long x = 0, y = 0;
+  jmouse_getposition_global(&x, &y);
+  *h = static_cast<t_int16>(x);
+  *v = static_cast<t_int16>(y);
+}
+
 }  // namespace
 
 juce::PopupMenu build_popupmenu(t_sysmenu *menu, MenuIds &ids) {
@@ -144,6 +155,19 @@ MenuBar &menubar() {
 
 void set_popupshower(PopupShower s) { shower() = std::move(s); }
 
+int show_on_screen(const juce::PopupMenu &pm, t_int16 top, t_int16 left, t_int16 item) {
+  int visible = 0, index = 0;
+  for (juce::PopupMenu::MenuItemIterator it(pm); it.next();)
+    if (++index == item) {
+      visible = it.getItem().itemID;
+      break;
+    }
+  juce::PopupMenu menu(pm);
+  return jpopupmenu_show(
+      menu,
+      juce::PopupMenu::Options().withTargetScreenArea({left, top, 1, 1}).withItemThatMustBeVisible(visible));
+}
+
 }  // namespace yolui
 
 YOL_BEGIN_C
@@ -152,6 +176,8 @@ void sysmenu_init(void) {
   sysmenu_setpopuphook(yolui::popup_hook);
   sysmenu_setchangehook(yolui::bar_changed);
   sysmenu_setcommandhandler(yolui::bar_command);
+  sysmidi_setmousehook(yolui::mouse_position);
+  if (jpatcherlib_ui_hasdisplay()) yolui::set_popupshower(yolui::show_on_screen);
 }
 
 YOL_END_C

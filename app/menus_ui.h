@@ -48,6 +48,9 @@ MenuBar &menubar();
 // through it.
 using PopupShower = std::function<int(const juce::PopupMenu &menu, t_int16 top, t_int16 left, t_int16 item)>;
 void set_popupshower(PopupShower shower);
+// The shower of the program with a display: the menu's top left corner at the point, the item of
+// that index kept visible, shown modally through the graphics layer's one way of showing menus.
+int show_on_screen(const juce::PopupMenu &menu, t_int16 top, t_int16 left, t_int16 item);
 
 }  // namespace yolui
 

@@ -41,12 +41,6 @@ void sysmidi_dropped_init(void);
 // Frees the drivers, the ports and the system and unbinds "#SM"; the next port id is 0 again.
 void sysmidi_reset(void);
 
-// ---- The port pop-up --------------------------------------------------------------------------------
-
-// The mouse position in screen coordinates, until the interface can tell it. Default: (0, 0).
-typedef void (*t_sysmidi_mousefn)(t_int16 *h, t_int16 *v);
-void sysmidi_setmousehook(t_sysmidi_mousefn fn);
-
 YOL_END_C
 
 

@@ -357,6 +357,13 @@ YOL_SET_FLOAT(patcherview_set_zoomfactor, "zoomfactor")
 YOL_GET_OBJ(patcherview_get_nextview, "nextview")
 YOL_GET_OBJ(patcherview_get_patcher, "patcher")
 
+struct _jgraphics *patcherview_get_jgraphics(t_object *pv) {
+  return reinterpret_cast<struct _jgraphics *>(object_attr_getobj(pv, sym("jgraphics")));
+}
+t_yol_err patcherview_set_jgraphics(t_object *pv, struct _jgraphics *g) {
+  return object_attr_setobj(pv, sym("jgraphics"), reinterpret_cast<t_object *>(g));
+}
+
 // ---- Text field ------------------------------------------------------------------------------------
 
 YOL_GET_OBJ(textfield_get_owner, "owner")

@@ -3,23 +3,33 @@
 
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jgraphics.h"
+#include "yol/jgraphics_tester.h"
+#include "yol/jqd.h"
 #include "yol/juce_nativetext.h"
+#include "yol/mgraphics.h"
 
 namespace {
 
-// The 2D graphics layer (then the scriptable drawing class, when it exists): its shared patterns,
-// the toolkit's typefaces from the installed font files, and the default family as start-up
-// finds it.
+// The 2D graphics layer: its shared patterns, the toolkit's typefaces from the installed font
+// files, and the default family as start-up finds it; then the scriptable drawing class.
 void graphics_step() {
   jgraphics_init();
   yol::installTypefaces();
   jfont_copy_juce_platform_fontname(nullptr, 0);
+  mgraphics_initclass();
 }
+
+// The developer test classes (the data view's joins them when it exists).
+void testclasses_step() { jgraphics_tester_initclass(); }
 
 }  // namespace
 
 YOL_BEGIN_C
 
-void jpatcherlib_ui_install(void) { jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step); }
+void jpatcherlib_ui_install(void) {
+  jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
+}
 
 YOL_END_C

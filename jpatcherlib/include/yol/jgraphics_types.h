@@ -54,6 +54,13 @@ typedef struct _Rect {
   t_int16 right;
 } Rect;
 
+// The platform's integer point of older drawing code: vertical first. Plug-ins compile against this
+// layout; passed by value it is one 32-bit word (here v in the low half).
+typedef struct _Point {
+  t_int16 v;
+  t_int16 h;
+} Point;
+
 YOL_END_C
 
 #endif

@@ -203,6 +203,9 @@ double patcherview_get_zoomfactor(t_object *pv);
 t_yol_err patcherview_set_zoomfactor(t_object *pv, double d);
 t_object *patcherview_get_nextview(t_object *pv);
 t_object *patcherview_get_patcher(t_object *pv);
+// The drawing context the view is painting a box with (a t_jgraphics), null outside painting.
+struct _jgraphics *patcherview_get_jgraphics(t_object *pv);
+t_yol_err patcherview_set_jgraphics(t_object *pv, struct _jgraphics *g);
 
 // ---- Text field ------------------------------------------------------------------------------------
 

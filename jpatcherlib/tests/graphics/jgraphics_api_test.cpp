@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bundle_internal.h"
+#include "api_fixture.h"
 #include "graphics_fixture.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_bundle.h"
@@ -12,14 +13,7 @@
 
 namespace {
 
-template <typename F>
-F api(const char *name) {
-  void *p = bundle_getfunctionpointer(machoglue_framework(), name);
-  EXPECT_NE(p, nullptr) << name;
-  F f = nullptr;
-  std::memcpy(&f, &p, sizeof f);
-  return f;
-}
+using graphicstest::api;
 
 TEST(GraphicsApi, CallsThroughTheFrameworkReachTheGraphicsLayer) {
   bundle_setmainpath(YOL_TEST_APP_BUNDLE);

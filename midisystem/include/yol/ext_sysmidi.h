@@ -44,6 +44,10 @@ t_atom_long sysmidi_usingdriver(void);
 void sysmidi_openports(void);  // the first call sends "openports" to every driver
 void sysmidi_setup(void);      // the setup window
 void sysmidi_listinfo(void);   // posts the input and then the output ports
+// Where the port pop-up asks for the mouse position (screen coordinates); the user interface
+// installs it. Without one: (0, 0).
+typedef void (*t_sysmidi_mousefn)(t_int16 *h, t_int16 *v);
+void sysmidi_setmousehook(t_sysmidi_mousefn fn);
 
 // ---- Ports -------------------------------------------------------------------------------------------
 

@@ -11,6 +11,13 @@ YOL_BEGIN_C
 // once, before yol_startup; nothing here runs from static constructors.
 void jpatcherlib_ui_install(void);
 
+// Whether the program can show windows: DISPLAY is set and its X server accepts a connection.
+// Decided once, by the first call of jpatcherlib_ui_decidedisplay, which the program makes at
+// start-up before anything touches the toolkit's desktop; 1 or 0 from then on. Until it is decided
+// there is no display. Without one nothing shows: menus answer as dismissed, the pointer stays.
+t_atom_long jpatcherlib_ui_decidedisplay(void);
+t_atom_long jpatcherlib_ui_hasdisplay(void);
+
 YOL_END_C
 
 #endif
