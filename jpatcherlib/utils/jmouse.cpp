@@ -1,5 +1,6 @@
 // The mouse pointer, cursors over boxes, the displays, the modifier keys and the key codes, through
 // the toolkit's desktop. Nothing here touches the desktop without a display.
+#include <cstring>
 #include <vector>
 
 #include "graphics/jgraphics_internal.h"
@@ -195,9 +196,13 @@ void jmouse_setposition_box(t_object *patcherview, t_object *box, double bx, dou
 }
 
 void jmouse_setcursor(t_object *patcherview, t_object *box, t_jmouse_cursortype type) {
-  set_cursor(patcherview, box, [type] {
-    const auto kind = type >= JMOUSE_CURSOR_NONE && type <= JMOUSE_CURSOR_RESIZE_BOTTOMRIGHTCORNER
-                          ? static_cast<juce::MouseCursor::StandardCursorType>(type + 1)  // 0: the parent's
+  // Callers pass any number: it is read as the int it is, never as one of the kinds.
+  int n;
+  static_assert(sizeof n == sizeof type);
+  std::memcpy(&n, &type, sizeof n);
+  set_cursor(patcherview, box, [n] {
+    const auto kind = n >= JMOUSE_CURSOR_NONE && n <= JMOUSE_CURSOR_RESIZE_BOTTOMRIGHTCORNER
+                          ? static_cast<juce::MouseCursor::StandardCursorType>(n + 1)  // 0: the parent's
                           : juce::MouseCursor::NormalCursor;
     // A cursor other than the arrow is a resource of the display.
     return has_display() ? juce::MouseCursor(kind) : juce::MouseCursor();
