@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/path_internal.h"
 #include "fuzz_support.h"
 #include "qtimage/imagedecode.h"
 #include "qtimage/nativeimage.h"

@@ -1,6 +1,6 @@
 // The drawing object: block copies of a 512 x 512 native image (blended, and from a doubled
 // source), rebuilding a doubled 512 x 512 sketch (a new offscreen, context and default set-up), and
-// drawing a stroke. Times are per call.
+// drawing a stroke and a sphere. Times are per call.
 #include <benchmark/benchmark.h>
 
 #include "sketch/sketch.h"
@@ -85,5 +85,26 @@ void BM_stroke(benchmark::State &state) {
   object_free(x);
 }
 BENCHMARK(BM_stroke)->Unit(benchmark::kMillisecond);
+
+// A lit sphere at the default 40 x 40 slices (40 rows of 82 vertices) into a 256 x 256 sketch,
+// finished.
+void BM_sphere(benchmark::State &state) {
+  sketch_initclass();
+  t_atom args[2];
+  atom_setlong(args, 256);
+  atom_setlong(args + 1, 256);
+  auto *x = static_cast<t_sketch *>(object_new_typed(CLASS_NOBOX, gensym("sketch"), 2, args));
+  t_atom light = {};
+  atom_setsym(&light, gensym("lighting"));
+  object_method_typed(x, gensym("glenable"), 1, &light, nullptr);
+  t_symbol *sphere = gensym("sphere"), *finish = gensym("glfinish");
+  for (auto _ : state) {
+    object_method_typed(x, sphere, 0, nullptr, nullptr);
+    object_method_typed(x, finish, 0, nullptr, nullptr);
+    benchmark::DoNotOptimize(x->offscreen->data);
+  }
+  object_free(x);
+}
+BENCHMARK(BM_sphere)->Unit(benchmark::kMillisecond);
 
 }  // namespace
