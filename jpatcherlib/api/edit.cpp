@@ -431,10 +431,7 @@ void jpatcher_boxnotify(t_object *p, t_object *box, t_symbol *msg) {
   for (t_object *v : items<t_object>(x->p_views)) tell_view(v, sym("boxnotify"), 2, av);
   if (!x->p_lines) return;
   if (isfree) {
-    for (t_object *o : jpatcher_linesofbox(x, box)) {
-      auto *l = reinterpret_cast<t_jpatchline *>(o);
-      if ((l->l_box1 == box || l->l_box2 == box) && has_line(x, o)) object_free(l);
-    }
+    jpatcher_freelinesofbox(x, box);
   } else if (msg == sym("patching_rect")) {
     for (t_object *o : jpatcher_linesofbox(x, box)) {
       auto *l = reinterpret_cast<t_jpatchline *>(o);

@@ -1,6 +1,7 @@
 // The patcher in a box ("bpatcher"), the document side: its attributes, loading and replacing the
 // inner patcher (from a file or from the box's own entry), embedding, saving, the background colour
 // given to the inner patcher, the old-format arguments and "#BP" loading, and the context menu.
+#include "patcher/jpatcher_index.h"
 #include "yol/jbpatcher.h"
 
 #include <cstddef>
@@ -442,6 +443,7 @@ void jbpatcher_free(t_jbpatcher *x) {
   if (!x->b_box.b_patcher) return;  // never made
   live_boxes().erase(x);
   relink_pending(x);
+  jpatcher_freelinesofbox(x->b_box.b_patcher, O(x));  // they unplug from the inner patcher's ends
   unload(x);
   jbox_free(&x->b_box);
   if (x->b_components) linklist_chuck(x->b_components);

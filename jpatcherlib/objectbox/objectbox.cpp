@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "patcher/jpatcher_index.h"
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "yol/ext_atom.h"
@@ -496,6 +497,8 @@ void jnewobj_free(t_jnewobj *x) {
   t_jbox *box = hdr(x);
   // "#B" stays bound to the last object box made; objects made later must not find a freed one.
   if (sym("#B")->s_thing == reinterpret_cast<t_object *>(x)) sym("#B")->s_thing = nullptr;
+  // Its cords unplug from the object's outlets: they go first.
+  jpatcher_freelinesofbox(box->b_patcher, reinterpret_cast<t_object *>(x));
   t_object *obj = box->b_firstin;
   // The box's inlet and outlet words are the object's: let go of them before the object goes.
   jbox_setinlet(box, nullptr);

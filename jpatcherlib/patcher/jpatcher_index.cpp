@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "yol/ext_linklist.h"
+#include "yol/ext_object.h"
 #include "yol/jbox.h"
 #include "yol/jpatchline.h"
 
@@ -324,6 +325,13 @@ t_object *jpatcher_index_patchline(t_jpatcher *x, t_object *srcbox, t_atom_long 
   for (t_object *l : elements(x->p_lines))
     if (matches(l)) return l;
   return nullptr;
+}
+
+void jpatcher_freelinesofbox(t_jpatcher *x, t_object *box) {
+  for (t_object *o : jpatcher_linesofbox(x, box)) {
+    auto *l = reinterpret_cast<t_jpatchline *>(o);
+    if ((l->l_box1 == box || l->l_box2 == box) && jpatcher_hasline(x, o)) object_free(l);
+  }
 }
 
 std::vector<t_object *> jpatcher_linesofbox(t_jpatcher *x, const void *box) {

@@ -27,6 +27,10 @@ void jpatcher_index_lineends(t_jpatcher *x, t_object *line);
 
 // The cords that start or end at the box, in the list's order.
 std::vector<t_object *> jpatcher_linesofbox(t_jpatcher *x, const void *box);
+// Frees the cords that start or end at the box. A box's free method calls it before it lets go of
+// what its inlets and outlets belong to (its object, an inner patcher): a cord freed later would
+// unplug from a freed outlet.
+void jpatcher_freelinesofbox(t_jpatcher *x, t_object *box);
 // The first box of the list with that id, or null.
 t_object *jpatcher_index_boxfromid(t_jpatcher *x, t_symbol *id);
 // Whether the box (cord) is in the patcher's list.

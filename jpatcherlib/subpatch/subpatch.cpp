@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "patcher/jpatcher_index.h"
 #include "obj/class_internal.h"
 #include "obj/inlet_internal.h"
 #include "obj/outlet_internal.h"
@@ -231,6 +232,7 @@ void *io_new(t_class *c, bool outlet, t_atom_long argc, t_atom *argv) {
 void io_free(Io *x) {
   if (!x->box.b_patcher) return;  // never made
   jbox_redrawpeers(&x->box);
+  jpatcher_freelinesofbox(x->box.b_patcher, reinterpret_cast<t_object *>(x));
   release_end(x);
   jbox_free(&x->box);
   if (x->comment) object_free(x->comment);

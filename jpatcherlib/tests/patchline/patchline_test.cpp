@@ -61,6 +61,28 @@ TEST_F(PatchlineTest, ACordCarriesMessagesUntilItIsFreed) {
   EXPECT_TRUE(log().empty());
 }
 
+// A box freed by code rather than deleted from its patcher takes its cords with it, as a source
+// and as a destination: the patcher keeps no cord naming a freed box, and freeing the patcher
+// afterwards touches nothing freed.
+TEST_F(PatchlineTest, ABoxFreedDirectlyTakesItsCordsWithIt) {
+  t_object *a = obox("+ 5", 10, 10);
+  t_object *b = obox("+ 1", 10, 100);
+  t_object *c = obox("+ 2", 10, 200);
+  ASSERT_TRUE(a && b && c);
+  tap(c, 0, 1);
+  ASSERT_NE(cord(a, 0, b, 0), nullptr);
+  ASSERT_NE(cord(b, 0, c, 0), nullptr);
+  ASSERT_NE(cord(a, 0, c, 0), nullptr);
+  object_free(b);
+  EXPECT_EQ(lines(), 1);
+  t_atom n;
+  atom_setlong(&n, 2);
+  typedmess(jbox_get_object(a), gensym("int"), 1, &n);
+  EXPECT_EQ(log().back(), "1:int 9");
+  object_free(a);
+  EXPECT_EQ(lines(), 0);
+}
+
 TEST_F(PatchlineTest, AnOutletPastTheEndIsRefusedExceptOnAPlaceholder) {
   t_object *a = obox("+ 5", 10, 10);  // one outlet
   t_object *b = obox("+ 1", 10, 100);
