@@ -79,6 +79,54 @@ juce::Rectangle<int> fast_rect(const juce::Point<float> &p1, const juce::Point<f
           jgraphics_round(p2.y - p1.y)};
 }
 
+// What a fill covers: every sub-path closed. The toolkit closes a sub-path only where the path says
+// so; one left open is joined to the next sub-path, or left unbalanced at the end, and the fill
+// covers the wrong side of it. The path itself when every sub-path is closed, else its closed copy
+// in `closed`.
+const juce::Path &shape_to_fill(const juce::Path &path, juce::Path &closed) {
+  using It = juce::Path::Iterator;
+  bool open = false;  // the current sub-path has segments and no close
+  bool any = false;
+  for (It it(path); it.next() && !any;) {
+    if (it.elementType == It::startNewSubPath) {
+      any = open;
+      open = false;
+    } else {
+      open = it.elementType != It::closePath;
+    }
+  }
+  if (!any && !open) return path;
+  closed.setUsingNonZeroWinding(path.isUsingNonZeroWinding());
+  open = false;
+  for (It it(path); it.next();) {
+    switch (it.elementType) {
+      case It::startNewSubPath:
+        if (open) closed.closeSubPath();
+        closed.startNewSubPath(it.x1, it.y1);
+        open = false;
+        break;
+      case It::lineTo:
+        closed.lineTo(it.x1, it.y1);
+        open = true;
+        break;
+      case It::quadraticTo:
+        closed.quadraticTo(it.x1, it.y1, it.x2, it.y2);
+        open = true;
+        break;
+      case It::cubicTo:
+        closed.cubicTo(it.x1, it.y1, it.x2, it.y2, it.x3, it.y3);
+        open = true;
+        break;
+      case It::closePath:
+        closed.closeSubPath();
+        open = false;
+        break;
+    }
+  }
+  if (open) closed.closeSubPath();
+  return closed;
+}
+
 }  // namespace
 
 void jgraphics_install_source(t_jgraphics_state *st, juce::Graphics &gr, double alpha) {
@@ -216,7 +264,9 @@ void jgraphics_path_destroy(t_jpath *path) { delete path; }
 // ---- Tests and extents -------------------------------------------------------------------------------
 
 t_atom_long jgraphics_in_fill(t_jgraphics *g, double x, double y) {
-  return g && g->path.contains(device_point(g, x, y)) ? 1 : 0;
+  if (!g) return 0;
+  juce::Path closed;
+  return shape_to_fill(g->path, closed).contains(device_point(g, x, y)) ? 1 : 0;
 }
 
 t_atom_long jgraphics_path_intersects_line(t_jgraphics *g, double x1, double y1, double x2, double y2) {
@@ -303,7 +353,8 @@ void jgraphics_fill_preserve(t_jgraphics *g) {
   t_jgraphics_state *st = g->state;
   g->path.setUsingNonZeroWinding(st->fill_rule == JGRAPHICS_FILL_RULE_WINDING);
   jgraphics_install_source(st, *gr, 1.);
-  gr->fillPath(g->path, st->base);
+  juce::Path closed;
+  gr->fillPath(shape_to_fill(g->path, closed), st->base);
 }
 
 void jgraphics_fill(t_jgraphics *g) {

@@ -200,6 +200,35 @@ TEST(Path, FillEmptiesThePathFillPreserveKeepsIt) {
   EXPECT_TRUE(c.painted(5, 5));
 }
 
+TEST(Path, AFillTakesEverySubPathAsClosedAStrokeDoesNot) {
+  Canvas c(40, 20);
+  jgraphics_move_to(c.g, 0, 0);  // a triangle left open
+  jgraphics_line_to(c.g, 10, 0);
+  jgraphics_line_to(c.g, 0, 10);
+  EXPECT_EQ(jgraphics_in_fill(c.g, 2, 2), 1);
+  EXPECT_EQ(jgraphics_in_fill(c.g, 8, 8), 0);
+  jgraphics_oval(c.g, 20, 0, 20, 20);  // a shape after it
+  EXPECT_EQ(jgraphics_in_fill(c.g, 15, 2), 0);
+  jgraphics_fill(c.g);
+  EXPECT_TRUE(c.painted(2, 2));
+  EXPECT_TRUE(c.painted(30, 10));
+  EXPECT_FALSE(c.painted(8, 8));
+  EXPECT_FALSE(c.painted(15, 2));  // between the two
+
+  // The path filled with it kept stays open for the stroke.
+  Canvas s(40, 20);
+  jgraphics_move_to(s.g, 5, 5);
+  jgraphics_line_to(s.g, 30, 5);
+  jgraphics_line_to(s.g, 5, 18);
+  jgraphics_set_source_rgba(s.g, 0, 0, 0, 0);
+  jgraphics_fill_preserve(s.g);
+  jgraphics_set_source_rgba(s.g, 0, 0, 0, 1);
+  jgraphics_set_line_width(s.g, 2);
+  jgraphics_stroke(s.g);
+  EXPECT_TRUE(s.painted(17, 5));
+  EXPECT_FALSE(s.painted(5, 12));  // no closing side
+}
+
 TEST(Path, RelativeCallsStartFromTheCurrentPointInUserSpace) {
   Canvas c(60, 20);
   jgraphics_translate(c.g, 10, 0);

@@ -130,6 +130,7 @@ TEST_F(QdTest, AnOvalPaintedWhileRecordingConsumesTheRecording) {
   qd_SetRect(&r, 20, 0, 40, 20);
   qd_PaintOval(p.q, &r);
   EXPECT_TRUE(p.canvas.painted(30, 10));
+  EXPECT_TRUE(p.canvas.painted(2, 2));  // the triangle recorded so far went with the fill
   t_jpath *poly = qd_ClosePoly(p.q);
   ASSERT_NE(poly, nullptr);
   Canvas other(40, 20);
