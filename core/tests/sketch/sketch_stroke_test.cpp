@@ -200,6 +200,28 @@ TEST_F(Strokes, RibbonWidthsAndCaps) {
   const std::vector<Block> b = end();
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0].count('t'), 0u);
+
+  // With texturing on, every edge vertex has (texture, 0) on the left and (texture, 1) on the
+  // right, the texture interpolated once changed after a point; an outline then takes the
+  // per-segment path.
+  send(x_, "glenable", {S("texture")});
+  send(x_, "beginstroke", {S("basic2d")});
+  send(x_, "strokeparam", {S("segments"), L(1)});
+  points({{0, 0}});
+  send(x_, "strokeparam", {S("texture"), L(1)});
+  points({{1, 0}, {2, 0}});
+  const std::vector<Block> t = end();
+  send(x_, "gldisable", {S("texture")});
+  // Two intervals of two samples: three segments, each a strip and its sides, and the two caps.
+  ASSERT_EQ(t.size(), 3u * 2u + 2u);
+  std::vector<Call> coords;
+  for (const Call &c : t[0].calls)
+    if (c.kind == 't') coords.push_back(c);
+  ASSERT_EQ(coords.size(), 4u);
+  EXPECT_EQ(coords[0].a[1], 0.f);
+  EXPECT_EQ(coords[1].a[1], 1.f);
+  EXPECT_EQ(coords[0].a[0], 0.f);  // the first point's texture
+  EXPECT_GT(coords[2].a[0], 0.f);  // rising towards the later points'
 }
 
 // A ribbon that widens and changes colour along a curve, outlined, over a line stroke.
