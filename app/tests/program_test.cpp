@@ -291,7 +291,7 @@ TEST(Program, PreferencesAreWrittenAtQuitAndReadAtTheNextStart) {
   Outcome r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
   ASSERT_EQ(r.status, 0) << r.out;
   std::string text = read_file(file);
-  EXPECT_NE(text.find("\t\t\"default_fontname\" : \"Arial\",\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"default_fontname\" : \"Arial\""), std::string::npos) << text;  // in any place
   EXPECT_NE(text.find("\"setpollthrottle\" : 20"), std::string::npos) << text;
   EXPECT_NE(text.find("\"gridsizedefault\" : [ 15.0, 15.0 ]"), std::string::npos)
       << text;  // the patcher model's

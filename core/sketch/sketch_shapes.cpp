@@ -9,6 +9,7 @@
 #include "yol/commonsyms.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
+#include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
 
 namespace {
@@ -401,11 +402,22 @@ SHAPE(c_shapeorient) {
   point_3d_atom_read(x->shapeorient, 0, argc, argv);
 }
 
+// A count past the largest would tessellate for minutes (a sphere's vertices grow with the square of
+// its counts): it is held at the largest, with a word in the console.
+constexpr t_atom_long kMaxShapeSlice = 1024;
+
 SHAPE(c_shapeslice) {
   (void)s;
-  const t_atom_long first = argc > 0 && argv ? atom_getlong(argv) : 0;
+  auto count = [x](t_atom_long n) {
+    if (n <= kMaxShapeSlice) return n;
+    object_error(reinterpret_cast<t_object *>(x), "shapeslice: %ld is past the largest count, %ld",
+                 static_cast<long>(n), static_cast<long>(kMaxShapeSlice));
+    return kMaxShapeSlice;
+  };
+  const t_atom_long first = count(argc > 0 && argv ? atom_getlong(argv) : 0);
   x->shapeslice[0] = first;
-  for (t_atom_long i = 1; i < 4; ++i) x->shapeslice[i] = i < argc && argv ? atom_getlong(argv + i) : first;
+  for (t_atom_long i = 1; i < 4; ++i)
+    x->shapeslice[i] = i < argc && argv ? count(atom_getlong(argv + i)) : first;
 }
 
 SHAPE(c_shapeprim) {

@@ -3,6 +3,7 @@
 // reference image.
 #include <cmath>
 
+#include "console_capture.h"
 #include "reference_image.h"
 #include "sketch_fixture.h"
 
@@ -295,6 +296,15 @@ TEST_F(Shapes, SettingsAndTheirLimits) {
             (std::vector<t_atom_long>{5, 6, 5, 5}));
   send(x_, "shapeslice", {L(-3)});
   EXPECT_TRUE(draw("sphere").empty());
+  {
+    // A count past 1024 is held there and said: 100,000 would tessellate a sphere for minutes.
+    yoltest::ConsoleCapture cap;
+    send(x_, "shapeslice", {L(100000), L(7)});
+    EXPECT_EQ((std::vector<t_atom_long>(x_->shapeslice, x_->shapeslice + 4)),
+              (std::vector<t_atom_long>{1024, 7, 1024, 1024}));
+    EXPECT_TRUE(cap.contains("shapeslice: 100000 is past the largest count, 1024")) << cap.last();
+    EXPECT_EQ(draw("circle")[0].vertices.size(), 1026u);
+  }
 
   // The shape primitive has words of its own: the "triangle_" spellings are a quad strip.
   struct Case {
