@@ -5,6 +5,7 @@
 #include "app_internal.h"
 #include "clipboard_ui.h"
 #include "keyboard_ui.h"
+#include "pointer_ui.h"
 #include "sketch/sketch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -17,7 +18,10 @@ class YolApplication : public juce::JUCEApplication {
   ~YolApplication() override = default;
 
   void initialise(const juce::String &commandLine) override {
-    if (jpatcherlib_ui_hasdisplay()) yolui::install_keyboard();  // without a display every key reads as up
+    if (jpatcherlib_ui_hasdisplay()) {
+      yolui::install_keyboard();  // without a display every key reads as up
+      yolui::install_pointer();   // and the pointer neither hides nor moves
+    }
     sketch_install();          // the drawing object's set-up joins the object extensions' start-up
     jpatcherlib_ui_install();  // the user-interface steps of start-up
     yol_startup();
@@ -45,8 +49,10 @@ class YolApplication : public juce::JUCEApplication {
   }
   // The application receiver object defers the request to the main thread and runs wind_quit.
   void systemRequestedQuit() override {
-    if (t_object *yol = gensym("yol")->s_thing) object_method(yol, gensym("quit"));
-    else quit();
+    if (t_object *yol = gensym("yol")->s_thing)
+      object_method(yol, gensym("quit"));
+    else
+      quit();
   }
 };
 

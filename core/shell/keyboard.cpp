@@ -14,11 +14,11 @@
 #include "yol/ext_outlet.h"
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
+#include "yol/ext_retired.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 
 // The retired pointer call, which moves the mouse pointer (vertical in the high 16 bits).
-extern "C" void movecursor(t_int32 point) __attribute__((weak));
 
 namespace {
 
@@ -145,9 +145,8 @@ t_int32 UniqueTickCount(void) {
 // ---- The pointer ----
 
 void MoveMouseTo(const t_keyboard_point *point) {
-  if (!point || !movecursor) return;
-  movecursor(static_cast<t_int32>((static_cast<t_uint32>(static_cast<t_uint16>(point->v)) << 16) |
-                                  static_cast<t_uint16>(point->h)));
+  if (!point) return;
+  movecursor(movecursor_pack(point->h, point->v));
 }
 
 void MoveToCenter(const t_keyboard_rect *rect) {

@@ -58,13 +58,9 @@ void tinge_common(t_atom_long argc, t_atom *argv, bool reveal) {
   if (n) show_boxes(n, boxes, reveal);
 }
 
-// Loading, showing and freeing patchers is the main thread's work. A message that arrives on
-// another thread (the timer thread in overdrive) waits for the main thread's next tick, its atoms
-// copied; on the main thread it runs at once.
+// Loading, showing and freeing patchers is the main thread's work.
 bool defer_to_main(Y *x, method fn, const char *selector, L argc, t_atom *argv) {
-  if (systhread_ismainthread()) return false;
-  defer_low(x, fn, gensym(selector), static_cast<short>(argc), argv);
-  return true;
+  return yolapp_defer_to_main(x, fn, selector, argc, argv) != 0;
 }
 bool defer_syms_to_main(Y *x, method fn, const char *selector, S *a, S *b) {
   t_atom av[2];
@@ -126,7 +122,8 @@ void yol_openfilefront(Y *x, S *name, S *file) {
   t_object *p = name->s_thing;
   if (!p || !ispatcher(p)) return;
   hashtab_store(s_openfront, name, p);
-  if (t_object *attr = attribute_new("openfrontname", gensym("symbol"), ATTR_SET_OPAQUE_USER, nullptr, nullptr)) {
+  if (t_object *attr =
+          attribute_new("openfrontname", gensym("symbol"), ATTR_SET_OPAQUE_USER, nullptr, nullptr)) {
     object_addattr(p, attr);
     object_attr_setsym(p, gensym("openfrontname"), name);
   }
@@ -214,7 +211,8 @@ void yol_externs(Y *) {
       char folder[YOL_PATH_CHARS];
       if (path_topathname(static_cast<short>(path), "", folder) != 0) continue;
       const size_t n = std::strlen(folder);
-      std::snprintf(line, sizeof line, "%s%s%s", folder, n && folder[n - 1] == '/' ? "" : "/", names[i]->s_name);
+      std::snprintf(line, sizeof line, "%s%s%s", folder, n && folder[n - 1] == '/' ? "" : "/",
+                    names[i]->s_name);
     } else {
       std::snprintf(line, sizeof line, "%s (installed from a collective)", names[i]->s_name);
     }
@@ -253,7 +251,9 @@ void yol_disablecfmobjects(Y *, L v) {
 void yol_definesniffer(Y *x, S *s, L argc, t_atom *argv) { fileformat_definesniffer(&x->ob, s, argc, argv); }
 void yol_definekind(Y *x, S *s, L argc, t_atom *argv) { filekind_define(&x->ob, s, argc, argv); }
 void yol_dumpkinds(Y *) { filekind_dump(); }
-void yol_oblist(Y *, S *category, S *classname, S *unused) { finder_symaddclass(category, classname, unused); }
+void yol_oblist(Y *, S *category, S *classname, S *unused) {
+  finder_symaddclass(category, classname, unused);
+}
 void yol_findertest(Y *) { finder_test(); }
 void yol_setsearchpath(Y *x, S *s, L argc, t_atom *argv) { path_setsearchpath(&x->ob, s, argc, argv); }
 void yol_sethelppath(Y *x, S *name) { path_sethelppath(&x->ob, name); }

@@ -19,6 +19,17 @@ typedef t_atom_long L;
 void yolapp_reply_long(S *receiver, L value);
 void yolapp_reply_float(S *receiver, double value);
 
+// The user interface and files are the main thread's: off it (the timer thread in overdrive), this
+// queues fn with the message's atoms copied for the main thread's next tick and answers 1; on the
+// main thread it answers 0 and the caller goes on at once.
+t_atom_long yolapp_defer_to_main(Y *x, method fn, const char *selector, L argc, t_atom *argv);
+
+// The pointer hooks of the program's windows (retired.cpp); nothing while none are installed.
+void yolapp_pointer_hide(void);
+void yolapp_pointer_show(void);
+// The caution alert's retired "nocursor" call is installed.
+void retired_init(void);
+
 // ---- Lifecycle and diagnostics (yolapp_misc.cpp) ----
 // Each answers 0, as every handler does.
 void *yol_quit(Y *x, S *s, L argc, t_atom *argv);
@@ -51,6 +62,9 @@ void *yol_definejargon(Y *x, S *s, L argc, t_atom *argv);
 void *yol_jargon(Y *x, S *s, L argc, t_atom *argv);
 void *yol_killjargon(Y *x);
 void *yol_makeamp(Y *x, S *s, L argc, t_atom *argv);
+void *yol_hidemenubar(Y *x);
+void *yol_showmenubar(Y *x);
+void *yol_favoritefont(Y *x, S *family);
 // 1 and the definition when the jargon dictionary holds the term, else 0 and null.
 t_atom_long yolapp_jargon_defined(t_symbol *term, const char **definition);
 

@@ -20,28 +20,60 @@
 #include "yol/ext_object.h"
 #include "yol/ext_patchercalls.h"
 #include "yol/ext_post.h"
+#include "yol/ext_retired.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysmenu.h"
 #include "yol/ext_sysfile.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_systime.h"
+
+// The font panel's favourites, the modal text dialog and the Clue window come with the tool
+// windows; until they are linked (and without a display) the favourite is dropped, the dialog
+// answers cancel and the Clue window shows nothing.
+YOL_BEGIN_C
+void fontpanel_addfavorite(t_symbol *name) __attribute__((weak));
+t_int32 jdialog_showtext(const char *prompt, const char *text, t_atom_long reserved, char **result)
+    __attribute__((weak));
+void jclue_writetext(t_atom_long usertext, const char *head, const char *text) __attribute__((weak));
+YOL_END_C
 
 namespace {
 
 t_dictionary *s_jargon = nullptr;
 
-// What the platform's pointer and text dialog do; they come with the windows.
-void platform_hidecursor() {}
-void platform_showcursor() {}
-void platform_movecursor(t_atom_long /*h*/, t_atom_long /*v*/) {}
-// The modal text dialog: answers 0 and no text while there is none.
-t_atom_long platform_showtextdialog(const char * /*prompt*/, const char * /*text*/, const char **result) {
-  *result = nullptr;
-  return 0;
+// -1 keeps the Clue window's user-text state.
+void clue_writetext(const char *headline, const char *text) {
+  if (jclue_writetext) jclue_writetext(-1, headline, text);
 }
-// The Clue window's text; it comes with the tool windows.
-void clue_writetext(const char * /*headline*/, const char * /*text*/) {}
+
+// The handlers below that reach the user interface or files queue themselves for the main thread
+// when they arrive elsewhere; these run them there with the copied atoms.
+void testdialog_deferred(Y *x, S *, L, t_atom *argv) {
+  yol_testdialog(x, atom_getsym(argv), atom_getsym(argv + 1));
+}
+void hidecursor_deferred(Y *x, S *, L, t_atom *) { yol_hidecursor(x); }
+void showcursor_deferred(Y *x, S *, L, t_atom *) { yol_showcursor(x); }
+void movecursor_deferred(Y *x, S *, L, t_atom *argv) {
+  yol_movecursor(x, atom_getlong(argv), atom_getlong(argv + 1));
+}
+void pupdate_deferred(Y *x, S *, L, t_atom *argv) {
+  yol_pupdate(x, atom_getlong(argv), atom_getlong(argv + 1));
+}
+void hidemenubar_deferred(Y *x, S *, L, t_atom *) { yol_hidemenubar(x); }
+void showmenubar_deferred(Y *x, S *, L, t_atom *) { yol_showmenubar(x); }
+void makeamp_deferred(Y *x, S *s, L argc, t_atom *argv) { yol_makeamp(x, s, argc, argv); }
+
+t_atom_long defer_none(Y *x, method fn, const char *selector) {
+  return yolapp_defer_to_main(x, fn, selector, 0, nullptr);
+}
+t_atom_long defer_two_longs(Y *x, method fn, const char *selector, L a, L b) {
+  t_atom av[2];
+  atom_setlong(av, a);
+  atom_setlong(av + 1, b);
+  return yolapp_defer_to_main(x, fn, selector, 2, av);
+}
 
 }  // namespace
 
@@ -55,10 +87,12 @@ const char *g_pattr_separator = "::";
 
 void *yol_clean(Y *) {
   // Every open patcher marked as not modified: each patcher answers "clean".
-  patcher_eachdo([](t_object *p, void *) -> t_atom_long {
-    object_method(p, gensym("clean"));
-    return 0;
-  }, nullptr);
+  patcher_eachdo(
+      [](t_object *p, void *) -> t_atom_long {
+        object_method(p, gensym("clean"));
+        return 0;
+      },
+      nullptr);
   return nullptr;
 }
 
@@ -138,11 +172,15 @@ void *yol_test5floats(Y *, double f1, double f2, double f3, double f4, double f5
   return nullptr;
 }
 
-void *yol_testdialog(Y *, S *prompt, S *text) {
-  const char *result = nullptr;
-  const t_atom_long r = platform_showtextdialog(prompt->s_name, text->s_name, &result);
+void *yol_testdialog(Y *x, S *prompt, S *text) {
+  t_atom av[2];
+  atom_setsym(av, prompt);
+  atom_setsym(av + 1, text);
+  if (yolapp_defer_to_main(x, yol_method(testdialog_deferred), "testdialog", 2, av)) return nullptr;
+  char *result = nullptr;
+  const t_int32 r = jdialog_showtext ? jdialog_showtext(prompt->s_name, text->s_name, 0, &result) : 0;
   post("result is %d", static_cast<int>(r));
-  if (result) post("and text is %s", result);
+  if (result) post("and text is %s", result);  // the dialog keeps the text
   return nullptr;
 }
 
@@ -152,28 +190,51 @@ void *yol_portenforce(Y *, L) {
   return nullptr;
 }
 
-// ---- Pointer ----
+// ---- Pointer and menu bar ----
 
-void *yol_hidecursor(Y *) {
+void *yol_hidecursor(Y *x) {
+  if (defer_none(x, yol_method(hidecursor_deferred), "hidecursor")) return nullptr;
   if (g_yol_cursorvisible != 1) return nullptr;
   g_yol_cursorvisible = 0;
-  platform_hidecursor();
+  yolapp_pointer_hide();
   return nullptr;
 }
 
-void *yol_showcursor(Y *) {
+void *yol_showcursor(Y *x) {
+  if (defer_none(x, yol_method(showcursor_deferred), "showcursor")) return nullptr;
   if (g_yol_cursorvisible != 0) return nullptr;
   g_yol_cursorvisible = 1;
-  platform_showcursor();
+  yolapp_pointer_show();
   return nullptr;
 }
 
-void *yol_movecursor(Y *, L h, L v) {
-  platform_movecursor(h, v);
+void *yol_movecursor(Y *x, L h, L v) {
+  if (defer_two_longs(x, yol_method(movecursor_deferred), "movecursor", h, v)) return nullptr;
+  movecursor(movecursor_pack(h, v));
   return nullptr;
 }
-void *yol_pupdate(Y *, L h, L v) {
-  platform_movecursor(h, v);
+void *yol_pupdate(Y *x, L h, L v) {
+  if (defer_two_longs(x, yol_method(pupdate_deferred), "pupdate", h, v)) return nullptr;
+  t_keyboard_point p;
+  p.h = static_cast<t_int16>(h);
+  p.v = static_cast<t_int16>(v);
+  MoveMouseTo(&p);
+  return nullptr;
+}
+
+void *yol_hidemenubar(Y *x) {
+  if (!defer_none(x, yol_method(hidemenubar_deferred), "hidemenubar")) ToggleMenuBar(0);
+  return nullptr;
+}
+void *yol_showmenubar(Y *x) {
+  if (!defer_none(x, yol_method(showmenubar_deferred), "showmenubar")) ToggleMenuBar(1);
+  return nullptr;
+}
+
+// ---- Fonts ----
+
+void *yol_favoritefont(Y *, S *family) {
+  if (fontpanel_addfavorite) fontpanel_addfavorite(family);
   return nullptr;
 }
 
@@ -249,7 +310,9 @@ static void put_le32(unsigned char *p, t_uint32 v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
 }
 
-void *yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
+void *yol_makeamp(Y *x, S *s, L argc, t_atom *argv) {
+  if (yolapp_defer_to_main(x, yol_method(makeamp_deferred), s ? s->s_name : "makeamp", argc, argv))
+    return nullptr;
   const char *kind = "aaaa";
   bool kindword = false;
   const bool firstsym = argc > 0 && atom_gettype(argv) == A_SYM;
@@ -269,7 +332,8 @@ void *yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
   char name[YOL_PATH_CHARS] = "";
   short path = 0;
   t_fourcc type = 0;
-  if (fileindex < argc && atom_gettype(argv + fileindex) == A_SYM && atom_getsym(argv + fileindex) != gensym("")) {
+  if (fileindex < argc && atom_gettype(argv + fileindex) == A_SYM &&
+      atom_getsym(argv + fileindex) != gensym("")) {
     strncpy_zero(name, atom_getsym(argv + fileindex)->s_name, sizeof name);
     if (locatefile_extended(name, &path, &type, types, 3) != 0) return nullptr;
   } else if (open_dialog(name, &path, &type, types, 3) != 0) {
@@ -311,7 +375,8 @@ void *yol_makeamp(Y *x, S *, L argc, t_atom *argv) {
   }
   std::strcat(outname, ".amp");
   t_filehandle out = nullptr;
-  if (path_createsysfile(outname, path, static_cast<t_int32>(YOL_FOURCC('a', 'm', 'p', 'f')), &out) != 0 || !out) {
+  if (path_createsysfile(outname, path, static_cast<t_int32>(YOL_FOURCC('a', 'm', 'p', 'f')), &out) != 0 ||
+      !out) {
     out = nullptr;
     if (path_opensysfile(outname, path, &out, SYSFILE_WRITE_PERM) != 0) out = nullptr;
   }

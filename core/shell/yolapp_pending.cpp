@@ -1,5 +1,5 @@
 // Messages of the application receiver object whose work belongs to parts of the program that are
-// not built yet (the menu bar's visibility, fonts, documentation). Each is
+// not built yet (documentation), and the menu bar and font messages registered beside them. Each is
 // registered, so that sending it draws no "doesn't understand", and does nothing until its part
 // replaces the empty method here. Below them, the messages that are accepted on purpose with no
 // effect at all.
@@ -16,22 +16,17 @@ namespace {
 #define GIMME(name) \
   void *name(Y *, S *, L, t_atom *) { return nullptr; }
 
-// ---- The windows and views ----
-void *windows_hidemenubar_pending(Y *) { return nullptr; }  // ToggleMenuBar 0
-void *windows_showmenubar_pending(Y *) { return nullptr; }  // ToggleMenuBar 1
-
 // ---- Fonts ----
-void *fonts_favoritefont_pending(Y *, S *) { return nullptr; }  // a favourite of the font panel
 void *fonts_fontinfo(Y *x, L number, S *name) {  // a font number and name into the font table
   fontinfo_add(x, number, name);
   return nullptr;
 }
 
 // ---- Documentation ----
-GIMME(doc_showdoc_pending)                // the documentation window on a page
-GIMME(doc_openweb_pending)                // a web-view window
-GIMME(doc_page_pending)                   // "%s.%s.xml" pages of the vignettes and tutorials
-GIMME(doc_doctesting_pending)             // the version page of the maker's web server
+GIMME(doc_showdoc_pending)     // the documentation window on a page
+GIMME(doc_openweb_pending)     // a web-view window
+GIMME(doc_page_pending)        // "%s.%s.xml" pages of the vignettes and tutorials
+GIMME(doc_doctesting_pending)  // the version page of the maker's web server
 
 // ---- Accepted with no effect ----
 // Each answers 0: a handler's answer is what a loaded text file's last line comes to.
@@ -48,16 +43,15 @@ GIMME(noeffect_list)
 
 }  // namespace
 
-
 #define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel __VA_OPT__(, ) __VA_ARGS__, 0)
 
 YOL_BEGIN_C
 
 void yolapp_addpending(t_class *c) {
-  M(windows_hidemenubar_pending, "hidemenubar");
-  M(windows_showmenubar_pending, "showmenubar");
+  M(yol_hidemenubar, "hidemenubar");
+  M(yol_showmenubar, "showmenubar");
 
-  M(fonts_favoritefont_pending, "favoritefont", A_SYM);
+  M(yol_favoritefont, "favoritefont", A_SYM);
   M(yol_fontmap, "fontmap", A_SYM, A_SYM);
   M(yol_genericfontmap, "genericfontmap", A_SYM, A_SYM);
   M(yol_savefontmap, "savefontmap", A_SYM, A_SYM);
@@ -73,17 +67,18 @@ void yolapp_addpending(t_class *c) {
   M(doc_showdoc_pending, "showdoc", A_GIMME);
   M(doc_showdoc_pending, "opendoc", A_GIMME);
   M(doc_openweb_pending, "openweb", A_GIMME);
-  for (const char *sel : {"docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex"})
+  for (const char *sel :
+       {"docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex"})
     M(doc_page_pending, sel, A_GIMME);
   M(doc_doctesting_pending, "doctesting", A_GIMME);
 }
 
 void yolapp_addnoeffect(t_class *c) {
-  for (const char *sel : {"v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset",
-                          "db.update"})
+  for (const char *sel : {"v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans",
+                          "db.reset", "db.update"})
     M(noeffect, sel);
-  for (const char *sel : {"int", "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep",
-                          "db.disable"})
+  for (const char *sel :
+       {"int", "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep", "db.disable"})
     M(noeffect_long, sel, A_LONG);
   M(noeffect_long, "stop", A_DEFLONG);
   for (const char *sel : {"setyolwindowsize", "setfinderwindowsize", "setcollwindowsize"})
@@ -95,14 +90,45 @@ void yolapp_addnoeffect(t_class *c) {
   M(noeffect_symsym, "buildcollective", A_SYM, A_DEFSYM);
   M(noeffect_direct, "listskinfiles", A_CANT);
   M(noeffect_direct, "listfonts", A_CANT);
-  for (const char *sel :
-       {"removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe", "showclue", "refgen",
-        "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline", "template",
-        "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort", "tracepause",
-        "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically", "restoreall",
-        "debugpanel", "filepreferences", "defaults", "db.filter", "db.object_addinternal", "db.addobjectmetadata",
-        "db.addmetadata", "db.exportmetadata", "db.importmetadata", "db.addezquerytolist", "db.addqueryfiletolist",
-        "db.log"})
+  for (const char *sel : {"removeallwiretaps",
+                          "newfilebrowser",
+                          "showdebugger",
+                          "showwiretaps",
+                          "showmatrixprobe",
+                          "showclue",
+                          "refgen",
+                          "ref_generate",
+                          "install",
+                          "newpatcher",
+                          "newjpatcher",
+                          "newtable",
+                          "newtimeline",
+                          "template",
+                          "newfromclipboard",
+                          "traceenable",
+                          "tracedisable",
+                          "tracestep",
+                          "tracecontinue",
+                          "traceabort",
+                          "tracepause",
+                          "showfloatinspector",
+                          "hidefloatinspector",
+                          "cascade",
+                          "tilehorizontally",
+                          "tilevertically",
+                          "restoreall",
+                          "debugpanel",
+                          "filepreferences",
+                          "defaults",
+                          "db.filter",
+                          "db.object_addinternal",
+                          "db.addobjectmetadata",
+                          "db.addmetadata",
+                          "db.exportmetadata",
+                          "db.importmetadata",
+                          "db.addezquerytolist",
+                          "db.addqueryfiletolist",
+                          "db.log"})
     M(noeffect_list, sel, A_GIMME);
 }
 

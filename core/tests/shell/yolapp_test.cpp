@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "obj/appflags.h"
 #include "obj/mess_internal.h"
 #include "obj/outlet_internal.h"
 #include "shell/yolapp_internal.h"
@@ -36,58 +38,80 @@
 #include "yol/ext_sysmem.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
+#include "yol/ext_retired.h"
+#include "yol/ext_sysmenu.h"
+#include "yol/ext_systime.h"
+
+// The tool windows' calls, recorded: the Clue window's texts, the favourite fonts and a text dialog
+// that answers OK with a text when its prompt is "yt_ok" and cancel otherwise.
+std::vector<std::string> g_tools;
+extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text) {
+  g_tools.push_back("clue " + std::to_string(usertext) + " [" + head + "] [" + text + "]");
+}
+extern "C" void fontpanel_addfavorite(t_symbol *name) {
+  g_tools.push_back(std::string("favorite ") + name->s_name);
+}
+extern "C" t_int32 jdialog_showtext(const char *prompt, const char *text, t_atom_long, char **result) {
+  static std::string answer;
+  answer = std::string(text) + " typed";
+  const bool ok = std::strcmp(prompt, "yt_ok") == 0;
+  *result = ok ? answer.data() : nullptr;
+  return ok ? 1 : 0;
+}
 
 namespace {
 
 // Every message the application receiver object registers.
 const char *const kSelectors[] = {
     // lifecycle and diagnostics
-    "quit", "quitnow", "clean", "debug", "size", "counter", "reset", "set", "goto", "printsymvalue", "takedump",
-    "printqueue", "within_freeobject", "setcontext", "usecontext", "test2floats", "test3floats", "test4floats",
-    "test5floats", "testdialog", "portenforce",
+    "quit", "quitnow", "clean", "debug", "size", "counter", "reset", "set", "goto", "printsymvalue",
+    "takedump", "printqueue", "within_freeobject", "setcontext", "usecontext", "test2floats", "test3floats",
+    "test4floats", "test5floats", "testdialog", "portenforce",
     // scheduler, timing and runtime queries
     "preempt", "checkpreempt", "interval", "sendinterval", "setsleep", "getsleep", "seteventinterval",
     "geteventinterval", "setslop", "getslop", "setpollthrottle", "getpollthrottle", "setqueuethrottle",
-    "getqueuethrottle", "refreshrate", "getrefreshrate", "enablerefresh", "getenablerefresh", "refresh", "system",
-    "getsystem", "runtime", "getruntime", "midi", "midilist", "dspstatus",
+    "getqueuethrottle", "refreshrate", "getrefreshrate", "enablerefresh", "getenablerefresh", "refresh",
+    "system", "getsystem", "runtime", "getruntime", "midi", "midilist", "dspstatus",
     // editing, display and file settings
     "autoboxedit", "autoboxedit_patching", "autoboxedit_presentation", "selecttextonclick_patching",
-    "selecttextonclick_presentation", "getautoboxedit", "getautoboxedit_patching", "getautoboxedit_presentation",
-    "getselecttextonclick_patching", "getselecttextonclick_presentation", "fixwidthratio", "getfixwidthratio",
-    "getimportfontscale", "setdefaultpatcherwidth", "getdefaultpatcherwidth", "setdefaultpatcherheight",
-    "getdefaultpatcherheight", "setmirrortoconsole", "getmirrortoconsole", "setdlgtofilepath",
-    "getsetdlgtofilepath", "getenablepathcache", "notypeinfo", "macsmartquotes", "modifiers", "bpatcher",
-    "yolinwmenu", "setoption", "optionsdirty", "newobjectlist", "snaptogrid", "boxcolor", "getboxcolor",
-    "favoritefont", "fontmap", "genericfontmap", "savefontmap", "genericsavefontmap", "fontinfo",
+    "selecttextonclick_presentation", "getautoboxedit", "getautoboxedit_patching",
+    "getautoboxedit_presentation", "getselecttextonclick_patching", "getselecttextonclick_presentation",
+    "fixwidthratio", "getfixwidthratio", "getimportfontscale", "setdefaultpatcherwidth",
+    "getdefaultpatcherwidth", "setdefaultpatcherheight", "getdefaultpatcherheight", "setmirrortoconsole",
+    "getmirrortoconsole", "setdlgtofilepath", "getsetdlgtofilepath", "getenablepathcache", "notypeinfo",
+    "macsmartquotes", "modifiers", "bpatcher", "yolinwmenu", "setoption", "optionsdirty", "newobjectlist",
+    "snaptogrid", "boxcolor", "getboxcolor", "favoritefont", "fontmap", "genericfontmap", "savefontmap",
+    "genericsavefontmap", "fontinfo",
     // screen, cursor and menu bar
     "hidemenubar", "showmenubar", "hidecursor", "showcursor", "movecursor", "pupdate",
     // files, paths, formats and plug-ins
-    "openfile", "openfilefront", "closefile", "tinge", "showtinge", "notify", "paths", "externs", "setsearchpath",
-    "setsearchpath_nonrecursive", "sethelppath", "sendapppath", "pathtest", "setdialogpath", "objectfile",
-    "fileformat", "definesniffer", "formats", "definekind", "dumpkinds", "oblist", "findertest", "dumpxpcolls",
-    "recentfile", "userprefcfminstall", "disablecfmobjects",
+    "openfile", "openfilefront", "closefile", "tinge", "showtinge", "notify", "paths", "externs",
+    "setsearchpath", "setsearchpath_nonrecursive", "sethelppath", "sendapppath", "pathtest", "setdialogpath",
+    "objectfile", "fileformat", "definesniffer", "formats", "definekind", "dumpkinds", "oblist", "findertest",
+    "dumpxpcolls", "recentfile", "userprefcfminstall", "disablecfmobjects",
     // web and reference pages
     "launch_browser", "launchbrowser", "html_ref", "htmlref",
     // menu commands
     "newtext", "runtime_newtext", "about", "open", "jopen", "openastext", "openrecent", "midisetup", "resume",
-    "preferences", "editor", "extra", "shortcut", "definecommand", "lookupcommand", "updatecommand", "updatemenu",
-    "listrecent", "listtemplates", "listcolors", "listeditors", "listextras", "listclippings", "listwindows",
-    "hidesubs", "yolwindow", "window", "closeall", "minimizeall", "bringalltofront", "showdoc", "opendoc", "openweb",
-    "docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex", "doctesting",
+    "preferences", "editor", "extra", "shortcut", "definecommand", "lookupcommand", "updatecommand",
+    "updatemenu", "listrecent", "listtemplates", "listcolors", "listeditors", "listextras", "listclippings",
+    "listwindows", "hidesubs", "yolwindow", "window", "closeall", "minimizeall", "bringalltofront", "showdoc",
+    "opendoc", "openweb", "docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex",
+    "pelindex", "doctesting",
     // other messages
     "jargon", "definejargon", "killjargon", "makeamp", "getpattr_separator",
     // accepted with no effect
-    "v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset", "db.update", "int",
-    "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep", "db.disable", "stop",
-    "setyolwindowsize", "setfinderwindowsize", "setcollwindowsize", "importfontscale", "getfloatyolwindow",
-    "fontinfomake", "fontinfomakecode", "db.object_typed", "setactionpath", "buildcollective", "listskinfiles",
-    "listfonts", "removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe",
-    "showclue", "refgen", "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline",
-    "template", "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort",
-    "tracepause", "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically",
-    "restoreall", "debugpanel", "filepreferences", "defaults", "db.filter", "db.object_addinternal",
-    "db.addobjectmetadata", "db.addmetadata", "db.exportmetadata", "db.importmetadata", "db.addezquerytolist",
-    "db.addqueryfiletolist", "db.log"};
+    "v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset", "db.update",
+    "int", "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep", "db.disable",
+    "stop", "setyolwindowsize", "setfinderwindowsize", "setcollwindowsize", "importfontscale",
+    "getfloatyolwindow", "fontinfomake", "fontinfomakecode", "db.object_typed", "setactionpath",
+    "buildcollective", "listskinfiles", "listfonts", "removeallwiretaps", "newfilebrowser", "showdebugger",
+    "showwiretaps", "showmatrixprobe", "showclue", "refgen", "ref_generate", "install", "newpatcher",
+    "newjpatcher", "newtable", "newtimeline", "template", "newfromclipboard", "traceenable", "tracedisable",
+    "tracestep", "tracecontinue", "traceabort", "tracepause", "showfloatinspector", "hidefloatinspector",
+    "cascade", "tilehorizontally", "tilevertically", "restoreall", "debugpanel", "filepreferences",
+    "defaults", "db.filter", "db.object_addinternal", "db.addobjectmetadata", "db.addmetadata",
+    "db.exportmetadata", "db.importmetadata", "db.addezquerytolist", "db.addqueryfiletolist", "db.log"};
 
 // A receiver for the replies of the get-messages: records each message's selector and atoms.
 struct t_recorder {
@@ -100,10 +124,17 @@ std::string atoms_text(t_symbol *s, t_atom_long argc, t_atom *argv) {
   for (t_atom_long i = 0; i < argc; ++i) {
     char buf[64];
     switch (atom_gettype(argv + i)) {
-      case A_LONG: std::snprintf(buf, sizeof buf, " %ld", static_cast<long>(atom_getlong(argv + i))); break;
-      case A_FLOAT: std::snprintf(buf, sizeof buf, " %g", static_cast<double>(atom_getfloat(argv + i))); break;
-      case A_SYM: std::snprintf(buf, sizeof buf, " %s", atom_getsym(argv + i)->s_name); break;
-      default: std::snprintf(buf, sizeof buf, " ?");
+      case A_LONG:
+        std::snprintf(buf, sizeof buf, " %ld", static_cast<long>(atom_getlong(argv + i)));
+        break;
+      case A_FLOAT:
+        std::snprintf(buf, sizeof buf, " %g", static_cast<double>(atom_getfloat(argv + i)));
+        break;
+      case A_SYM:
+        std::snprintf(buf, sizeof buf, " %s", atom_getsym(argv + i)->s_name);
+        break;
+      default:
+        std::snprintf(buf, sizeof buf, " ?");
     }
     out += buf;
   }
@@ -204,12 +235,26 @@ TEST_F(Yol, EveryApplicationMessageIsRegisteredAndAccepted) {
     bool direct = false, back = false;
     for (int i = 0; i < 8 && m->m_type[i]; ++i) {
       switch (static_cast<unsigned char>(m->m_type[i])) {
-        case A_LONG: case A_DEFLONG: atom_setlong(av + ac++, 0); break;
-        case A_FLOAT: case A_DEFFLOAT: atom_setfloat(av + ac++, 0); break;
-        case A_SYM: case A_DEFSYM: atom_setsym(av + ac++, gensym("yt_nobody")); break;
-        case A_CANT: direct = true; break;
-        case A_GIMMEBACK: back = true; break;
-        default: break;
+        case A_LONG:
+        case A_DEFLONG:
+          atom_setlong(av + ac++, 0);
+          break;
+        case A_FLOAT:
+        case A_DEFFLOAT:
+          atom_setfloat(av + ac++, 0);
+          break;
+        case A_SYM:
+        case A_DEFSYM:
+          atom_setsym(av + ac++, gensym("yt_nobody"));
+          break;
+        case A_CANT:
+          direct = true;
+          break;
+        case A_GIMMEBACK:
+          back = true;
+          break;
+        default:
+          break;
       }
     }
     if (direct) continue;
@@ -253,9 +298,17 @@ TEST_F(Yol, ReferencePageMarks) {
   struct Case {
     const char *sel;
     t_atom_long undocumented;
-  } cases[] = {{"quit", 0},     {"debug", 0},      {"getenablepathcache", 0}, {"buildcollective", 0},
-               {"dspstatus", 0}, {"quitnow", 1},   {"makeamp", 1},            {"refgen", 1},
-               {"about", 1},     {"v2", 1},        {"getpattr_separator", 1}};
+  } cases[] = {{"quit", 0},
+               {"debug", 0},
+               {"getenablepathcache", 0},
+               {"buildcollective", 0},
+               {"dspstatus", 0},
+               {"quitnow", 1},
+               {"makeamp", 1},
+               {"refgen", 1},
+               {"about", 1},
+               {"v2", 1},
+               {"getpattr_separator", 1}};
   for (const auto &k : cases) EXPECT_EQ(mark(k.sel), k.undocumented) << k.sel;
   // "dspstatus" carries no mark at all
   t_object *ds = class_getmethod_object(c, gensym("dspstatus"));
@@ -272,7 +325,8 @@ TEST_F(Yol, OwnAttributes) {
   EXPECT_EQ(object_attr_usercanset(x, gensym("eventinterval")), 1);
   EXPECT_EQ(object_attr_attr_getlong(x, gensym("quitting"), gensym("invisible")), 1);
   EXPECT_EQ(object_attr_attr_getlong(x, gensym("fontpanelfontcolor"), gensym("paint")), 1);
-  EXPECT_EQ(object_attr_getsym(object_attr_get(x, gensym("fontpanelfontname")), gensym("default")), gensym("Arial"));
+  EXPECT_EQ(object_attr_getsym(object_attr_get(x, gensym("fontpanelfontname")), gensym("default")),
+            gensym("Arial"));
 
   // "eventinterval" as a message sets the attribute unchecked; "seteventinterval" checks
   send("eventinterval 0");
@@ -354,11 +408,12 @@ TEST_F(Yol, VersionWord) {
     const char *text;
     t_atom_long standalone;
     int word;
-  } cases[] = {{"4.6.3b1", 0, 0x463}, {"5.0.12b4", 0, 0x500}, {"4.6", 0, 0x460},  {nullptr, 0, 0x460},
-               {"4.6.3", 1, 0x4463},  {nullptr, 1, 0x4460}, {"7", 0, 0x700},    {"", 0, 0},
+  } cases[] = {{"4.6.3b1", 0, 0x463}, {"5.0.12b4", 0, 0x500}, {"4.6", 0, 0x460}, {nullptr, 0, 0x460},
+               {"4.6.3", 1, 0x4463},  {nullptr, 1, 0x4460},   {"7", 0, 0x700},   {"", 0, 0},
                {"1.-2.3", 0, 0x103},  {"junk", 0, 0}};
   for (const auto &k : cases)
-    EXPECT_EQ(static_cast<int>(yolapp_versionword(k.text, k.standalone)), k.word) << (k.text ? k.text : "(none)");
+    EXPECT_EQ(static_cast<int>(yolapp_versionword(k.text, k.standalone)), k.word)
+        << (k.text ? k.text : "(none)");
 }
 
 TEST_F(Yol, SerialnoStaysWithinATickAndAdvancesWithEach) {
@@ -428,7 +483,7 @@ TEST_F(Yol, SettersCheckTheirBoundsAndQueriesReply) {
     const char *msg;
     const t_uint8 *var;
     t_uint8 expect;
-  } flags[] = {{"notypeinfo 9", &g_yol_notypeinfo, 1},       {"notypeinfo 0", &g_yol_notypeinfo, 0},
+  } flags[] = {{"notypeinfo 9", &g_yol_notypeinfo, 1},         {"notypeinfo 0", &g_yol_notypeinfo, 0},
                {"macsmartquotes 3", &g_yol_macsmartquotes, 1}, {"modifiers 2", &g_yol_modpass, 1},
                {"yolinwmenu 0", &g_yol_nostatusitem, 1},       {"yolinwmenu 4", &g_yol_nostatusitem, 0},
                {"bpatcher 258", &g_yol_bpatcher_popup, 2},     {"optionsdirty", &g_yol_optionsdirty, 1}};
@@ -521,9 +576,9 @@ TEST_F(Yol, ListingsAndKernelWiredMessages) {
   send("printsymvalue yt_unbound");
   send("debug 1");
   send("debug");
-  EXPECT_EQ(cap.texts(), (std::vector<std::string>{"f1=1.000000, f2=2.500000, f3=-3.000000",
-                                                   "yt_unbound value 0 (0)", "turning on debugging",
-                                                   "turning off debugging"}));
+  EXPECT_EQ(cap.texts(),
+            (std::vector<std::string>{"f1=1.000000, f2=2.500000, f3=-3.000000", "yt_unbound value 0 (0)",
+                                      "turning on debugging", "turning off debugging"}));
 
   cap.clear();
   send("hidecursor");
@@ -561,7 +616,7 @@ TEST_F(Yol, Jargon) {
 TEST_F(Yol, MakeampWrapsAPatcherFile) {
   yoltest::TempTree tree("yolamp");
   const std::string data = "{ \"patcher\" : { } }\n";
-  for (const char *f : {"a.b.yolpat", "plain.yolpat", "empty.yolpat"}) {
+  for (const char *f : {"a.b.yolpat", "plain.yolpat", "empty.yolpat", "noext", "blocked.yolpat"}) {
     std::ofstream(tree.at(f), std::ios::binary) << (std::strcmp(f, "empty.yolpat") ? data : "");
   }
   short folder = 0;
@@ -592,9 +647,194 @@ TEST_F(Yol, MakeampWrapsAPatcherFile) {
   EXPECT_EQ(read("plain.amp"), header("iiii"));
   send("makeamp empty.yolpat");
   EXPECT_FALSE(std::ifstream(tree.at("empty.amp")).good());
+  send("makeamp m noext");  // a name without a point gets the suffix appended
+  EXPECT_EQ(read("noext.amp"), header("mmmm"));
   send("makeamp audio yt_missing.yolpat");
   EXPECT_EQ(cap.count(POST_KIND_ERROR), 0u);
+  std::filesystem::create_directory(tree.at("blocked.amp"));  // neither created nor opened
+  send("makeamp blocked.yolpat");
+  EXPECT_EQ(cap.texts(POST_KIND_ERROR), std::vector<std::string>{"Could not open blocked.amp for writing"});
+
+  // From another thread it waits for the main thread, its atoms copied.
+  std::filesystem::remove(tree.at("noext.amp"));
+  std::thread t([] { send("makeamp i noext"); });
+  t.join();
+  EXPECT_FALSE(std::filesystem::exists(tree.at("noext.amp")));
+  yol_tick();
+  EXPECT_EQ(read("noext.amp"), header("iiii"));
   path_setdefault(olddefault, 0);
+}
+
+TEST_F(Yol, DiagnosticsPostTheirLines) {
+  t_datetime d = {};
+  d.year = 2001;
+  d.month = 2;
+  d.day = 3;
+  char date[32];
+  std::snprintf(date, sizeof date, "%lx", static_cast<unsigned long>(systime_datetoseconds(&d)));
+  const struct {
+    const char *message;
+    std::string line;
+  } cases[] = {
+      {"debug 1", "turning on debugging"},
+      {"debug 0", "turning off debugging"},
+      {"goto 2 3 2001", date},
+      {"printsymvalue yt_nothing_bound", "yt_nothing_bound value 0 (0)"},
+      {"portenforce 0", "cmd 0 shift 0 option 0 ctrl 0"},
+      {"test2floats 1 2.5", "f1=1.000000, f2=2.500000"},
+      {"test3floats 1 2 3", "f1=1.000000, f2=2.000000, f3=3.000000"},
+      {"test4floats 1 2 3 4", "f1=1.000000, f2=2.000000, f3=3.000000, f4=4.000000"},
+      {"test5floats 1 2 3 4 -5", "f1=1.000000, f2=2.000000, f3=3.000000, f4=4.000000, f5=-5.000000"},
+      {"testdialog yt_cancel words", "result is 0"},
+  };
+  for (const auto &c : cases) {
+    yoltest::ConsoleCapture cap;
+    send(c.message);
+    EXPECT_EQ(cap.texts(), std::vector<std::string>{c.line}) << c.message;
+  }
+  EXPECT_EQ(g_yol_debug, 0);
+  yoltest::ConsoleCapture cap;
+  send("testdialog yt_ok words");
+  EXPECT_EQ(cap.texts(), (std::vector<std::string>{"result is 1", "and text is words typed"}));
+  cap.clear();
+  send("size");
+  EXPECT_TRUE(cap.last().find(" symbols in memory") != std::string::npos) << cap.last();
+}
+
+// The pointer hooks record what reaches the windows.
+std::vector<std::string> g_pointer;
+void pointer_hide() { g_pointer.push_back("hide"); }
+void pointer_show() { g_pointer.push_back("show"); }
+void pointer_move(t_atom_long h, t_atom_long v) {
+  g_pointer.push_back("move " + std::to_string(h) + " " + std::to_string(v));
+}
+struct PointerHooks {
+  PointerHooks() {
+    const t_yolapp_pointerhooks hooks = {pointer_hide, pointer_show, pointer_move};
+    yolapp_setpointerhooks(&hooks);
+    g_pointer.clear();
+  }
+  ~PointerHooks() { yolapp_setpointerhooks(nullptr); }
+};
+
+TEST_F(Yol, PointerAndMenuBarMessagesStayBalancedAndWaitForTheMainThread) {
+  PointerHooks hooks;
+  send("hidecursor");
+  send("hidecursor");
+  send("showcursor");
+  send("showcursor");
+  send("movecursor -5 300");
+  send("pupdate 70000 -2");  // kept to 16 bits each, as the packed point holds them
+  EXPECT_EQ(g_pointer, (std::vector<std::string>{"hide", "show", "move -5 300", "move 4464 -2"}));
+  EXPECT_EQ(g_yol_cursorvisible, 1);
+  send("hidemenubar");
+  EXPECT_EQ(sysmenu_barvisible(), 0);
+  send("showmenubar");
+  EXPECT_EQ(sysmenu_barvisible(), 1);
+
+  // From another thread they wait for the main thread's next tick, with their arguments.
+  g_pointer.clear();
+  yoltest::ConsoleCapture cap;
+  std::thread t([] {
+    send("hidecursor");
+    send("movecursor 12 34");
+    send("hidemenubar");
+    send("testdialog yt_ok later");
+  });
+  t.join();
+  EXPECT_TRUE(g_pointer.empty());
+  EXPECT_EQ(sysmenu_barvisible(), 1);
+  EXPECT_EQ(cap.count(), 0u);
+  yol_tick();
+  EXPECT_EQ(g_pointer, (std::vector<std::string>{"hide", "move 12 34"}));
+  EXPECT_EQ(sysmenu_barvisible(), 0);
+  EXPECT_EQ(cap.texts(), (std::vector<std::string>{"result is 1", "and text is later typed"}));
+  send("showcursor");
+  send("showmenubar");
+}
+
+TEST_F(Yol, RetiredCallsPostWhatTheyNoLongerDo) {
+  const struct {
+    short which;
+    const char *line;  // null: nothing posted
+  } cursors[] = {{0, nullptr},
+                 {11, nullptr},
+                 {-1, nullptr},
+                 {1, "arrowcursor: not supported"},
+                 {7, "blankcursor: not supported"},
+                 {10, "diaggrowcursor: not supported"}};
+  for (const auto &c : cursors) {
+    yoltest::ConsoleCapture cap;
+    wind_setcursor(c.which);
+    EXPECT_EQ(cap.texts(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.which;
+    if (c.line) {
+      EXPECT_EQ(cap.count(POST_KIND_BUG), 1u) << c.which;
+    }
+  }
+  yoltest::ConsoleCapture cap;
+  drawstr(nullptr);
+  drawstr(nullptr);
+  plug_setloopfun(nullptr);
+  hilite_clearall(nullptr);
+  hilite_settarget(nullptr);
+  notify_free(recorder_);
+  GWorldFromPict(nullptr);
+  appbuilder_register(gensym("midisupport"), nullptr);
+  appbuilder_keyword(gensym("patcher"), gensym("/a/b.yolpat"));
+  EXPECT_EQ(cap.texts(POST_KIND_BUG),
+            (std::vector<std::string>{"drawstr: no longer supported", "drawstr: no longer supported",
+                                      "plug_setloopfun: no longer supported in yol 5."}));
+  for (const auto &line : cap.lines()) EXPECT_EQ(line.object, nullptr);
+  cap.clear();
+  inspector_open(recorder_, nullptr, nullptr);
+  ASSERT_EQ(cap.lines().size(), 1u);
+  EXPECT_EQ(cap.lines()[0].kind, POST_KIND_POST);
+  EXPECT_EQ(cap.lines()[0].object, recorder_);
+  EXPECT_EQ(cap.lines()[0].text, "inspector_open() no longer supported");
+
+  // Each caution alert first says that its pointer call is not supported.
+  cap.clear();
+  advise("yt question");
+  EXPECT_EQ(cap.texts(POST_KIND_BUG), std::vector<std::string>{"nocursor: not supported"});
+
+  unsigned char world[8] = {1, 2, 3, 4, 5, 6, 7, 8}, port[8] = {};
+  EXPECT_EQ(CopyFromGWorld(world, port), nullptr);
+  EXPECT_EQ(port[0] + port[7], 0);
+  EXPECT_EQ(world[7], 8);
+
+  PointerHooks hooks;
+  movecursor(movecursor_pack(-5, 300));
+  movecursor(movecursor_pack(32767, -32768));
+  EXPECT_EQ(g_pointer, (std::vector<std::string>{"move -5 300", "move 32767 -32768"}));
+}
+
+TEST_F(Yol, JargonShowsDefinedTermsInTheClueWindow) {
+  send("killjargon");
+  send("definejargon yt_bpm beats per minute");
+  g_tools.clear();
+  send("jargon yt_undefined");  // unchanged
+  send("jargon yt_bpm");
+  send("jargon clear");
+  send("jargon 5");
+  EXPECT_EQ(g_tools, (std::vector<std::string>{"clue -1 [yt_bpm] [beats per minute]", "clue -1 [] []",
+                                               "clue -1 [] []"}));
+  send("killjargon");
+  g_tools.clear();
+  send("jargon yt_bpm");
+  EXPECT_TRUE(g_tools.empty());
+  send("favoritefont Courier");
+  EXPECT_EQ(g_tools, std::vector<std::string>{"favorite Courier"});
+}
+
+TEST_F(Yol, SeparatorAndAudioStatus) {
+  EXPECT_STREQ(static_cast<const char *>(object_method(app(), gensym("getpattr_separator"))), "::");
+  yol_pattr_separator(yolapp_receiver(), gensym("osc"));
+  EXPECT_STREQ(g_pattr_separator, "/");
+  yol_pattr_separator(yolapp_receiver(), nullptr);
+  EXPECT_STREQ(g_pattr_separator, "::");
+  // Without the audio extension there is no "dsp" object, and none is left bound after the try.
+  send("dspstatus");
+  EXPECT_EQ(gensym("dsp")->s_thing, nullptr);
 }
 
 }  // namespace
