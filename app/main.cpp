@@ -5,6 +5,7 @@
 #include "app_internal.h"
 #include "clipboard_ui.h"
 #include "keyboard_ui.h"
+#include "oldwindow_ui.h"
 #include "pointer_ui.h"
 #include "sketch/sketch.h"
 #include "yol/ext_object.h"
@@ -22,8 +23,9 @@ class YolApplication : public juce::JUCEApplication {
       yolui::install_keyboard();  // without a display every key reads as up
       yolui::install_pointer();   // and the pointer neither hides nor moves
     }
-    sketch_install();          // the drawing object's set-up joins the object extensions' start-up
-    jpatcherlib_ui_install();  // the user-interface steps of start-up
+    yolui::install_oldwindows();  // the grow box of old windows paints through the toolkit
+    sketch_install();             // the drawing object's set-up joins the object extensions' start-up
+    jpatcherlib_ui_install();     // the user-interface steps of start-up
     yol_startup();
     yolapplication_initclass();
     t_yolapplication *x = yolapplication_instance();
