@@ -51,10 +51,8 @@ class YolApplication : public juce::JUCEApplication {
   }
   // The application receiver object defers the request to the main thread and runs wind_quit.
   void systemRequestedQuit() override {
-    if (t_object *yol = gensym("yol")->s_thing)
-      object_method(yol, gensym("quit"));
-    else
-      quit();
+    if (t_object *yol = gensym("yol")->s_thing) object_method(yol, gensym("quit"));
+    else quit();
   }
 };
 

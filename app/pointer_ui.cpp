@@ -1,5 +1,5 @@
 // The pointer over the toolkit: hidden by giving every top-level window no pointer (each keeps the
-// pointer it had, to get it back), moved with the desktop's mouse position.
+// pointer it had, to get it back), moved by the mouse utilities.
 #include "pointer_ui.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "yol/ext_retired.h"
+#include "yol/jgraphics_utils.h"
 
 namespace yolui {
 
@@ -21,9 +22,7 @@ std::vector<Hidden> &hidden() {
   return h;
 }
 
-void move(t_atom_long h, t_atom_long v) {
-  juce::Desktop::setMousePosition({static_cast<int>(h), static_cast<int>(v)});
-}
+void move(t_atom_long h, t_atom_long v) { jmouse_setposition_global(h, v); }
 
 }  // namespace
 

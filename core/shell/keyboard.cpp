@@ -18,8 +18,6 @@
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 
-// The retired pointer call, which moves the mouse pointer (vertical in the high 16 bits).
-
 namespace {
 
 std::atomic<t_keyboard_statefn> s_state{nullptr};

@@ -28,59 +28,15 @@ t_yolobject *s_instance = nullptr;
 t_yolapp_quithook s_quithook = nullptr;
 
 // The messages that generated reference pages show.
-const char *const kDocumented[] = {"debug",
-                                   "size",
-                                   "preempt",
-                                   "checkpreempt",
-                                   "pupdate",
-                                   "quit",
-                                   "clean",
-                                   "interval",
-                                   "sendinterval",
-                                   "hidemenubar",
-                                   "showmenubar",
-                                   "yolinwmenu",
-                                   "paths",
-                                   "externs",
-                                   "refresh",
-                                   "sendapppath",
-                                   "setsleep",
-                                   "getsleep",
-                                   "seteventinterval",
-                                   "geteventinterval",
-                                   "setslop",
-                                   "getslop",
-                                   "setpollthrottle",
-                                   "getpollthrottle",
-                                   "setqueuethrottle",
-                                   "getqueuethrottle",
-                                   "objectfile",
-                                   "fileformat",
-                                   "midi",
-                                   "system",
-                                   "getsystem",
-                                   "runtime",
-                                   "getruntime",
-                                   "notypeinfo",
-                                   "launchbrowser",
-                                   "htmlref",
-                                   "refreshrate",
-                                   "getrefreshrate",
-                                   "enablerefresh",
-                                   "getenablerefresh",
-                                   "setdefaultpatcherwidth",
-                                   "getdefaultpatcherwidth",
-                                   "setdefaultpatcherheight",
-                                   "getdefaultpatcherheight",
-                                   "hidecursor",
-                                   "showcursor",
-                                   "openfile",
-                                   "closefile",
-                                   "buildcollective",
-                                   "fixwidthratio",
-                                   "getfixwidthratio",
-                                   "enablepathcache",
-                                   "getenablepathcache"};
+const char *const kDocumented[] = {
+    "debug", "size", "preempt", "checkpreempt", "pupdate", "quit", "clean", "interval", "sendinterval",
+    "hidemenubar", "showmenubar", "yolinwmenu", "paths", "externs", "refresh", "sendapppath", "setsleep",
+    "getsleep", "seteventinterval", "geteventinterval", "setslop", "getslop", "setpollthrottle",
+    "getpollthrottle", "setqueuethrottle", "getqueuethrottle", "objectfile", "fileformat", "midi", "system",
+    "getsystem", "runtime", "getruntime", "notypeinfo", "launchbrowser", "htmlref", "refreshrate",
+    "getrefreshrate", "enablerefresh", "getenablerefresh", "setdefaultpatcherwidth", "getdefaultpatcherwidth",
+    "setdefaultpatcherheight", "getdefaultpatcherheight", "hidecursor", "showcursor", "openfile", "closefile",
+    "buildcollective", "fixwidthratio", "getfixwidthratio", "enablepathcache", "getenablepathcache"};
 
 void set_undocumented(t_class *c, const char *selector, const char *value) {
   auto *methods = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("methods")));
@@ -124,19 +80,15 @@ void add_attributes(t_class *c) {
            attr_offset_new("fontpanelfontface", gensym("char"), locked, nullptr, nullptr,
                            offsetof(t_yolobject, fontpanelfontface)),
            "fontpanelfontface", "char", "0");
-  add_attr(
-      c,
-      attr_offset_array_new("fontpanelfontcolor", gensym("float64"), 4, locked, nullptr,
-                            yol_method(yol_attr_setfontcolor), 0, offsetof(t_yolobject, fontpanelfontcolor)),
-      "fontpanelfontcolor", "float64", "0. 0. 0. 1.");
-  class_attr_addattr_parse(c, "fontpanelfontcolor", "paint", gensym("long"), 0, "1");
-  add_attr(
-      c,
-      attr_offset_new("quitting", gensym("long"), locked, nullptr, nullptr, offsetof(t_yolobject, quitting)),
-      "quitting", "long", "0");
   add_attr(c,
-           attr_offset_new("eventinterval", gensym("long"), 0, nullptr, nullptr,
-                           offsetof(t_yolobject, eventinterval)),
+           attr_offset_array_new("fontpanelfontcolor", gensym("float64"), 4, locked, nullptr,
+                                 yol_method(yol_attr_setfontcolor), 0,
+                                 offsetof(t_yolobject, fontpanelfontcolor)),
+           "fontpanelfontcolor", "float64", "0. 0. 0. 1.");
+  class_attr_addattr_parse(c, "fontpanelfontcolor", "paint", gensym("long"), 0, "1");
+  add_attr(c, attr_offset_new("quitting", gensym("long"), locked, nullptr, nullptr, offsetof(t_yolobject, quitting)),
+           "quitting", "long", "0");
+  add_attr(c, attr_offset_new("eventinterval", gensym("long"), 0, nullptr, nullptr, offsetof(t_yolobject, eventinterval)),
            "eventinterval", "long", nullptr);
 }
 

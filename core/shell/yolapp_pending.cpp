@@ -23,10 +23,10 @@ void *fonts_fontinfo(Y *x, L number, S *name) {  // a font number and name into 
 }
 
 // ---- Documentation ----
-GIMME(doc_showdoc_pending)     // the documentation window on a page
-GIMME(doc_openweb_pending)     // a web-view window
-GIMME(doc_page_pending)        // "%s.%s.xml" pages of the vignettes and tutorials
-GIMME(doc_doctesting_pending)  // the version page of the maker's web server
+GIMME(doc_showdoc_pending)                // the documentation window on a page
+GIMME(doc_openweb_pending)                // a web-view window
+GIMME(doc_page_pending)                   // "%s.%s.xml" pages of the vignettes and tutorials
+GIMME(doc_doctesting_pending)             // the version page of the maker's web server
 
 // ---- Accepted with no effect ----
 // Each answers 0: a handler's answer is what a loaded text file's last line comes to.
@@ -42,6 +42,7 @@ GIMME(noeffect_list)
 #undef GIMME
 
 }  // namespace
+
 
 #define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel __VA_OPT__(, ) __VA_ARGS__, 0)
 
@@ -67,18 +68,17 @@ void yolapp_addpending(t_class *c) {
   M(doc_showdoc_pending, "showdoc", A_GIMME);
   M(doc_showdoc_pending, "opendoc", A_GIMME);
   M(doc_openweb_pending, "openweb", A_GIMME);
-  for (const char *sel :
-       {"docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex"})
+  for (const char *sel : {"docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex"})
     M(doc_page_pending, sel, A_GIMME);
   M(doc_doctesting_pending, "doctesting", A_GIMME);
 }
 
 void yolapp_addnoeffect(t_class *c) {
-  for (const char *sel : {"v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans",
-                          "db.reset", "db.update"})
+  for (const char *sel : {"v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset",
+                          "db.update"})
     M(noeffect, sel);
-  for (const char *sel :
-       {"int", "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep", "db.disable"})
+  for (const char *sel : {"int", "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep",
+                          "db.disable"})
     M(noeffect_long, sel, A_LONG);
   M(noeffect_long, "stop", A_DEFLONG);
   for (const char *sel : {"setyolwindowsize", "setfinderwindowsize", "setcollwindowsize"})
@@ -90,45 +90,14 @@ void yolapp_addnoeffect(t_class *c) {
   M(noeffect_symsym, "buildcollective", A_SYM, A_DEFSYM);
   M(noeffect_direct, "listskinfiles", A_CANT);
   M(noeffect_direct, "listfonts", A_CANT);
-  for (const char *sel : {"removeallwiretaps",
-                          "newfilebrowser",
-                          "showdebugger",
-                          "showwiretaps",
-                          "showmatrixprobe",
-                          "showclue",
-                          "refgen",
-                          "ref_generate",
-                          "install",
-                          "newpatcher",
-                          "newjpatcher",
-                          "newtable",
-                          "newtimeline",
-                          "template",
-                          "newfromclipboard",
-                          "traceenable",
-                          "tracedisable",
-                          "tracestep",
-                          "tracecontinue",
-                          "traceabort",
-                          "tracepause",
-                          "showfloatinspector",
-                          "hidefloatinspector",
-                          "cascade",
-                          "tilehorizontally",
-                          "tilevertically",
-                          "restoreall",
-                          "debugpanel",
-                          "filepreferences",
-                          "defaults",
-                          "db.filter",
-                          "db.object_addinternal",
-                          "db.addobjectmetadata",
-                          "db.addmetadata",
-                          "db.exportmetadata",
-                          "db.importmetadata",
-                          "db.addezquerytolist",
-                          "db.addqueryfiletolist",
-                          "db.log"})
+  for (const char *sel :
+       {"removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe", "showclue", "refgen",
+        "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline", "template",
+        "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort", "tracepause",
+        "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically", "restoreall",
+        "debugpanel", "filepreferences", "defaults", "db.filter", "db.object_addinternal", "db.addobjectmetadata",
+        "db.addmetadata", "db.exportmetadata", "db.importmetadata", "db.addezquerytolist", "db.addqueryfiletolist",
+        "db.log"})
     M(noeffect_list, sel, A_GIMME);
 }
 

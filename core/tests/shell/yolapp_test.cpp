@@ -64,54 +64,52 @@ namespace {
 // Every message the application receiver object registers.
 const char *const kSelectors[] = {
     // lifecycle and diagnostics
-    "quit", "quitnow", "clean", "debug", "size", "counter", "reset", "set", "goto", "printsymvalue",
-    "takedump", "printqueue", "within_freeobject", "setcontext", "usecontext", "test2floats", "test3floats",
-    "test4floats", "test5floats", "testdialog", "portenforce",
+    "quit", "quitnow", "clean", "debug", "size", "counter", "reset", "set", "goto", "printsymvalue", "takedump",
+    "printqueue", "within_freeobject", "setcontext", "usecontext", "test2floats", "test3floats", "test4floats",
+    "test5floats", "testdialog", "portenforce",
     // scheduler, timing and runtime queries
     "preempt", "checkpreempt", "interval", "sendinterval", "setsleep", "getsleep", "seteventinterval",
     "geteventinterval", "setslop", "getslop", "setpollthrottle", "getpollthrottle", "setqueuethrottle",
-    "getqueuethrottle", "refreshrate", "getrefreshrate", "enablerefresh", "getenablerefresh", "refresh",
-    "system", "getsystem", "runtime", "getruntime", "midi", "midilist", "dspstatus",
+    "getqueuethrottle", "refreshrate", "getrefreshrate", "enablerefresh", "getenablerefresh", "refresh", "system",
+    "getsystem", "runtime", "getruntime", "midi", "midilist", "dspstatus",
     // editing, display and file settings
     "autoboxedit", "autoboxedit_patching", "autoboxedit_presentation", "selecttextonclick_patching",
-    "selecttextonclick_presentation", "getautoboxedit", "getautoboxedit_patching",
-    "getautoboxedit_presentation", "getselecttextonclick_patching", "getselecttextonclick_presentation",
-    "fixwidthratio", "getfixwidthratio", "getimportfontscale", "setdefaultpatcherwidth",
-    "getdefaultpatcherwidth", "setdefaultpatcherheight", "getdefaultpatcherheight", "setmirrortoconsole",
-    "getmirrortoconsole", "setdlgtofilepath", "getsetdlgtofilepath", "getenablepathcache", "notypeinfo",
-    "macsmartquotes", "modifiers", "bpatcher", "yolinwmenu", "setoption", "optionsdirty", "newobjectlist",
-    "snaptogrid", "boxcolor", "getboxcolor", "favoritefont", "fontmap", "genericfontmap", "savefontmap",
-    "genericsavefontmap", "fontinfo",
+    "selecttextonclick_presentation", "getautoboxedit", "getautoboxedit_patching", "getautoboxedit_presentation",
+    "getselecttextonclick_patching", "getselecttextonclick_presentation", "fixwidthratio", "getfixwidthratio",
+    "getimportfontscale", "setdefaultpatcherwidth", "getdefaultpatcherwidth", "setdefaultpatcherheight",
+    "getdefaultpatcherheight", "setmirrortoconsole", "getmirrortoconsole", "setdlgtofilepath",
+    "getsetdlgtofilepath", "getenablepathcache", "notypeinfo", "macsmartquotes", "modifiers", "bpatcher",
+    "yolinwmenu", "setoption", "optionsdirty", "newobjectlist", "snaptogrid", "boxcolor", "getboxcolor",
+    "favoritefont", "fontmap", "genericfontmap", "savefontmap", "genericsavefontmap", "fontinfo",
     // screen, cursor and menu bar
     "hidemenubar", "showmenubar", "hidecursor", "showcursor", "movecursor", "pupdate",
     // files, paths, formats and plug-ins
-    "openfile", "openfilefront", "closefile", "tinge", "showtinge", "notify", "paths", "externs",
-    "setsearchpath", "setsearchpath_nonrecursive", "sethelppath", "sendapppath", "pathtest", "setdialogpath",
-    "objectfile", "fileformat", "definesniffer", "formats", "definekind", "dumpkinds", "oblist", "findertest",
-    "dumpxpcolls", "recentfile", "userprefcfminstall", "disablecfmobjects",
+    "openfile", "openfilefront", "closefile", "tinge", "showtinge", "notify", "paths", "externs", "setsearchpath",
+    "setsearchpath_nonrecursive", "sethelppath", "sendapppath", "pathtest", "setdialogpath", "objectfile",
+    "fileformat", "definesniffer", "formats", "definekind", "dumpkinds", "oblist", "findertest", "dumpxpcolls",
+    "recentfile", "userprefcfminstall", "disablecfmobjects",
     // web and reference pages
     "launch_browser", "launchbrowser", "html_ref", "htmlref",
     // menu commands
     "newtext", "runtime_newtext", "about", "open", "jopen", "openastext", "openrecent", "midisetup", "resume",
-    "preferences", "editor", "extra", "shortcut", "definecommand", "lookupcommand", "updatecommand",
-    "updatemenu", "listrecent", "listtemplates", "listcolors", "listeditors", "listextras", "listclippings",
-    "listwindows", "hidesubs", "yolwindow", "window", "closeall", "minimizeall", "bringalltofront", "showdoc",
-    "opendoc", "openweb", "docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex",
-    "pelindex", "doctesting",
+    "preferences", "editor", "extra", "shortcut", "definecommand", "lookupcommand", "updatecommand", "updatemenu",
+    "listrecent", "listtemplates", "listcolors", "listeditors", "listextras", "listclippings", "listwindows",
+    "hidesubs", "yolwindow", "window", "closeall", "minimizeall", "bringalltofront", "showdoc", "opendoc", "openweb",
+    "docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex", "doctesting",
     // other messages
     "jargon", "definejargon", "killjargon", "makeamp", "getpattr_separator",
     // accepted with no effect
-    "v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset", "db.update",
-    "int", "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep", "db.disable",
-    "stop", "setyolwindowsize", "setfinderwindowsize", "setcollwindowsize", "importfontscale",
-    "getfloatyolwindow", "fontinfomake", "fontinfomakecode", "db.object_typed", "setactionpath",
-    "buildcollective", "listskinfiles", "listfonts", "removeallwiretaps", "newfilebrowser", "showdebugger",
-    "showwiretaps", "showmatrixprobe", "showclue", "refgen", "ref_generate", "install", "newpatcher",
-    "newjpatcher", "newtable", "newtimeline", "template", "newfromclipboard", "traceenable", "tracedisable",
-    "tracestep", "tracecontinue", "traceabort", "tracepause", "showfloatinspector", "hidefloatinspector",
-    "cascade", "tilehorizontally", "tilevertically", "restoreall", "debugpanel", "filepreferences",
-    "defaults", "db.filter", "db.object_addinternal", "db.addobjectmetadata", "db.addmetadata",
-    "db.exportmetadata", "db.importmetadata", "db.addezquerytolist", "db.addqueryfiletolist", "db.log"};
+    "v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset", "db.update", "int",
+    "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep", "db.disable", "stop",
+    "setyolwindowsize", "setfinderwindowsize", "setcollwindowsize", "importfontscale", "getfloatyolwindow",
+    "fontinfomake", "fontinfomakecode", "db.object_typed", "setactionpath", "buildcollective", "listskinfiles",
+    "listfonts", "removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe",
+    "showclue", "refgen", "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline",
+    "template", "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort",
+    "tracepause", "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically",
+    "restoreall", "debugpanel", "filepreferences", "defaults", "db.filter", "db.object_addinternal",
+    "db.addobjectmetadata", "db.addmetadata", "db.exportmetadata", "db.importmetadata", "db.addezquerytolist",
+    "db.addqueryfiletolist", "db.log"};
 
 // A receiver for the replies of the get-messages: records each message's selector and atoms.
 struct t_recorder {
@@ -124,17 +122,10 @@ std::string atoms_text(t_symbol *s, t_atom_long argc, t_atom *argv) {
   for (t_atom_long i = 0; i < argc; ++i) {
     char buf[64];
     switch (atom_gettype(argv + i)) {
-      case A_LONG:
-        std::snprintf(buf, sizeof buf, " %ld", static_cast<long>(atom_getlong(argv + i)));
-        break;
-      case A_FLOAT:
-        std::snprintf(buf, sizeof buf, " %g", static_cast<double>(atom_getfloat(argv + i)));
-        break;
-      case A_SYM:
-        std::snprintf(buf, sizeof buf, " %s", atom_getsym(argv + i)->s_name);
-        break;
-      default:
-        std::snprintf(buf, sizeof buf, " ?");
+      case A_LONG: std::snprintf(buf, sizeof buf, " %ld", static_cast<long>(atom_getlong(argv + i))); break;
+      case A_FLOAT: std::snprintf(buf, sizeof buf, " %g", static_cast<double>(atom_getfloat(argv + i))); break;
+      case A_SYM: std::snprintf(buf, sizeof buf, " %s", atom_getsym(argv + i)->s_name); break;
+      default: std::snprintf(buf, sizeof buf, " ?");
     }
     out += buf;
   }
@@ -235,26 +226,12 @@ TEST_F(Yol, EveryApplicationMessageIsRegisteredAndAccepted) {
     bool direct = false, back = false;
     for (int i = 0; i < 8 && m->m_type[i]; ++i) {
       switch (static_cast<unsigned char>(m->m_type[i])) {
-        case A_LONG:
-        case A_DEFLONG:
-          atom_setlong(av + ac++, 0);
-          break;
-        case A_FLOAT:
-        case A_DEFFLOAT:
-          atom_setfloat(av + ac++, 0);
-          break;
-        case A_SYM:
-        case A_DEFSYM:
-          atom_setsym(av + ac++, gensym("yt_nobody"));
-          break;
-        case A_CANT:
-          direct = true;
-          break;
-        case A_GIMMEBACK:
-          back = true;
-          break;
-        default:
-          break;
+        case A_LONG: case A_DEFLONG: atom_setlong(av + ac++, 0); break;
+        case A_FLOAT: case A_DEFFLOAT: atom_setfloat(av + ac++, 0); break;
+        case A_SYM: case A_DEFSYM: atom_setsym(av + ac++, gensym("yt_nobody")); break;
+        case A_CANT: direct = true; break;
+        case A_GIMMEBACK: back = true; break;
+        default: break;
       }
     }
     if (direct) continue;
@@ -298,17 +275,9 @@ TEST_F(Yol, ReferencePageMarks) {
   struct Case {
     const char *sel;
     t_atom_long undocumented;
-  } cases[] = {{"quit", 0},
-               {"debug", 0},
-               {"getenablepathcache", 0},
-               {"buildcollective", 0},
-               {"dspstatus", 0},
-               {"quitnow", 1},
-               {"makeamp", 1},
-               {"refgen", 1},
-               {"about", 1},
-               {"v2", 1},
-               {"getpattr_separator", 1}};
+  } cases[] = {{"quit", 0},     {"debug", 0},      {"getenablepathcache", 0}, {"buildcollective", 0},
+               {"dspstatus", 0}, {"quitnow", 1},   {"makeamp", 1},            {"refgen", 1},
+               {"about", 1},     {"v2", 1},        {"getpattr_separator", 1}};
   for (const auto &k : cases) EXPECT_EQ(mark(k.sel), k.undocumented) << k.sel;
   // "dspstatus" carries no mark at all
   t_object *ds = class_getmethod_object(c, gensym("dspstatus"));
@@ -325,8 +294,7 @@ TEST_F(Yol, OwnAttributes) {
   EXPECT_EQ(object_attr_usercanset(x, gensym("eventinterval")), 1);
   EXPECT_EQ(object_attr_attr_getlong(x, gensym("quitting"), gensym("invisible")), 1);
   EXPECT_EQ(object_attr_attr_getlong(x, gensym("fontpanelfontcolor"), gensym("paint")), 1);
-  EXPECT_EQ(object_attr_getsym(object_attr_get(x, gensym("fontpanelfontname")), gensym("default")),
-            gensym("Arial"));
+  EXPECT_EQ(object_attr_getsym(object_attr_get(x, gensym("fontpanelfontname")), gensym("default")), gensym("Arial"));
 
   // "eventinterval" as a message sets the attribute unchecked; "seteventinterval" checks
   send("eventinterval 0");
@@ -408,12 +376,11 @@ TEST_F(Yol, VersionWord) {
     const char *text;
     t_atom_long standalone;
     int word;
-  } cases[] = {{"4.6.3b1", 0, 0x463}, {"5.0.12b4", 0, 0x500}, {"4.6", 0, 0x460}, {nullptr, 0, 0x460},
-               {"4.6.3", 1, 0x4463},  {nullptr, 1, 0x4460},   {"7", 0, 0x700},   {"", 0, 0},
+  } cases[] = {{"4.6.3b1", 0, 0x463}, {"5.0.12b4", 0, 0x500}, {"4.6", 0, 0x460},  {nullptr, 0, 0x460},
+               {"4.6.3", 1, 0x4463},  {nullptr, 1, 0x4460}, {"7", 0, 0x700},    {"", 0, 0},
                {"1.-2.3", 0, 0x103},  {"junk", 0, 0}};
   for (const auto &k : cases)
-    EXPECT_EQ(static_cast<int>(yolapp_versionword(k.text, k.standalone)), k.word)
-        << (k.text ? k.text : "(none)");
+    EXPECT_EQ(static_cast<int>(yolapp_versionword(k.text, k.standalone)), k.word) << (k.text ? k.text : "(none)");
 }
 
 TEST_F(Yol, SerialnoStaysWithinATickAndAdvancesWithEach) {
@@ -483,7 +450,7 @@ TEST_F(Yol, SettersCheckTheirBoundsAndQueriesReply) {
     const char *msg;
     const t_uint8 *var;
     t_uint8 expect;
-  } flags[] = {{"notypeinfo 9", &g_yol_notypeinfo, 1},         {"notypeinfo 0", &g_yol_notypeinfo, 0},
+  } flags[] = {{"notypeinfo 9", &g_yol_notypeinfo, 1},       {"notypeinfo 0", &g_yol_notypeinfo, 0},
                {"macsmartquotes 3", &g_yol_macsmartquotes, 1}, {"modifiers 2", &g_yol_modpass, 1},
                {"yolinwmenu 0", &g_yol_nostatusitem, 1},       {"yolinwmenu 4", &g_yol_nostatusitem, 0},
                {"bpatcher 258", &g_yol_bpatcher_popup, 2},     {"optionsdirty", &g_yol_optionsdirty, 1}};
@@ -576,9 +543,9 @@ TEST_F(Yol, ListingsAndKernelWiredMessages) {
   send("printsymvalue yt_unbound");
   send("debug 1");
   send("debug");
-  EXPECT_EQ(cap.texts(),
-            (std::vector<std::string>{"f1=1.000000, f2=2.500000, f3=-3.000000", "yt_unbound value 0 (0)",
-                                      "turning on debugging", "turning off debugging"}));
+  EXPECT_EQ(cap.texts(), (std::vector<std::string>{"f1=1.000000, f2=2.500000, f3=-3.000000",
+                                                   "yt_unbound value 0 (0)", "turning on debugging",
+                                                   "turning off debugging"}));
 
   cap.clear();
   send("hidecursor");
