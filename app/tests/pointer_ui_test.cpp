@@ -4,17 +4,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "pointer_ui.h"
 #include "yol/ext_retired.h"
+#include "yol/jpatcherlib_ui.h"
 
 namespace {
 
 TEST(PointerUi, HiddenInEveryWindowAndBackAsEachHadIt) {
-  const char *display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
+  jpatcherlib_ui_decidedisplay();  // before the toolkit's desktop is touched
+  if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
   juce::ScopedJuceInitialiser_GUI gui;
   auto a = std::make_unique<juce::TopLevelWindow>("a", false);
   auto b = std::make_unique<juce::TopLevelWindow>("b", false);
