@@ -66,7 +66,7 @@ static_assert(sizeof(Slot) == 40, "a slot is 40 bytes");
 constexpr t_uint32 kSegShift = 2;
 constexpr t_uint32 kMaxSegments = 26;
 // Up to this many slots in use a look-up scans them; beyond, a hash index finds the key.
-constexpr t_uint32 kScanned = 16;
+constexpr t_uint32 kScanned = 8;
 // The slots a dictionary made empty has in its own block.
 constexpr t_uint32 kFirstSlots = 4;
 
@@ -431,11 +431,18 @@ t_uint32 find_slot(t_dictionary *d, const t_symbol *key) {
   }
   const t_uint32 n = d->used;
   const t_uint32 own = n < d->own ? n : d->own;
-  Slot *s = own_slots(d);
+  const Slot *s = own_slots(d);
   for (t_uint32 i = 0; i < own; ++i)
     if (s[i].key == key) return i;
-  for (t_uint32 i = own; i < n; ++i)
-    if (slot_at(d, i)->key == key) return i;
+  // The segments one after another, each as a plain array.
+  t_uint32 base = own;
+  for (t_uint32 j = 0; base < n; ++j) {
+    const Slot *seg = d->ext->segs[j];
+    const t_uint32 size = std::min(n - base, t_uint32(1) << (j + kSegShift));
+    for (t_uint32 k = 0; k < size; ++k)
+      if (seg[k].key == key) return base + k;
+    base += size;
+  }
   return kNil;
 }
 

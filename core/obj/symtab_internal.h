@@ -65,4 +65,27 @@ void common_symbols_init(void);
 
 YOL_END_C
 
+#ifdef __cplusplus
+#include <cstddef>
+
+// A text known when the program is built, as a template argument.
+template <std::size_t N>
+struct SymbolText {
+  char text[N];
+  consteval SymbolText(const char (&s)[N]) {  // NOLINT: made from a literal on purpose
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+  consteval bool local() const { return N > 3 && text[0] == '-' && text[1] == '-' && text[2] == '-'; }
+};
+
+// The symbol of a literal text, looked up once at each place that names it (symbols are never
+// freed). A local name ("---" first) has no such symbol: what it stands for depends on the context.
+template <SymbolText T>
+inline t_symbol *literal_symbol() {
+  static_assert(!T.local(), "a local name is looked up each time");
+  static t_symbol *const s = gensym(T.text);
+  return s;
+}
+#endif
+
 #endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "obj/outlet_internal.h"
+#include "obj/symtab_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -31,8 +32,6 @@ extern "C" void jpatcher_connectpvars(t_jpatcher *x, t_symbol *name) __attribute
 extern "C" void jpatcher_disconnectpvars(t_jpatcher *x, t_symbol *name) __attribute__((weak));
 
 namespace {
-
-t_symbol *sym(const char *s) { return gensym(s); }
 
 t_jpatcher *P(t_object *p) { return reinterpret_cast<t_jpatcher *>(p); }
 t_jbox *B(t_object *b) { return reinterpret_cast<t_jbox *>(b); }
@@ -68,25 +67,27 @@ t_dictionary *as_dictionary(const t_atom *a) {
 t_object *resolve_line_moniker(t_jpatcher *x, t_dictionary *d) {
   t_symbol *id1 = nullptr, *id2 = nullptr;
   t_atom_long out = 0, in = 0;
-  if (dictionary_getsym(d, sym("box1"), &id1) || dictionary_getsym(d, sym("box2"), &id2)) return nullptr;
-  dictionary_getlong(d, sym("outletnum"), &out);
-  dictionary_getlong(d, sym("inletnum"), &in);
+  if (dictionary_getsym(d, literal_symbol<"box1">(), &id1) ||
+      dictionary_getsym(d, literal_symbol<"box2">(), &id2))
+    return nullptr;
+  dictionary_getlong(d, literal_symbol<"outletnum">(), &out);
+  dictionary_getlong(d, literal_symbol<"inletnum">(), &in);
   t_object *b1 = jpatcher_getboxfromid(x, id1), *b2 = jpatcher_getboxfromid(x, id2);
   return b1 && b2 ? jpatcher_getpatchline(x, b1, out, b2, in) : nullptr;
 }
 
 t_object *resolve_moniker(t_jpatcher *x, t_dictionary *d) {
   t_symbol *type = nullptr;
-  if (dictionary_getsym(d, sym("type"), &type) || !type) return nullptr;
-  if (type == sym("jbox")) {
+  if (dictionary_getsym(d, literal_symbol<"type">(), &type) || !type) return nullptr;
+  if (type == literal_symbol<"jbox">()) {
     t_symbol *id = nullptr;
-    if (dictionary_getsym(d, sym("id"), &id) || !id) return nullptr;
+    if (dictionary_getsym(d, literal_symbol<"id">(), &id) || !id) return nullptr;
     t_object *box = jpatcher_getboxfromid(x, id);
     t_atom_long firstin = 0;
-    dictionary_getdeflong(d, sym("isfirstin"), &firstin, 0);
+    dictionary_getdeflong(d, literal_symbol<"isfirstin">(), &firstin, 0);
     return box && firstin ? jbox_get_object(box) : box;
   }
-  if (type == sym("jpatchline")) return resolve_line_moniker(x, d);
+  if (type == literal_symbol<"jpatchline">()) return resolve_line_moniker(x, d);
   return nullptr;
 }
 
@@ -120,7 +121,7 @@ std::unordered_map<t_object *, TingeState> s_tinge;
 void tinge(t_jpatcher *x, t_object *view, bool keep) {
   t_atom_long ac = 0;
   t_atom *av = nullptr;
-  object_attr_getvalueof(view, sym("selectedboxes"), &ac, &av);
+  object_attr_getvalueof(view, literal_symbol<"selectedboxes">(), &ac, &av);
   char presentation = patcherview_get_presentation(view);
   std::vector<t_object *> others;
   for (t_object *v : items<t_object>(x->p_views))
@@ -128,8 +129,9 @@ void tinge(t_jpatcher *x, t_object *view, bool keep) {
       others.push_back(v);
   if (!others.empty() && ac > 0) {
     for (t_object *v : others) {
-      void *r = object_method(v, sym("tinge"), reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av,
-                              nullptr, nullptr, reinterpret_cast<void *>(static_cast<t_ptr_int>(keep)));
+      void *r =
+          object_method(v, literal_symbol<"tinge">(), reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)),
+                        av, nullptr, nullptr, reinterpret_cast<void *>(static_cast<t_ptr_int>(keep)));
       if (keep) s_tinge[reinterpret_cast<t_object *>(x)].tinged.emplace_back(v, r);
     }
   }
@@ -139,7 +141,7 @@ void tinge(t_jpatcher *x, t_object *view, bool keep) {
 void fade(t_jpatcher *x) {
   auto it = s_tinge.find(reinterpret_cast<t_object *>(x));
   if (it == s_tinge.end()) return;
-  for (auto &pr : it->second.tinged) object_method(pr.first, sym("fadetinge"), pr.second);
+  for (auto &pr : it->second.tinged) object_method(pr.first, literal_symbol<"fadetinge">(), pr.second);
   it->second.tinged.clear();
   if (!it->second.dragging) s_tinge.erase(it);
 }
@@ -147,30 +149,31 @@ void fade(t_jpatcher *x) {
 void view_notify(t_jpatcher *x, t_object *view, t_symbol *msg, void *data) {
   if (jpatcher_getnumviews(x) <= 1) return;
   t_object *key = reinterpret_cast<t_object *>(x);
-  if (msg == sym("startdrag")) {
+  if (msg == literal_symbol<"startdrag">()) {
     s_tinge[key].dragging = true;
-  } else if (msg == sym("enddrag")) {
+  } else if (msg == literal_symbol<"enddrag">()) {
     auto it = s_tinge.find(key);
     if (it != s_tinge.end()) {
       it->second.dragging = false;
       if (it->second.tinged.empty()) s_tinge.erase(it);
     }
     tinge(x, view, false);
-  } else if (msg == sym("attr_modified")) {
-    t_symbol *name = data ? static_cast<t_symbol *>(object_method(data, sym("getname"))) : nullptr;
+  } else if (msg == literal_symbol<"attr_modified">()) {
+    t_symbol *name =
+        data ? static_cast<t_symbol *>(object_method(data, literal_symbol<"getname">())) : nullptr;
     auto it = s_tinge.find(key);
     bool dragging = it != s_tinge.end() && it->second.dragging;
-    if (name == sym("selectedboxes") && !dragging) tinge(x, view, false);
-  } else if (msg == sym("startmoveboxes")) {
+    if (name == literal_symbol<"selectedboxes">() && !dragging) tinge(x, view, false);
+  } else if (msg == literal_symbol<"startmoveboxes">()) {
     tinge(x, view, true);
-  } else if (msg == sym("endmoveboxes")) {
+  } else if (msg == literal_symbol<"endmoveboxes">()) {
     fade(x);
   }
 }
 
 bool has_defaultname(t_object *x, t_symbol *attrname) {
   t_object *attr = object_attr_get(x, attrname);
-  return attr && object_attr_get(attr, sym("defaultname"));
+  return attr && object_attr_get(attr, literal_symbol<"defaultname">());
 }
 
 void default_changed(t_jpatcher *x, t_defaultchange *rec) {
@@ -182,7 +185,9 @@ void default_changed(t_jpatcher *x, t_defaultchange *rec) {
       defaults_setdefaultvalue(box, rec);
 }
 
-void redraw_views(t_jpatcher *x, t_symbol *, short, t_atom *) { jpatcher_patchernotify(x, sym("redraw")); }
+void redraw_views(t_jpatcher *x, t_symbol *, short, t_atom *) {
+  jpatcher_patchernotify(x, literal_symbol<"redraw">());
+}
 
 void connect_names(t_jpatcher *x, t_symbol *name, short, t_atom *) {
   if (jpatcher_connectpvars) jpatcher_connectpvars(x, name);
@@ -205,9 +210,10 @@ void send_atoms(t_object *to, t_atom_long argc, t_atom *argv) {
     case A_LONG:
     case A_FLOAT:
       if (argc == 1)
-        typedmess(to, atom_gettype(argv) == A_LONG ? sym("int") : sym("float"), 1, argv);
+        typedmess(to, atom_gettype(argv) == A_LONG ? literal_symbol<"int">() : literal_symbol<"float">(), 1,
+                  argv);
       else
-        typedmess(to, sym("list"), argc, argv);
+        typedmess(to, literal_symbol<"list">(), argc, argv);
       break;
     case A_SYM: typedmess(to, atom_getsym(argv), argc - 1, argv + 1); break;
     default: break;
@@ -237,7 +243,7 @@ t_atom_long stacking(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv,
 
 t_atom_long background(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv, t_atom_long on) {
   return each_named_box(p, msg, argc, argv, false,
-                        [on](t_jbox *b) { object_attr_setlong(b, sym("background"), on); });
+                        [on](t_jbox *b) { object_attr_setlong(b, literal_symbol<"background">(), on); });
 }
 
 t_atom_long move_or_size(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *argv, bool move) {
@@ -250,7 +256,7 @@ t_atom_long move_or_size(t_object *p, t_symbol *msg, t_atom_long argc, t_atom *a
   t_atom_long result = 0;
   for (t_object *box : boxes) {
     result = move ? jpatcher_movebox(p, box, attr, dx, dy) : jpatcher_sizebox(p, box, attr, dx, dy);
-    if (!move || attr != sym("patching_rect")) continue;
+    if (!move || attr != literal_symbol<"patching_rect">()) continue;
     for (t_object *o : jpatcher_linesofbox(x, box)) {
       auto *l = reinterpret_cast<t_jpatchline *>(o);
       if (l->l_box1 == box && l->l_midpoints && l->l_midpoints->count > 0 &&
@@ -299,7 +305,8 @@ t_object *jpatcher_resolveboxref(t_object *p, const t_atom *a) {
 t_object *jpatcher_resolvelineref(t_object *p, const t_atom *a) {
   t_dictionary *d = p ? as_dictionary(a) : nullptr;
   t_symbol *type = nullptr;
-  if (!d || dictionary_getsym(d, sym("type"), &type) || type != sym("jpatchline")) return nullptr;
+  if (!d || dictionary_getsym(d, literal_symbol<"type">(), &type) || type != literal_symbol<"jpatchline">())
+    return nullptr;
   return resolve_line_moniker(P(p), d);
 }
 
@@ -322,7 +329,8 @@ void jpatcher_patchline_marktemp(t_object *p, t_atom_long argc, t_atom *argv) {
   for (t_atom_long i = 0; i < argc; i++) {
     if (atom_gettype(argv + i) != A_OBJ) continue;
     t_object *l = jpatcher_resolvelineref(p, argv + i);
-    if (has_line(P(p), l) && object_attr_get(l, sym("mark"))) object_attr_setlong(l, sym("mark"), 1);
+    if (has_line(P(p), l) && object_attr_get(l, literal_symbol<"mark">()))
+      object_attr_setlong(l, literal_symbol<"mark">(), 1);
   }
 }
 
@@ -339,18 +347,19 @@ t_atom_long jpatcher_connectobj(t_object *p, t_object *src, t_atom_long outlet, 
   atom_setlong(av + 2, outlet);
   atom_setobj(av + 3, dst);
   atom_setlong(av + 4, inlet);
-  jpatcher_edit_begin(p, sym("connect"));
-  t_object *l = static_cast<t_object *>(object_new_typed(sym("nobox"), sym("jpatchline"), 5, av));
+  jpatcher_edit_begin(p, literal_symbol<"connect">());
+  t_object *l = static_cast<t_object *>(
+      object_new_typed(literal_symbol<"nobox">(), literal_symbol<"jpatchline">(), 5, av));
   x->p_lastline = l;
   if (l) {
     if (color) {
       t_jrgba c;
       set_jrgba_from_boxcolor_index(color - 1, &c);
-      object_attr_setcolor(l, sym("color"), &c);
+      object_attr_setcolor(l, literal_symbol<"color">(), &c);
     }
-    if (hidden) object_attr_setlong(l, sym("hidden"), 1);
+    if (hidden) object_attr_setlong(l, literal_symbol<"hidden">(), 1);
   }
-  jpatcher_edit_end(p, sym("connect"));
+  jpatcher_edit_end(p, literal_symbol<"connect">());
   return l ? 0 : -1;
 }
 
@@ -383,7 +392,7 @@ t_atom_long jpatcher_fasten(t_object *p, t_symbol *s, t_atom_long argc, t_atom *
   if (n <= 0) return r;
   std::vector<double> v(static_cast<size_t>(n));
   for (t_atom_long i = 0; i < n; i++) v[static_cast<size_t>(i)] = static_cast<double>(atom_getlong(argv + 4 + i));
-  object_attr_setdouble_array(x->p_lastline, sym("midpoints"), n, v.data());
+  object_attr_setdouble_array(x->p_lastline, literal_symbol<"midpoints">(), n, v.data());
   return r;
 }
 
@@ -394,9 +403,9 @@ t_atom_long jpatcher_disconnect(t_object *p, t_symbol *s, t_atom_long argc, t_at
   t_object *src = static_cast<t_object *>(atom_getobj(argv)), *dst = static_cast<t_object *>(atom_getobj(argv + 2));
   t_atom_long out = atom_getlong(argv + 1), in = atom_getlong(argv + 3);
   if (t_object *l = jpatcher_getpatchline(x, src, out, dst, in)) {
-    jpatcher_edit_begin(p, s ? s : sym("disconnect"));
+    jpatcher_edit_begin(p, s ? s : literal_symbol<"disconnect">());
     object_free(l);
-    jpatcher_edit_end(p, s ? s : sym("disconnect"));
+    jpatcher_edit_end(p, s ? s : literal_symbol<"disconnect">());
   }
   return 0;
 }
@@ -409,38 +418,38 @@ void jpatcher_boxnotify(t_object *p, t_object *box, t_symbol *msg) {
   if (!p || !box || !msg) return;
   t_jpatcher *x = P(p);
   t_jbox *b = B(box);
-  bool isfree = msg == sym("free");
+  bool isfree = msg == literal_symbol<"free">();
   if (isfree && x->p_newobjlog) linklist_chuckobject(x->p_newobjlog, box);
   t_symbol *name = b->b_name;
   bool named = name && name->s_name[0];
-  if ((isfree || msg == sym("varname_unset")) && named) {
-    object_notify(p, sym("varname_unset"), name);
+  if ((isfree || msg == literal_symbol<"varname_unset">()) && named) {
+    object_notify(p, literal_symbol<"varname_unset">(), name);
     t_object *held = nullptr;
     if (hashtab_lookup(x->p_boxnames, name, &held) == YOL_ERR_NONE && held == box)
       hashtab_chuckkey(x->p_boxnames, name);
     defer_names(x, name, false);
-  } else if (msg == sym("varname_set") && named) {
+  } else if (msg == literal_symbol<"varname_set">() && named) {
     hashtab_chuckkey(x->p_boxnames, name);
     hashtab_store(x->p_boxnames, name, box);
     defer_names(x, name, true);
-    object_notify(p, sym("varname_set"), name);
+    object_notify(p, literal_symbol<"varname_set">(), name);
   }
   t_atom av[2];
   atom_setsym(av, msg);
   atom_setobj(av + 1, box);
-  for (t_object *v : items<t_object>(x->p_views)) tell_view(v, sym("boxnotify"), 2, av);
+  for (t_object *v : items<t_object>(x->p_views)) tell_view(v, literal_symbol<"boxnotify">(), 2, av);
   if (!x->p_lines) return;
   if (isfree) {
     jpatcher_freelinesofbox(x, box);
-  } else if (msg == sym("patching_rect")) {
+  } else if (msg == literal_symbol<"patching_rect">()) {
     for (t_object *o : jpatcher_linesofbox(x, box)) {
       auto *l = reinterpret_cast<t_jpatchline *>(o);
       if (l->l_box1 != box && l->l_box2 != box) continue;
       jpatchline_updateinletnum(l);
       jpatchline_updateoutletnum(l);
       if (l->l_box2 == box && l->l_box1 && l->l_outlet) jbox_sort_outlet(l->l_box1, l->l_outlet);
-      object_method_typed(l, sym("straighten"), 0, nullptr, nullptr);  // its atoms: none given
-      jpatcher_linenotify(p, reinterpret_cast<t_object *>(l), sym("linechanged"));
+      object_method_typed(l, literal_symbol<"straighten">(), 0, nullptr, nullptr);  // its atoms: none given
+      jpatcher_linenotify(p, reinterpret_cast<t_object *>(l), literal_symbol<"linechanged">());
     }
   }
 }
@@ -450,44 +459,45 @@ void jpatcher_linenotify(t_object *p, t_object *line, t_symbol *msg) {
   t_atom av[2];
   atom_setsym(av, msg);
   atom_setobj(av + 1, line);
-  for (t_object *v : items<t_object>(P(p)->p_views)) tell_view(v, sym("linenotify"), 2, av);
+  for (t_object *v : items<t_object>(P(p)->p_views)) tell_view(v, literal_symbol<"linenotify">(), 2, av);
 }
 
 void jpatcher_viewnotify(t_object *, t_object *, t_symbol *) {}
 
 void jpatcher_deleteobj(t_object *p, t_object *box) {
   if (!p || !box) return;
-  jpatcher_edit_begin(p, sym("deleteobj"));
-  jpatcher_boxnotify(p, box, sym("free"));
+  jpatcher_edit_begin(p, literal_symbol<"deleteobj">());
+  jpatcher_boxnotify(p, box, literal_symbol<"free">());
   object_free(box);
-  jpatcher_edit_end(p, sym("deleteobj"));
+  jpatcher_edit_end(p, literal_symbol<"deleteobj">());
 }
 
 t_atom_long jpatcher_remove(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!p || argc <= 0 || debugger_paused()) return -1;
-  jpatcher_edit_begin(p, sym("remove"));
+  jpatcher_edit_begin(p, literal_symbol<"remove">());
   for (t_atom_long i = 0; i < argc; i++) {
     t_object *box = jpatcher_resolveboxref(p, argv + i);
     if (!has_box(P(p), box)) continue;  // nothing, or already removed
-    jpatcher_boxnotify(p, box, sym("free"));
+    jpatcher_boxnotify(p, box, literal_symbol<"free">());
     object_free(box);
   }
-  jpatcher_edit_end(p, sym("remove"));
+  jpatcher_edit_end(p, literal_symbol<"remove">());
   return 0;
 }
 
 t_atom_long jpatcher_grabfocus(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!p || argc <= 0) return -1;
-  if (t_object *box = static_cast<t_object *>(atom_getobj(argv))) jpatcher_boxnotify(p, box, sym("grabfocus"));
+  if (t_object *box = static_cast<t_object *>(atom_getobj(argv)))
+    jpatcher_boxnotify(p, box, literal_symbol<"grabfocus">());
   return 0;
 }
 
 t_yol_err jpatcher_notify(t_object *p, t_symbol *, t_symbol *msg, void *sender, void *data) {
   if (!p || !msg) return YOL_ERR_NONE;
   t_jpatcher *x = P(p);
-  if (msg == sym("defaultvaluechanged")) {
+  if (msg == literal_symbol<"defaultvaluechanged">()) {
     default_changed(x, static_cast<t_defaultchange *>(data));
-  } else if (msg == sym("inspectorchange")) {
+  } else if (msg == literal_symbol<"inspectorchange">()) {
     jpatcher_dirty(x);
   } else if (sender && linklist_objptr2index(x->p_views, sender) >= 0) {
     view_notify(x, static_cast<t_object *>(sender), msg, data);
@@ -506,11 +516,11 @@ t_yol_err jpatcher_sizebox(t_object *, t_object *box, t_symbol *attr, double dx,
 }
 
 t_atom_long jpatcher_moveboxes(t_object *p, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  return move_or_size(p, s ? s : sym("moveboxes"), argc, argv, true);
+  return move_or_size(p, s ? s : literal_symbol<"moveboxes">(), argc, argv, true);
 }
 
 t_atom_long jpatcher_sizeboxes(t_object *p, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  return move_or_size(p, s ? s : sym("sizeboxes"), argc, argv, false);
+  return move_or_size(p, s ? s : literal_symbol<"sizeboxes">(), argc, argv, false);
 }
 
 static double clamp_scale(double f) { return std::isnan(f) ? 1. : std::min(10., std::max(1., f)); }
@@ -519,26 +529,26 @@ void jpatcher_scale(t_object *p, double factor) {
   if (!p) return;
   t_jpatcher *x = P(p);
   double f = clamp_scale(factor), ratio = f / (x->p_scale > 0 ? x->p_scale : 1.);
-  jpatcher_edit_begin(p, sym("scale"));
+  jpatcher_edit_begin(p, literal_symbol<"scale">());
   for (t_object *box : items<t_object>(x->p_boxes))
-    for (t_symbol *which : {sym("patching_rect"), sym("presentation_rect")}) {
+    for (t_symbol *which : {literal_symbol<"patching_rect">(), literal_symbol<"presentation_rect">()}) {
       t_rect r;
       if (jbox_get_rect_for_sym(box, which, &r) != YOL_ERR_NONE) continue;
       t_rect s = {r.x * ratio, r.y * ratio, r.width * ratio, r.height * ratio};
       jbox_set_rect_for_sym(box, which, &s);
     }
   x->p_scale = f;
-  jpatcher_edit_end(p, sym("scale"));
+  jpatcher_edit_end(p, literal_symbol<"scale">());
 }
 
 void jpatcher_scalefonts(t_object *p, double factor) {
   if (!p) return;
   t_jpatcher *x = P(p);
   double f = clamp_scale(factor), ratio = f / (x->p_fontscale > 0 ? x->p_fontscale : 1.);
-  jpatcher_edit_begin(p, sym("scalefonts"));
+  jpatcher_edit_begin(p, literal_symbol<"scalefonts">());
   for (t_object *box : items<t_object>(x->p_boxes)) jbox_set_fontsize(box, jbox_get_fontsize(box) * ratio);
   x->p_fontscale = f;
-  jpatcher_edit_end(p, sym("scalefonts"));
+  jpatcher_edit_end(p, literal_symbol<"scalefonts">());
 }
 
 // ---- Stacking order and background -------------------------------------------------------------------
@@ -546,35 +556,35 @@ void jpatcher_scalefonts(t_object *p, double factor) {
 // the moved boxes keep their order among themselves (neighbours included).
 
 t_atom_long jpatcher_bringtofront(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
-  return p ? stacking(p, sym("bringtofront"), argc, argv, true) : -1;
+  return p ? stacking(p, literal_symbol<"bringtofront">(), argc, argv, true) : -1;
 }
 t_atom_long jpatcher_bringforward(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
-  return p ? stacking(p, sym("bringforward"), argc, argv, false) : -1;
+  return p ? stacking(p, literal_symbol<"bringforward">(), argc, argv, false) : -1;
 }
 t_atom_long jpatcher_sendtoback(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
-  return p ? stacking(p, sym("sendtoback"), argc, argv, false) : -1;
+  return p ? stacking(p, literal_symbol<"sendtoback">(), argc, argv, false) : -1;
 }
 t_atom_long jpatcher_sendbackward(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
-  return p ? stacking(p, sym("sendbackward"), argc, argv, true) : -1;
+  return p ? stacking(p, literal_symbol<"sendbackward">(), argc, argv, true) : -1;
 }
 t_atom_long jpatcher_includebg(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
-  return p ? background(p, sym("includebg"), argc, argv, 1) : -1;
+  return p ? background(p, literal_symbol<"includebg">(), argc, argv, 1) : -1;
 }
 t_atom_long jpatcher_excludebg(t_object *p, t_symbol *, t_atom_long argc, t_atom *argv) {
-  return p ? background(p, sym("excludebg"), argc, argv, 0) : -1;
+  return p ? background(p, literal_symbol<"excludebg">(), argc, argv, 0) : -1;
 }
 
 // ---- Box names and the new-box log -----------------------------------------------------------------
 
 void jpatcher_deleteboxname(t_object *, t_object *box) {
-  if (box) object_attr_setsym(box, sym("varname"), gensym(""));
+  if (box) object_attr_setsym(box, literal_symbol<"varname">(), literal_symbol<"">());
 }
 
 void jpatcher_forceboxname(t_object *p, t_object *box, t_symbol *name) {
   if (!p || !box || !name) return;
   t_object *other = jpatcher_getnamedbox(P(p), name);
   if (other && other != box) jpatcher_deleteboxname(p, other);
-  object_attr_setsym(box, sym("varname"), name);
+  object_attr_setsym(box, literal_symbol<"varname">(), name);
 }
 
 void jpatcher_beginlognewobjects(t_object *p) {
@@ -627,7 +637,7 @@ t_yol_err jpatcher_getsemiconnectedlines(t_object *p, t_atom_long argc, t_atom *
 t_object *jpatcher_getjboxfromobj(t_object *p, t_object *obj) {
   if (!obj) return nullptr;
   t_object *box = nullptr;
-  if (object_obex_lookup(obj, sym("#B"), &box) == YOL_ERR_NONE && box) return box;
+  if (object_obex_lookup(obj, literal_symbol<"#B">(), &box) == YOL_ERR_NONE && box) return box;
   // Objects without an extension record: the box of this patcher that stands for them.
   if (p)
     for (t_jbox *b : items<t_jbox>(P(p)->p_boxes))
@@ -676,7 +686,8 @@ void jpatcher_redrawqfn(t_object *p) {
     t_int8 pending = b->b_redrawpending;
     if (!pending) continue;
     b->b_redrawpending = 0;
-    jpatcher_boxnotify(p, reinterpret_cast<t_object *>(b), pending & 1 ? sym("redrawcontents") : sym("redraw"));
+    jpatcher_boxnotify(p, reinterpret_cast<t_object *>(b),
+                       pending & 1 ? literal_symbol<"redrawcontents">() : literal_symbol<"redraw">());
   }
 }
 

@@ -157,12 +157,36 @@ void patcher_arguments(t_jpatcher *p, t_atom_long *argc, t_atom **argv) {
 
 // Applies one attribute from the box dictionary (falling back to the class prototype), quietly
 // skipping attributes the class does not have.
-void apply(t_jbox *b, t_dictionary *d, const char *name) {
-  t_symbol *s = gensym(name);
+void apply(t_jbox *b, t_dictionary *d, t_symbol *s) {
   if (!object_attr_get(obj(b), s)) return;
   t_dictionary *proto = dictionary_prototypefromclass(object_class(b));
   if (!dictionary_hasentry(d, s) && !(proto && dictionary_hasentry(proto, s))) return;
   dictionary_getattribute(d, s, s, obj(b));
+}
+
+// The attributes a box takes from its dictionary, in the order they are applied.
+struct Applied {
+  t_symbol *patching_rect, *patching_position, *presentation, *presentation_rect, *presentation_position,
+      *hint, *hidden, *id, *prototypename, *orderbefore, *textcolor;
+  t_symbol *looks[5], *behaviour[5];
+};
+const Applied &applied() {
+  static const Applied a = {
+      gensym("patching_rect"),
+      gensym("patching_position"),
+      gensym("presentation"),
+      gensym("presentation_rect"),
+      gensym("presentation_position"),
+      gensym("hint"),
+      gensym("hidden"),
+      gensym("id"),
+      gensym("prototypename"),
+      gensym("orderbefore"),
+      gensym("textcolor"),
+      {gensym("fontname"), gensym("fontface"), gensym("fontsize"), gensym("color"), gensym("varname")},
+      {gensym("background"), gensym("ignoreclick"), gensym("boxalpha"), gensym("annotation"),
+       gensym("hinttrack")}};
+  return a;
 }
 
 t_atom_long deflong(t_dictionary *d, const char *key, t_atom_long def) {
@@ -320,29 +344,30 @@ t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv)
         dictionary_appendatoms(d, syms().patching_rect, ac, av);
       if (av) sysmem_freeptr(av);
     }
-    apply(b, d, "patching_rect");
-    apply(b, d, "patching_position");
-    apply(b, d, "presentation");
+    const Applied &n = applied();
+    apply(b, d, n.patching_rect);
+    apply(b, d, n.patching_position);
+    apply(b, d, n.presentation);
     {
       t_atom_long ac = 0;
       t_atom *av = nullptr;
       if (dictionary_copyatoms(d, syms().presentation_rect, &ac, &av) == 0 && ac >= 4 && atom_getfloat(av + 2) > 0 &&
           atom_getfloat(av + 3) > 0)
-        apply(b, d, "presentation_rect");
+        apply(b, d, n.presentation_rect);
       if (av) sysmem_freeptr(av);
     }
-    apply(b, d, "presentation_position");
-    apply(b, d, "hint");
+    apply(b, d, n.presentation_position);
+    apply(b, d, n.hint);
     // The class default of "hidden" does not undo the patcher's hiding of new boxes.
-    if (dictionary_hasentry(d, gensym("hidden")) && d != proto) apply(b, d, "hidden");
-    for (const char *n : {"fontname", "fontface", "fontsize", "color", "varname"}) apply(b, d, n);
+    if (dictionary_hasentry(d, n.hidden) && d != proto) apply(b, d, n.hidden);
+    for (t_symbol *name : n.looks) apply(b, d, name);
     t_symbol *s = nullptr;
-    if (dictionary_getsym(d, gensym("id"), &s) == 0 && s && s != syms().empty) readid = s;
-    for (const char *n : {"background", "ignoreclick", "boxalpha", "annotation", "hinttrack"}) apply(b, d, n);
+    if (dictionary_getsym(d, n.id, &s) == 0 && s && s != syms().empty) readid = s;
+    for (t_symbol *name : n.behaviour) apply(b, d, name);
     s = nullptr;
-    if (dictionary_getsym(d, gensym("prototypename"), &s) == 0 && s) b->b_prototypename = s;
+    if (dictionary_getsym(d, n.prototypename, &s) == 0 && s) b->b_prototypename = s;
     s = nullptr;
-    if (dictionary_getsym(d, gensym("orderbefore"), &s) == 0 && s) orderbefore = box_with_id(p, s);
+    if (dictionary_getsym(d, n.orderbefore, &s) == 0 && s) orderbefore = box_with_id(p, s);
     orderfront = deflong(d, "orderfront", 0);
     fixwidth = deflong(d, "fixwidth", 0);
     linecount = deflong(d, "linecount", 1);
@@ -398,7 +423,7 @@ t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv)
       jbox_updatetextfield(b);
     else if (text && *text)
       jbox_settext(b, text);
-    if (d) apply(b, d, "textcolor");
+    if (d) apply(b, d, applied().textcolor);
   }
   if (fixwidth && jbox_bfixwidth) jbox_bfixwidth(b, nullptr, 0, nullptr);
   if (!b->b_growboth && linecount > 0 && jbox_reline) jbox_reline(b, syms().patching_rect, linecount);

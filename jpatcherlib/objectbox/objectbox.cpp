@@ -9,6 +9,7 @@
 #include "patcher/jpatcher_index.h"
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
+#include "obj/symtab_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_attr.h"
@@ -53,7 +54,9 @@ t_symbol *first_word(t_jbox *box) {
   return atom_gettype(a) == A_SYM ? atom_getsym(a) : nullptr;
 }
 
-bool is_patcher_word(t_symbol *s) { return s && (s == sym("p") || s == sym("patcher")); }
+bool is_patcher_word(t_symbol *s) {
+  return s && (s == literal_symbol<"p">() || s == literal_symbol<"patcher">());
+}
 
 t_class *ui_class_named(t_symbol *s) {
   if (!s || !s->s_name[0]) return nullptr;
@@ -61,14 +64,14 @@ t_class *ui_class_named(t_symbol *s) {
   return c && class_is_ui(c) ? c : nullptr;
 }
 
-bool is_jpatcher(t_object *o) { return o && object_classname(o) == sym("jpatcher"); }
+bool is_jpatcher(t_object *o) { return o && object_classname(o) == literal_symbol<"jpatcher">(); }
 
 // The patcher's "arguments" attribute (an abstraction's arguments); atoms owned by the caller.
 void patcher_arguments(t_object *patcher, t_atom_long *argc, t_atom **argv) {
   *argc = 0;
   *argv = nullptr;
-  if (!patcher || !object_attr_get(patcher, sym("arguments"))) return;
-  if (object_attr_getvalueof(patcher, sym("arguments"), argc, argv) != 0) {
+  if (!patcher || !object_attr_get(patcher, literal_symbol<"arguments">())) return;
+  if (object_attr_getvalueof(patcher, literal_symbol<"arguments">(), argc, argv) != 0) {
     *argc = 0;
     *argv = nullptr;
   }
@@ -95,8 +98,10 @@ void eval_saved(t_dictionary *d, t_symbol *key, t_atom_long argc, t_atom *argv) 
 // Binds "#D" for the time of an evaluation.
 struct BindD {
   t_object *saved;
-  explicit BindD(t_dictionary *d) : saved(sym("#D")->s_thing) { sym("#D")->s_thing = reinterpret_cast<t_object *>(d); }
-  ~BindD() { sym("#D")->s_thing = saved; }
+  explicit BindD(t_dictionary *d) : saved(literal_symbol<"#D">()->s_thing) {
+    literal_symbol<"#D">()->s_thing = reinterpret_cast<t_object *>(d);
+  }
+  ~BindD() { literal_symbol<"#D">()->s_thing = saved; }
   BindD(const BindD &) = delete;
   BindD &operator=(const BindD &) = delete;
 };
@@ -126,7 +131,7 @@ void apply_saved_attributes(t_object *obj, t_dictionary *d) {
     });
   }
   sub = nullptr;
-  if (dictionary_getdictionary(d, sym("saved_attribute_attributes"), &sub) == 0 && sub) {
+  if (dictionary_getdictionary(d, literal_symbol<"saved_attribute_attributes">(), &sub) == 0 && sub) {
     auto *sd = reinterpret_cast<t_dictionary *>(sub);
     each(sd, [&](t_symbol *k) {
       t_object *ad = nullptr;
@@ -151,13 +156,13 @@ t_object *convert_to_ui(t_jnewobj *x, t_class *uic, t_dictionary *d, t_object *p
   if (!nd) return nullptr;
   if (box->b_binbuf && box->b_binbuf->a_argc > 1)
     attr_args_dictionary(nd, box->b_binbuf->a_argc - 1, box->b_binbuf->a_argv + 1);
-  dictionary_appendobject_flags(nd, sym("#P"), patcher, DICTIONARY_ENTRY_REF);
+  dictionary_appendobject_flags(nd, literal_symbol<"#P">(), patcher, DICTIONARY_ENTRY_REF);
   // The place of the object box: as the dictionary gives it, else as the box took it from its
   // rectangle.
   for (const char *k : {"patching_position", "presentation_position"}) {
     t_symbol *ks = sym(k);
     if (dictionary_hasentry(nd, ks) || dictionary_hasentry(d, ks)) continue;
-    if (ks == sym("presentation_position") && !box->b_presentation) continue;
+    if (ks == literal_symbol<"presentation_position">() && !box->b_presentation) continue;
     dictionary_appendattribute(nd, ks, ks, reinterpret_cast<t_object *>(box));
   }
   static const char *const keys[] = {"patching_position", "presentation_position", "id", "varname", "hidden",
@@ -171,14 +176,15 @@ t_object *convert_to_ui(t_jnewobj *x, t_class *uic, t_dictionary *d, t_object *p
   }
   dictionary_copyunique_defaults(nd, uic);
   object_free(x);
-  if (sym("#B")->s_thing == reinterpret_cast<t_object *>(x)) sym("#B")->s_thing = nullptr;
+  if (literal_symbol<"#B">()->s_thing == reinterpret_cast<t_object *>(x))
+    literal_symbol<"#B">()->s_thing = nullptr;
   t_atom a;
   atom_setobj(&a, nd);
   t_atom rv;
   atom_setobj(&rv, nullptr);
-  object_method_typed(patcher, sym("newobject"), 1, &a, &rv);
+  object_method_typed(patcher, literal_symbol<"newobject">(), 1, &a, &rv);
   t_object *made = atom_gettype(&rv) == A_OBJ ? static_cast<t_object *>(atom_getobj(&rv)) : nullptr;
-  dictionary_chuckentry(nd, sym("#P"));
+  dictionary_chuckentry(nd, literal_symbol<"#P">());
   object_free(nd);
   return made;
 }
@@ -190,18 +196,18 @@ void make_subpatcher(t_dictionary *d, t_object *patcher) {
   t_dictionary *made = nullptr;
   t_dictionary *pd = nullptr;
   bool added_args = false;
-  if (dictionary_getdictionary(d, sym("patcher"), &sub) == 0 && sub) {
+  if (dictionary_getdictionary(d, literal_symbol<"patcher">(), &sub) == 0 && sub) {
     pd = reinterpret_cast<t_dictionary *>(sub);
     t_atom_long ac = 0;
     t_atom *av = nullptr;
     patcher_arguments(patcher, &ac, &av);
     if (ac > 0) {
-      dictionary_appendatoms(pd, sym("arguments"), ac, av);
+      dictionary_appendatoms(pd, literal_symbol<"arguments">(), ac, av);
       added_args = true;
     }
     if (av) sysmem_freeptr(av);
   } else {
-    if (dictionary_hasentry(d, sym("patcher")))
+    if (dictionary_hasentry(d, literal_symbol<"patcher">()))
       object_error(patcher, "subpatcher contents (\"patcher\") are not a dictionary: an empty patcher is made");
     made = dictionary_fromtext("@visible 1 @locked 0");
     pd = made;
@@ -209,8 +215,8 @@ void make_subpatcher(t_dictionary *d, t_object *patcher) {
   if (!pd) return;
   t_atom a;
   atom_setobj(&a, pd);
-  g_yol_newest = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, sym("jpatcher"), 1, &a));
-  if (added_args) dictionary_deleteentry(pd, sym("arguments"));
+  g_yol_newest = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, literal_symbol<"jpatcher">(), 1, &a));
+  if (added_args) dictionary_deleteentry(pd, literal_symbol<"arguments">());
   if (made) object_free(made);
 }
 
@@ -218,12 +224,15 @@ void bind_object(t_jnewobj *x, t_object *obj, t_object *patcher) {
   t_jbox *box = hdr(x);
   jbox_setinlet(box, obj);
   t_object *had = nullptr;
-  object_obex_lookup(obj, sym("#B"), &had);
-  if (had != reinterpret_cast<t_object *>(x)) object_obex_store(obj, sym("#B"), reinterpret_cast<t_object *>(x));
+  object_obex_lookup(obj, literal_symbol<"#B">(), &had);
+  if (had != reinterpret_cast<t_object *>(x))
+    object_obex_store(obj, literal_symbol<"#B">(), reinterpret_cast<t_object *>(x));
   // An object made while no patcher was bound still finds the patcher of its box.
   t_object *p = nullptr;
-  object_obex_lookup(obj, sym("#P"), &p);
-  if (!p) object_obex_store(obj, sym("#P"), patcher ? patcher : reinterpret_cast<t_object *>(box->b_patcher));
+  object_obex_lookup(obj, literal_symbol<"#P">(), &p);
+  if (!p)
+    object_obex_store(obj, literal_symbol<"#P">(),
+                      patcher ? patcher : reinterpret_cast<t_object *>(box->b_patcher));
 }
 
 // Whether older patcher text may box the newest object: not when that is the patcher the box goes
@@ -257,7 +266,7 @@ void jnewobj_color(t_jnewobj *x, t_atom_long n) {
   atom_setfloat(av + 1, c.green);
   atom_setfloat(av + 2, c.blue);
   atom_setfloat(av + 3, c.alpha);
-  object_attr_setvalueof(reinterpret_cast<t_object *>(x), sym("color"), 4, av);
+  object_attr_setvalueof(reinterpret_cast<t_object *>(x), literal_symbol<"color">(), 4, av);
 }
 
 t_yol_err jnewobj_getdrawparams(t_jnewobj *x, void *, t_jboxdrawparams *params) {
@@ -277,10 +286,10 @@ t_yol_err jnewobj_getdrawparams(t_jnewobj *x, void *, t_jboxdrawparams *params) 
 void jnewobj_mousedoubleclick(t_jnewobj *x, void *, t_pt pt, t_atom_long modifiers) {
   t_object *obj = x->j_box.b_firstin;
   if (!obj || obj == reinterpret_cast<t_object *>(x)) return;
-  if (object_getmethod_object(obj, sym("dblclick"))) {
-    object_method(obj, sym("dblclick"));
-  } else if (object_getmethod_object(obj, sym("mousedoubleclick"))) {
-    object_method(obj, sym("mousedoubleclick"), nullptr, pt.x, pt.y, modifiers);
+  if (object_getmethod_object(obj, literal_symbol<"dblclick">())) {
+    object_method(obj, literal_symbol<"dblclick">());
+  } else if (object_getmethod_object(obj, literal_symbol<"mousedoubleclick">())) {
+    object_method(obj, literal_symbol<"mousedoubleclick">(), nullptr, pt.x, pt.y, modifiers);
   }
 }
 
@@ -292,7 +301,7 @@ void jnewobj_drag_message(t_jnewobj *x, t_object *drag, t_atom_long item, t_symb
   t_object *obj = x->j_box.b_firstin;
   if (!obj || !drag || !selector) return;
   char *text = nullptr;
-  object_method(drag, sym("getitemtext"), item, &text);
+  object_method(drag, literal_symbol<"getitemtext">(), item, &text);
   t_atom a;
   atom_setsym(&a, gensym(text ? text : ""));
   typedmess(obj, selector, 1, &a);
@@ -324,7 +333,7 @@ void save_attributes(t_object *obj, t_dictionary *d, t_symbol *key, t_symbol *pr
   each_attr_with(obj, prop, [&](t_symbol *name, t_object *attr) {
     t_atom_long ac = 0;
     t_atom *av = nullptr;
-    t_yol_err err = frozen ? object_attr_getvalueof(attr, sym("freezevalue"), &ac, &av)
+    t_yol_err err = frozen ? object_attr_getvalueof(attr, literal_symbol<"freezevalue">(), &ac, &av)
                            : object_attr_getvalueof(obj, name, &ac, &av);
     if (err != 0 || ac < 0) {
       if (av) sysmem_freeptr(av);
@@ -335,7 +344,7 @@ void save_attributes(t_object *obj, t_dictionary *d, t_symbol *key, t_symbol *pr
       if (av) sysmem_freeptr(av);
       return false;
     }
-    bool array = object_classname(attr) == sym("attr_offset_array");
+    bool array = object_classname(attr) == literal_symbol<"attr_offset_array">();
     if (array || ac != 1) {
       dictionary_appendatomarray(sub, name, reinterpret_cast<t_object *>(atomarray_new(ac, av)));
     } else {
@@ -349,29 +358,33 @@ void save_attributes(t_object *obj, t_dictionary *d, t_symbol *key, t_symbol *pr
 
 void save_attribute_attributes(t_object *obj, t_dictionary *d) {
   t_dictionary *sub = nullptr;
-  each_attr_with(obj, sym("attr_attr_save"), [&](t_symbol *name, t_object *attr) {
+  each_attr_with(obj, literal_symbol<"attr_attr_save">(), [&](t_symbol *name, t_object *attr) {
     t_dictionary *ad = dictionary_new();
     if (!ad) return true;
-    save_attributes(attr, ad, sym("__tmp"), sym("save"), false);
+    save_attributes(attr, ad, literal_symbol<"__tmp">(), literal_symbol<"save">(), false);
     t_object *inner = nullptr;
-    if (dictionary_getdictionary(ad, sym("__tmp"), &inner) == 0 && inner) {
-      dictionary_chuckentry(ad, sym("__tmp"));
+    if (dictionary_getdictionary(ad, literal_symbol<"__tmp">(), &inner) == 0 && inner) {
+      dictionary_chuckentry(ad, literal_symbol<"__tmp">());
       if (!sub) sub = dictionary_new();
-      if (sub) dictionary_appenddictionary(sub, name, inner);
-      else object_free(inner);
+      if (sub)
+        dictionary_appenddictionary(sub, name, inner);
+      else
+        object_free(inner);
     }
     object_free(ad);
     return true;
   });
-  if (sub) dictionary_appenddictionary(d, sym("saved_attribute_attributes"), reinterpret_cast<t_object *>(sub));
+  if (sub)
+    dictionary_appenddictionary(d, literal_symbol<"saved_attribute_attributes">(),
+                                reinterpret_cast<t_object *>(sub));
 }
 
 // "bordercolor": the "color" attribute under another name.
 t_yol_err bordercolor_get(t_object *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  return object_attr_getvalueof(x, sym("color"), argc, argv);
+  return object_attr_getvalueof(x, literal_symbol<"color">(), argc, argv);
 }
 t_yol_err bordercolor_set(t_object *x, t_object *, t_atom_long argc, t_atom *argv) {
-  return object_attr_setvalueof(x, sym("color"), argc, argv);
+  return object_attr_setvalueof(x, literal_symbol<"color">(), argc, argv);
 }
 
 void attr_prop(t_class *c, const char *attr, const char *prop, const char *type, const char *text) {
@@ -379,7 +392,7 @@ void attr_prop(t_class *c, const char *attr, const char *prop, const char *type,
 }
 
 void newobj_attributes(t_class *c) {
-  class_addattr(c, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr, nullptr, 0,
+  class_addattr(c, attr_offset_array_new("bgcolor", literal_symbol<"float64">(), 4, 0, nullptr, nullptr, 0,
                                          offsetof(t_jnewobj, j_bgcolor)));
   attr_prop(c, "bgcolor", "default", "float64", "1. 1. 1. 1.");
   attr_prop(c, "bgcolor", "save", "long", "1");
@@ -387,13 +400,15 @@ void newobj_attributes(t_class *c) {
   attr_prop(c, "bgcolor", "style", "symbol", "rgba");
   attr_prop(c, "bgcolor", "label", "symbol", "\"Background Color\"");
   attr_prop(c, "bgcolor", "category", "symbol", "Color");
-  if (class_attr_get(c, sym("patching_rect"))) attr_prop(c, "patching_rect", "default", "float64", "0. 0. 100. 0.");
-  if (class_attr_get(c, sym("color"))) {
+  if (class_attr_get(c, literal_symbol<"patching_rect">()))
+    attr_prop(c, "patching_rect", "default", "float64", "0. 0. 100. 0.");
+  if (class_attr_get(c, literal_symbol<"color">())) {
     attr_prop(c, "color", "default", "float64", ".8 .84 .71 1.");
     attr_prop(c, "color", "msgattrname", "symbol", "bordercolor");
   }
-  if (class_attr_get(c, sym("textcolor"))) attr_prop(c, "textcolor", "default", "float64", "0. 0. 0. 1.");
-  class_addattr(c, attribute_new("bordercolor", gensym("float64"), 0, yol_method(bordercolor_get),
+  if (class_attr_get(c, literal_symbol<"textcolor">()))
+    attr_prop(c, "textcolor", "default", "float64", "0. 0. 0. 1.");
+  class_addattr(c, attribute_new("bordercolor", literal_symbol<"float64">(), 0, yol_method(bordercolor_get),
                                  yol_method(bordercolor_set)));
   attr_prop(c, "bordercolor", "alias", "symbol", "color");
   attr_prop(c, "bordercolor", "save", "long", "0");
@@ -414,11 +429,11 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_dictionary *d = object_dictionaryarg(argc, argv);
   if (!d || !s_newobj_class) return nullptr;
   t_atom_long donewobj = 0;
-  dictionary_getdeflong(d, sym("donewobj"), &donewobj, 0);
+  dictionary_getdeflong(d, literal_symbol<"donewobj">(), &donewobj, 0);
   auto *x = static_cast<t_jnewobj *>(object_alloc(s_newobj_class));
   if (!x) return nullptr;
   t_jbox *box = hdr(x);
-  sym("#B")->s_thing = reinterpret_cast<t_object *>(x);
+  literal_symbol<"#B">()->s_thing = reinterpret_cast<t_object *>(x);
   // What the header makes for itself (its text field) must not become the newest object: an
   // object made before the box ("donewobj") is taken from there.
   t_object *newest = g_yol_newest;
@@ -427,15 +442,16 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   if (made != 0) {
     box->b_patcher = nullptr;
     object_free(x);
-    if (sym("#B")->s_thing == reinterpret_cast<t_object *>(x)) sym("#B")->s_thing = nullptr;
+    if (literal_symbol<"#B">()->s_thing == reinterpret_cast<t_object *>(x))
+      literal_symbol<"#B">()->s_thing = nullptr;
     return nullptr;
   }
   x->j_bgcolor = {1., 1., 1., 1.};
-  t_object *maker = sym("#N")->s_thing;
+  t_object *maker = literal_symbol<"#N">()->s_thing;
   t_object *patcher = nullptr;
-  dictionary_getobject(d, sym("#P"), &patcher);
+  dictionary_getobject(d, literal_symbol<"#P">(), &patcher);
   t_atom_long noeval = 0;
-  dictionary_getdeflong(d, sym("noeval"), &noeval, 0);
+  dictionary_getdeflong(d, literal_symbol<"noeval">(), &noeval, 0);
   if (!donewobj) g_yol_newest = nullptr;
   if (donewobj && g_yol_newest && !boxable_newest(box, patcher)) g_yol_newest = nullptr;
 
@@ -446,13 +462,13 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   bool evaluated = true;
   if (!donewobj && jnewobj_containspatcher(box)) {
     make_subpatcher(d, patcher);
-  } else if (dictionary_hasentry(d, sym("save"))) {
+  } else if (dictionary_hasentry(d, literal_symbol<"save">())) {
     t_atom_long ac = 0;
     t_atom *av = nullptr;
     patcher_arguments(patcher, &ac, &av);
     {
       BindD bind(d);
-      eval_saved(d, sym("save"), ac, av);
+      eval_saved(d, literal_symbol<"save">(), ac, av);
     }
     if (av) sysmem_freeptr(av);
   } else if (donewobj) {
@@ -468,7 +484,7 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     evaluated = false;
   }
   if (evaluated && !g_yol_newest && maker) {
-    typedmess(maker, sym("jbogus"), 0, nullptr);
+    typedmess(maker, literal_symbol<"jbogus">(), 0, nullptr);
     box->b_bogus = 1;
   }
   if (g_yol_newest) {
@@ -477,7 +493,8 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     bind_object(x, obj, patcher);
   }
   t_object *obj = box->b_firstin;
-  if (obj && dictionary_hasentry(d, sym("save2"))) eval_saved(d, sym("save2"), 0, nullptr);
+  if (obj && dictionary_hasentry(d, literal_symbol<"save2">()))
+    eval_saved(d, literal_symbol<"save2">(), 0, nullptr);
   if (obj) apply_saved_attributes(obj, d);
   if (box->b_textfield) {
     box->b_textfield->tf_autofixwidth = 1;
@@ -496,7 +513,8 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 void jnewobj_free(t_jnewobj *x) {
   t_jbox *box = hdr(x);
   // "#B" stays bound to the last object box made; objects made later must not find a freed one.
-  if (sym("#B")->s_thing == reinterpret_cast<t_object *>(x)) sym("#B")->s_thing = nullptr;
+  if (literal_symbol<"#B">()->s_thing == reinterpret_cast<t_object *>(x))
+    literal_symbol<"#B">()->s_thing = nullptr;
   // Its cords unplug from the object's outlets: they go first.
   jpatcher_freelinesofbox(box->b_patcher, reinterpret_cast<t_object *>(x));
   t_object *obj = box->b_firstin;
@@ -509,28 +527,28 @@ void jnewobj_free(t_jnewobj *x) {
 
 void jnewobj_stdargs(t_dictionary *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!d || argc < 0 || (argc > 0 && !argv)) return;
-  if (s == sym("newobj")) dictionary_appendlong(d, sym("donewobj"), 1);
+  if (s == literal_symbol<"newobj">()) dictionary_appendlong(d, literal_symbol<"donewobj">(), 1);
   if (argc >= 3) {
     t_atom r[4];
     for (int i = 0; i < 3; ++i) atom_setfloat(r + i, static_cast<t_int16>(atom_getlong(argv + i)));
     atom_setfloat(r + 3, 0.);
-    dictionary_appendatoms(d, sym("patching_rect"), 4, r);
+    dictionary_appendatoms(d, literal_symbol<"patching_rect">(), 4, r);
   }
   t_object *patcher = nullptr;
-  dictionary_getobject(d, sym("#P"), &patcher);
+  dictionary_getobject(d, literal_symbol<"#P">(), &patcher);
   if (argc >= 4 && patcher && jpatcher_getboxfont) {
     t_atom_long word = atom_getlong(argv + 3);
     t_atom_long size = word & 0xFFFF;
     t_symbol *name = nullptr;
     jpatcher_getboxfont(patcher, (word >> 16) & 0xFFFF, &size, &name);
-    if (name) dictionary_appendsym(d, sym("fontname"), name);
+    if (name) dictionary_appendsym(d, literal_symbol<"fontname">(), name);
     t_atom fs;
     atom_setfloat(&fs, static_cast<double>(size));
-    dictionary_appendatom(d, sym("fontsize"), &fs);
+    dictionary_appendatom(d, literal_symbol<"fontsize">(), &fs);
   }
   if (patcher && jpatcher_getlinecount) {
     t_atom_long lc = jpatcher_getlinecount(patcher);
-    if (lc > 0) dictionary_appendlong(d, sym("linecount"), lc);
+    if (lc > 0) dictionary_appendlong(d, literal_symbol<"linecount">(), lc);
   }
   if (argc >= 5) {
     t_atom_long n = argc - 4;
@@ -546,7 +564,7 @@ void jnewobj_stdargs(t_dictionary *d, t_symbol *s, t_atom_long argc, t_atom *arg
       if (h && binbuf_totext(b, h, &len) == 0 && len > 0) {
         std::string text(*h, static_cast<std::size_t>(len));
         while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
-        if (!text.empty()) dictionary_appendstring(d, sym("text"), text.c_str());
+        if (!text.empty()) dictionary_appendstring(d, literal_symbol<"text">(), text.c_str());
       }
       if (h) sysmem_freehandle(h);
     }
@@ -580,10 +598,10 @@ void jnewobj_enter(t_jnewobj *x) {
   t_object *obj = box->b_firstin;
   if (obj && patcherword && jnewobj_containspatcher(box)) {
     // Renaming a subpatcher keeps it, its contents and its cords.
-    if (object_attr_get(reinterpret_cast<t_object *>(box), sym("frozen_text"))) {
-      t_object *frozen = object_attr_getobj(box, sym("frozen_text"));
+    if (object_attr_get(reinterpret_cast<t_object *>(box), literal_symbol<"frozen_text">())) {
+      t_object *frozen = object_attr_getobj(box, literal_symbol<"frozen_text">());
       if (frozen) {
-        object_attr_setobj(box, sym("frozen_text"), nullptr);
+        object_attr_setobj(box, literal_symbol<"frozen_text">(), nullptr);
         object_free(frozen);
       }
     }
@@ -599,8 +617,8 @@ void jnewobj_enter(t_jnewobj *x) {
   if (!uiword) {
     static const char *const keys[] = {"patching_rect", "presentation_rect"};
     for (const char *k : keys) dictionary_appendattribute(nd, sym(k), sym(k), reinterpret_cast<t_object *>(box));
-    dictionary_appendlong(nd, sym("linecount"), -1);
-    dictionary_appendlong(nd, sym("presentation_linecount"), -1);
+    dictionary_appendlong(nd, literal_symbol<"linecount">(), -1);
+    dictionary_appendlong(nd, literal_symbol<"presentation_linecount">(), -1);
     static const char *const more[] = {"fontname", "fontsize", "fontface", "color", "background", "hidden",
                                        "ignoreclick"};
     for (const char *k : more) dictionary_appendattribute(nd, sym(k), sym(k), reinterpret_cast<t_object *>(box));
@@ -610,7 +628,7 @@ void jnewobj_enter(t_jnewobj *x) {
       if (v && v->s_name[0]) dictionary_appendsym(nd, sym(k), v);
     }
   }
-  dictionary_appendstring(nd, sym("text"), text);
+  dictionary_appendstring(nd, literal_symbol<"text">(), text);
   dictionary_readonly(nd, 1);
 
   t_dictionary *inner = dictionary_new();
@@ -621,13 +639,14 @@ void jnewobj_enter(t_jnewobj *x) {
     object_free(nd);
     return;
   }
-  dictionary_appenddictionary(inner, sym("box"), reinterpret_cast<t_object *>(nd));
+  dictionary_appenddictionary(inner, literal_symbol<"box">(), reinterpret_cast<t_object *>(nd));
   t_atom ia;
   atom_setobj(&ia, inner);
-  dictionary_appendatomarray(wrapper, sym("boxes"), reinterpret_cast<t_object *>(atomarray_new(1, &ia)));
-  sym("#D")->s_thing = reinterpret_cast<t_object *>(nd);
+  dictionary_appendatomarray(wrapper, literal_symbol<"boxes">(),
+                             reinterpret_cast<t_object *>(atomarray_new(1, &ia)));
+  literal_symbol<"#D">()->s_thing = reinterpret_cast<t_object *>(nd);
   jbox_swapme(box, reinterpret_cast<t_object *>(wrapper));  // frees this box when it is replaced
-  sym("#D")->s_thing = nullptr;
+  literal_symbol<"#D">()->s_thing = nullptr;
   object_free(wrapper);  // with the atom array, the dictionary in it and nd
 }
 
@@ -646,12 +665,12 @@ void jnewobj_jsave(t_jnewobj *x, t_dictionary *d) {
     dictionary_appendbinbuf(d, sym(m), b);
     freeobject(reinterpret_cast<t_object *>(b));
   }
-  if (class_getmethod_object(c, sym("appendtodictionary"))) {
-    object_method(obj, sym("appendtodictionary"), d);
+  if (class_getmethod_object(c, literal_symbol<"appendtodictionary">())) {
+    object_method(obj, literal_symbol<"appendtodictionary">(), d);
     if (is_jpatcher(obj)) reinterpret_cast<t_jpatcher *>(obj)->p_dirty = 0;
   }
-  save_attributes(obj, d, sym("saved_object_attributes"), sym("save"), false);
-  save_attributes(obj, d, sym("frozen_object_attributes"), sym("frozen"), true);
+  save_attributes(obj, d, literal_symbol<"saved_object_attributes">(), literal_symbol<"save">(), false);
+  save_attributes(obj, d, literal_symbol<"frozen_object_attributes">(), literal_symbol<"frozen">(), true);
   save_attribute_attributes(obj, d);
 }
 
@@ -660,10 +679,10 @@ t_symbol *jnewobj_postname(t_jnewobj *x, t_symbol **name) {
   t_symbol *n;
   if (box->b_bogus) {
     t_symbol *w = first_word(box);
-    n = w ? w : gensym("");
+    n = w ? w : literal_symbol<"">();
   } else {
     t_object *obj = box->b_firstin;
-    n = obj ? object_classname(obj) : gensym("");
+    n = obj ? object_classname(obj) : literal_symbol<"">();
   }
   if (name) *name = n;
   return n;
@@ -675,7 +694,7 @@ t_yol_err jnewobj_autocompletion_query(t_jnewobj *, const char *prefix, t_atom_l
   if (!prefix || !count || !names) return 0;
   if (!s_ezquery_tried) {
     s_ezquery_tried = true;
-    s_ezquery = static_cast<t_object *>(object_new_typed(CLASS_BOX, sym("ezquery"), 0, nullptr));
+    s_ezquery = static_cast<t_object *>(object_new_typed(CLASS_BOX, literal_symbol<"ezquery">(), 0, nullptr));
   }
   if (!s_ezquery) return 0;
   std::string pattern;
@@ -695,14 +714,15 @@ t_yol_err jnewobj_autocompletion_query(t_jnewobj *, const char *prefix, t_atom_l
   atom_setsym(args + 1, gensym(pattern.c_str()));
   t_atom rv;
   atom_setobj(&rv, nullptr);
-  if (object_method_typed(s_ezquery, sym("sqlstring"), 2, args, &rv) != 0) return 0;
+  if (object_method_typed(s_ezquery, literal_symbol<"sqlstring">(), 2, args, &rv) != 0) return 0;
   t_object *rs = atom_gettype(&rv) == A_OBJ ? static_cast<t_object *>(atom_getobj(&rv)) : nullptr;
   if (!rs) return 0;
-  t_atom_long rows = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(rs, sym("getsize"))));
+  t_atom_long rows =
+      static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(rs, literal_symbol<"getsize">())));
   if (rows <= 0) return 0;
   t_atom_long n = 0;
   t_atom *rowatoms = nullptr;
-  object_method(rs, sym("getatoms"), &n, &rowatoms);
+  object_method(rs, literal_symbol<"getatoms">(), &n, &rowatoms);
   if (n <= 0 || !rowatoms) return 0;
   auto **out = static_cast<t_symbol **>(sysmem_newptr(static_cast<t_ptr_size>(n * sizeof(t_symbol *))));
   if (!out) return 0;
@@ -712,8 +732,8 @@ t_yol_err jnewobj_autocompletion_query(t_jnewobj *, const char *prefix, t_atom_l
     t_object *row = static_cast<t_object *>(atom_getobj(rowatoms + i));
     if (!row) continue;
     t_atom name;
-    atom_setsym(&name, gensym(""));
-    object_method(row, sym("getindex"), 0L, &name);
+    atom_setsym(&name, literal_symbol<"">());
+    object_method(row, literal_symbol<"getindex">(), 0L, &name);
     t_symbol *s = atom_getsym(&name);
     if (s && std::strncmp(s->s_name, prefix, plen) == 0) out[k++] = s;
   }
@@ -750,7 +770,7 @@ void jobjectbox_newobj_classinit(void) {
   class_addmethod(c, yol_method(jnewobj_drag_message), "drag_newobj_message", A_CANT, 0);
   newobj_attributes(c);
   class_register(CLASS_BOX, c);
-  class_alias(c, gensym("newex"));
+  class_alias(c, literal_symbol<"newex">());
   s_newobj_class = c;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "obj/mess_internal.h"
+#include "obj/symtab_internal.h"
 #include "patcher/jpatcher_index.h"
 #include "patcher/jpatcher_internal.h"
 #include "yol/ext_atom.h"
@@ -32,7 +33,7 @@ namespace {
 // application receiver, an empty name, no size) is Arial 12.
 t_symbol *default_fontname() {
   t_symbol *s = preferences_getsym("default_fontname");
-  return s && *s->s_name ? s : gensym("Arial");
+  return s && *s->s_name ? s : literal_symbol<"Arial">();
 }
 double default_fontsize() {
   const double size = preferences_getfloat("default_fontsize");
@@ -43,8 +44,7 @@ double s_default_grid[2] = {15., 15.};
 t_atom_long s_patcherid_counter = 1;
 t_atom_long s_suppress_subpatchers = 0;
 
-t_symbol *sym(const char *s) { return gensym(s); }
-t_symbol *empty() { return gensym(""); }
+t_symbol *empty() { return literal_symbol<"">(); }
 
 t_jpatcher *box_patcher(t_object *box) {
   return box ? reinterpret_cast<t_jpatcher *>(reinterpret_cast<t_jbox *>(box)->b_patcher) : nullptr;
@@ -53,7 +53,7 @@ t_jpatcher *box_patcher(t_object *box) {
 void redraw_views(t_jpatcher *x, t_object *) {
   if (!x) return;
   jbox_redrawpass(x);  // boxes marked for redrawing tell their views first
-  if (x->p_views) linklist_methodall(x->p_views, sym("redraw"));
+  if (x->p_views) linklist_methodall(x->p_views, literal_symbol<"redraw">());
 }
 
 void set_color(t_jrgba *c, double r, double g, double b, double a) {
@@ -208,7 +208,7 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     object_free(x);
     return nullptr;
   }
-  t_symbol *hashP = gensym("#P"), *hashB = gensym("#B");
+  t_symbol *hashP = literal_symbol<"#P">(), *hashB = literal_symbol<"#B">();
   x->p_savedpatcher = hashP->s_thing;
   x->p_savedbox = hashB->s_thing;
   x->p_oldfont = static_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
@@ -224,21 +224,22 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   x->p_boxnames = hashtab_new(0);
   if (x->p_boxnames) hashtab_flags(x->p_boxnames, CONTAINER_FLAG_REF);
   x->p_redrawqelem = static_cast<t_object *>(
-      object_new(CLASS_NOBOX, gensym("sysqelem"), x, yol_method(redraw_views), nullptr, nullptr));
-  x->p_controller = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("jpatchercontroller"), x));
+      object_new(CLASS_NOBOX, literal_symbol<"sysqelem">(), x, yol_method(redraw_views), nullptr, nullptr));
+  x->p_controller =
+      static_cast<t_object *>(object_new(CLASS_NOBOX, literal_symbol<"jpatchercontroller">(), x));
 
   jpatcher_initdefaults(x);
 
   t_dictionary *d = nullptr;
   if (argc >= 1 && argv && atom_gettype(argv) == A_OBJ && atom_getobj(argv) &&
-      object_classname(atom_getobj(argv)) == gensym("dictionary"))
+      object_classname(atom_getobj(argv)) == literal_symbol<"dictionary">())
     d = static_cast<t_dictionary *>(atom_getobj(argv));
 
   if (d) {
     jpatcher_fromdictionary(&x->p_ob, d);
     t_atom_long v;
-    if (dictionary_getlong(d, gensym("visible"), &v) == YOL_ERR_NONE) visible = v;
-    if (dictionary_getlong(d, gensym("locked"), &v) == YOL_ERR_NONE) locked = v;
+    if (dictionary_getlong(d, literal_symbol<"visible">(), &v) == YOL_ERR_NONE) visible = v;
+    if (dictionary_getlong(d, literal_symbol<"locked">(), &v) == YOL_ERR_NONE) locked = v;
     x->p_presentation = x->p_openinpresentation ? -1 : 0;
     x->p_converted = 0;
   } else {
@@ -257,11 +258,11 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     x->p_presentation = 0;
   }
 
-  if (visible && !s_suppress_subpatchers) object_method(x, gensym("vis"));
+  if (visible && !s_suppress_subpatchers) object_method(x, literal_symbol<"vis">());
 
   t_atom a;
   atom_setlong(&a, locked);
-  object_attr_setvalueof(&x->p_ob, gensym("locked"), 1, &a);
+  object_attr_setvalueof(&x->p_ob, literal_symbol<"locked">(), 1, &a);
   jpatcher_setpresentation(x, x->p_presentation ? 1 : 0);
 
   if (d) {
@@ -275,9 +276,9 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 
 void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
   if (!x) return nullptr;
-  gensym("#P")->s_thing = x->p_savedpatcher;
-  gensym("#B")->s_thing = x->p_savedbox;
-  if (show && !s_suppress_subpatchers) object_method(x, gensym("vis"));
+  literal_symbol<"#P">()->s_thing = x->p_savedpatcher;
+  literal_symbol<"#B">()->s_thing = x->p_savedbox;
+  if (show && !s_suppress_subpatchers) object_method(x, literal_symbol<"vis">());
   x->p_importing = 0;
   jpatcher_oldfont_reset(x);
   loadbang_queueobject(&x->p_ob);
@@ -294,10 +295,10 @@ void jpatcher_free(t_jpatcher *x) {
   jpatcher_debug_count(-1);
   if (t_object *defs = defaults_getinstance()) object_detach_byptr(x, defs);
   // A patcher freed before its "pop" must not stay the current patcher.
-  t_symbol *hashP = gensym("#P");
+  t_symbol *hashP = literal_symbol<"#P">();
   if (hashP->s_thing == &x->p_ob) {
     hashP->s_thing = x->p_savedpatcher;
-    gensym("#B")->s_thing = x->p_savedbox;
+    literal_symbol<"#B">()->s_thing = x->p_savedbox;
   }
   if (g_yol_newest == &x->p_ob) g_yol_newest = nullptr;
   x->p_unlinksuppressed = 1;
@@ -378,11 +379,11 @@ t_atom_long jpatcher_getnumviews(t_jpatcher *x) { return x && x->p_views ? linkl
 t_atom_long jpatcher_getnumwindowviews(t_jpatcher *x) {
   if (!x || !x->p_views) return 0;
   t_atom_long n = 0;
-  t_symbol *jwind = gensym("jwind");
+  t_symbol *jwind = literal_symbol<"jwind">();
   for (t_atom_long i = 0, c = linklist_getsize(x->p_views); i < c; ++i) {
     auto *v = static_cast<t_object *>(linklist_getindex(x->p_views, i));
     if (!v) continue;
-    auto *holder = static_cast<t_object *>(object_method(v, gensym("getholder")));
+    auto *holder = static_cast<t_object *>(object_method(v, literal_symbol<"getholder">()));
     if (holder && object_classname(holder) == jwind) ++n;
   }
   return n;
@@ -483,8 +484,8 @@ t_symbol *jpatcher_getpathname(t_jpatcher *x) {
 t_jpatcher *jpatcher_getparentpatcher(t_jpatcher *x) {
   if (!x) return nullptr;
   if (x->p_box) return box_patcher(x->p_box);
-  if (x->p_assoc && my_object_getmethod(x->p_assoc, gensym("parentpatcher")))
-    return static_cast<t_jpatcher *>(object_method(x->p_assoc, gensym("parentpatcher")));
+  if (x->p_assoc && my_object_getmethod(x->p_assoc, literal_symbol<"parentpatcher">()))
+    return static_cast<t_jpatcher *>(object_method(x->p_assoc, literal_symbol<"parentpatcher">()));
   return nullptr;
 }
 
@@ -519,7 +520,7 @@ t_yol_err jpatcher_getrect(t_jpatcher *x, t_rect *r) {
   if (!x || !r) return YOL_ERR_GENERIC;
   if (t_object *v = jpatcher_getfirstview(x)) {
     double vals[4] = {0., 0., 0., 0.};
-    object_attr_getdouble_array(v, gensym("rect"), 4, vals);
+    object_attr_getdouble_array(v, literal_symbol<"rect">(), 4, vals);
     *r = t_rect{vals[0], vals[1], vals[2], vals[3]};
   } else {
     *r = x->p_defrect;
@@ -531,7 +532,7 @@ t_yol_err jpatcher_setrect(t_jpatcher *x, double left, double top, double width,
   if (!x) return YOL_ERR_GENERIC;
   if (t_object *v = jpatcher_getfirstview(x)) {
     double vals[4] = {left, top, width, height};
-    object_attr_setdouble_array(v, gensym("rect"), 4, vals);
+    object_attr_setdouble_array(v, literal_symbol<"rect">(), 4, vals);
   } else {
     x->p_defrect = t_rect{left, top, width, height};
   }
@@ -540,7 +541,7 @@ t_yol_err jpatcher_setrect(t_jpatcher *x, double left, double top, double width,
 
 char jpatcher_getpresentation(t_jpatcher *x) {
   if (!x) return 0;
-  if (t_object *v = jpatcher_getfirstview(x)) return object_attr_getchar(v, gensym("presentation"));
+  if (t_object *v = jpatcher_getfirstview(x)) return object_attr_getchar(v, literal_symbol<"presentation">());
   return static_cast<char>(x->p_presentation);
 }
 
@@ -552,7 +553,7 @@ void jpatcher_setpresentation(t_jpatcher *x, char on) {
   }
   for (t_atom_long i = 0, c = linklist_getsize(x->p_views); i < c; ++i)
     if (auto *v = static_cast<t_object *>(linklist_getindex(x->p_views, i)))
-      object_attr_setchar(v, gensym("presentation"), on ? 1 : 0);
+      object_attr_setchar(v, literal_symbol<"presentation">(), on ? 1 : 0);
 }
 
 void jpatcher_get_boguscolor(t_jrgba *color) {
@@ -566,7 +567,7 @@ void jpatcher_patchernotify(t_jpatcher *x, t_symbol *what) {
   t_atom av[2];
   atom_setsym(av, what);
   atom_setobj(av + 1, x);
-  t_symbol *pn = gensym("patchernotify");
+  t_symbol *pn = literal_symbol<"patchernotify">();
   for (t_atom_long i = 0, c = linklist_getsize(x->p_views); i < c; ++i)
     if (auto *v = static_cast<t_object *>(linklist_getindex(x->p_views, i)))
       object_method_typed(v, pn, 2, av, nullptr);
@@ -575,19 +576,19 @@ void jpatcher_patchernotify(t_jpatcher *x, t_symbol *what) {
 void jpatcher_settitle(t_jpatcher *x, t_symbol *title) {
   if (!x) return;
   x->p_title = title ? title : empty();
-  jpatcher_patchernotify(x, gensym("title"));
+  jpatcher_patchernotify(x, literal_symbol<"title">());
 }
 
 void jpatcher_setbglocked(t_jpatcher *x, t_atom_long value) {
   if (!x) return;
   x->p_bglocked = value ? 1 : 0;
-  jpatcher_patchernotify(x, gensym("bglocked"));
+  jpatcher_patchernotify(x, literal_symbol<"bglocked">());
 }
 
 void jpatcher_setbgcolor(t_jpatcher *x, t_jrgba *color) {
   if (!x || !color) return;
   x->p_bgcolor = *color;
-  jpatcher_patchernotify(x, gensym("bgcolor"));
+  jpatcher_patchernotify(x, literal_symbol<"bgcolor">());
 }
 
 void jpatcher_setgridsize(t_jpatcher *x, double gx, double gy) {
@@ -595,7 +596,7 @@ void jpatcher_setgridsize(t_jpatcher *x, double gx, double gy) {
   if (gx == x->p_gridsize[0] && gy == x->p_gridsize[1]) return;
   if (gx > 1.) x->p_gridsize[0] = gx;
   if (gy > 1.) x->p_gridsize[1] = gy;
-  jpatcher_patchernotify(x, gensym("snaptogrid"));
+  jpatcher_patchernotify(x, literal_symbol<"snaptogrid">());
 }
 
 static double snap(double v, double g) {
@@ -620,12 +621,12 @@ void jpatcher_getdefaultgridsize(double *gx, double *gy) {
 }
 
 void jpatcher_dirty(t_jpatcher *x) {
-  if (x) object_attr_setchar(x, gensym("dirty"), 1);
+  if (x) object_attr_setchar(x, literal_symbol<"dirty">(), 1);
 }
 
 void jpatcher_notifylines(t_jpatcher *x) {
   if (!x || !x->p_lines) return;
-  t_symbol *changed = gensym("linechanged");
+  t_symbol *changed = literal_symbol<"linechanged">();
   for (t_atom_long i = 0, c = linklist_getsize(x->p_lines); i < c; ++i) {
     auto *l = static_cast<t_object *>(linklist_getindex(x->p_lines, i));
     if (!l || !x->p_views) continue;
@@ -634,7 +635,7 @@ void jpatcher_notifylines(t_jpatcher *x) {
     atom_setobj(av + 1, l);
     for (t_atom_long v = 0, n = linklist_getsize(x->p_views); v < n; ++v)
       if (auto *view = static_cast<t_object *>(linklist_getindex(x->p_views, v)))
-        object_method_typed(view, gensym("patchernotify"), 2, av, nullptr);
+        object_method_typed(view, literal_symbol<"patchernotify">(), 2, av, nullptr);
   }
 }
 

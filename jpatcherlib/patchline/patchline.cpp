@@ -29,6 +29,7 @@
 
 #include "obj/inlet_internal.h"
 #include "obj/outlet_internal.h"
+#include "obj/symtab_internal.h"
 #include "patchline_internal.h"
 #include "patcher/jpatcher_index.h"
 
@@ -361,7 +362,8 @@ YOL_BEGIN_C
 // ---- making and freeing ------------------------------------------------------------------------
 
 t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  if (argc < 1 || argv[0].a_type != A_OBJ || !object_classname_compare(argv[0].a_w.w_obj, sym("jpatcher"))) {
+  if (argc < 1 || argv[0].a_type != A_OBJ ||
+      !object_classname_compare(argv[0].a_w.w_obj, literal_symbol<"jpatcher">())) {
     error("jpatchline_new: missing patcher");
     return nullptr;
   }
@@ -369,13 +371,14 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_dictionary *d = nullptr;
   t_atom_long srcc = 0, dstc = 0;
   t_atom *srcv = nullptr, *dstv = nullptr;
-  if (argc >= 2 && argv[1].a_type == A_OBJ && object_classname_compare(argv[1].a_w.w_obj, sym("dictionary"))) {
+  if (argc >= 2 && argv[1].a_type == A_OBJ &&
+      object_classname_compare(argv[1].a_w.w_obj, literal_symbol<"dictionary">())) {
     d = reinterpret_cast<t_dictionary *>(argv[1].a_w.w_obj);
-    if (dictionary_getatoms(d, sym("source"), &srcc, &srcv) != 0 || srcc < 1) {
+    if (dictionary_getatoms(d, literal_symbol<"source">(), &srcc, &srcv) != 0 || srcc < 1) {
       error("jpatchline_new: missing source information.");
       return nullptr;
     }
-    if (dictionary_getatoms(d, sym("destination"), &dstc, &dstv) != 0) dstc = 0;
+    if (dictionary_getatoms(d, literal_symbol<"destination">(), &dstc, &dstv) != 0) dstc = 0;
   } else {
     srcc = argc - 1 > 2 ? 2 : argc - 1;
     srcv = argv + 1;
@@ -420,12 +423,15 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     }
   }
   if (d) {
-    if (dictionary_hasentry(d, sym("hidden"))) dictionary_getattribute(d, sym("hidden"), sym("hidden"), &x->l_ob);
-    if (dictionary_hasentry(d, sym("color"))) dictionary_getattribute(d, sym("color"), sym("color"), &x->l_ob);
-    if (dictionary_hasentry(d, sym("midpoints"))) {
+    if (dictionary_hasentry(d, literal_symbol<"hidden">()))
+      dictionary_getattribute(d, literal_symbol<"hidden">(), literal_symbol<"hidden">(), &x->l_ob);
+    if (dictionary_hasentry(d, literal_symbol<"color">()))
+      dictionary_getattribute(d, literal_symbol<"color">(), literal_symbol<"color">(), &x->l_ob);
+    if (dictionary_hasentry(d, literal_symbol<"midpoints">())) {
       t_atom_long mc = 0;
       t_atom *mv = nullptr;
-      if (dictionary_getatoms(d, sym("midpoints"), &mc, &mv) == 0) attr_midpoints_set(x, nullptr, mc, mv);
+      if (dictionary_getatoms(d, literal_symbol<"midpoints">(), &mc, &mv) == 0)
+        attr_midpoints_set(x, nullptr, mc, mv);
     }
   }
   // The paint method for the message type and the watchpoint of the entry belong to the cord's
@@ -668,20 +674,20 @@ void jpatchline_sethidden(t_jpatchline *x, t_atom_long hidden) {
 t_atom_long jpatchline_appendtodictionary(t_jpatchline *x, t_dictionary *d) {
   if (!d) return -1;
   t_atom end[2];
-  atom_setsym(end, x->l_box1 ? box_of(x->l_box1)->b_id : gensym(""));
+  atom_setsym(end, x->l_box1 ? box_of(x->l_box1)->b_id : literal_symbol<"">());
   atom_setlong(end + 1, x->l_outletnum);
-  dictionary_appendatoms(d, sym("source"), 2, end);
-  atom_setsym(end, x->l_box2 ? box_of(x->l_box2)->b_id : gensym(""));
+  dictionary_appendatoms(d, literal_symbol<"source">(), 2, end);
+  atom_setsym(end, x->l_box2 ? box_of(x->l_box2)->b_id : literal_symbol<"">());
   atom_setlong(end + 1, x->l_inletnum);
-  dictionary_appendatoms(d, sym("destination"), 2, end);
-  dictionary_appendlong(d, sym("hidden"), x->l_hidden);
+  dictionary_appendatoms(d, literal_symbol<"destination">(), 2, end);
+  dictionary_appendlong(d, literal_symbol<"hidden">(), x->l_hidden);
   if ((patcher_of(x) && patcher_of(x)->p_imprint) || x->l_customcolor) {
     t_atom c[4];
     atom_setfloat(c, x->l_color.red);
     atom_setfloat(c + 1, x->l_color.green);
     atom_setfloat(c + 2, x->l_color.blue);
     atom_setfloat(c + 3, x->l_color.alpha);
-    dictionary_appendatoms(d, sym("color"), 4, c);
+    dictionary_appendatoms(d, literal_symbol<"color">(), 4, c);
   }
   const t_atom_long n = count_of(x);
   t_atom stack[64];
@@ -691,7 +697,7 @@ t_atom_long jpatchline_appendtodictionary(t_jpatchline *x, t_dictionary *d) {
     atom_setfloat(mv + 2 * i, points_of(x)[i].x);
     atom_setfloat(mv + 2 * i + 1, points_of(x)[i].y);
   }
-  dictionary_appendatoms(d, sym("midpoints"), n * 2, mv);
+  dictionary_appendatoms(d, literal_symbol<"midpoints">(), n * 2, mv);
   atom_dynamic_end(stack, mv);
   // Watchpoint keys ("watchpoint_id", "watchpoint_flags") are written by the watchpoints' own code
   // when "savewatchpoints" is on; a cord here never holds one.
