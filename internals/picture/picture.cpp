@@ -59,11 +59,10 @@ void picture_replace(t_qpicture *x, t_symbol *, t_atom_long argc, t_atom *argv) 
 void picture_set(t_qpicture *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!x->p_data || argc < 1) return;
   const t_atom_long offset = atom_getlong(argv);
-  for (t_atom_long i = 1; i < argc; ++i) {
-    const t_atom_long at = offset + i - 1;
-    if (offset < 0 || at >= x->p_count) continue;  // outside the block: not written
-    x->p_data[at] = static_cast<t_int32>(atom_getlong(argv + i));
-  }
+  if (offset < 0 || offset >= x->p_count) return;  // outside the block: not written
+  const t_atom_long room = x->p_count - offset;    // compared so, a huge offset cannot overflow
+  for (t_atom_long k = 0; k + 1 < argc && k < room; ++k)
+    x->p_data[offset + k] = static_cast<t_int32>(atom_getlong(argv + k + 1));
 }
 
 void picture_getpictdata(t_qpicture *x, void **data, t_atom_long *count) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "console_capture.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_binbuf.h"
+#include "yol/ext_dispatch.h"
 #include "yol/ext_class.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
@@ -60,6 +63,16 @@ TEST_F(Picture, SetWritesWordsWithinTheBlockOnly) {
   eval("#K set 2 5 6; #K set -1 4 4; #K set 3 1; #K set 1 2.7;");  // past either end: not written
   EXPECT_EQ(words(x), (std::vector<t_int32>{9, 2, 5}));
   eval("#K set 0 -2147483648 -1;");
+  EXPECT_EQ(words(x), (std::vector<t_int32>{INT32_MIN, -1, 5}));
+  // Offsets at the ends of the long range write nothing (their sums would overflow).
+  for (t_atom_long offset :
+       {std::numeric_limits<t_atom_long>::max(), std::numeric_limits<t_atom_long>::min()}) {
+    t_atom av[3];
+    atom_setlong(av, offset);
+    atom_setlong(av + 1, 1);
+    atom_setlong(av + 2, 1);
+    typedmess(&x->p_ob, gensym("set"), 3, av);
+  }
   EXPECT_EQ(words(x), (std::vector<t_int32>{INT32_MIN, -1, 5}));
   eval("#K replace 2;");  // the first block released, a new empty one
   EXPECT_EQ(words(x), (std::vector<t_int32>{0, 0}));
