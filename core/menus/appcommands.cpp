@@ -214,7 +214,7 @@ void *yol_shortcut(void *, t_symbol *, t_atom_long argc, t_atom *argv) {
 
 // ---- Registration ----
 
-#define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel, ##__VA_ARGS__, 0)
+#define M(fn, sel, ...) class_addmethod(c, yol_method(fn), sel __VA_OPT__(, ) __VA_ARGS__, 0)
 #define MENUS(fn, sel, type) class_addmethod(c, either(fn, yol_method(no_menus)), sel, type, 0)
 
 void yolapp_addcommands(t_class *c) {
