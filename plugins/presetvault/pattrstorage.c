@@ -137,7 +137,7 @@ static void pattrstorage_addattributes(t_class *c) {
   addattr(c, "savemode", "char", (method)0L, offsetof(t_pattrstorage, savemode));
   addattr(c, "changemode", "char", (method)pattrstorage_changemode_set, offsetof(t_pattrstorage, changemode));
   addattr(c, "notifymode", "char", (method)0L, offsetof(t_pattrstorage, notifymode));
-  addattr(c, "autowatch", "char", (method)0L, offsetof(t_pattrstorage, autowatch));
+  addattr(c, "autowatch", "char", (method)pattrstorage_autowatch_set, offsetof(t_pattrstorage, autowatch));
   addattr(c, "backupmode", "char", (method)0L, offsetof(t_pattrstorage, backupmode));
   addattr(c, "activewritemode", "char", (method)0L, offsetof(t_pattrstorage, activewritemode));
   addattr(c, "dirty", "char", (method)0L, offsetof(t_pattrstorage, dirty));
@@ -195,7 +195,7 @@ static void pattrstorage_bubble_now(t_pattrstorage *x, void *unused) {
 
 static void pattrstorage_load(t_pattrstorage *x) { qelem_set(x->loadbangqelem); }
 
-static void pattrstorage_loadbang(t_pattrstorage *x) {
+void pattrstorage_loadbang(t_pattrstorage *x) {
   t_symbol *taken = NULL;
   if (pattrstorage_takename(x, x->name, &taken) != 0) {
     x->loadfailed = 1;
@@ -334,6 +334,14 @@ static void pattrstorage_addmethods(t_class *c) {
   addmethod(c, (method)pattrstorage_lock, "lock", A_GIMME);
   addmethod(c, (method)pattrstorage_lockall, "lockall", A_GIMME);
   addmethod(c, (method)pattrstorage_getlockedslots, "getlockedslots", 0);
+  addmethod(c, (method)pattrstorage_write, "write", A_GIMME);
+  addmethod(c, (method)pattrstorage_write, "writeagain", A_GIMME);
+  addmethod(c, (method)pattrstorage_read, "read", A_GIMME);
+  addmethod(c, (method)pattrstorage_read, "readagain", A_GIMME);
+  addmethod(c, (method)pattrstorage_filechanged, "filechanged", A_CANT);
+  addmethod(c, (method)pattrstorage_freebang, "freebang", A_CANT);
+  addmethod(c, (method)pattrstorage_save2, "save2", A_CANT);
+  addmethod(c, (method)pattrstorage_assist, "assist", A_CANT);
   addmethod(c, (method)pattrstorage_isgreedy, "isgreedy", A_CANT);
   addmethod(c, (method)method_true, "ispattrstorage", A_CANT);
   addmethod(c, (method)pattrstorage_bubble_now, "bubble_now", A_CANT);

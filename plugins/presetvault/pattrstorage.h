@@ -127,6 +127,7 @@ typedef struct _pv_syms {
   t_symbol *delete_, *slot_modified, *lockedslots, *slotname, *slotlist, *undefined, *unnamed;
   t_symbol *isusedslot, *getitemlist, *slotname_get, *recall, *store, *storenext, *storeagain;
   t_symbol *dump, *data, *interp_arg;
+  t_symbol *write, *writeagain, *readagain, *autorestore;
 } t_pv_syms;
 extern t_pv_syms g_pv;
 
@@ -291,6 +292,27 @@ void pattrstorage_setstoredvalue(t_pattrstorage *x, t_symbol *s, t_atom_long arg
 void pattrstorage_setall(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
 void pattrstorage_dump(t_pattrstorage *x);
 void pattrstorage_anything(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+
+// ---- The storage file (storagefile.c) ----------------------------------------------------------
+// The largest slot number a file may hold: the used-slot table takes one byte per slot up to it.
+enum { PATTR_FILE_MAXSLOT = 1 << 24 };
+// "write" and "writeagain", "read" and "readagain", told apart by the selector: put off while
+// loading, then handed to the main thread.
+void pattrstorage_write(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+void pattrstorage_read(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+// Parses the storage file's text into the storage (the storage is left as it was unless the
+// whole text is read). 1 when it was read, 0 with the error posted.
+t_atom_long pattrstorage_read_text(t_pattrstorage *x, const char *text, size_t len);
+void pattrstorage_filechanged(t_pattrstorage *x, const char *name, short path);
+void pattrstorage_autowatch_update(t_pattrstorage *x, t_symbol *name, short path);
+t_yol_err pattrstorage_autowatch_set(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv);
+void pattrstorage_freebang(t_pattrstorage *x);
+// Adds the storage's lines to the box's saved lines ("#X" and a message each), then runs the
+// "savemode" 2 write.
+void pattrstorage_save2(t_pattrstorage *x, void *b);
+void pattrstorage_assist(t_pattrstorage *x, void *box, t_atom_long m, t_atom_long a, char *s);
+// The loading step (pattrstorage.c).
+void pattrstorage_loadbang(t_pattrstorage *x);
 
 // ---- Windows (pattrwin.c) ----------------------------------------------------------------------
 void pattrwin_init(void);

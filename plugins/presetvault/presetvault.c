@@ -11,6 +11,10 @@ t_pv_syms g_pv;
 
 static void presetvault_symbols(void) {
   g_pv.current = gensym("current");
+  g_pv.write = gensym("write");
+  g_pv.writeagain = gensym("writeagain");
+  g_pv.readagain = gensym("readagain");
+  g_pv.autorestore = gensym("autorestore");
   g_pv.edited = gensym("edited");
   g_pv.dumpout = gensym("dumpout");
   g_pv.name = gensym("name");

@@ -44,7 +44,8 @@ TEST_F(StorageObject, TheBundleRegistersTheStorageAndItsHelperClasses) {
   t_pattrstorage *x = storage(p, "pv");
   ASSERT_NE(x, nullptr) << "a box \"pattrstorage\" makes one";
   EXPECT_EQ(object_classname(x), gensym("pattrstorage"));
-  EXPECT_EQ(console.count(), 0u) << all().front();
+  // The file named for autorestore is not there: its read reports so.
+  EXPECT_EQ(all(), (Lines{"pv: read pv.xml 0"}));
 
   // The harvest asks only real clients to announce themselves.
   register_nonclients();
@@ -155,7 +156,8 @@ TEST_F(StorageObject, QueriesWhileLoadingAnswerOnceLoaded) {
   EXPECT_EQ(out("pv"),
             (Lines{"edited 0", "current -1", "clientlist gain", "clientlist voice::gain",
                    "clientlist synth::osc::freq", "clientlist mixer::level", "clientlist done",
-                   "subscriptionlist x", "subscriptionlist done", "alias gain g", "resolvealias g gain"}));
+                   "subscriptionlist x", "subscriptionlist done", "alias gain g", "resolvealias g gain",
+                   "read pv.xml 0"}));
 }
 
 // A storage without a box cannot give it its name: the load stops there and stays unfinished, and

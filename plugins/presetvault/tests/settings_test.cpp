@@ -156,7 +156,7 @@ TEST_F(Settings, MessagesWaitForTheLoad) {
   EXPECT_EQ(out("pv"), Lines{});
   run(6);
   EXPECT_EQ(out("pv"), (Lines{"priority foo 2", "interp foo pow 3.", "slotlist 1", "bar 0", "voice::gain 0",
-                              "voice::level 0", "foo 0", "dump done", "foo 0"}));
+                              "voice::level 0", "foo 0", "dump done", "foo 0", "read pv.xml 0"}));
 }
 
 // A "pattr" client brings its defaults; one made again under a freed client's name gets back its
