@@ -279,7 +279,8 @@ static int prepare_target(t_pattrstorage *x, const char *file, short path, int l
 }
 
 static void do_write(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  if (!x->itemlist) {
+  // A storage that never had a client has nothing to write.
+  if (!root_item(x)) {
     report(x, g_pv.write, sym_none(), 0);
     return;
   }

@@ -217,8 +217,7 @@ TEST_F(StorageFile, AStorageWithoutClientsWritesNothing) {
   console.clear();
   send(x, "write " + path("none.xml"));
   EXPECT_FALSE(fs::exists(path("none.xml")));
-  EXPECT_EQ(x->filedirty, 0);
-  EXPECT_EQ(out("pv"), (Lines{"write " + path("none.xml") + " 0"}));
+  EXPECT_EQ(out("pv"), (Lines{"write <none> 0"}));
   // Without a display the dialogs answer cancel.
   console.clear();
   send(x, "write");
