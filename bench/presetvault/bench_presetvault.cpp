@@ -2,9 +2,12 @@
 // subpatchers (test doubles of "pattr"). Measured: a rebuild of the whole tree (every client
 // announces itself again and is registered under its long name), the client list, and one client's
 // value change reaching the storage; and the recalls: a whole slot, a point between two slots and a
-// weighted mix of three, each sending every client its value.
+// weighted mix of three, each sending every client its value; and the storage file of ten slots
+// written and read.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -159,5 +162,35 @@ void BM_recallmulti(benchmark::State &state) {
   bench_recall(state, "recallmulti", {1, 2.5, 3}, {1.5, 2, 3.25});
 }
 BENCHMARK(BM_recallmulti)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The storage file of ten slots of every client: written (text built, new file, rename) and read
+// back (parsed into fresh slots that then replace the storage's).
+void bench_file(benchmark::State &state, const char *selector) {
+  Tree t = make_tree(static_cast<int>(state.range(0)));
+  if (!t.storage || t.storage->loading) {
+    state.SkipWithError("the storage did not load");
+    return;
+  }
+  for (int slot = 1; slot <= 10; ++slot) {
+    for (size_t i = 0; i < t.clients.size(); ++i)
+      send_numbers(t.clients[i], "float", {static_cast<double>(i) * slot + 0.5});
+    send_numbers(t.storage, "store", {static_cast<double>(slot)});
+  }
+  t_atom file;
+  const std::string name = "/tmp/bench_presetvault_" + std::to_string(getpid()) + ".xml";
+  atom_setsym(&file, gensym(name.c_str()));
+  typedmess(reinterpret_cast<t_object *>(t.storage), gensym("write"), 1, &file);
+  for (auto _ : state) typedmess(reinterpret_cast<t_object *>(t.storage), gensym(selector), 1, &file);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 10);  // stored values
+  t.storage->filedirty = 0;
+  object_free(t.patcher);
+  std::remove(name.c_str());
+}
+
+void BM_file_write(benchmark::State &state) { bench_file(state, "write"); }
+BENCHMARK(BM_file_write)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_file_read(benchmark::State &state) { bench_file(state, "read"); }
+BENCHMARK(BM_file_read)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,8 +7,9 @@
 // list and "locate"), values.c (clients' cached values), slots.c (preset slots: the used-slot
 // table, slot names, slot records and the messages that manage them), recall.c (store, recall with
 // interpolation, weighted recall, "grab"), settings.c (per-client settings, stored values, "dump"
-// and messages named after a client), pattrwin.c (the client and storage windows' entry points).
-// The storage file adds a file of its own and registers its messages in pattrstorage_addmethods.
+// and messages named after a client), storagefile.c (the storage file: writing with backups,
+// reading, watching, the automatic writes and the saved lines), pvfile.c (the file's text and its
+// element reader, apart from the storage), pattrwin.c (the client and storage windows' entry points).
 #ifndef PRESETVAULT_PATTRSTORAGE_H
 #define PRESETVAULT_PATTRSTORAGE_H
 

@@ -1,11 +1,8 @@
 // What the storage keeps in its patcher's saved lines and gets back from them, the automatic
 // writes of "savemode", and the file watched while "autowatch" is on.
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "files/dialog_internal.h"
@@ -17,13 +14,6 @@ namespace pvtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The folder the test dialog answers with, and the number of dialogs it ran.
 std::string g_dialog_folder;
@@ -39,17 +29,12 @@ t_atom_long answer_dialog(const t_filedialog_request *r, t_filedialog_reply *rep
 class AutoWrite : public StorageFixture {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pvauto-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    g_dialog_folder = dir_.string();
+    g_dialog_folder = folder_.dir.string();
     g_dialogs = 0;
   }
   void TearDown() override {
     filedialog_setrunner(nullptr);
     StorageFixture::TearDown();
-    fs::remove_all(dir_);
   }
   // The storage's saved lines as the message text of the box (a return after each semicolon).
   static std::string saved(t_pattrstorage *x) {
@@ -63,8 +48,8 @@ class AutoWrite : public StorageFixture {
     freeobject(reinterpret_cast<t_object *>(b));
     return s;
   }
-  std::string path(const char *name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  std::string path(const char *name) const { return folder_.path(name); }
+  TempFolder folder_;
 };
 
 TEST_F(AutoWrite, TheSavedLinesComeBackToTheNewStorage) {

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +54,34 @@ inline t_class *listener_class() {
 }
 
 inline std::string data(const std::string &name) { return std::string(YOL_TEST_DATA_DIR) + "/" + name; }
+
+// A file's bytes, and a file made of bytes.
+inline std::string slurp(const std::filesystem::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+inline void spill(const std::filesystem::path &p, const std::string &text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// An empty folder of the running test's own, removed with it.
+struct TempFolder {
+  TempFolder() {
+    dir = std::filesystem::temp_directory_path() /
+          ("pvtest-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~TempFolder() { std::filesystem::remove_all(dir); }
+  TempFolder(const TempFolder &) = delete;
+  TempFolder &operator=(const TempFolder &) = delete;
+  std::string path(const char *name) const { return (dir / name).string(); }
+  std::filesystem::path dir;
+};
 
 class StorageFixture : public ::testing::Test {
  protected:

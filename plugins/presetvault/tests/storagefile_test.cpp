@@ -1,12 +1,8 @@
 // The storage file: its exact text, reading it back, what a bad file does (nothing to the slots
 // unless the whole file was read), backups, a failed write that keeps the old file, and the limits.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "storage_fixture.h"
@@ -16,17 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Slotlist = std::vector<t_atom_long>;
-
-std::string slurp(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void spill(const fs::path &p, const std::string &text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 // The file of the worked example, byte for byte.
 const char *const kExample =
@@ -62,16 +47,6 @@ std::string file_with(const std::string &body) {
 
 class StorageFile : public StorageFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pvfile-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    StorageFixture::TearDown();
-    fs::remove_all(dir_);
-  }
   // The example's storage, loaded; no file read.
   t_pattrstorage *example() {
     p_ = loaded("example.yolpat");
@@ -104,11 +79,12 @@ class StorageFile : public StorageFixture {
     console.clear();
     return x;
   }
-  std::string path(const char *name) const { return (dir_ / name).string(); }
+  std::string path(const char *name) const { return folder_.path(name); }
   // The reports of the storage ("write NAME 1").
   Lines reports() const { return out("pv"); }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path &dir_ = folder_.dir;
   t_object *p_ = nullptr;
 };
 
