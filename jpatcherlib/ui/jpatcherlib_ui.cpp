@@ -4,6 +4,7 @@
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
+#include "yol/jlivewind.h"
 #include "yol/jqd.h"
 #include "yol/juce_nativetext.h"
 #include "yol/mgraphics.h"
@@ -19,6 +20,9 @@ void graphics_step() {
   mgraphics_initclass();
 }
 
+// The views and their windows: the overlay device window so far.
+void views_step() { livewind_initclass(); }
+
 // The developer test classes (the data view's joins them when it exists).
 void testclasses_step() { jgraphics_tester_initclass(); }
 
@@ -28,6 +32,7 @@ YOL_BEGIN_C
 
 void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
 }
