@@ -139,6 +139,22 @@ class SketchTest : public testing::Test {
   std::vector<t_object *> made_;
 };
 
+// A 32 × 32 undoubled sketch whose geometry goes to the test's recorder of immediate-mode calls.
+template <const t_sketch_glcalls *Recorder>
+class RecordingSketchTest : public SketchTest {
+ protected:
+  void SetUp() override {
+    sketch_setglcalls(Recorder);
+    x_ = make_plain(32, 32);
+  }
+  void TearDown() override {
+    sketch_setglcalls(nullptr);
+    SketchTest::TearDown();
+  }
+
+  t_sketch *x_ = nullptr;
+};
+
 // Floats equal within a tolerance, element by element.
 inline void expect_near(const std::vector<float> &actual, const std::vector<float> &expected,
                         float tol = 1e-4f) {

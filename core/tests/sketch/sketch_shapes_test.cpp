@@ -58,16 +58,8 @@ std::vector<float> pos(const Vertex &v) { return {v.v[0], v.v[1], v.v[2]}; }
 std::vector<float> nrm(const Vertex &v) { return {v.n[0], v.n[1], v.n[2]}; }
 std::vector<float> tex(const Vertex &v) { return {v.t[0], v.t[1]}; }
 
-class Shapes : public yoltest::SketchTest {
+class Shapes : public yoltest::RecordingSketchTest<&s_recorder> {
  protected:
-  void SetUp() override {
-    sketch_setglcalls(&s_recorder);
-    x_ = make_plain(32, 32);
-  }
-  void TearDown() override {
-    sketch_setglcalls(nullptr);
-    SketchTest::TearDown();
-  }
   // The blocks one message emits.
   std::vector<Block> draw(const char *msg, std::initializer_list<t_atom> args = {}) {
     s_blocks.clear();
@@ -86,8 +78,6 @@ class Shapes : public yoltest::SketchTest {
         }
     return e;
   }
-
-  t_sketch *x_ = nullptr;
 };
 
 TEST_F(Shapes, PenPointsAndLines) {

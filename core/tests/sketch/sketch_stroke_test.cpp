@@ -54,16 +54,8 @@ size_t colours_before_first_block() {
   return n;
 }
 
-class Strokes : public yoltest::SketchTest {
+class Strokes : public yoltest::RecordingSketchTest<&s_recorder> {
  protected:
-  void SetUp() override {
-    sketch_setglcalls(&s_recorder);
-    x_ = make_plain(32, 32);
-  }
-  void TearDown() override {
-    sketch_setglcalls(nullptr);
-    SketchTest::TearDown();
-  }
   t_sketch_stroke *stroke() const { return reinterpret_cast<t_sketch_stroke *>(x_->stroke); }
   void points(std::initializer_list<std::pair<float, float>> pts) {
     for (const auto &[a, b] : pts) send(x_, "strokepoint", {F(a), F(b)});
@@ -73,8 +65,6 @@ class Strokes : public yoltest::SketchTest {
     send(x_, "endstroke");
     return blocks();
   }
-
-  t_sketch *x_ = nullptr;
 };
 
 TEST_F(Strokes, OpenedForwardedAndEnded) {
