@@ -8,10 +8,7 @@
    "announcements", how many times a storage asked it to announce itself.
 
    Beside it, "knob": the same value without the client's part (a named box that an autopattr can
-   offer), and a double of "autopattr": named after itself like "pattr", it announces itself with
-   "autopattr_new", offers every named box of its patcher but parameter objects ("getattachtab",
-   "resolvename"), and tells the storages of one client more or less with "add NAME" and
-   "drop NAME". */
+   offer), with one visible attribute of its own, "size" (a long, 0). */
 #include <stddef.h>
 #include <string.h>
 
@@ -20,7 +17,6 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
-#include "yol/ext_hashtab.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_outlet.h"
@@ -51,9 +47,10 @@ typedef struct _pattr_double {
   t_atom_long interpcount;
   t_atom default_interp[2];
   t_atom_long announcements;  // "bubble_now" calls so far
+  t_atom_long size;           // "knob" only
 } t_pattr_double;
 
-static t_class *s_double_class, *s_knob_class, *s_autopattr_class;
+static t_class *s_double_class, *s_knob_class;
 
 static void double_output(t_pattr_double *x) {
   if (x->ac == 1 && x->av[0].a_type == A_LONG)
@@ -153,8 +150,6 @@ static void named_free(t_named *x) {
   object_obex_free(x);
 }
 
-static void named_bubble_now(t_named *x, void *unused) { pattr_common_bubble((t_object *)x, x->bubble); }
-
 static void named_addmethods(t_class *c, method bubble_now) {
   class_obexoffset_set(c, (t_atom_long)offsetof(t_named, obex));
   class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, (method)0L, (method)named_setname,
@@ -184,68 +179,6 @@ static void *double_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 static void *knob_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   return value_new(s_knob_class, argc, argv);
-}
-
-// ---- autopattr ---------------------------------------------------------------------------------
-
-typedef struct _autopattr_double {
-  t_named n;
-  t_hashtab *attached;  // client name -> box (not owned)
-} t_autopattr_double;
-
-static t_hashtab *autopattr_getattachtab(t_autopattr_double *x, void *a, void *b) {
-  t_atom_long n = 0;
-  t_symbol **keys = NULL;
-  hashtab_getkeys(x->attached, &n, &keys);
-  for (t_atom_long i = 0; i < n; ++i) hashtab_chuckkey(x->attached, keys[i]);
-  if (keys) sysmem_freeptr(keys);
-  for (t_object *box = jpatcher_get_firstobject(x->n.patcher); box; box = jbox_get_nextobject(box)) {
-    t_object *o = jbox_get_object(box);
-    t_symbol *name = pattr_common_jbox_get_varname(box);
-    t_symbol *cls = object_classname(o);
-    if (name && o && o != (t_object *)x && cls != g_pattr.pattr && cls != g_pattr.pattrstorage &&
-        cls != g_pattr.autopattr)
-      hashtab_store_safe(x->attached, name, box);
-  }
-  return x->attached;
-}
-
-static t_object *autopattr_resolvename(t_autopattr_double *x, t_symbol *name) {
-  t_object *box = NULL;
-  autopattr_getattachtab(x, NULL, NULL);
-  return hashtab_lookup(x->attached, name, &box) == 0 ? box : NULL;
-}
-
-static void autopattr_add(t_autopattr_double *x, t_symbol *name) {
-  object_notify(x, g_pattr.autopattr_notify_new, name);
-}
-static void autopattr_drop(t_autopattr_double *x, t_symbol *name) {
-  object_notify(x, g_pattr.autopattr_notify_free, name);
-}
-static void *autopattr_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  t_autopattr_double *x =
-      (t_autopattr_double *)named_alloc(s_autopattr_class, argc, argv, g_pattr.autopattr_new);
-  if (!x) return NULL;
-  x->attached = hashtab_new(0);
-  named_start(&x->n);
-  return x;
-}
-
-static void autopattr_free(t_autopattr_double *x) {
-  if (x->attached) hashtab_chuck(x->attached);
-  named_free(&x->n);
-}
-
-static void autopattr_initclass(void) {
-  t_class *c = class_new("autopattr", (method)autopattr_new, (method)autopattr_free,
-                         (t_atom_long)sizeof(t_autopattr_double), (method)0L, A_GIMME, 0);
-  named_addmethods(c, (method)named_bubble_now);
-  class_addmethod(c, (method)autopattr_getattachtab, "getattachtab", A_CANT, 0);
-  class_addmethod(c, (method)autopattr_resolvename, "resolvename", A_CANT, 0);
-  class_addmethod(c, (method)autopattr_add, "add", A_SYM, 0);
-  class_addmethod(c, (method)autopattr_drop, "drop", A_SYM, 0);
-  class_register(CLASS_BOX, c);
-  s_autopattr_class = c;
 }
 
 // ---- Entry --------------------------------------------------------------------------------------
@@ -285,8 +218,9 @@ int pattr_double_main(void *bundle) {
                 (method)0L, A_GIMME, 0);
   class_obexoffset_set(c, (t_atom_long)offsetof(t_named, obex));
   addvaluemethods(c);
+  class_addattr(
+      c, attr_offset_new("size", gensym("long"), 0, (method)0L, (method)0L, offsetof(t_pattr_double, size)));
   class_register(CLASS_BOX, c);
   s_knob_class = c;
-  autopattr_initclass();
   return 0;
 }

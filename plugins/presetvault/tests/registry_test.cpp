@@ -117,8 +117,8 @@ TEST_F(Registry, AStorageBelowStopsTheBubblingUnlessTheOneAboveIsGreedy) {
 }
 
 // An autopattr level is transparent: its clients are named from the level that holds it, its own
-// item by its name; it adds and drops clients by notification, and a subscription admits each of
-// its clients by its full name alone.
+// item by its name; it adds and drops clients by notification (here as box b loses and regains its
+// name), and a subscription admits each of its clients by its full name alone.
 TEST_F(Registry, TheClientsOfAnAutopattr) {
   t_object *p = loaded("autopattr.yolpat");
   t_pattrstorage *x = storage(p, "pv");
@@ -137,18 +137,23 @@ TEST_F(Registry, TheClientsOfAnAutopattr) {
   EXPECT_EQ(out("pv"), (Lines{"voice::a 3"}));
   send(x, "outputmode 0");
 
-  t_object *autopattr = obj(p, "voice::ap");
-  send(autopattr, "drop b");
+  t_object *b = box(p, "voice::b");
+  auto drop = [&] { jbox_set_varname(b, gensym("")); };
+  auto add = [&] {
+    jbox_set_varname(b, gensym("b"));
+    run();
+  };
+  drop();
   EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist voice::solo", "clientlist done"}));
-  send(autopattr, "add b");
+  add();
   EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist voice::b",
                                         "clientlist voice::solo", "clientlist done"}));
 
   send(x, "subscribe voice::a");
   send(x, "subscribemode 1");
   EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist done"}));
-  send(autopattr, "drop b");
-  send(autopattr, "add b");
+  drop();
+  add();
   EXPECT_EQ(clientlist(x, "pv"), (Lines{"clientlist voice::a", "clientlist done"}));
 }
 

@@ -1,5 +1,5 @@
-// What the tests of the parameter-storage plug-in share: the plug-in and the test doubles of the
-// "pattr" and "autopattr" classes loaded through the loader from their bundles, as the program
+// What the tests of the parameter-storage plug-ins share: the two plug-ins and the test double of
+// the "pattr" class loaded through the loader from their bundles, as the program
 // loads plug-ins; the application object (it answers the name separator); patchers from the
 // fixture files; the main tick run by hand; the console lines "name: text" of the print objects
 // the fixtures connect to the storages.
@@ -88,8 +88,10 @@ class StorageFixture : public ::testing::Test {
   static void SetUpTestSuite() {
     patcherharness::start(false);
     yolapp_receiver_init();
-    static const bool loaded = yoltest::load_bundle(YOL_TEST_APP_BUNDLE, YOL_TEST_BUNDLES, "pattr") &&
-                               yoltest::load_bundle(YOL_TEST_APP_BUNDLE, YOL_TEST_EXTENSIONS, "presetvault");
+    static const bool loaded =
+        yoltest::load_bundle(YOL_TEST_APP_BUNDLE, YOL_TEST_BUNDLES, "pattr") &&
+        yoltest::load_bundle(YOL_TEST_APP_BUNDLE, YOL_TEST_EXTENSIONS, "presetvault") &&
+        yoltest::load_bundle(YOL_TEST_APP_BUNDLE, YOL_TEST_EXTENSIONS, "autobinder");
     ASSERT_TRUE(loaded);
   }
   void TearDown() override {
