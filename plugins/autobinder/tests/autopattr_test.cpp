@@ -4,7 +4,6 @@
 // the patcher's dictionary.
 #include "storage_fixture.h"
 
-#include "yol/ext_dictionary.h"
 #include "yol/jpatcher_edit.h"
 
 namespace pvtest {
@@ -46,21 +45,6 @@ class Autopattr : public StorageFixture {
     console.clear();
     send(obj(p, ap), "getattributes");
     return out("ap");
-  }
-  // A patcher made again from the patcher's dictionary, freed with the test.
-  t_object *remade(t_object *p) {
-    t_dictionary *d = dictionary_new();
-    jpatcher_appendtodictionary(p, d);
-    t_dictionary *pd = nullptr;
-    dictionary_getdictionary(d, gensym("patcher"), reinterpret_cast<t_object **>(&pd));
-    t_atom a;
-    atom_setobj(&a, pd);
-    console.clear();
-    auto *copy = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-    if (copy) owned_.push_back(copy);
-    run();
-    freeobject(reinterpret_cast<t_object *>(d));
-    return copy;
   }
 };
 

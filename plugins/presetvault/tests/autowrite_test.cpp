@@ -72,16 +72,8 @@ TEST_F(AutoWrite, TheSavedLinesComeBackToTheNewStorage) {
             "#X subscribe volume mode;\r");
 
   // The patcher's dictionary made into a patcher again: the new storage takes the lines.
-  t_dictionary *d = dictionary_new();
-  jpatcher_appendtodictionary(p, d);
-  t_dictionary *pd = nullptr;
-  dictionary_getdictionary(d, gensym("patcher"), reinterpret_cast<t_object **>(&pd));
-  t_atom a;
-  atom_setobj(&a, pd);
-  auto *copy = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+  t_object *copy = remade(p);
   ASSERT_NE(copy, nullptr);
-  owned_.push_back(copy);
-  run();
   t_pattrstorage *y = storages(copy).at(0);
   EXPECT_NE(y, x);
   EXPECT_EQ(y->filename, gensym("presets.xml"));
@@ -91,7 +83,6 @@ TEST_F(AutoWrite, TheSavedLinesComeBackToTheNewStorage) {
   EXPECT_EQ(item(y, "mode")->active, 0);
   EXPECT_EQ(item(y, "volume")->alias, gensym("vol"));
   ASSERT_EQ(linklist_getsize(y->subscriptions), 2);
-  freeobject(reinterpret_cast<t_object *>(d));
 }
 
 TEST_F(AutoWrite, SavemodeWritesWhenTheFileIsDirty) {

@@ -25,9 +25,11 @@
 #include "test_atoms.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_register.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcher_file.h"
 #include "yol/jpatcher_script.h"
 
 namespace pvtest {
@@ -233,6 +235,23 @@ class StorageFixture : public ::testing::Test {
     l->heard = heard;
     object_attach_byptr_register(l, x, CLASS_BOX);
     listeners_.push_back({l, x});
+  }
+
+  // A patcher made again from the patcher's dictionary (as copy and undo do), freed at the end of
+  // the test; the console cleared before, the queue run after.
+  t_object *remade(t_object *p) {
+    t_dictionary *d = dictionary_new();
+    jpatcher_appendtodictionary(p, d);
+    t_dictionary *pd = nullptr;
+    dictionary_getdictionary(d, gensym("patcher"), reinterpret_cast<t_object **>(&pd));
+    t_atom a;
+    atom_setobj(&a, pd);
+    console.clear();
+    auto *copy = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+    if (copy) owned_.push_back(copy);
+    run();
+    freeobject(reinterpret_cast<t_object *>(d));
+    return copy;
   }
 
   // The names "getclientlist" puts out, "done" included.
