@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "yol/ext_preferences.h"
 #include "yol/jgraphics_utils.h"
+#include "yol/jlookandfeel.h"
 #include "yol/jpatcher_layers.h"
 #include "yol/jui_clock.h"
 #include "yol/juce_nativetext.h"
@@ -17,11 +17,6 @@ juce::Rectangle<int> workAreaAt(juce::Point<int> p) {
   jmonitor_getdisplayrect_forpoint(1, t_pt{static_cast<double>(p.x), static_cast<double>(p.y)}, &r);
   return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
           static_cast<int>(r.height)};
-}
-
-juce::String systemFontFamily() {
-  t_symbol *s = preferences_getsym("system_fontname");
-  return s != nullptr && s->s_name[0] != '\0' ? juce::String(s->s_name) : juce::String("Arial");
 }
 
 }  // namespace
@@ -181,7 +176,7 @@ void MyBubbleComponent::paint(juce::Graphics &g) {
 MyBubbleMessageComponent::MyBubbleMessageComponent(PatcherComponentBase *patcherComponent)
     : MyBubbleComponent(patcherComponent),
       textColour_(juce::Colours::white),
-      font_(yol::makeFont(systemFontFamily(), true, false, 13.0f)) {}
+      font_(yol::makeFont(yollookandfeel_systemfontfamily(), true, false, 13.0f)) {}
 
 MyBubbleMessageComponent::~MyBubbleMessageComponent() { stopTimer(); }
 
