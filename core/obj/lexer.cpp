@@ -68,9 +68,9 @@ void collect_current(char *buf, t_ptr_size max, const unsigned char *text, t_ptr
     // A run of plain bytes, copied as it stands.
     t_ptr_size end = pos + (max - tok.len);
     if (end > length) end = length;
-    const t_ptr_size from = pos;
 #if defined(__SSE2__)
     // Sixteen bytes at a time where the text and the token have room for them.
+    bool stopped = false;
     while (end - pos >= 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
       _mm_storeu_si128(reinterpret_cast<__m128i *>(buf + tok.len), v);
@@ -79,15 +79,17 @@ void collect_current(char *buf, t_ptr_size max, const unsigned char *text, t_ptr
         const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
         tok.len += k;
         pos += k;
+        stopped = true;
         break;
       }
       tok.len += 16;
       pos += 16;
     }
-    if (end - pos < 16 || !kStops.stop[text[pos]])
+    if (!stopped)
 #endif
       while (pos < end && !kStops.stop[text[pos]]) buf[tok.len++] = static_cast<char>(text[pos++]);
-    if (pos > from) continue;
+    if (pos >= end) continue;  // the text or the token's room ends here
+    // The run ended at a stop byte: it is handled at once.
     unsigned char c = text[pos];
     if (c == '\\') {
       ++pos;
@@ -196,10 +198,31 @@ t_atom_float read_float(const char *t, t_ptr_size len) {
   return strtof(t, nullptr);
 }
 
-void set_symbol(t_atom *atom, const char *text) {
-  t_symbol *s = gensym(text);
-  atom_setsym(atom, s ? s : ps_);
+// Each thread remembers the symbols of the words it read last, so that a word read again (a message
+// selector, usually) skips the symbol table's hash and probing. An entry is kept only when the
+// symbol's own name is the word, and a hit is checked against that name. Local names ("---" at the
+// start) depend on the context and are never kept.
+struct KnownWord {
+  t_ptr_size len;
+  t_symbol *sym;
+};
+constexpr t_ptr_size kKnownWords = 64;
+thread_local KnownWord t_known[kKnownWords];
+
+// The symbol of a token text of len (at least 1) bytes, as gensym answers it; the empty symbol when
+// gensym has none.
+t_symbol *word_symbol(const char *t, t_ptr_size len) {
+  const unsigned char *u = reinterpret_cast<const unsigned char *>(t);
+  KnownWord &known = t_known[(u[0] * 31u + u[len - 1] * 7u + len) & (kKnownWords - 1)];
+  if (known.len == len && known.sym && memcmp(known.sym->s_name, t, len) == 0) return known.sym;
+  t_symbol *s = gensym(t);
+  if (!s) return ps_;
+  if (!(len >= 3 && t[0] == '-' && t[1] == '-' && t[2] == '-') && memcmp(s->s_name, t, len + 1) == 0)
+    known = KnownWord{len, s};
+  return s;
 }
+
+void set_symbol(t_atom *atom, const char *text, t_ptr_size len) { atom_setsym(atom, word_symbol(text, len)); }
 
 // Classifies a non-empty token text.
 void classify(const char *t, t_ptr_size len, bool dollar, t_atom *atom) {
@@ -214,8 +237,7 @@ void classify(const char *t, t_ptr_size len, bool dollar, t_atom *atom) {
     if (!(u[2] >= '1' && u[2] <= '9')) {
       atom->a_type = A_DOLLSYM;
       atom->a_w.w_obj = nullptr;
-      t_symbol *s = gensym(t + 1);
-      atom->a_w.w_sym = s ? s : ps_;
+      atom->a_w.w_sym = word_symbol(t + 1, len - 1);
       return;
     }
     // "$12" and the like go on to the number test, which makes them symbols.
@@ -223,9 +245,9 @@ void classify(const char *t, t_ptr_size len, bool dollar, t_atom *atom) {
 
   // Number test.
   t_ptr_size i = (u[0] == '-') ? 1 : 0;
-  if (i == len) return set_symbol(atom, t);  // a lone "-"
+  if (i == len) return set_symbol(atom, t, len);  // a lone "-"
   const bool hex = len >= 2 && u[0] == '0' && u[1] == 'x';
-  if (hex && len == 2) return set_symbol(atom, t);  // the bare mark "0x"
+  if (hex && len == 2) return set_symbol(atom, t, len);  // the bare mark "0x"
   int dots = 0;
   for (; i < len; ++i) {
     unsigned char c = u[i];
@@ -236,17 +258,17 @@ void classify(const char *t, t_ptr_size len, bool dollar, t_atom *atom) {
       continue;
     }
     if (hex && i > 1 && is_hex_letter(c)) continue;
-    return set_symbol(atom, t);
+    return set_symbol(atom, t, len);
   }
   if (dots == 0) {
     atom_setlong(atom, hex ? read_hex(t) : read_decimal(t, len));
   } else if (dots == 1) {
-    if (len == 1) return set_symbol(atom, t);  // "."
+    if (len == 1) return set_symbol(atom, t, len);  // "."
     atom->a_type = A_FLOAT;
     atom->a_w.w_obj = nullptr;
     atom->a_w.w_float = read_float(t, len);
   } else {
-    set_symbol(atom, t);
+    set_symbol(atom, t, len);
   }
 }
 

@@ -212,6 +212,23 @@ TEST(Lexer, LongTokensAndQuotedPartsAcrossTheFastScan) {
             (std::vector<std::string>{"S:" + word, "S:a b" + word + " qx", ";", "S:" + word}));
 }
 
+TEST(Lexer, WordsReadAgainGiveTheSymbolsOfTheirText) {
+  // Words of one length with the same first and last bytes, read in turn and again: each is the
+  // symbol of its own text, as a word and as a dollar symbol.
+  EXPECT_EQ(lex("axb ayb axb $1axb $1ayb ayb $1axb"),
+            (V{"S:axb", "S:ayb", "S:axb", "D:1axb", "D:1ayb", "S:ayb", "D:1axb"}));
+  // A local name takes the context of each read.
+  const short used = utils_usecontext(1);
+  utils_setcontext(nullptr, 1);
+  EXPECT_EQ(lex("---w ---w"), (V{"S:001w", "S:001w"}));
+  utils_setcontext(nullptr, 2);
+  EXPECT_EQ(lex("---w"), V{"S:002w"});
+  utils_usecontext(0);
+  EXPECT_EQ(lex("---w"), V{"S:---w"});
+  utils_setcontext(nullptr, 0);
+  utils_usecontext(used);
+}
+
 TEST(Lexer, PositionAdvancesPastTokenAndStopsAtEnd) {
   const char *text = "ab;  ";
   char buf[ATOM_TOKEN_SIZE];
