@@ -262,10 +262,10 @@ t_atom_long take_name(const char *path) {
   return err;
 }
 
-t_atom_long make_tempfile(t_qti_filespec *spec, t_fourcc type, t_handle handle, const char *name, bool hold) {
-  if (!spec) return QTI_ERR_PARAM;
-  spec->path[0] = 0;
-  spec->lockfd = -1;
+t_atom_long make_tempfile(t_qti_tempfile *file, t_fourcc type, t_handle handle, const char *name, bool hold) {
+  if (!file) return QTI_ERR_PARAM;
+  file->path[0] = 0;
+  file->lockfd = -1;
   const short folder = path_tempfolder();
   char dir[MAX_PATH_CHARS];
   if (!folder || !native_path("", folder, dir)) return SYSFILE_ERR_DIRNOTFOUND;
@@ -300,9 +300,9 @@ t_atom_long make_tempfile(t_qti_filespec *spec, t_fourcc type, t_handle handle, 
       err = write_all(fd, header, sizeof header);
     }
     if (!err && handle && *handle) err = write_all(fd, *handle, sysmem_handlesize(handle));
-    std::snprintf(spec->path, sizeof spec->path, "%s", path);
+    std::snprintf(file->path, sizeof file->path, "%s", path);
     if (hold) {
-      spec->lockfd = fd;
+      file->lockfd = fd;
     } else {
       ::close(fd);
     }
@@ -447,7 +447,7 @@ t_atom_long qtimage_open(const char *name, short path, t_sketch_native_image **w
 t_atom_long qtimage_getrect(const char *name, short path, t_rect16 *rect) {
   if (!name || !rect) return QTI_ERR_PARAM;
   char native[MAX_PATH_CHARS];
-  t_qti_filespec spec = {"", -1};
+  t_qti_tempfile file = {"", -1};
   t_atom_long err = 0;
   if (path > 0) {
     // A file inside a collective is read whole and written to a temporary file of ours.
@@ -459,37 +459,37 @@ t_atom_long qtimage_getrect(const char *name, short path, t_rect16 *rect) {
     h = sysmem_newhandle(0);
     err = h ? sysfile_readtohandle(fh, &h) : QTI_ERR_NOMEM;
     sysfile_close(fh);
-    if (!err) err = handle2tempfile_held(&spec, static_cast<t_fourcc>(info.type), h, name);
+    if (!err) err = handle2tempfile_held(&file, static_cast<t_fourcc>(info.type), h, name);
     if (h) sysmem_freehandle(h);
     if (err) {
-      if (spec.path[0]) ::unlink(spec.path);
-      qti_filespec_release(&spec);
+      if (file.path[0]) ::unlink(file.path);
+      qti_tempfile_release(&file);
       return err;
     }
-    std::snprintf(native, sizeof native, "%s", spec.path);
+    std::snprintf(native, sizeof native, "%s", file.path);
   } else if (!native_path(name, path, native)) {
     return SYSFILE_ERR_NOTFOUND;
   }
   juce::Image image;
   err = decode_file(native, image);
   if (!err) *rect = {0, 0, to16(image.getHeight()), to16(image.getWidth())};
-  if (spec.path[0]) ::unlink(spec.path);
-  qti_filespec_release(&spec);
+  if (file.path[0]) ::unlink(file.path);
+  qti_tempfile_release(&file);
   return err;
 }
 
-t_atom_long handle2tempfile(t_qti_filespec *spec, t_fourcc type, t_handle handle, const char *name) {
-  return make_tempfile(spec, type, handle, name, false);
+t_atom_long handle2tempfile(t_qti_tempfile *file, t_fourcc type, t_handle handle, const char *name) {
+  return make_tempfile(file, type, handle, name, false);
 }
 
-t_atom_long handle2tempfile_held(t_qti_filespec *spec, t_fourcc type, t_handle handle, const char *name) {
-  return make_tempfile(spec, type, handle, name, true);
+t_atom_long handle2tempfile_held(t_qti_tempfile *file, t_fourcc type, t_handle handle, const char *name) {
+  return make_tempfile(file, type, handle, name, true);
 }
 
-void qti_filespec_release(t_qti_filespec *spec) {
-  if (!spec || spec->lockfd < 0) return;
-  ::close(spec->lockfd);
-  spec->lockfd = -1;
+void qti_tempfile_release(t_qti_tempfile *file) {
+  if (!file || file->lockfd < 0) return;
+  ::close(file->lockfd);
+  file->lockfd = -1;
 }
 
 YOL_END_C

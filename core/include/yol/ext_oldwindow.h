@@ -77,7 +77,7 @@ t_int32 oldfix_div(t_int32 a, t_int32 b);
 t_int32 oldfix_mul(t_int32 a, t_int32 b);  // rounded to the nearest unit
 t_int16 oldfix_round(t_int32 x);
 
-// A file specification of the old kind: its name is length-prefixed.
+// A file reference of the old kind: its name is length-prefixed.
 typedef struct _oldfilespec {
   t_int16 vrefnum;
   t_int32 parid;

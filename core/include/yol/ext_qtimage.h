@@ -77,10 +77,10 @@ typedef struct _qti_extra {
 } t_qti_extra;
 
 // A temporary file of handle2tempfile, named by its native path.
-typedef struct _qti_filespec {
+typedef struct _qti_tempfile {
   char path[YOL_PATH_CHARS];
   int lockfd;  // the open file whose lock marks the name as in use; -1 when none is held
-} t_qti_filespec;
+} t_qti_tempfile;
 
 // ---- Exported -------------------------------------------------------------------------------------
 
@@ -110,16 +110,16 @@ t_atom_long qtimage_getrect(const char *name, short path, t_rect16 *rect);
 // keeps locked, or whose file cannot be deleted, is passed over, at most 1,000 of them. A file of
 // type 'PICT' starts with 512 zero bytes. 0 or a file error (the last try's after 1,000 names,
 // QTI_ERR_FILEOPEN for a name held).
-t_atom_long handle2tempfile(t_qti_filespec *spec, t_fourcc type, t_handle handle, const char *name);
+t_atom_long handle2tempfile(t_qti_tempfile *file, t_fourcc type, t_handle handle, const char *name);
 
 // ---- The program's -------------------------------------------------------------------------------
 
 t_atom_long qti_extra_flags_get(t_qti_extra *x, t_atom_long *flags);
 t_atom_long qti_extra_flags_set(t_qti_extra *x, t_atom_long flags);
 // As handle2tempfile, but the file stays open and locked (the name in use) until
-// qti_filespec_release.
-t_atom_long handle2tempfile_held(t_qti_filespec *spec, t_fourcc type, t_handle handle, const char *name);
-void qti_filespec_release(t_qti_filespec *spec);
+// qti_tempfile_release.
+t_atom_long handle2tempfile_held(t_qti_tempfile *file, t_fourcc type, t_handle handle, const char *name);
+void qti_tempfile_release(t_qti_tempfile *file);
 
 YOL_END_C
 

@@ -273,7 +273,7 @@ TEST_F(Import, FilesInsideACollectiveGoThroughTemporaryFiles) {
 
   // With mtf_1-tmp.png held by another, the bounds query writes mtf_2-tmp.png and leaves the
   // held one as it is.
-  t_qti_filespec held;
+  t_qti_tempfile held;
   ASSERT_EQ(handle2tempfile_held(&held, YOL_FOURCC('P', 'N', 'G', ' '), nullptr, "x.png"), 0);
   EXPECT_EQ(std::string(held.path), tempdir() + "/mtf_1-tmp.png");
   t_rect16 r = {};
@@ -285,11 +285,11 @@ TEST_F(Import, FilesInsideACollectiveGoThroughTemporaryFiles) {
   struct stat st;
   EXPECT_EQ(stat(held.path, &st), 0);
   EXPECT_EQ(st.st_size, 0);
-  t_qti_filespec next;
+  t_qti_tempfile next;
   ASSERT_EQ(handle2tempfile(&next, YOL_FOURCC('P', 'N', 'G', ' '), nullptr, "y.png"), 0);
   EXPECT_EQ(std::string(next.path), tempdir() + "/mtf_2-tmp.png");
   unlink(next.path);
-  qti_filespec_release(&held);
+  qti_tempfile_release(&held);
   // Released, the name is taken again: the file left there is deleted and made anew.
   ASSERT_EQ(handle2tempfile(&next, YOL_FOURCC('P', 'N', 'G', ' '), nullptr, "z.png"), 0);
   EXPECT_EQ(std::string(next.path), tempdir() + "/mtf_1-tmp.png");
@@ -299,37 +299,37 @@ TEST_F(Import, FilesInsideACollectiveGoThroughTemporaryFiles) {
 TEST_F(Import, TemporaryFilesHoldTheHandlesBytes) {
   t_handle h = sysmem_newhandle(3);
   std::memcpy(*h, "abc", 3);
-  t_qti_filespec spec;
-  ASSERT_EQ(handle2tempfile(&spec, YOL_FOURCC('P', 'I', 'C', 'T'), h, "pic.pct"), 0);
-  EXPECT_EQ(std::string(spec.path), tempdir() + "/mtf_1-tmp.pct");
-  std::ifstream in(spec.path, std::ios::binary);
+  t_qti_tempfile file;
+  ASSERT_EQ(handle2tempfile(&file, YOL_FOURCC('P', 'I', 'C', 'T'), h, "pic.pct"), 0);
+  EXPECT_EQ(std::string(file.path), tempdir() + "/mtf_1-tmp.pct");
+  std::ifstream in(file.path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, std::string(512, '\0') + "abc");
-  unlink(spec.path);
+  unlink(file.path);
   // Another type has no header; without a name, no suffix.
-  ASSERT_EQ(handle2tempfile(&spec, YOL_FOURCC('T', 'E', 'X', 'T'), h, nullptr), 0);
-  EXPECT_EQ(std::string(spec.path), tempdir() + "/mtf_1-tmp");
-  std::ifstream in2(spec.path, std::ios::binary);
+  ASSERT_EQ(handle2tempfile(&file, YOL_FOURCC('T', 'E', 'X', 'T'), h, nullptr), 0);
+  EXPECT_EQ(std::string(file.path), tempdir() + "/mtf_1-tmp");
+  std::ifstream in2(file.path, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>()), "abc");
-  unlink(spec.path);
+  unlink(file.path);
   sysmem_freehandle(h);
   EXPECT_EQ(handle2tempfile(nullptr, 0, nullptr, nullptr), QTI_ERR_PARAM);
 }
 
 TEST_F(Import, AFolderOfHeldNamesStopsAfterAThousandTries) {
-  std::vector<t_qti_filespec> held(1000);
+  std::vector<t_qti_tempfile> held(1000);
   for (auto &s : held) ASSERT_EQ(handle2tempfile_held(&s, 0, nullptr, "a.gif"), 0);
   EXPECT_EQ(std::string(held.back().path), tempdir() + "/mtf_1000-tmp.gif");
-  t_qti_filespec spec;
-  EXPECT_EQ(handle2tempfile(&spec, 0, nullptr, "b.gif"), QTI_ERR_FILEOPEN);
-  EXPECT_EQ(spec.path[0], 0);
+  t_qti_tempfile file;
+  EXPECT_EQ(handle2tempfile(&file, 0, nullptr, "b.gif"), QTI_ERR_FILEOPEN);
+  EXPECT_EQ(file.path[0], 0);
   // Names that are folders cannot be deleted: passed over, the last try's error the answer.
   for (auto &s : held) {
-    qti_filespec_release(&s);
+    qti_tempfile_release(&s);
     unlink(s.path);
     ASSERT_EQ(mkdir(s.path, 0700), 0);
   }
-  EXPECT_NE(handle2tempfile(&spec, 0, nullptr, "b.gif"), 0);
+  EXPECT_NE(handle2tempfile(&file, 0, nullptr, "b.gif"), 0);
   for (auto &s : held) rmdir(s.path);
 }
 
