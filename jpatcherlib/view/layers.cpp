@@ -240,15 +240,16 @@ void PatcherContentComponent::paintOverChildren(juce::Graphics &g) {
 
 // ---- The frame ----------------------------------------------------------------------------------------
 
-PatcherComponentBase::PatcherComponentBase()
-    : content_(std::make_unique<PatcherContentComponent>(this)),
+PatcherComponentBase::PatcherComponentBase(std::unique_ptr<juce::Viewport> viewport)
+    : viewport_(viewport ? std::move(viewport) : std::make_unique<juce::Viewport>()),
+      content_(std::make_unique<PatcherContentComponent>(this)),
       world_(new PatcherWorldComponent),
       zoom_(this, world_, worldOrigin, worldOrigin) {
   selectedBoxes_.init(this);
   selectedLines_.init(this);
   setWantsKeyboardFocus(true);
-  addAndMakeVisible(viewport_);
-  viewport_.setViewedComponent(content_.get(), false);
+  addAndMakeVisible(*viewport_);
+  viewport_->setViewedComponent(content_.get(), false);
   world_->setBounds(-worldOrigin, -worldOrigin, worldSize, worldSize);
   content_->addAndMakeVisible(world_);
   for (size_t i = 0; i < layers_.size(); ++i) {
@@ -263,7 +264,7 @@ PatcherComponentBase::PatcherComponentBase()
 }
 
 PatcherComponentBase::~PatcherComponentBase() {
-  viewport_.setViewedComponent(nullptr, false);
+  viewport_->setViewedComponent(nullptr, false);
   content_.reset();  // with the world and its layers
 }
 
@@ -271,4 +272,4 @@ std::unique_ptr<juce::ComponentTraverser> PatcherComponentBase::createKeyboardFo
   return std::make_unique<PatcherKeyboardFocusTraverser>(this);
 }
 
-void PatcherComponentBase::resized() { viewport_.setBounds(getLocalBounds()); }
+void PatcherComponentBase::resized() { viewport_->setBounds(getLocalBounds()); }

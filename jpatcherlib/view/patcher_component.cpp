@@ -26,7 +26,10 @@ void tell_view(t_object *view, const char *message) {
 }  // namespace
 
 PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
-    : patcher_(patcher), view_(view), controller_(patcher ? jpatcher_get_controller(patcher) : nullptr) {
+    : PatcherComponentBase(std::make_unique<PatcherViewport>(this)),
+      patcher_(patcher),
+      view_(view),
+      controller_(patcher ? jpatcher_get_controller(patcher) : nullptr) {
   if (!s_minimumviewspan) s_minimumviewspan = gensym("minimumviewspan");
   boundsUpdate_ = qelem_new(this, yol_method(&PatcherComponent::updateBoundsForPatcherComponent));
   getWorldComponent()->setInterceptsMouseClicks(false, true);
@@ -117,7 +120,7 @@ void PatcherComponent::screenToCanvas(int sx, int sy, double &cx, double &cy) co
 
 void PatcherComponent::ZoomTo(double factor) {
   const double current = getZoomFactor();
-  juce::Viewport &vp = getViewport();
+  PatcherViewport &vp = getPatcherViewport();
   juce::Component *viewed = vp.getViewedComponent();
   if (factor > 0.99 && factor < 1.01) factor = 1.0;
   if (std::abs(current - factor) < 0.001) return;
@@ -133,6 +136,7 @@ void PatcherComponent::ZoomTo(double factor) {
   int px, py;
   canvasToComponentPosition(viewed, kx, ky, px, py);
   vp.setViewPosition(px - halfW, py - halfH);
+  vp.constrainVisibleArea();
   repaint();
 }
 
@@ -145,7 +149,7 @@ void PatcherComponent::updateBounds(bool deferred) {
 
 void PatcherComponent::doUpdateBounds() {
   if (boundsUpdateSuppressed_) return;
-  juce::Viewport &vp = getViewport();
+  PatcherViewport &vp = getPatcherViewport();
   PatcherContentComponent *content = getPatcherContentComponent();
   const double W = getWidth(), H = getHeight();
   const int vx = vp.getViewPositionX(), vy = vp.getViewPositionY();
@@ -194,6 +198,7 @@ void PatcherComponent::doUpdateBounds() {
   int px, py;
   canvasToComponentPosition(content, L0, T0, px, py);
   vp.setViewPosition(px, py);
+  vp.constrainVisibleArea();
 }
 
 void PatcherComponent::resized() {

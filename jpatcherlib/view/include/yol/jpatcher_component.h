@@ -6,7 +6,9 @@
 #define YOL_JPATCHER_COMPONENT_H
 
 #include "yol/ext_qelem.h"
+#include "yol/jgraphics_types.h"
 #include "yol/jpatcher_layers.h"
+#include "yol/jpatcher_viewport.h"
 
 class PatcherComponent : public PatcherComponentBase {
  public:
@@ -48,6 +50,18 @@ class PatcherComponent : public PatcherComponentBase {
   // Set while boxes are moved or sized: the bounds update does nothing meanwhile.
   void setBoundsUpdateSuppressed(bool suppressed) { boundsUpdateSuppressed_ = suppressed; }
   bool getBoundsUpdateSuppressed() const { return boundsUpdateSuppressed_; }
+
+  // ---- Scrolling (nothing happens without a viewport or with nothing in it)
+  PatcherViewport &getPatcherViewport() { return static_cast<PatcherViewport &>(getViewport()); }
+  // Milliseconds an animated scroll takes ("patcher_scrollanimatetime").
+  static inline t_atom_long s_scrollanimatetime = 200;
+  // Moves the view's top-left to the canvas point; null does nothing.
+  void scrollViewportTo(const t_pt *point, bool animate);
+  // Scrolls as little as shows the canvas rectangle's top-left corner and as much of it as fits.
+  void scrollViewportToShow(const t_rect &rect, bool animate);
+  void scrollSelectedObjectsIntoView(bool animate);
+  // The canvas point under the centre of the visible area; (100, 100) without a viewport.
+  void getVisibleCenterPoint(double &cx, double &cy);
 
   void resized() override;
   void paint(juce::Graphics &g) override;

@@ -131,11 +131,12 @@ class PatcherComponentBase : public juce::Component {
   static constexpr int worldSize = 65536;
   static constexpr int worldOrigin = 32768;
 
-  PatcherComponentBase();
+  // The viewport scrolls the content component; without one, a plain toolkit viewport does.
+  explicit PatcherComponentBase(std::unique_ptr<juce::Viewport> viewport = nullptr);
   ~PatcherComponentBase() override;
 
   ZoomController &getZoomController() { return zoom_; }
-  juce::Viewport &getViewport() { return viewport_; }
+  juce::Viewport &getViewport() { return *viewport_; }
   PatcherContentComponent *getPatcherContentComponent() { return content_.get(); }
   PatcherWorldComponent *getWorldComponent() { return world_; }
   PatcherLayerComponent *getLayer(Layer which) { return layers_[static_cast<size_t>(which)]; }
@@ -164,7 +165,7 @@ class PatcherComponentBase : public juce::Component {
   virtual bool isDragAndDropOver() = 0;
 
  private:
-  juce::Viewport viewport_;
+  std::unique_ptr<juce::Viewport> viewport_;
   std::unique_ptr<PatcherContentComponent> content_;
   PatcherWorldComponent *world_;                             // owned by the content component
   std::array<PatcherLayerComponent *, numLayers> layers_{};  // owned by the world component
