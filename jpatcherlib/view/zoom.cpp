@@ -2,6 +2,7 @@
 #include "yol/jpatcher_zoom.h"
 
 #include "yol/ext_symbol.h"
+#include "yol/jpatcher_layers.h"
 
 namespace {
 const juce::Identifier kZoomable("ZoomableComponent");
@@ -95,13 +96,19 @@ bool ZoomableComponent::isZoomable(const juce::Component *component) {
 bool SelectableComponent::isSelected() const { return static_cast<bool>(getProperties()[kSelected]); }
 
 void SelectedComponentSet::itemSelected(SelectableComponent *item) {
+  if (!item->canSelect()) {
+    deselect(item);
+    return;
+  }
   item->getProperties().set(kSelected, true);
   item->selectionStatusChanged(true);
   item->repaint();
+  if (owner_) owner_->selectionChanged(*this, item);
 }
 
 void SelectedComponentSet::itemDeselected(SelectableComponent *item) {
   item->getProperties().set(kSelected, false);
   item->selectionStatusChanged(false);
   item->repaint();
+  if (owner_) owner_->selectionChanged(*this, item);
 }

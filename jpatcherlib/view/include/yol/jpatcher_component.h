@@ -5,9 +5,12 @@
 #ifndef YOL_JPATCHER_COMPONENT_H
 #define YOL_JPATCHER_COMPONENT_H
 
+#include <vector>
+
 #include "yol/ext_qelem.h"
 #include "yol/jgraphics_types.h"
 #include "yol/jpatcher_layers.h"
+#include "yol/jpatcher_sizing.h"
 #include "yol/jpatcher_viewport.h"
 
 class PatcherComponent : public PatcherComponentBase {
@@ -80,6 +83,66 @@ class PatcherComponent : public PatcherComponentBase {
   std::optional<juce::Rectangle<int>> getMarquee() override { return std::nullopt; }
   bool isDragAndDropOver() override { return false; }
 
+  // ---- Selection (the two sets are the frame's)
+  using PatcherComponentBase::getSelectedBoxes;
+  using PatcherComponentBase::getSelectedLines;
+  // The selected boxes (cords) as object atoms, after `before` empty atoms and followed by `after`
+  // ones. With *count 0 a new array of the total is made (none for a total of 0; the caller frees
+  // it); otherwise *count must be at least the total. -1 for a null pointer or a short array.
+  t_yol_err getSelectedBoxes(t_atom_long *count, t_atom **atoms, t_atom_long before = 0,
+                             t_atom_long after = 0);
+  t_yol_err getSelectedLines(t_atom_long *count, t_atom **atoms);
+  // Selects exactly the named boxes (cords) shown in this view; in presentation only boxes that are
+  // in presentation.
+  t_yol_err setSelectedBoxes(t_atom_long count, t_atom *atoms);
+  t_yol_err setSelectedLines(t_atom_long count, t_atom *atoms);
+  t_atom_long boxselectcount() { return getSelectedBoxes().getNumSelected(); }
+  t_atom_long lineselectcount() { return getSelectedLines().getNumSelected(); }
+  // Drops what the view's mode cannot show (everything when locked, in presentation the boxes not in
+  // it) and brings every selected box's handles up to date.
+  void updateSelectionForView(SelectedComponentSet &set);
+  void selectionChanged(SelectedComponentSet &set, SelectableComponent *component) override;
+  // What every change of either selection resets.
+  void notifySelectionChanged();
+  // Whether the selection changed while a mouse button was down on the view (a click on empty space
+  // clears it).
+  bool getSelectionChangedDuringClick() const { return selectionChangedDuringClick_; }
+  void setSelectionChangedDuringClick(bool flag) { selectionChangedDuringClick_ = flag; }
+  // The span of the boxes last duplicated; empty again whenever the selection changes.
+  const t_rect &getLastDuplicatedSpan() const { return lastDuplicatedSpan_; }
+  void setLastDuplicatedSpan(const t_rect &span) { lastDuplicatedSpan_ = span; }
+  // The component that shows the box in this view, or null.
+  SelectableComponent *getBoxComponentFor(t_object *box);
+
+  // ---- Moving and sizing boxes: each gesture is one transaction of the editing controller
+  // Boxes without a component in this view, or whose rectangle cannot be read, take no part.
+  void beginMoveSelectedBoxes();
+  // A move already under way is ended instead. The transaction is "<name> Box" or "<name> Boxes".
+  void beginMoveBoxes(t_atom_long count, t_atom *atoms, const char *name);
+  // dx, dy: the canvas distance from where the move began. With Shift the smaller of the two is
+  // dropped while it is under 10.
+  void moveBoxes(double dx, double dy);
+  void endMoveBoxes();
+  void beginSizeSelectedBoxes(SizingMode mode);
+  // A size already under way is ended first.
+  void beginSizeBoxes(t_atom_long count, t_atom *atoms, SizingMode mode);
+  // dx, dy: the canvas distance the dragged handle moved from where the size began.
+  void sizeBoxes(double dx, double dy);
+  void endSizeBoxes();
+  bool isMovingBoxes() const { return moving_; }
+  bool isSizingBoxes() const { return sizing_; }
+  SizingMode getSizingMode() const { return sizingMode_; }
+  // After an Alt-duplicate a move takes both rectangles of its boxes along.
+  void setMoveBothRects(bool flag) { moveBothRects_ = flag; }
+  // Whether the move is a mouse drag on a box's body (its listeners hear of each step).
+  void setDraggingBoxBody(bool flag) { draggingBoxBody_ = flag; }
+  // The boxes of the move or size under way, as object atoms (see getSelectedBoxes for the array).
+  t_yol_err getCurrentBoxes(t_atom_long *count, t_atom **atoms);
+  // What a box component carries while it takes part: its rectangle at the start (in the view's
+  // mode), that it takes part, and its font size before font scaling began.
+  static const juce::Identifier PROP_START_X, PROP_START_Y, PROP_START_WIDTH, PROP_START_HEIGHT;
+  static const juce::Identifier PROP_SIZING_BOX, PROP_START_FONTSIZE;
+
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
 
@@ -89,6 +152,29 @@ class PatcherComponent : public PatcherComponentBase {
   t_qelem *boundsUpdate_ = nullptr;
   bool boundsUpdateSuppressed_ = false;
   int forcePaintBackground_ = 0;
+
+  // Selection, moves and sizes.
+  void takeCurrentBoxes(t_atom_long count, t_atom *atoms, const char *name);
+  void finishMoveOrSizeObjects();
+  void tellListeners(void (PatcherComponentListener::*what)(PatcherComponentBase *));
+  // The rectangle the view's mode shows: "presentation_rect" or "patching_rect".
+  t_symbol *rectNameForView() const;
+  // Gives a selected box of a presentation view its eight handles, and takes them from any other.
+  void updateBoxHandles(SelectableComponent *component);
+  std::vector<juce::Component::SafePointer<SelectableComponent>> currentBoxes_;
+  bool moving_ = false;
+  bool sizing_ = false;
+  bool transactionOpen_ = false;
+  bool moveBothRects_ = false;
+  bool draggingBoxBody_ = false;
+  bool selectionChangedDuringClick_ = false;
+  SizingMode sizingMode_ = SIZING_NONE;
+  t_rect lastDuplicatedSpan_{};
 };
+
+// Keeps the start rectangle's width to height while a handle is dragged: edge handles size the
+// other axis about the start's centre, corner handles keep the opposite corner.
+void constrainAspectRatio(SizingMode mode, double &left, double &top, double &right, double &bottom,
+                          const t_rect &start);
 
 #endif

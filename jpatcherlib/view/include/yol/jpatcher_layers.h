@@ -163,6 +163,8 @@ class PatcherComponentBase : public juce::Component {
   // The marquee being drawn, in world pixels; empty while none is.
   virtual std::optional<juce::Rectangle<int>> getMarquee() = 0;
   virtual bool isDragAndDropOver() = 0;
+  // After a component of one of the two sets was selected or deselected.
+  virtual void selectionChanged(SelectedComponentSet &, SelectableComponent *) {}
 
  private:
   std::unique_ptr<juce::Viewport> viewport_;
