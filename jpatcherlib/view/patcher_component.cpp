@@ -1,9 +1,11 @@
-// The patcher component: reading the patcher and its view, coordinates, zoom and the scrollable area.
+// The patcher component: reading the patcher and its view, coordinates, zoom, the scrollable area and
+// what each mode of the view shows.
 #include "yol/jpatcher_component.h"
 
 #include <algorithm>
 
 #include "yol/ext_attrargs.h"
+#include "yol/ext_keyboard.h"
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_query.h"
@@ -35,14 +37,29 @@ PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
   getWorldComponent()->setInterceptsMouseClicks(false, true);
   getLayer(foreground)->setInterceptsMouseClicks(false, true);
   getLayer(background)->setInterceptsMouseClicks(false, true);
+  setWantsKeyboardFocus(true);
   setFocusContainerType(FocusContainerType::keyboardFocusContainer);
   resized();
+  updateVisibilityOfContent(false, true);
 }
 
 PatcherComponent::~PatcherComponent() { qelem_free(boundsUpdate_); }
 
 void PatcherComponent::updateBoundsForPatcherComponent(PatcherComponent *x) {
   if (x) x->doUpdateBounds();
+}
+
+template <class F>
+void PatcherComponent::keepingVisibleTopLeft(F &&body) {
+  PatcherViewport &vp = getPatcherViewport();
+  juce::Component *viewed = vp.getViewedComponent();
+  double kx = 0.0, ky = 0.0;
+  componentPositionToCanvas(viewed, vp.getViewPositionX(), vp.getViewPositionY(), kx, ky);
+  body();
+  int px, py;
+  canvasToComponentPosition(viewed, kx, ky, px, py);
+  vp.setViewPosition(px, py);
+  vp.constrainVisibleArea();
 }
 
 bool PatcherComponent::getLocked() const { return view_ && patcherview_get_locked(view_) != 0; }
@@ -199,12 +216,15 @@ void PatcherComponent::doUpdateBounds() {
   canvasToComponentPosition(content, L0, T0, px, py);
   vp.setViewPosition(px, py);
   vp.constrainVisibleArea();
+  updateWhetherCordsLayerIsBufferedToImage();
 }
 
 void PatcherComponent::resized() {
-  PatcherComponentBase::resized();
-  tell_view(view_, "resizenotify");
-  doUpdateBounds();
+  jui_callback([this] {
+    PatcherComponentBase::resized();
+    tell_view(view_, "resizenotify");
+    doUpdateBounds();
+  });
 }
 
 void PatcherComponent::paint(juce::Graphics &g) {
@@ -212,4 +232,93 @@ void PatcherComponent::paint(juce::Graphics &g) {
   g.fillAll(juce::Colours::lightgrey);
 }
 
-void PatcherComponent::lookAndFeelChanged() { tell_view(view_, "updatelookandfeel"); }
+void PatcherComponent::lookAndFeelChanged() {
+  jui_callback([this] { tell_view(view_, "updatelookandfeel"); });
+}
+
+// ---- Visibility -------------------------------------------------------------------------------------
+
+void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBounds) {
+  (void)updateBoxBounds;
+  ZoomController &zoom = getZoomController();
+  int durationMs = 0;
+  if (animate && patcher_) {
+    durationMs = static_cast<int>(object_attr_getlong(patcher_, gensym("boxanimatetime")));
+    if (ShiftKeyDown()) durationMs *= 7;
+  }
+  getViewport().repaint();
+  const bool locked = getLocked(), inPresentation = getPresentation();
+  grabKeyboardFocus();
+  if (animate) zoom.setAnimationDuration(durationMs);
+  if (animate) zoom.setAnimationDuration(0);
+
+  getLayer(cords)->setVisible(locked || connectionsVisible_ != 0);
+  getLayer(patchingTools)->setVisible(!inPresentation);
+  getLayer(presentation)->setVisible(inPresentation);
+  patchernotify_bglocked();
+
+  keepingVisibleTopLeft([this] {
+    int ox, oy;
+    canvasToComponentPosition(getViewport().getViewedComponent(), 0.0, 0.0, ox, oy);
+    getPatcherViewport().setViewPosition(ox, oy);
+    doUpdateBounds();
+  });
+  repaint();
+}
+
+void PatcherComponent::patchernotify_bglocked() {
+  const bool clicks = getLocked() || !(patcher_ && jpatcher_get_bglocked(patcher_));
+  getLayer(background)->setInterceptsMouseClicks(false, clicks);
+}
+
+void PatcherComponent::patcherviewnotify_locked() { updateVisibilityOfContent(false, false); }
+void PatcherComponent::patcherviewnotify_presentation() { updateVisibilityOfContent(true, true); }
+
+namespace {
+
+// Deselects the selected boxes of one layer, from the last selected to the first.
+void deselect_layer(SelectedComponentSet &selected, bool background) {
+  for (int i = selected.getNumSelected() - 1; i >= 0; --i) {
+    SelectableComponent *item = selected.getSelectedItem(i);
+    t_object *box = item ? item->getObject() : nullptr;
+    if (box && (jbox_get_background(box) != 0) == background) selected.deselect(item);
+  }
+}
+
+}  // namespace
+
+void PatcherComponent::setForegroundVisible(bool flag) {
+  if (!flag) deselect_layer(getSelectedBoxes(), false);
+  getLayer(foreground)->setVisible(flag);
+  repaint();
+}
+
+void PatcherComponent::setBackgroundVisible(bool flag) {
+  if (!flag) deselect_layer(getSelectedBoxes(), true);
+  getLayer(background)->setVisible(flag);
+  repaint();
+}
+
+void PatcherComponent::setConnectionsVisible(bool flag) {
+  connectionsVisible_ = flag ? 1 : 0;
+  PatcherLayerComponent *layer = getLayer(cords);
+  if (getPresentation()) {
+    layer->setVisible(false);
+  } else if (flag) {
+    layer->setVisible(true);
+  } else {
+    getSelectedLines().deselectAll();
+    layer->setVisible(false);
+  }
+  repaint();
+}
+
+void PatcherComponent::updateWhetherCordsLayerIsBufferedToImage() {
+  bool buffer = false;
+  if (!getPresentation() && patcher_) {
+    const bool locked = getLocked();
+    for (t_object *l = jpatcher_get_firstline(patcher_); l && !buffer; l = jpatchline_get_nextline(l))
+      buffer = !locked || !jpatchline_get_hidden(l);
+  }
+  getLayer(cords)->setBufferComponentAndChildrenToImage(buffer);
+}

@@ -1,29 +1,18 @@
-// The patcher component over a patcher and a recording view: its coordinates, its zoom, and the
+// The patcher component over a patcher and the stand-in view: its coordinates, its zoom, and the
 // scrollable area it keeps for boxes, the view's minimum span and what is visible, painted into
 // images and probed where canvas points land.
 #include <cmath>
 
 #include "api/api_fixture.h"
-#include "recording_view.h"
+#include "patcherview_standin.h"
 #include "view/patcher_standin.h"
+#include "yol/ext_attrargs.h"
 #include "yol/ext_qelem.h"
-#include "yol/ext_sysmem.h"
 #include "yol/jpatcher_component.h"
-#include "yol/jpatcher_query.h"
 
 namespace {
 
 using viewtest::near;
-
-// The view's "minimumviewspan", added to one recording view.
-double g_minimum[4] = {0, 0, 0, 0};
-t_yol_err minimum_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  *argv = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * 4));
-  if (!*argv) return -1;
-  for (int i = 0; i < 4; ++i) atom_setfloat(*argv + i, g_minimum[i]);
-  *argc = 4;
-  return 0;
-}
 
 class Component : public apitest::ApiFixture {
  protected:
@@ -34,46 +23,35 @@ class Component : public apitest::ApiFixture {
   static void TearDownTestSuite() { delete gui_; }
   static juce::ScopedJuceInitialiser_GUI *gui_;
 
-  void SetUp() override {
-    ApiFixture::SetUp();
-    yoltest::recordingview_register();
-    view = yoltest::RecordingView::make({0, 0, 300, 200});
-  }
   void TearDown() override {
-    pc.reset();
-    object_free(view);
+    if (view) object_free(view);
+    view = nullptr;
     ApiFixture::TearDown();
   }
+  // An unlocked view of the fixture's patcher, its component of that size.
   PatcherComponent &make(int w = 300, int h = 200) {
-    pc = std::make_unique<PatcherComponent>(patcher, &view->ob);
-    pc->getViewport().setScrollBarsShown(false, false);
-    pc->setSize(w, h);
-    return *pc;
+    view = yoltest::StandinView::make(patcher, w, h);
+    view->setLocked(false);
+    return *view->component;
   }
-  // Where a canvas point is in the component's pixels.
-  juce::Point<int> at(double x, double y) {
-    int wx, wy;
-    pc->canvasToWorld(x, y, wx, wy);
-    return pc->getLocalPoint(pc->getWorldComponent(), juce::Point<int>(wx, wy));
-  }
-  juce::Image render() {
-    juce::Image image(juce::Image::ARGB, pc->getWidth(), pc->getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    pc->paintEntireComponent(g, true);
-    return image;
-  }
+  juce::Point<int> at(double x, double y) { return view->at(x, y); }
+  juce::Image render() { return view->render(); }
   // The canvas point at the centre of the visible area.
   juce::Point<double> centre() {
-    juce::Viewport &vp = pc->getViewport();
+    juce::Viewport &vp = view->component->getViewport();
     double x, y;
-    pc->componentPositionToCanvas(vp.getViewedComponent(),
-                                  vp.getViewPositionX() + vp.getMaximumVisibleWidth() / 2,
-                                  vp.getViewPositionY() + vp.getMaximumVisibleHeight() / 2, x, y);
+    view->component->componentPositionToCanvas(
+        vp.getViewedComponent(), vp.getViewPositionX() + vp.getMaximumVisibleWidth() / 2,
+        vp.getViewPositionY() + vp.getMaximumVisibleHeight() / 2, x, y);
     return {x, y};
   }
+  void setRect(const char *attr, std::vector<double> r) {
+    std::vector<t_atom> av;
+    for (double v : r) av.push_back(yoltest::F(v));
+    object_attr_setvalueof(&view->ob, gensym(attr), static_cast<t_atom_long>(av.size()), av.data());
+  }
 
-  yoltest::RecordingView *view = nullptr;
-  std::unique_ptr<PatcherComponent> pc;
+  yoltest::StandinView *view = nullptr;
 };
 juce::ScopedJuceInitialiser_GUI *Component::gui_ = nullptr;
 
@@ -83,13 +61,14 @@ TEST_F(Component, ReadsItsPatcherAndViewAndMapsCanvasToWorld) {
   EXPECT_EQ(c.getPatcherView(), &view->ob);
   EXPECT_EQ(c.getPatcherController(), jpatcher_get_controller(patcher));
   EXPECT_FALSE(c.getLocked());
-  view->locked = 1;
+  view->setLocked(true);
   EXPECT_TRUE(c.getLocked());
   c.setLocked(false);  // the view locks, not the component
   EXPECT_TRUE(c.getLocked());
   c.setPresentation(true);
   EXPECT_EQ(view->presentation, 1);
-  view->locked = 0;
+  c.setPresentation(false);
+  view->setLocked(false);
 
   // The world component spans world pixels; world = nearest integer of canvas x zoom, plus 32768.
   EXPECT_EQ(c.getWorldComponent()->getWidth(), PatcherComponentBase::worldSize);
@@ -144,13 +123,7 @@ TEST_F(Component, BoxesLeftOfTheOriginAndTheMinimumSpanWidenTheArea) {
   EXPECT_TRUE(near(image.getPixelAt(at(50, 100).x, at(50, 100).y), bg));
 
   // A minimum span far to the right, with no box there, can be scrolled to.
-  t_object *attr = attribute_new("minimumviewspan", gensym("float64"), 0, yol_method(minimum_get), nullptr);
-  ASSERT_EQ(object_addattr(&view->ob, attr), 0);
-  g_minimum[0] = 3000;
-  g_minimum[1] = 0;
-  g_minimum[2] = 400;
-  g_minimum[3] = 100;
-  c.doUpdateBounds();
+  setRect("minimumviewspan", {3000, 0, 400, 100});
   EXPECT_EQ(content->getWidth(), 3500);
   int px, py;
   c.canvasToComponentPosition(content, 3000, 0, px, py);
@@ -196,6 +169,88 @@ TEST_F(Component, ZoomSnapsNearOneIgnoresTinyStepsAndKeepsTheCentre) {
   c.ZoomTo(1.005);
   EXPECT_EQ(c.getZoomFactor(), 1.0);
   EXPECT_NEAR(centre().x, before.x, 1.0);
+}
+
+// A stack overflow inside a toolkit callback unwinds to the callback's abort point and gets its
+// report; the component goes on working.
+TEST_F(Component, AnOverflowInsideACallbackEndsThereWithItsReport) {
+  t_object *a = newobject_sprintf(patcher, "@yolclass newobj @text \"t b\" @patching_rect 10 10 40 22");
+  t_object *b = newobject_sprintf(patcher, "@yolclass newobj @text \"t b\" @patching_rect 10 60 40 22");
+  connect(a, 0, b, 0);
+  connect(b, 0, a, 0);
+  ASSERT_EQ(ncords(), 2);
+  PatcherComponent &c = make(300, 200);
+  int resizes = 0;
+  *view->onMessage = [&](const std::string &m) {
+    if (m != "resizenotify") return;
+    ++resizes;
+    object_method(jbox_get_object(a), gensym("bang"));
+  };
+  c.setSize(320, 200);
+  EXPECT_EQ(resizes, 1);
+  EXPECT_TRUE(console.contains("this object was involved in a stack overflow"));
+  EXPECT_FALSE(console.contains("no matching exception"));
+  *view->onMessage = nullptr;
+  c.setSize(330, 210);
+  EXPECT_EQ(view->of("resizenotify").size(), 4u);  // made, sized, and the two resizes
+  EXPECT_GE(c.getPatcherContentComponent()->getWidth(), 330);
+}
+
+// Moves of boxes reach the component through the view as notifications: each asks the deferred
+// bounds update, which runs once.
+TEST_F(Component, BoxChangesReachTheComponentAsOneDeferredBoundsUpdate) {
+  t_object *b1 = box(10, 10);
+  t_object *b2 = box(20, 40);
+  PatcherComponent &c = make(300, 200);
+  PatcherContentComponent *content = c.getPatcherContentComponent();
+  t_rect r1{900, 10, 40, 20}, r2{10, 700, 40, 20};
+  jbox_set_patching_rect(b1, &r1);
+  jbox_set_patching_rect(b2, &r2);
+  EXPECT_EQ(view->of("boxnotify patching_rect").size(), 2u);
+  EXPECT_EQ(content->getWidth(), 300);
+  sched_dequeue();
+  EXPECT_EQ(content->getWidth(), 940);
+  EXPECT_EQ(content->getHeight(), 720);
+}
+
+// What each mode of the view shows of the layers, and which background boxes take clicks.
+TEST_F(Component, LockAndPresentationChooseTheLayersShown) {
+  PatcherComponent &c = make(300, 200);
+  struct Case {
+    bool locked, presentation, connections;
+    bool cords, patchingTools, presentationTools;
+  };
+  const Case cases[] = {
+      {false, false, true, true, true, false},   {true, false, false, true, true, false},
+      {false, false, false, false, true, false}, {false, true, true, true, false, true},
+      {true, true, true, true, false, true},
+  };
+  for (const Case &k : cases) {
+    view->setLocked(k.locked);
+    view->setPresentation(k.presentation);
+    c.setConnectionsVisible(k.connections);
+    c.updateVisibilityOfContent(false, false);
+    EXPECT_EQ(c.getConnectionsVisible(), k.connections);
+    EXPECT_EQ(c.getLayer(PatcherComponent::cords)->isVisible(), k.cords) << k.locked << k.presentation;
+    EXPECT_EQ(c.getLayer(PatcherComponent::patchingTools)->isVisible(), k.patchingTools);
+    EXPECT_EQ(c.getLayer(PatcherComponent::presentation)->isVisible(), k.presentationTools);
+  }
+
+  // A locked background takes no clicks in an unlocked view; in a locked one it does.
+  view->setPresentation(false);
+  view->setLocked(false);
+  bool self = true, children = false;
+  object_attr_setchar(patcher, gensym("bglocked"), 1);
+  c.getLayer(PatcherComponent::background)->getInterceptsMouseClicks(self, children);
+  EXPECT_FALSE(self);
+  EXPECT_FALSE(children);
+  view->setLocked(true);
+  c.getLayer(PatcherComponent::background)->getInterceptsMouseClicks(self, children);
+  EXPECT_TRUE(children);
+  view->setLocked(false);
+  object_attr_setchar(patcher, gensym("bglocked"), 0);
+  c.getLayer(PatcherComponent::background)->getInterceptsMouseClicks(self, children);
+  EXPECT_TRUE(children);
 }
 
 }  // namespace

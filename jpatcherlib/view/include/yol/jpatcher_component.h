@@ -1,7 +1,11 @@
 // The patcher component: the toolkit component that shows one view of a patcher. It reads the
 // patcher and its view for what the tree shows, maps between canvas, world, component and screen
-// coordinates, zooms, and keeps the scrollable area large enough for every box, for the view's
-// "minimumviewspan" and for what is visible.
+// coordinates, zooms, keeps the scrollable area large enough for every box, for the view's
+// "minimumviewspan" and for what is visible, shows or fades boxes and cords as the view is locked,
+// unlocked or switched to presentation, and takes the notifications the view hands on.
+//
+// Every toolkit callback of the component that reaches objects runs through jui_callback
+// (yol/jui_callback.h), which holds the main thread's abort point around it.
 #ifndef YOL_JPATCHER_COMPONENT_H
 #define YOL_JPATCHER_COMPONENT_H
 
@@ -12,6 +16,7 @@
 #include "yol/jpatcher_layers.h"
 #include "yol/jpatcher_sizing.h"
 #include "yol/jpatcher_viewport.h"
+#include "yol/jui_callback.h"
 
 class PatcherComponent : public PatcherComponentBase {
  public:
@@ -29,6 +34,9 @@ class PatcherComponent : public PatcherComponentBase {
   // Locking is done by the view.
   void setLocked(bool) {}
   bool getUnlockedInteraction() const;
+  bool getForegroundVisible() { return getLayer(foreground)->isVisible(); }
+  bool getBackgroundVisible() { return getLayer(background)->isVisible(); }
+  bool getConnectionsVisible() const { return connectionsVisible_ != 0; }
   // The patcher's background colour when locked, its editing background colour when not.
   juce::Colour getCurrentBackgroundColour();
 
@@ -49,7 +57,6 @@ class PatcherComponent : public PatcherComponentBase {
   // Deferred: one update later on the main thread, however often asked; else at once.
   void updateBounds(bool deferred);
   void doUpdateBounds();
-  void patcherviewnotify_viewspan() { doUpdateBounds(); }
   // Set while boxes are moved or sized: the bounds update does nothing meanwhile.
   void setBoundsUpdateSuppressed(bool suppressed) { boundsUpdateSuppressed_ = suppressed; }
   bool getBoundsUpdateSuppressed() const { return boundsUpdateSuppressed_; }
@@ -66,6 +73,30 @@ class PatcherComponent : public PatcherComponentBase {
   // The canvas point under the centre of the visible area; (100, 100) without a viewport.
   void getVisibleCenterPoint(double &cx, double &cy);
 
+  // ---- Visibility
+  // After locking, unlocking or a presentation switch: fades boxes and cords in or out (animated:
+  // over the patcher's "boxanimatetime", else over the box fade time), shows the layers the mode
+  // has and keeps the canvas point at the top-left of the visible area.
+  void updateVisibilityOfContent(bool animate, bool updateBoxBounds);
+  // Hiding a layer first deselects its selected boxes.
+  void setForegroundVisible(bool flag);
+  void setBackgroundVisible(bool flag);
+  void setConnectionsVisible(bool flag);
+  void updateWhetherCordsLayerIsBufferedToImage();
+  // Background boxes take clicks when the view is locked or the patcher's background is not.
+  void patchernotify_bglocked();
+
+  // ---- Notifications the view hands on: the selector, then the box or cord it concerns.
+  void boxnotify(t_symbol *selector, t_object *box);
+  void linenotify(t_symbol *selector, t_object *line);
+  void patchernotify(t_symbol *selector);
+  // The view's own changes.
+  void patcherviewnotify_locked();
+  void patcherviewnotify_presentation();
+  void patcherviewnotify_viewspan() { doUpdateBounds(); }
+  void patcherviewnotify_grid() { repaint(); }
+
+  // ---- Toolkit callbacks
   void resized() override;
   void paint(juce::Graphics &g) override;
   void paintOverChildren(juce::Graphics &) override {}
@@ -145,10 +176,14 @@ class PatcherComponent : public PatcherComponentBase {
 
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
+  // Runs the body with the view position kept on the canvas point at the top-left of the visible area.
+  template <class F>
+  void keepingVisibleTopLeft(F &&body);
 
   t_object *patcher_;
   t_object *view_;
   t_object *controller_;
+  int connectionsVisible_ = 1;
   t_qelem *boundsUpdate_ = nullptr;
   bool boundsUpdateSuppressed_ = false;
   int forcePaintBackground_ = 0;

@@ -1,0 +1,63 @@
+// The notifications a view hands on to its patcher component: "boxnotify", "linenotify" and
+// "patchernotify" from the patcher, each selector looked up in its table. A selector that is not in
+// the table does nothing here (the view handles it alone).
+#include <string_view>
+
+#include "yol/ext_symbol.h"
+#include "yol/jpatcher_component.h"
+
+namespace {
+
+template <class Handler>
+struct Row {
+  std::string_view selector;
+  Handler handler;
+};
+
+template <class Handler, size_t N>
+Handler find(const Row<Handler> (&table)[N], t_symbol *selector) {
+  if (!selector) return nullptr;
+  const std::string_view s(selector->s_name);
+  for (const Row<Handler> &r : table)
+    if (r.selector == s) return r.handler;
+  return nullptr;
+}
+
+using BoxHandler = void (*)(PatcherComponent &, t_object *);
+using PatcherHandler = void (*)(PatcherComponent &);
+
+// A change of the content's extent: one deferred bounds update, however many come in one pass.
+void extent(PatcherComponent &c, t_object *) { c.updateBounds(true); }
+
+const Row<BoxHandler> s_box[] = {
+    {"patching_rect", extent},
+    {"presentation_rect", extent},
+    {"hidden", extent},
+    {"background", extent},
+    {"redraw", [](PatcherComponent &c, t_object *) { c.repaint(); }},
+};
+
+const Row<BoxHandler> s_line[] = {
+    {"linechanged", extent},
+    {"hidden", extent},
+};
+
+const Row<PatcherHandler> s_patcher[] = {
+    {"redraw", [](PatcherComponent &c) { c.repaint(); }},
+    {"bgcolor", [](PatcherComponent &c) { c.repaint(); }},
+    {"bglocked", [](PatcherComponent &c) { c.patchernotify_bglocked(); }},
+};
+
+}  // namespace
+
+void PatcherComponent::boxnotify(t_symbol *selector, t_object *box) {
+  if (BoxHandler h = find(s_box, selector)) h(*this, box);
+}
+
+void PatcherComponent::linenotify(t_symbol *selector, t_object *line) {
+  if (BoxHandler h = find(s_line, selector)) h(*this, line);
+}
+
+void PatcherComponent::patchernotify(t_symbol *selector) {
+  if (PatcherHandler h = find(s_patcher, selector)) h(*this);
+}
