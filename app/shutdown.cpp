@@ -28,6 +28,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jclipboard.h"
+#include "yol/jwind.h"
 
 namespace {
 
@@ -44,10 +45,9 @@ method window_method(const char *name) {
 }
 
 // Shutdown steps whose subsystem is not built yet keep their place.
-void swatches_shutdown() {}         // saves the colour swatches when they changed
-void fontpanel_shutdown() {}        // saves the recent and favourite fonts
-void path_saveprefpaths() {}        // nothing to save
-void jwind_close_temporaries() {}   // open popups and menus
+void swatches_shutdown() {}   // saves the colour swatches when they changed
+void fontpanel_shutdown() {}  // saves the recent and favourite fonts
+void path_saveprefpaths() {}  // nothing to save
 
 // The clipboard's copy of its text in memory (the system clipboard keeps its own).
 void unload_scrap() { jclipboard_freememory(); }
@@ -84,7 +84,9 @@ void wind_quit(void) {
 t_atom_long wind_allclean(void) {
   method iterate = window_method("iterate");
   if (!iterate) return 0;
-  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(iterate(nullptr, (void *)wind_clean, nullptr)));
+  return static_cast<t_atom_long>(
+      reinterpret_cast<t_ptr_int>(selector_call<void *(*)(void *, void *, void *)>(
+          iterate, nullptr, reinterpret_cast<void *>(wind_clean), nullptr)));
 }
 
 // The program's main loop is the toolkit's: nothing starts a native loop.

@@ -7,6 +7,7 @@
 #include "yol/jlivewind.h"
 #include "yol/jqd.h"
 #include "yol/juce_nativetext.h"
+#include "yol/jwind.h"
 #include "yol/mgraphics.h"
 
 namespace {
@@ -20,8 +21,11 @@ void graphics_step() {
   mgraphics_initclass();
 }
 
-// The views and their windows: the overlay device window so far.
-void views_step() { livewind_initclass(); }
+// The views and their windows: the window object, then the overlay device window.
+void views_step() {
+  jwind_initclass();
+  livewind_initclass();
+}
 
 // The developer test classes (the data view's joins them when it exists).
 void testclasses_step() { jgraphics_tester_initclass(); }
