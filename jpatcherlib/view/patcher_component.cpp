@@ -39,6 +39,7 @@ PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
   getLayer(background)->setInterceptsMouseClicks(false, true);
   setWantsKeyboardFocus(true);
   setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+  makeBoxComponents();
   resized();
   updateVisibilityOfContent(false, true);
 }
@@ -154,6 +155,7 @@ void PatcherComponent::ZoomTo(double factor) {
   canvasToComponentPosition(viewed, kx, ky, px, py);
   vp.setViewPosition(px - halfW, py - halfH);
   vp.constrainVisibleArea();
+  invalidateAllBoxLayers();
   repaint();
 }
 

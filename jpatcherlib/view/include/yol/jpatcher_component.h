@@ -9,6 +9,7 @@
 #ifndef YOL_JPATCHER_COMPONENT_H
 #define YOL_JPATCHER_COMPONENT_H
 
+#include <unordered_map>
 #include <vector>
 
 #include "yol/ext_qelem.h"
@@ -17,6 +18,8 @@
 #include "yol/jpatcher_sizing.h"
 #include "yol/jpatcher_viewport.h"
 #include "yol/jui_callback.h"
+
+class BoxComponent;
 
 class PatcherComponent : public PatcherComponentBase {
  public:
@@ -174,6 +177,21 @@ class PatcherComponent : public PatcherComponentBase {
   static const juce::Identifier PROP_START_X, PROP_START_Y, PROP_START_WIDTH, PROP_START_HEIGHT;
   static const juce::Identifier PROP_SIZING_BOX, PROP_START_FONTSIZE;
 
+  // ---- Box components: one per box of the patcher, in its layer (background or foreground)
+  // The box's component in this view, or null.
+  BoxComponent *boxComponentFromBox(t_object *box) const;
+  // In creation order.
+  const std::vector<BoxComponent *> &getBoxComponents() const { return boxes_.components; }
+  // The patcher made the box: a component for it, placed in its layer and stacking order.
+  void boxnotify_newobject(t_object *box);
+  // The box is going: its component is deselected and deleted.
+  void boxnotify_free(t_object *box);
+  // Places the box's component in its layer, behind the component of the next box in the
+  // patcher's order (a background box only behind another background box), or at the front.
+  void boxnotify_zorder(t_object *box);
+  // Every drawing layer of every box component is drawn again at the next paint.
+  void invalidateAllBoxLayers();
+
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
   // Runs the body with the view position kept on the canvas point at the top-left of the visible area.
@@ -205,6 +223,19 @@ class PatcherComponent : public PatcherComponentBase {
   bool selectionChangedDuringClick_ = false;
   SizingMode sizingMode_ = SIZING_NONE;
   t_rect lastDuplicatedSpan_{};
+
+  // Box components, deleted with the table (before the patcher component's parts go).
+  struct BoxTable {
+    std::unordered_map<t_object *, BoxComponent *> byBox;
+    std::vector<BoxComponent *> components;
+    BoxTable() = default;
+    BoxTable(const BoxTable &) = delete;
+    BoxTable &operator=(const BoxTable &) = delete;
+    ~BoxTable();
+  };
+  // One component for every box of the patcher, back-most first (at construction).
+  void makeBoxComponents();
+  BoxTable boxes_;
 };
 
 // Keeps the start rectangle's width to height while a handle is dragged: edge handles size the

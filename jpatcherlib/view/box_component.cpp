@@ -1,0 +1,359 @@
+// The box component: structure, place and painting.
+#include "yol/jbox_component.h"
+
+#include <cmath>
+
+#include "obj/selectorcall.h"
+#include "yol/ext_hashtab.h"
+#include "yol/ext_symbol.h"
+#include "yol/jgraphics_juce.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpatcher_component.h"
+#include "yol/jvalues.h"
+
+namespace {
+
+struct Symbols {
+  t_symbol *framelayer = gensym("#framelayer");
+  t_symbol *bglayer = gensym("#bglayer");
+  t_symbol *paint = gensym("paint");
+  t_symbol *box = gensym("box");
+  t_symbol *locked_iocolor = gensym("locked_iocolor");
+  t_symbol *unlocked_iocolor = gensym("unlocked_iocolor");
+  t_symbol *notify_presentation = gensym("patcherview_notify_presentation");
+  t_symbol *notify_locked = gensym("patcherview_notify_locked");
+  t_symbol *freepatcherview = gensym("freepatcherview");
+};
+const Symbols &syms() {
+  static const Symbols s;
+  return s;
+}
+
+const juce::Identifier kSelected("selected");
+const juce::Identifier kBoxComponent("BoxComponent");
+
+t_jbox *jb(t_object *box) { return reinterpret_cast<t_jbox *>(box); }
+struct _patcherview *pv(t_object *view) { return reinterpret_cast<struct _patcherview *>(view); }
+
+// Calls the box's (box, view) method when it has one.
+void call_with_view(t_object *box, t_symbol *selector, t_object *view) {
+  if (method m = my_object_getmethod(box, selector))
+    selector_call<void (*)(t_object *, t_object *)>(m, box, view);
+}
+
+bool same(const t_jrgba &a, const t_jrgba &b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// The patcher's defaults, for a box whose patcher gives none.
+t_jboxdrawparams default_params() {
+  const double grey = 146.0 / 255.0;
+  return {3.f, 0.f, 3.f, 0.f, 0.f, 0.f, 1.f, {grey, grey, grey, 1.0}, {1.0, 1.0, 1.0, 0.0}};
+}
+
+void set_colour(t_jgraphics *g, juce::Colour c) {
+  t_jrgba rgba = jrgba_from_juce_color(c);
+  jgraphics_set_source_jrgba(g, &rgba);
+}
+
+// The rounded rectangle inset by half the line width, so that a stroke of that width stays inside.
+void inset_rounded(t_jgraphics *g, double w, double h, double b, double c) {
+  jgraphics_rectangle_rounded(g, b / 2.0, b / 2.0, w - b, h - b, c, c);
+}
+
+}  // namespace
+
+// What both painting passes share: the view's modes, the drawing parameters, the box's size and
+// the context over the toolkit graphics, with the box's top-left corner at the origin.
+struct BoxComponent::Pass {
+  Pass(BoxComponent &c, juce::Graphics &gr, const juce::AffineTransform &transform)
+      : view(c.pc_->getPatcherView()),
+        zoom(c.pc_->getZoomFactor()),
+        locked(c.pc_->getLocked()),
+        presentation(c.pc_->getPresentation()),
+        frameLate(!locked || jbox_get_drawinlast(c.box_)),
+        params(default_params()) {
+    jbox_getdrawparams(jb(c.box_), pv(view), &params);
+    const t_rect r = c.boxRect();
+    w = r.width;
+    h = r.height;
+    m = juce::roundToIntAccurate(getMargin() * zoom);
+    mc = m / zoom;
+    g = jgraphics_create_internal(gr, juce::AffineTransform::translation(static_cast<float>(mc), static_cast<float>(mc))
+                                          .followedBy(transform),
+                                  w + 2.0 * mc, h + 2.0 * mc);
+  }
+  ~Pass() { jgraphics_destroy(g); }
+  Pass(const Pass &) = delete;
+  Pass &operator=(const Pass &) = delete;
+
+  // Draws a cached layer of the box in this pass (the pass's context is the view's meanwhile).
+  void paintLayer(t_object *box, t_symbol *name) {
+    patcherview_set_jgraphics(view, g);
+    jbox_paint_layer(box, view, name, -mc, -mc);
+    patcherview_set_jgraphics(view, nullptr);
+  }
+
+  t_object *view;
+  double zoom;
+  bool locked, presentation, frameLate;
+  t_jboxdrawparams params;
+  double w = 0.0, h = 0.0;
+  int m = 0;
+  double mc = 0.0;
+  t_jgraphics *g = nullptr;
+};
+
+BoxComponent::BoxComponent(PatcherComponent *patcherComponent, t_object *box)
+    : SelectableComponent(&patcherComponent->getZoomController()), pc_(patcherComponent), box_(box) {
+  syms();
+  const t_jbox *b = jb(box);
+  if (b->b_opaque) setOpaque(true);
+  if (b->b_useimagebuffer) setBufferedToImage(true);
+  getProperties().set(kSelected, 0);
+  getProperties().set(kBoxComponent, 1);
+  notify_locked(pc_->getLocked());
+}
+
+BoxComponent::~BoxComponent() {
+  invalidateFrame();
+  if (layers_) object_free(layers_);
+  layers_ = nullptr;
+  if (t_object *view = pc_->getPatcherView()) call_with_view(box_, syms().freepatcherview, view);
+}
+
+t_rect BoxComponent::boxRect() {
+  t_rect r{};
+  if (jbox_get_presentation(box_))
+    jbox_get_rect_for_view(box_, pc_->getPatcherView(), &r);
+  else
+    jbox_get_patching_rect(box_, &r);
+  return r;
+}
+
+void BoxComponent::getBoundsCanvasRelative(double &x, double &y, double &width, double &height) {
+  const t_rect r = boxRect();
+  const double m = getMargin();
+  x = r.x - m;
+  y = r.y - m;
+  width = r.width + 2.0 * m;
+  height = r.height + 2.0 * m;
+}
+
+t_symbol *BoxComponent::getType() { return syms().box; }
+
+// Text editing in place comes with the text field component; until then a box is never being edited.
+bool BoxComponent::canSelect() { return true; }
+
+// ---- Contained component and place ------------------------------------------------------------------
+
+void BoxComponent::setContainedComponent(juce::Component *component) {
+  if (component != contained_) {
+    delete contained_;
+    contained_ = component;
+  }
+  if (contained_) {
+    contained_->getInterceptsMouseClicks(containedClicks_, containedChildClicks_);
+    addAndMakeVisible(contained_);
+    if (!pc_->getLocked()) contained_->setInterceptsMouseClicks(false, false);
+  }
+  resized();
+}
+
+void BoxComponent::moved() {
+  if (!contained_) return;
+  const int k = static_cast<int>(getMargin() * pc_->getZoomFactor());
+  contained_->setBounds(k, k, getWidth() - 2 * k, getHeight() - 2 * k);
+}
+
+void BoxComponent::resized() {
+  invalidateFrame();
+  moved();
+}
+
+void BoxComponent::notify_presentation_rect() {
+  invalidateFrame();
+  updateComponentBounds();
+}
+
+void BoxComponent::notify_presentation() {
+  t_object *view = pc_->getPatcherView();
+  if (view) call_with_view(box_, syms().notify_presentation, view);
+  setVisible(jbox_hiddenforview(jb(box_), pv(view)) == 0);
+  invalidateFrame();
+  repaint();
+}
+
+void BoxComponent::notify_canhilite(bool locked) {
+  const bool focus = !locked || jbox_get_canhilite(box_);
+  setWantsKeyboardFocus(focus);
+  setMouseClickGrabsKeyboardFocus(focus);
+}
+
+void BoxComponent::notify_locked(bool locked) {
+  notify_canhilite(locked);
+  invalidateFrame();
+  if (t_object *view = pc_->getPatcherView()) call_with_view(box_, syms().notify_locked, view);
+  if (contained_) {
+    if (locked)
+      contained_->setInterceptsMouseClicks(containedClicks_, containedChildClicks_);
+    else
+      contained_->setInterceptsMouseClicks(false, false);
+  }
+}
+
+// ---- Invalidation -----------------------------------------------------------------------------------
+
+void BoxComponent::invalidateFrame() {
+  invalidateLayer(syms().framelayer);
+  invalidateLayer(syms().bglayer);
+}
+
+void BoxComponent::invalidateBG() { invalidateLayer(syms().bglayer); }
+
+void BoxComponent::invalidateBGIfChanged(const t_jboxdrawparams *params) {
+  if (!same(params->d_boxfillcolor, lastBG_.d_boxfillcolor) || params->d_cornersize != lastBG_.d_cornersize)
+    invalidateBG();
+  lastBG_ = *params;
+}
+
+void BoxComponent::invalidateFrameIfChanged(const t_jboxdrawparams *params) {
+  const bool drop = jb(box_)->b_draghover != 0;
+  if (!same(params->d_bordercolor, lastFrame_.d_bordercolor) ||
+      params->d_borderthickness != lastFrame_.d_borderthickness ||
+      params->d_cornersize != lastFrame_.d_cornersize || drop != lastDropHighlight_)
+    invalidateFrame();
+  lastFrame_ = *params;
+  lastDropHighlight_ = drop;
+}
+
+void BoxComponent::repaintCanvasInset(double inset) {
+  const double zoom = pc_->getZoomFactor();
+  const int r = static_cast<int>(getMargin() * zoom) + static_cast<int>(inset * zoom);
+  repaint(r, r, getWidth() - 2 * r, getHeight() - 2 * r);
+}
+
+// ---- Painting ---------------------------------------------------------------------------------------
+
+void BoxComponent::paint(juce::Graphics &gr, const juce::AffineTransform &transform) {
+  t_object *view = pc_->getPatcherView();
+  if (!view) return;
+  Pass p(*this, gr, transform);
+  const bool fill = jb(box_)->b_drawbackground && p.params.d_boxfillcolor.alpha > 0.0;
+
+  if (!p.frameLate || fill) {
+    invalidateBGIfChanged(&p.params);
+    if (!p.frameLate) invalidateFrameIfChanged(&p.params);
+    if (t_jgraphics *l = jbox_start_layer(box_, view, syms().bglayer, p.w + 2 * p.mc, p.h + 2 * p.mc)) {
+      jgraphics_translate(l, p.mc, p.mc);
+      if (fill) {
+        inset_rounded(l, p.w, p.h, p.params.d_borderthickness, p.params.d_cornersize);
+        jgraphics_set_source_jrgba(l, &p.params.d_boxfillcolor);
+        jgraphics_fill(l);
+      }
+      if (!p.frameLate) paintFrame(l, &p.params);
+      jbox_end_layer(box_, view, syms().bglayer);
+    }
+    p.paintLayer(box_, syms().bglayer);
+  }
+
+  if (method m = my_object_getmethod(box_, syms().paint)) {
+    jgraphics_save(p.g);
+    gr.reduceClipRegion(p.m, p.m, getWidth() - 2 * p.m, getHeight() - 2 * p.m);
+    patcherview_set_jgraphics(view, p.g);
+    jgraphics_new_path(p.g);
+    selector_call<void (*)(t_object *, t_object *)>(m, box_, view);
+    jgraphics_new_path(p.g);
+    jgraphics_restore(p.g);
+    patcherview_set_jgraphics(view, nullptr);
+  }
+
+  if (fileDragOver_) {
+    gr.setColour(juce::Colours::lightblue.withAlpha(0.65f));
+    gr.drawRect(0, 0, getWidth() - 3, getHeight() - 3, 3);
+  }
+}
+
+void BoxComponent::paintOverChildren(juce::Graphics &gr, const juce::AffineTransform &transform) {
+  t_object *view = pc_->getPatcherView();
+  if (!view) return;
+  Pass p(*this, gr, transform);
+
+  if (p.frameLate) {
+    invalidateFrameIfChanged(&p.params);
+    if (t_jgraphics *l = jbox_start_layer(box_, view, syms().framelayer, p.w + 2 * p.mc, p.h + 2 * p.mc)) {
+      jgraphics_translate(l, p.mc, p.mc);
+      paintFrame(l, &p.params);
+      jbox_end_layer(box_, view, syms().framelayer);
+    }
+    p.paintLayer(box_, syms().framelayer);
+  }
+  if (p.locked) return;
+
+  const char *annotation = jbox_get_annotation(box_);
+  if (annotation && *annotation) {
+    jgraphics_rectangle(p.g, p.w - 11.0, 3.0, 7.0, 9.0);
+    set_colour(p.g, juce::Colours::palegoldenrod.withAlpha(0.75f));
+    jgraphics_fill(p.g);
+    set_colour(p.g, juce::Colours::black);
+    jgraphics_set_line_width(p.g, 1.0);
+    for (double y : {5.5, 7.5, 9.5}) {
+      jgraphics_move_to(p.g, p.w - 10.0, y);
+      jgraphics_line_to(p.g, p.w - 5.0, y);
+      jgraphics_stroke(p.g);
+    }
+  }
+
+  if (p.presentation || jb(box_)->b_editactive || !isSelected()) return;
+  const double b = p.params.d_borderthickness;
+  inset_rounded(p.g, p.w, p.h, b, p.params.d_cornersize);
+  set_colour(p.g, juce::Colours::grey.withAlpha(0.5f));
+  jgraphics_set_line_width(p.g, b);
+  jgraphics_stroke_preserve(p.g);
+  jgraphics_fill(p.g);
+}
+
+void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params) {
+  t_object *view = pc_->getPatcherView();
+  const bool locked = pc_->getLocked(), presentation = pc_->getPresentation();
+  const t_rect r = boxRect();
+  const double w = r.width, h = r.height;
+  const double b = params->d_borderthickness, c = params->d_cornersize;
+
+  if (b > 0.0 && params->d_bordercolor.alpha > 0.0) {
+    inset_rounded(g, w, h, b, c);
+    jgraphics_set_line_width(g, b);
+    jgraphics_set_source_jrgba(g, &params->d_bordercolor);
+    jgraphics_stroke(g);
+  }
+
+  if (!presentation && (!locked || jb(box_)->b_drawiolocked)) {
+    t_jrgba io{0.0, 0.0, 0.0, 1.0};
+    object_attr_getjrgba(pc_->getPatcher(), locked ? syms().locked_iocolor : syms().unlocked_iocolor, &io);
+    jgraphics_set_source_jrgba(g, &io);
+    for (t_atom_long outlet = 0; outlet <= 1; ++outlet) {
+      const t_atom_long n = outlet ? jbox_numoutlets(jb(box_)) : jbox_numinlets(jb(box_));
+      for (t_atom_long i = 0; i < n; ++i) {
+        t_rect mark{};
+        double radius = 0.0;
+        if (jbox_ioplacement(jb(box_), pv(view), i, &mark, &radius, outlet) != 0) continue;
+        jgraphics_rectangle_rounded(g, mark.x, mark.y, mark.width, mark.height, radius, radius);
+        jgraphics_fill(g);
+      }
+    }
+  }
+
+  if (!locked && !presentation && jbox_get_presentation(box_)) {
+    jgraphics_rectangle_rounded(g, 0.0, 0.0, w, h, c, c);
+    jgraphics_set_line_width(g, 5.0);
+    set_colour(g, juce::Colours::salmon.withAlpha(0.25f));
+    jgraphics_stroke(g);
+  }
+
+  if (jb(box_)->b_draghover) {
+    jgraphics_rectangle_rounded(g, 3.0, 3.0, w - 6.0, h - 6.0, c, c);
+    jgraphics_set_line_width(g, 6.0);
+    set_colour(g, juce::Colours::mediumblue.withAlpha(0.25f));
+    jgraphics_stroke(g);
+  }
+}

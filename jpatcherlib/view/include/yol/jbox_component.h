@@ -1,0 +1,107 @@
+// The box component: the toolkit component of one box in one view, a child of the view's patcher
+// component. It covers the box's rectangle plus a margin of 3 canvas units on every side, paints
+// the box (background, the box object's own "paint", frame, inlets and outlets, selection, the
+// presentation and drop marks, the annotation mark) and keeps the box's drawing layers for the view.
+// Background and frame are cached in the layers "#bglayer" and "#framelayer", drawn again only
+// after an invalidation or a change of size or zoom; the object's own drawing is never cached here.
+#ifndef YOL_JBOX_COMPONENT_H
+#define YOL_JBOX_COMPONENT_H
+
+#include "yol/jbox.h"
+#include "yol/jbox_layers.h"
+#include "yol/jpatcher_zoom.h"
+
+struct hashtab;
+class PatcherComponent;
+
+class BoxComponent : public SelectableComponent,
+                     public juce::TooltipClient,
+                     public juce::FileDragAndDropTarget {
+ public:
+  // Neither the patcher component nor the box is owned.
+  BoxComponent(PatcherComponent *patcherComponent, t_object *box);
+  ~BoxComponent() override;
+
+  // Canvas units on every side of the box rectangle.
+  static double getMargin() { return 3.0; }
+
+  t_object *getBox() const { return box_; }
+  PatcherComponent *getPatcherComponent() const { return pc_; }
+  juce::Component *getContainedComponent() const { return contained_; }
+  // Replaces (and deletes) the toolkit component the box object put inside the box; null removes it.
+  // In an unlocked view it ignores clicks.
+  void setContainedComponent(juce::Component *component);
+
+  // ---- Painting
+  using ZoomableComponent::paint;
+  using ZoomableComponent::paintOverChildren;
+  void paint(juce::Graphics &g, const juce::AffineTransform &transform) override;
+  void paintOverChildren(juce::Graphics &g, const juce::AffineTransform &transform) override;
+  // Border, inlets and outlets, presentation and drop marks, in box coordinates.
+  void paintFrame(t_jgraphics *g, t_jboxdrawparams *params);
+  void invalidateFrame();  // both "#framelayer" and "#bglayer"
+  void invalidateBG();
+  void invalidateBGIfChanged(const t_jboxdrawparams *params);
+  void invalidateFrameIfChanged(const t_jboxdrawparams *params);
+  // Repaints the box less the margin and the inset (canvas units).
+  void repaintCanvasInset(double inset);
+
+  // ---- Selection and place
+  void getBoundsCanvasRelative(double &x, double &y, double &width, double &height) override;
+  t_object *getObject() override { return box_; }
+  t_symbol *getType() override;
+  // While the box's text is not being edited.
+  bool canSelect() override;
+  void selectionStatusChanged(bool) override { invalidateFrame(); }
+
+  // ---- What the patcher component tells it
+  void notify_rect() { updateComponentBounds(); }
+  void notify_presentation_rect();
+  void notify_presentation();
+  void notify_locked(bool locked);
+  void notify_canhilite(bool locked);
+
+  // ---- Layers (per box and view)
+  t_boxlayer *getLayer(t_symbol *name, bool create);
+  t_yol_err invalidateLayer(t_symbol *name);  // -1 when there is no such layer
+  void invalidateAllLayers();
+  t_yol_err removeLayer(t_symbol *name);  // -1 without a table
+
+  // ---- Toolkit callbacks
+  void resized() override;
+  void moved() override;
+  // The box's events and file drops are handled elsewhere; until then they do nothing here.
+  void mouseMove(const juce::MouseEvent &) override {}
+  void mouseEnter(const juce::MouseEvent &) override {}
+  void mouseExit(const juce::MouseEvent &) override {}
+  void mouseDown(const juce::MouseEvent &) override {}
+  void mouseDrag(const juce::MouseEvent &) override {}
+  void mouseUp(const juce::MouseEvent &) override {}
+  void mouseDoubleClick(const juce::MouseEvent &) override {}
+  void focusGained(FocusChangeType) override {}
+  void focusLost(FocusChangeType) override {}
+  void focusOfChildComponentChanged(FocusChangeType) override {}
+  bool isInterestedInFileDrag(const juce::StringArray &) override { return false; }
+  void filesDropped(const juce::StringArray &, int, int) override {}
+  void fileDragEnter(const juce::StringArray &, int, int) override {}
+  void fileDragExit(const juce::StringArray &) override {}
+  juce::String getTooltip() override { return {}; }
+
+ private:
+  // The box rectangle for the view: the presentation one for a box in the presentation.
+  t_rect boxRect();
+  // The common set-up of both painting passes; the context is made over g.
+  struct Pass;
+
+  PatcherComponent *pc_;
+  t_object *box_;
+  juce::Component *contained_ = nullptr;  // owned
+  bool containedClicks_ = true, containedChildClicks_ = true;
+  bool fileDragOver_ = false;
+  struct hashtab *layers_ = nullptr;  // name -> t_boxlayer, made on first use
+  t_jboxdrawparams lastBG_{};
+  t_jboxdrawparams lastFrame_{};
+  bool lastDropHighlight_ = false;
+};
+
+#endif
