@@ -33,7 +33,9 @@ const juce::Identifier kSelected("selected");
 const juce::Identifier kBoxComponent("BoxComponent");
 
 t_jbox *jb(t_object *box) { return reinterpret_cast<t_jbox *>(box); }
-struct _patcherview *pv(t_object *view) { return reinterpret_cast<struct _patcherview *>(view); }
+struct _patcherview *pv(t_object *view) {
+  return reinterpret_cast<struct _patcherview *>(view);
+}
 
 // Calls the box's (box, view) method when it has one.
 void call_with_view(t_object *box, t_symbol *selector, t_object *view) {
@@ -79,9 +81,11 @@ struct BoxComponent::Pass {
     h = r.height;
     m = juce::roundToIntAccurate(getMargin() * zoom);
     mc = m / zoom;
-    g = jgraphics_create_internal(gr, juce::AffineTransform::translation(static_cast<float>(mc), static_cast<float>(mc))
-                                          .followedBy(transform),
-                                  w + 2.0 * mc, h + 2.0 * mc);
+    g = jgraphics_create_internal(
+        gr,
+        juce::AffineTransform::translation(static_cast<float>(mc), static_cast<float>(mc))
+            .followedBy(transform),
+        w + 2.0 * mc, h + 2.0 * mc);
   }
   ~Pass() { jgraphics_destroy(g); }
   Pass(const Pass &) = delete;
@@ -211,20 +215,24 @@ void BoxComponent::invalidateFrame() {
 
 void BoxComponent::invalidateBG() { invalidateLayer(syms().bglayer); }
 
+// The first parameters seen are only stored: the layers are made invalid, and were drawn from them.
 void BoxComponent::invalidateBGIfChanged(const t_jboxdrawparams *params) {
-  if (!same(params->d_boxfillcolor, lastBG_.d_boxfillcolor) || params->d_cornersize != lastBG_.d_cornersize)
+  if (hasLastBG_ &&
+      (!same(params->d_boxfillcolor, lastBG_.d_boxfillcolor) || params->d_cornersize != lastBG_.d_cornersize))
     invalidateBG();
   lastBG_ = *params;
+  hasLastBG_ = true;
 }
 
 void BoxComponent::invalidateFrameIfChanged(const t_jboxdrawparams *params) {
   const bool drop = jb(box_)->b_draghover != 0;
-  if (!same(params->d_bordercolor, lastFrame_.d_bordercolor) ||
-      params->d_borderthickness != lastFrame_.d_borderthickness ||
-      params->d_cornersize != lastFrame_.d_cornersize || drop != lastDropHighlight_)
+  if (hasLastFrame_ && (!same(params->d_bordercolor, lastFrame_.d_bordercolor) ||
+                        params->d_borderthickness != lastFrame_.d_borderthickness ||
+                        params->d_cornersize != lastFrame_.d_cornersize || drop != lastDropHighlight_))
     invalidateFrame();
   lastFrame_ = *params;
   lastDropHighlight_ = drop;
+  hasLastFrame_ = true;
 }
 
 void BoxComponent::repaintCanvasInset(double inset) {
@@ -262,7 +270,7 @@ void BoxComponent::paint(juce::Graphics &gr, const juce::AffineTransform &transf
     gr.reduceClipRegion(p.m, p.m, getWidth() - 2 * p.m, getHeight() - 2 * p.m);
     patcherview_set_jgraphics(view, p.g);
     jgraphics_new_path(p.g);
-    selector_call<void (*)(t_object *, t_object *)>(m, box_, view);
+    jui_callback([&] { selector_call<void (*)(t_object *, t_object *)>(m, box_, view); });
     jgraphics_new_path(p.g);
     jgraphics_restore(p.g);
     patcherview_set_jgraphics(view, nullptr);

@@ -103,8 +103,9 @@ t_jgraphics *jbox_start_layer(t_object *box, t_object *view, t_symbol *name, dou
     if (height == 0.0) height = r.height;
   }
   const double pw = std::trunc(width * zoom), ph = std::trunc(height * zoom);
-  if (!l->invalid && (!l->surface || static_cast<double>(jgraphics_image_surface_get_width(l->surface)) != pw ||
-                      static_cast<double>(jgraphics_image_surface_get_height(l->surface)) != ph))
+  if (!l->invalid &&
+      (!l->surface || static_cast<double>(jgraphics_image_surface_get_width(l->surface)) != pw ||
+       static_cast<double>(jgraphics_image_surface_get_height(l->surface)) != ph))
     l->invalid = 1;
   if (!l->invalid) return nullptr;
 

@@ -18,7 +18,8 @@ BoxComponent *PatcherComponent::boxComponentFromBox(t_object *box) const {
 
 void PatcherComponent::makeBoxComponents() {
   if (!patcher_) return;
-  for (t_object *b = jpatcher_get_firstobject(patcher_); b; b = jbox_get_nextobject(b)) boxnotify_newobject(b);
+  for (t_object *b = jpatcher_get_firstobject(patcher_); b; b = jbox_get_nextobject(b))
+    boxnotify_newobject(b);
 }
 
 void PatcherComponent::boxnotify_newobject(t_object *box) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "yol/ext_symbol.h"
+#include "yol/jbox_component.h"
 #include "yol/jpatcher_component.h"
 
 namespace {
@@ -29,12 +30,36 @@ using PatcherHandler = void (*)(PatcherComponent &);
 // A change of the content's extent: one deferred bounds update, however many come in one pass.
 void extent(PatcherComponent &c, t_object *) { c.updateBounds(true); }
 
+// What a change of a box does to its component, when it has one.
+template <void (BoxComponent::*Change)()>
+void tell_box(PatcherComponent &c, t_object *box) {
+  if (BoxComponent *b = c.boxComponentFromBox(box)) (b->*Change)();
+}
+
 const Row<BoxHandler> s_box[] = {
-    {"patching_rect", extent},
-    {"presentation_rect", extent},
+    {"newobject", [](PatcherComponent &c, t_object *box) { c.boxnotify_newobject(box); }},
+    {"free", [](PatcherComponent &c, t_object *box) { c.boxnotify_free(box); }},
+    {"patching_rect",
+     [](PatcherComponent &c, t_object *box) {
+       tell_box<&BoxComponent::notify_rect>(c, box);
+       extent(c, box);
+     }},
+    {"presentation_rect",
+     [](PatcherComponent &c, t_object *box) {
+       tell_box<&BoxComponent::notify_presentation_rect>(c, box);
+       extent(c, box);
+     }},
     {"hidden", extent},
-    {"background", extent},
-    {"redraw", [](PatcherComponent &c, t_object *) { c.repaint(); }},
+    {"background",
+     [](PatcherComponent &c, t_object *box) {
+       c.boxnotify_zorder(box);
+       extent(c, box);
+     }},
+    {"zorder", [](PatcherComponent &c, t_object *box) { c.boxnotify_zorder(box); }},
+    {"redraw",
+     [](PatcherComponent &c, t_object *box) {
+       if (BoxComponent *b = c.boxComponentFromBox(box)) b->repaintCanvasInset(0.0);
+     }},
 };
 
 const Row<BoxHandler> s_line[] = {

@@ -9,6 +9,8 @@
 #include "yol/ext_class.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/jbox_component.h"
+#include "yol/jbox_layers.h"
 #include "yol/jpatcher.h"
 
 namespace yoltest {
@@ -183,6 +185,38 @@ t_yol_err zoom_set(StandinView *v, t_object *, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 
+// The next view of the patcher's view list, or none.
+t_yol_err nextview_get(StandinView *v, t_object *, t_atom_long *argc, t_atom **argv) {
+  *argv = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+  if (!*argv) return YOL_ERR_GENERIC;
+  t_object *next = nullptr;
+  auto *p = reinterpret_cast<t_jpatcher *>(v->patcher);
+  for (t_atom_long i = 0; p && jpatcher_getnthview(p, i); ++i)
+    if (jpatcher_getnthview(p, i) == &v->ob) next = jpatcher_getnthview(p, i + 1);
+  atom_setobj(*argv, next);
+  *argc = 1;
+  return YOL_ERR_NONE;
+}
+
+// The box's component, and the box layer messages answered from it.
+void *boxcomponent(StandinView *v, t_object *box, juce::Component **out) {
+  if (out) *out = v->component ? v->component->boxComponentFromBox(box) : nullptr;
+  return nullptr;
+}
+void *getboxlayer(StandinView *v, t_object *box, t_symbol *name) {
+  return patchercomponent_getboxlayer(v->component, box, name);
+}
+void *as_answer(t_yol_err err) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(err)); }
+void *invalidateboxlayer(StandinView *v, t_object *box, t_symbol *name) {
+  return as_answer(patchercomponent_invalidateboxlayer(v->component, box, name));
+}
+void *invalidateallboxlayers(StandinView *v, t_object *box) {
+  return as_answer(patchercomponent_invalidateallboxlayers(v->component, box));
+}
+void *removeboxlayer(StandinView *v, t_object *box, t_symbol *name) {
+  return as_answer(patchercomponent_removeboxlayer(v->component, box, name));
+}
+
 void add_char(t_class *c, const char *name, size_t offset, method setter = nullptr) {
   class_addattr(c, attr_offset_new(name, gensym("char"), 0, nullptr, setter, static_cast<t_ptr_int>(offset)));
 }
@@ -208,6 +242,12 @@ void standinview_register() {
       c, attribute_new("zoomfactor", gensym("float64"), 0, yol_method(zoom_get), yol_method(zoom_set)));
   class_addattr(c, attr_offset_new("jgraphics", gensym("object"), 0, nullptr, nullptr,
                                    offsetof(StandinView, jgraphics)));
+  class_addattr(c, attribute_new("nextview", gensym("object"), 0, yol_method(nextview_get), nullptr));
+  class_addmethod(c, yol_method(boxcomponent), "boxcomponent", A_CANT, 0);
+  class_addmethod(c, yol_method(getboxlayer), "getboxlayer", A_CANT, 0);
+  class_addmethod(c, yol_method(invalidateboxlayer), "invalidateboxlayer", A_CANT, 0);
+  class_addmethod(c, yol_method(invalidateallboxlayers), "invalidateallboxlayers", A_CANT, 0);
+  class_addmethod(c, yol_method(removeboxlayer), "removeboxlayer", A_CANT, 0);
   for (const char *m : {"boxnotify", "linenotify", "patchernotify"})
     class_addmethod(c, yol_method(notified), m, A_GIMME, 0);
   class_addmethod(c, yol_method(patchercomponent), "patchercomponent", A_CANT, 0);

@@ -14,8 +14,10 @@
 // component is told), "unlockedinteraction", "grid" (a change repaints), "gridsnap" (chars),
 // "minimumviewspan" (4 floats; the bounds are updated), "visiblecanvasrect" (4 floats: the canvas
 // rectangle the viewport shows), "zoomfactor" (the component's; setting it zooms), "jgraphics" (the
-// drawing context of the paint in progress). Messages answered: "patchercomponent" (component out),
-// "getvisiblecanvasrect" (rectangle out), "canvastoscreen", "screentocanvas". Recorded: "resizenotify",
+// drawing context of the paint in progress), "nextview" (the next of the patcher's views). Messages
+// answered: "patchercomponent" (component out), "getvisiblecanvasrect" (rectangle out),
+// "canvastoscreen", "screentocanvas", "boxcomponent" (box, component out), and the box layer messages
+// "getboxlayer", "invalidateboxlayer", "invalidateallboxlayers", "removeboxlayer". Recorded: "resizenotify",
 // "updatelookandfeel", "help", "inspector", "nameinspector", "updatecommand", "finddoneclicked",
 // "scrollviewtoshow" (rectangle, flag), "begineditbox" (box), and the notifications (as
 // "boxnotify <selector>" with the box and so on).

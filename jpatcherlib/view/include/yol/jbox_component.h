@@ -102,6 +102,7 @@ class BoxComponent : public SelectableComponent,
   t_jboxdrawparams lastBG_{};
   t_jboxdrawparams lastFrame_{};
   bool lastDropHighlight_ = false;
+  bool hasLastBG_ = false, hasLastFrame_ = false;
 };
 
 #endif

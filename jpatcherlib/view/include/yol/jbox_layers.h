@@ -26,11 +26,11 @@ YOL_BEGIN_C
 typedef struct _boxlayer {
   t_object ob;
   t_symbol *name;
-  double width, height;  // canvas units of the last drawing
-  double zoom;           // the view's zoom factor at the last drawing
-  t_jsurface *surface;   // the cached ARGB image, owned; null before the first drawing or for size 0
-  t_jgraphics *graphics; // the context open between start and end, owned
-  t_atom_long invalid;   // non-zero: the image must be drawn again (1 when made)
+  double width, height;   // canvas units of the last drawing
+  double zoom;            // the view's zoom factor at the last drawing
+  t_jsurface *surface;    // the cached ARGB image, owned; null before the first drawing or for size 0
+  t_jgraphics *graphics;  // the context open between start and end, owned
+  t_atom_long invalid;    // non-zero: the image must be drawn again (1 when made)
 } t_boxlayer;
 
 // Registers "boxlayer" (once; a first use registers it otherwise).
