@@ -1,0 +1,64 @@
+// The box components of a view: repainting 200 boxes when nothing changed (every layer only copied)
+// against the same after every layer was invalidated (every background and frame drawn again). The
+// view of no boxes is the part of the view itself (background and grid), which the boxes add to.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "patcherview_standin.h"
+#include "view/box_testclass.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/jbox_component.h"
+
+namespace {
+
+struct BoxesView {
+  explicit BoxesView(int count) {
+    juce::MessageManager::getInstance();
+    internals_init();
+    jpatcherlib_init();
+    boxtest::testbox_register();
+    patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    // 200 boxes of 60 x 20 in a 1440 x 900 view, drawn through their layers (the toolkit's own
+    // image of each component is off, or a repaint would not reach the boxes at all).
+    for (int i = 0; i < count; ++i) {
+      t_object *b = boxtest::testbox(patcher, 10 + (i % 20) * 70, 10 + (i / 20) * 80, 60, 20);
+      reinterpret_cast<t_jbox *>(b)->b_useimagebuffer = 0;
+    }
+    view = yoltest::StandinView::make(patcher, 1440, 900);
+    view->setLocked(false);
+    target = juce::Image(juce::Image::ARGB, 1440, 900, true, juce::SoftwareImageType());
+    paint();
+  }
+  ~BoxesView() {
+    object_free(view);
+    object_free(patcher);
+  }
+  BoxesView(const BoxesView &) = delete;
+  BoxesView &operator=(const BoxesView &) = delete;
+  void paint() {
+    juce::Graphics g(target);
+    view->component->paintEntireComponent(g, true);
+  }
+  t_object *patcher = nullptr;
+  yoltest::StandinView *view = nullptr;
+  juce::Image target;
+};
+
+void BM_boxes_repaint_unchanged(benchmark::State &state) {
+  BoxesView v(static_cast<int>(state.range(0)));
+  for (auto _ : state) v.paint();
+}
+BENCHMARK(BM_boxes_repaint_unchanged)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_boxes_repaint_after_invalidate(benchmark::State &state) {
+  BoxesView v(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    v.view->component->invalidateAllBoxLayers();
+    v.paint();
+  }
+}
+BENCHMARK(BM_boxes_repaint_after_invalidate)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
