@@ -114,7 +114,9 @@ TEST_F(BoxLayers, InvalidationReachesOneViewOrEveryViewOneLayerOrEveryLayer) {
   for (const auto &k : cases) {
     validate();
     EXPECT_EQ(jbox_invalidate_layer(b, k.view, k.name), 0);
-    EXPECT_EQ(invalid(), k.invalid) << (k.view == &v1->ob ? "v1 " : k.view ? "v2 " : "every view ")
+    EXPECT_EQ(invalid(), k.invalid) << (k.view == &v1->ob ? "v1 "
+                                        : k.view          ? "v2 "
+                                                          : "every view ")
                                     << (k.name ? k.name->s_name : "every layer");
   }
   EXPECT_EQ(jbox_invalidate_layer(b, &v1->ob, gensym("none")), -1);
@@ -136,7 +138,8 @@ TEST_F(BoxLayers, ARemovedLayerIsMadeAfreshAndNothingWorksWithoutAComponent) {
   EXPECT_EQ(jbox_remove_layer(b, nullptr, dial), 0);
 
   // A view that shows no component for the box (its patcher is another), and null arguments.
-  t_object *elsewhere = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+  t_object *elsewhere =
+      static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
   yoltest::StandinView *stranger = yoltest::StandinView::make(elsewhere);
   t_object *sv = &stranger->ob;
   EXPECT_EQ(jbox_start_layer(b, sv, dial, 10, 10), nullptr);
