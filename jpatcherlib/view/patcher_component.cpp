@@ -251,6 +251,8 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBou
   getViewport().repaint();
   const bool locked = getLocked(), inPresentation = getPresentation();
   grabKeyboardFocus();
+  updateSelectionForView(getSelectedBoxes());
+  updateSelectionForView(getSelectedLines());
   if (animate) zoom.setAnimationDuration(durationMs);
   if (animate) zoom.setAnimationDuration(0);
 

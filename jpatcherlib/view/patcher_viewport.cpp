@@ -8,6 +8,7 @@
 #include "yol/ext_atom.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcher_query.h"
+#include "yol/jui_callback.h"
 #include "yol/jui_clock.h"
 
 PatcherViewport::PatcherViewport(PatcherComponent *owner) : juce::Viewport(juce::String()), owner_(owner) {
@@ -62,6 +63,11 @@ void PatcherViewport::finishAnimation() {
 }
 
 void PatcherViewport::timerCallback() {
+  // Moving the view moves the boxes, whose objects may hear of it.
+  jui_callback([this] { stepAnimation(); });
+}
+
+void PatcherViewport::stepAnimation() {
   if (!isAnimating()) {
     stopTimer();
     return;
@@ -95,6 +101,10 @@ void PatcherViewport::constrainVisibleArea() {
 }
 
 void PatcherViewport::mouseDrag(const juce::MouseEvent &e) {
+  jui_callback([this, &e] { autoScroll(e); });
+}
+
+void PatcherViewport::autoScroll(const juce::MouseEvent &e) {
   juce::Component *viewed = getViewedComponent();
   if (!viewed || !dragAutoScroll_) return;
   // Drags on the scroll bars reach the viewport too; only those over the viewed tree scroll.

@@ -177,14 +177,14 @@ TEST_F(Selection, TheViewsModeDropsWhatItCannotShow) {
   presentation(a);
   select({a, b});
   view->presentation = 1;
-  pc->updateSelectionForView(pc->getSelectedBoxes());
+  pc->patcherviewnotify_presentation();
   EXPECT_EQ(selected(), std::vector<t_object *>{a});
   // In presentation only boxes in presentation can be selected.
   select({b, a});
   EXPECT_EQ(selected(), std::vector<t_object *>{a});
 
   view->locked = 1;
-  pc->updateSelectionForView(pc->getSelectedBoxes());
+  pc->patcherviewnotify_locked();
   EXPECT_TRUE(selected().empty());
   EXPECT_TRUE(handles().empty());
 }

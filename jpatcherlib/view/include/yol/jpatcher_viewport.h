@@ -53,6 +53,8 @@ class PatcherViewport : public juce::Viewport, public juce::Timer {
   void viewedComponentChanged(juce::Component *component) override;
 
  private:
+  void stepAnimation();
+  void autoScroll(const juce::MouseEvent &e);
   void finishAnimation();
 
   PatcherComponent *owner_;
