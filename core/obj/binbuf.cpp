@@ -513,25 +513,21 @@ static t_atom_long parse_text(t_binbuf *b, char **text, t_atom_long length, bool
     result = 1;
   } else {
     t_ptr_size pos = 0;
-    t_atom_long n = 0;
     for (;;) {
-      // Read straight into the batch: a copy would load the atom just after its parts were stored.
-      t_atom &a = batch[n];
-      bool more = readatom_bounded(token, sizeof token, src, &pos, len, &a) != 0;
-      if (more) {
-        if (add && a.a_type == A_SEMI) atom_setsym(&a, gensym(";"));
-        else if (add && a.a_type == A_COMMA) atom_setsym(&a, gensym(","));
-        ++n;
-      }
-      if (n == BINBUF_MAXATOMS || (!more && n > 0)) {
-        if (binbuf_insq(b, n, batch, 1, 1) != 0) {
-          binbuf_clear(b);
-          result = 1;
-          break;
+      const t_atom_long n = readatoms_bounded(token, sizeof token, src, &pos, len, batch, BINBUF_MAXATOMS);
+      if (add)
+        for (t_atom_long i = 0; i < n; ++i) {
+          if (batch[i].a_type == A_SEMI)
+            atom_setsym(batch + i, gensym(";"));
+          else if (batch[i].a_type == A_COMMA)
+            atom_setsym(batch + i, gensym(","));
         }
-        n = 0;
+      if (n > 0 && binbuf_insq(b, n, batch, 1, 1) != 0) {
+        binbuf_clear(b);
+        result = 1;
+        break;
       }
-      if (!more) break;
+      if (n < BINBUF_MAXATOMS) break;  // the text ends here
     }
     sysmem_freeptr(batch);
   }

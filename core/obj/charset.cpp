@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "yol/ext_charset.h"
 #include "yol/ext_class.h"
@@ -367,7 +370,14 @@ t_atom_long charset_isvalidutf8(const char *text, t_atom_long length, t_atom_lon
   bool bounded = length > 0;
   t_ptr_size n = bounded ? static_cast<t_ptr_size>(length) : std::strlen(text);
   t_ptr_size i = 0;
-  // Eight bytes at a time while they are plain ASCII (and, for a bounded text, not NUL).
+  // Sixteen, then eight bytes at a time while they are plain ASCII (and, for a bounded text, not NUL).
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+    const __m128i stop = bounded ? _mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_setzero_si128())) : v;
+    if (_mm_movemask_epi8(stop)) break;
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, s + i, 8);

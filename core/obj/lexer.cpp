@@ -45,6 +45,14 @@ struct StopTable {
   }
 };
 constexpr StopTable kStops;
+// Inside a quoted part only NUL, the backslash and the double quote end a run.
+struct QuotedStopTable {
+  bool stop[256] = {};
+  constexpr QuotedStopTable() {
+    for (unsigned char c : {'\0', '\\', '"'}) stop[c] = true;
+  }
+};
+constexpr QuotedStopTable kQuotedStops;
 
 #if defined(__SSE2__)
 // The positions of the stop bytes among sixteen, one bit each.
@@ -57,6 +65,11 @@ inline unsigned stop_mask(__m128i v) {
       _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(' '), eq(';')), _mm_or_si128(eq(','), eq('\0'))),
                    _mm_or_si128(_mm_or_si128(eq('\\'), eq('"')), ctl));
   return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+
+inline unsigned quoted_stop_mask(__m128i v) {
+  auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(eq('\\'), eq('"')), eq('\0'))));
 }
 #endif
 
@@ -74,7 +87,7 @@ void collect_current(char *buf, t_ptr_size max, const unsigned char *text, t_ptr
     while (end - pos >= 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
       _mm_storeu_si128(reinterpret_cast<__m128i *>(buf + tok.len), v);
-      const unsigned mask = stop_mask(v);
+      const unsigned mask = inquote ? quoted_stop_mask(v) : stop_mask(v);
       if (mask) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
         tok.len += k;
@@ -87,7 +100,10 @@ void collect_current(char *buf, t_ptr_size max, const unsigned char *text, t_ptr
     }
     if (!stopped)
 #endif
-      while (pos < end && !kStops.stop[text[pos]]) buf[tok.len++] = static_cast<char>(text[pos++]);
+    {
+      const bool *stop = inquote ? kQuotedStops.stop : kStops.stop;
+      while (pos < end && !stop[text[pos]]) buf[tok.len++] = static_cast<char>(text[pos++]);
+    }
     if (pos >= end) continue;  // the text or the token's room ends here
     // The run ended at a stop byte: it is handled at once.
     unsigned char c = text[pos];
@@ -200,26 +216,43 @@ t_atom_float read_float(const char *t, t_ptr_size len) {
 
 // Each thread remembers the symbols of the words it read last, so that a word read again (a message
 // selector, usually) skips the symbol table's hash and probing. An entry is kept only when the
-// symbol's own name is the word, and a hit is checked against that name. Local names ("---" at the
-// start) depend on the context and are never kept.
+// symbol's own name is the word, and a hit is checked against that name (against a copy of it for
+// words shorter than sixteen bytes). Local names ("---" at the start) depend on the context and are
+// never kept.
 struct KnownWord {
   t_ptr_size len;
   t_symbol *sym;
+  char text[16];  // the word, when it is shorter than sixteen bytes
 };
 constexpr t_ptr_size kKnownWords = 64;
 thread_local KnownWord t_known[kKnownWords];
 
+inline KnownWord &known_slot(const char *t, t_ptr_size len) {
+  const unsigned char *u = reinterpret_cast<const unsigned char *>(t);
+  return t_known[(u[0] * 31u + u[len - 1] * 7u + len) & (kKnownWords - 1)];
+}
+
+// The symbol gensym answers for a token text of len (at least 1) bytes that it has not been asked
+// for lately, kept in known; the empty symbol when gensym has none.
+t_symbol *word_symbol_new(KnownWord &known, const char *t, t_ptr_size len) {
+  t_symbol *s = gensym(t);
+  if (!s) return ps_;
+  if (!(len >= 3 && t[0] == '-' && t[1] == '-' && t[2] == '-') && memcmp(s->s_name, t, len + 1) == 0) {
+    known.len = len;
+    known.sym = s;
+    if (len < sizeof known.text) memcpy(known.text, t, len);
+  }
+  return s;
+}
+
 // The symbol of a token text of len (at least 1) bytes, as gensym answers it; the empty symbol when
 // gensym has none.
 t_symbol *word_symbol(const char *t, t_ptr_size len) {
-  const unsigned char *u = reinterpret_cast<const unsigned char *>(t);
-  KnownWord &known = t_known[(u[0] * 31u + u[len - 1] * 7u + len) & (kKnownWords - 1)];
-  if (known.len == len && known.sym && memcmp(known.sym->s_name, t, len) == 0) return known.sym;
-  t_symbol *s = gensym(t);
-  if (!s) return ps_;
-  if (!(len >= 3 && t[0] == '-' && t[1] == '-' && t[2] == '-') && memcmp(s->s_name, t, len + 1) == 0)
-    known = KnownWord{len, s};
-  return s;
+  KnownWord &known = known_slot(t, len);
+  if (known.len == len && known.sym &&
+      memcmp(len < sizeof known.text ? known.text : known.sym->s_name, t, len) == 0)
+    return known.sym;
+  return word_symbol_new(known, t, len);
 }
 
 void set_symbol(t_atom *atom, const char *text, t_ptr_size len) { atom_setsym(atom, word_symbol(text, len)); }
@@ -272,6 +305,147 @@ void classify(const char *t, t_ptr_size len, bool dollar, t_atom *atom) {
   }
 }
 
+#if defined(__SSE2__)
+// The bytes among sixteen that are digits or points, and those that are points, one bit each.
+inline void number_masks(__m128i v, unsigned &numeric, unsigned &points) {
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+  numeric = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, point)));
+  points = static_cast<unsigned>(_mm_movemask_epi8(point));
+}
+
+// A word of len (1 to 15) bytes in the first bytes of v (its text, NUL-terminated, at t), as
+// word_symbol answers it: the copy of a word kept is compared in one step.
+inline t_symbol *short_word_symbol(__m128i v, const char *t, t_ptr_size len) {
+  KnownWord &known = known_slot(t, len);
+  if (known.len == len && known.sym) {
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i *>(known.text));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(k, v)));
+    const unsigned want = (1u << len) - 1;
+    if ((same & want) == want) return known.sym;
+  }
+  return word_symbol_new(known, t, len);
+}
+
+// A token of k (1 to 15) plain bytes, the first bytes of v, copied to buf and NUL-terminated, that
+// does not begin with "$": the atom classify makes of it, told by the digits and points among v.
+inline void classify_short(__m128i v, char *buf, t_ptr_size k, t_atom *atom) {
+  unsigned numeric, points;
+  number_masks(v, numeric, points);
+  const unsigned token = (1u << k) - 1;
+  const t_ptr_size minus = buf[0] == '-' ? 1 : 0;
+  const unsigned other = token & ~numeric & ~static_cast<unsigned>(minus);
+  if (other) {
+    // A byte that is neither a digit nor a point: a symbol, unless hex digits follow a "0x".
+    if (k > 2 && buf[0] == '0' && buf[1] == 'x') return classify(buf, k, false, atom);
+    atom_setsym(atom, short_word_symbol(v, buf, k));
+    return;
+  }
+  const unsigned dots = points & token;
+  if (dots == 0 && k > minus) {
+    atom_setlong(atom, read_decimal(buf, k));
+  } else if (dots && (dots & (dots - 1)) == 0 && k > 1) {  // one point
+    atom->a_type = A_FLOAT;
+    atom->a_w.w_obj = nullptr;
+    atom->a_w.w_float = read_float(buf, k);
+  } else {
+    atom_setsym(atom, short_word_symbol(v, buf, k));  // "-", ".", "-." with more points, "1.2.3"
+  }
+}
+#endif
+
+// What the reads of one text share: the token buffer and its room, the text, and the rules.
+struct Reader {
+  char *buffer;
+  t_ptr_size max;  // the longest token: at least 1
+  const unsigned char *text;
+  t_ptr_size length;
+  bool old;
+};
+
+// Bytes between tokens: white space and NUL.
+struct BlankTable {
+  bool blank[256] = {};
+  constexpr BlankTable() {
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r', '\0'}) blank[c] = true;
+  }
+};
+constexpr BlankTable kBlanks;
+
+// Reads the token at pos into atom; answers false at the end of the text (pos then at the end).
+inline __attribute__((always_inline)) bool read_one(const Reader &r, t_ptr_size &pos, t_atom *atom) {
+  const unsigned char *u = r.text;
+  while (pos < r.length && kBlanks.blank[u[pos]]) ++pos;
+  if (pos >= r.length) return false;
+
+  const unsigned char first = u[pos];
+  if (first == ';' || first == ',') {
+    atom->a_type = first == ';' ? A_SEMI : A_COMMA;
+    atom->a_w.w_obj = nullptr;
+    // A buffer of one byte holds the empty text.
+    r.buffer[0] = r.max ? static_cast<char>(first) : 0;
+    if (r.max) r.buffer[1] = 0;
+    ++pos;
+    return true;
+  }
+
+#if defined(__SSE2__)
+  if (!r.old && r.max >= 16 && r.length - pos >= 16) {
+    // Most tokens are plain bytes ended by white space, ";", "," or NUL within sixteen bytes: they
+    // are copied and told apart in one step each.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + pos));
+    const unsigned mask = stop_mask(v);
+    if (mask) {
+      const t_ptr_size k = static_cast<unsigned>(__builtin_ctz(mask));
+      const unsigned char stop = u[pos + k];
+      if (stop != '"' && stop != '\\') {
+        // k >= 1: the first byte is no blank, ";" or ",".
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(r.buffer), v);
+        r.buffer[k] = 0;
+        pos += k;
+        if (first == '$')
+          classify(r.buffer, k, true, atom);
+        else
+          classify_short(v, r.buffer, k, atom);
+        return true;
+      }
+    }
+  }
+#endif
+
+  Token tok;
+  tok.dollar = first == '$';
+  if (r.old)
+    collect_old(r.buffer, r.max, u, pos, r.length, tok);
+  else
+    collect_current(r.buffer, r.max, u, pos, r.length, tok);
+  r.buffer[tok.len] = 0;
+
+  if (tok.len == 0) {
+    if (!r.old && tok.hadquote) {
+      atom_setsym(atom, ps_);  // written as two double quotes: the empty symbol
+      return true;
+    }
+    // Old rules: empty quotes end the read here.
+    return false;
+  }
+  classify(r.buffer, tok.len, tok.dollar, atom);
+  return true;
+}
+
+// The reader of a text, or false when the arguments cannot be read from.
+inline bool make_reader(Reader &r, char *buffer, t_ptr_size size, const char *text, t_ptr_size length) {
+  if (!buffer || size == 0) return false;
+  buffer[0] = 0;
+  r.buffer = buffer;
+  r.max = size - 1 > t_ptr_size{LEXER_TOKEN_MAX} ? t_ptr_size{LEXER_TOKEN_MAX} : size - 1;
+  r.text = reinterpret_cast<const unsigned char *>(text);
+  r.length = text ? length : 0;
+  r.old = s_cmdlex_oldreadatom.load(std::memory_order_relaxed) != 0;
+  return true;
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -284,49 +458,26 @@ t_atom_long cmdlex_getoldreadatom(void) { return s_cmdlex_oldreadatom.load(std::
 
 t_atom_long readatom_bounded(char *buffer, t_ptr_size size, const char *text, t_ptr_size *position,
                              t_ptr_size length, t_atom *atom) {
-  if (!buffer || size == 0 || !position || !atom) return 0;
-  buffer[0] = 0;
-  if (!text) length = 0;
-  const unsigned char *u = reinterpret_cast<const unsigned char *>(text);
+  Reader r;
+  if (!position || !atom || !make_reader(r, buffer, size, text, length)) return 0;
   t_ptr_size pos = *position;
-  while (pos < length && (is_white(u[pos]) || u[pos] == 0)) ++pos;
-  if (pos >= length) {
-    *position = length > *position ? length : *position;
-    return 0;
-  }
-
-  const unsigned char first = u[pos];
-  if (first == ';' || first == ',') {
-    atom->a_type = first == ';' ? A_SEMI : A_COMMA;
-    atom->a_w.w_obj = nullptr;
-    buffer[0] = static_cast<char>(first);
-    if (size > 1) buffer[1] = 0;
-    else buffer[0] = 0;
-    *position = pos + 1;
+  if (read_one(r, pos, atom)) {
+    *position = pos;
     return 1;
   }
+  if (pos > *position) *position = pos;
+  return 0;
+}
 
-  t_ptr_size max = size - 1;
-  if (max > LEXER_TOKEN_MAX) max = LEXER_TOKEN_MAX;
-  Token tok;
-  tok.dollar = first == '$';
-  const bool old = s_cmdlex_oldreadatom.load(std::memory_order_relaxed) != 0;
-  if (old)
-    collect_old(buffer, max, u, pos, length, tok);
-  else
-    collect_current(buffer, max, u, pos, length, tok);
-  buffer[tok.len] = 0;
-  *position = pos;
-
-  if (tok.len == 0) {
-    if (!old && tok.hadquote) {
-      atom_setsym(atom, ps_);  // written as two double quotes: the empty symbol
-      return 1;
-    }
-    return 0;
-  }
-  classify(buffer, tok.len, tok.dollar, atom);
-  return 1;
+t_atom_long readatoms_bounded(char *buffer, t_ptr_size size, const char *text, t_ptr_size *position,
+                              t_ptr_size length, t_atom *atoms, t_atom_long capacity) {
+  Reader r;
+  if (!position || !atoms || capacity <= 0 || !make_reader(r, buffer, size, text, length)) return 0;
+  t_ptr_size pos = *position;
+  t_atom_long n = 0;
+  while (n < capacity && read_one(r, pos, atoms + n)) ++n;
+  if (pos > *position) *position = pos;
+  return n;
 }
 
 t_atom_long readatom(char *buffer, char **text, t_atom_long *position, t_atom_long length, t_atom *atom) {

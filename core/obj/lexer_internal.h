@@ -22,6 +22,10 @@ t_atom_long cmdlex_getoldreadatom(void);
 // holds length bytes. Answers 1 with the atom and *position past the token, or 0 at the end.
 t_atom_long readatom_bounded(char *buffer, t_ptr_size size, const char *text, t_ptr_size *position,
                              t_ptr_size length, t_atom *atom);
+// Reads as readatom_bounded does, up to capacity atoms into atoms; answers how many (fewer only where
+// readatom_bounded would answer 0), with *position past the last. The buffer holds the last token's text.
+t_atom_long readatoms_bounded(char *buffer, t_ptr_size size, const char *text, t_ptr_size *position,
+                              t_ptr_size length, t_atom *atoms, t_atom_long capacity);
 
 // The float of a plain decimal text ("-"?, digits, "."?, digits; len bytes) when its digits, without
 // the zeros that end the fraction, make a number below 2^24 with at most ten of them after the
@@ -33,32 +37,22 @@ inline t_atom_long float_fromdecimal(const char *t, t_ptr_size len, float *out) 
   t_ptr_size i = (len && t[0] == '-') ? 1 : 0;
   const bool minus = i == 1;
   t_uint32 n = 0;
-  t_ptr_size digits = 0, fraction = 0, zeros = 0;
-  bool point = false;
-  for (; i < len; ++i) {
-    const unsigned c = static_cast<unsigned char>(t[i]) - '0';
-    if (c <= 9) {
-      ++digits;
-      if (!point) {
-        n = n * 10 + c;
-      } else if (c == 0) {
-        ++zeros;  // counts only when a digit other than 0 follows
-        continue;
-      } else {
-        for (; zeros; --zeros) {
-          n *= 10;
-          ++fraction;
-          if (n >= kLimit) return 0;
-        }
-        n = n * 10 + c;
-        ++fraction;
-      }
-      if (n >= kLimit) return 0;
-    } else if (t[i] == '.' && !point) {
-      point = true;
-    } else {
-      return 0;
+  unsigned c;
+  for (; i < len && (c = static_cast<unsigned char>(t[i]) - '0') <= 9; ++i)
+    if ((n = n * 10 + c) >= kLimit) return 0;
+  t_ptr_size digits = i - (minus ? 1 : 0), fraction = 0;
+  if (i < len) {
+    if (t[i] != '.') return 0;
+    // The zeros that end the fraction change nothing.
+    t_ptr_size end = len;
+    while (end > i + 1 && t[end - 1] == '0') --end;
+    digits += len - end;
+    for (++i; i < end; ++i) {
+      if ((c = static_cast<unsigned char>(t[i]) - '0') > 9) return 0;
+      if ((n = n * 10 + c) >= kLimit) return 0;
+      ++fraction;
     }
+    digits += fraction;
   }
   if (!digits || fraction > 10) return 0;
   const float f = static_cast<float>(n) / kTens[fraction];

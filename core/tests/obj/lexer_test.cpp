@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,59 @@ TEST(Lexer, WordsReadAgainGiveTheSymbolsOfTheirText) {
   EXPECT_EQ(lex("---w"), V{"S:---w"});
   utils_setcontext(nullptr, 0);
   utils_usecontext(used);
+}
+
+// Inside a long text a token of plain bytes is copied and told apart sixteen bytes at a time; each
+// reads there as it does alone at the end of a short text, whatever ends it, through the reader of
+// one atom and the reader of many.
+TEST(Lexer, TokensInALongTextReadAsTheyDoAlone) {
+  std::vector<std::string> tokens;
+  std::istringstream list(
+      "12 -3 007 5. .5 -0.5 -. +5 1e3 12abc 1.2.3 - . --5 .. -.. 0x1F 0xff -0x1F 0x 0X1F 00x1 0xg "
+      "0xFFFFFFFF 0x1.8 99999999999 -99999999999 123456789 1234567890 30.750000 0.00000000001 "
+      "123456789012345 $1 $0 $1x $12 $10 $1-freq $ $x $1.5 axb ayb axb a route3 abcdefghijklmno "
+      "abcdefghijklmnop abcdefghijklmnopq \xC3\xA9t\xC3\xA9");
+  for (std::string t; list >> t;) tokens.push_back(t);
+  const std::string filler(20, ' ');
+  std::string all;
+  V want_all;
+  for (const std::string &t : tokens) {
+    SCOPED_TRACE(t);
+    const V alone = lex(t);
+    for (const std::string &end :
+         {std::string(";"), std::string(","), std::string("\t"), std::string(1, '\0')}) {
+      V want = alone;
+      if (end == ";" || end == ",") want.push_back(end);
+      EXPECT_EQ(lex(t + end + filler), want) << "ended by byte " << static_cast<int>(end[0]);
+    }
+    all += t + " ";
+    want_all.insert(want_all.end(), alone.begin(), alone.end());
+  }
+  all += filler;
+  EXPECT_EQ(lex(all), want_all);
+
+  std::vector<t_atom> atoms(want_all.size() + 1);
+  char buf[ATOM_TOKEN_SIZE];
+  t_ptr_size pos = 0;
+  ASSERT_EQ(readatoms_bounded(buf, sizeof buf, all.data(), &pos, all.size(), atoms.data(), 5), 5);
+  const t_atom_long rest = static_cast<t_atom_long>(atoms.size()) - 5;
+  EXPECT_EQ(readatoms_bounded(buf, sizeof buf, all.data(), &pos, all.size(), atoms.data() + 5, rest),
+            rest - 1);
+  EXPECT_EQ(pos, all.size());
+  V got;
+  for (size_t i = 0; i + 1 < atoms.size(); ++i) got.push_back(describe(atoms[i]));
+  EXPECT_EQ(got, want_all);
+  EXPECT_STREQ(buf, "\xC3\xA9t\xC3\xA9");  // the last token's text
+
+  // A buffer with no room for sixteen bytes bounds the tokens of a long text as it does any.
+  char small[16];
+  pos = 0;
+  t_atom a;
+  const std::string words = "abcdefghijklmnopqrstuvwxyz 1234567890123456789 " + filler;
+  for (const char *w : {"abcdefghijklmno", "pqrstuvwxyz", "123456789012345"}) {
+    ASSERT_EQ(readatom_bounded(small, sizeof small, words.data(), &pos, words.size(), &a), 1);
+    EXPECT_STREQ(small, w);
+  }
 }
 
 TEST(Lexer, PositionAdvancesPastTokenAndStopsAtEnd) {
