@@ -322,7 +322,7 @@ t_yol_err push(t_jsonreader *x, t_atom_long mode) {
 }
 
 // The symbol a key atom names.
-t_symbol *key_symbol(t_atom *a) {
+t_symbol *key_symbol_slow(t_atom *a) {
   char buf[16];
   switch (atom_gettype(a)) {
     case A_SYM: return atom_getsym(a);
@@ -355,6 +355,10 @@ t_symbol *key_symbol(t_atom *a) {
     }
     default: return nullptr;
   }
+}
+
+inline t_symbol *key_symbol(t_atom *a) {
+  return a->a_type == A_SYM && a->a_w.w_sym ? a->a_w.w_sym : key_symbol_slow(a);
 }
 
 // A key's value is in: the pair goes to the dictionary's entry below.
@@ -652,7 +656,7 @@ t_yol_err flush_high(t_jsonreader *x, Escape &esc) {
 // Runs an action; answers the next state, or 1000 + code for a failure.
 constexpr t_atom_long FAILED = 1000;
 
-t_atom_long act(t_jsonreader *x, t_atom_long action, Escape &esc) {
+inline __attribute__((always_inline)) t_atom_long act(t_jsonreader *x, t_atom_long action, Escape &esc) {
   t_yol_err r = YOL_ERR_NONE;
   switch (action) {
     case -9:

@@ -873,8 +873,6 @@ YOL_BEGIN_C
 
 // ---- kept values ------------------------------------------------------------------------------------
 
-void dictionary_keptcopy(t_atom *to, const t_atom *from) { copy_value(to, from); }
-
 const char *dictionary_kepttext(const t_atom *a) { return a && is_kept_string(a) ? kept_text(a) : nullptr; }
 
 t_atom_long dictionary_keptatoms(const t_atom *a, t_atom_long *count, t_atom **atoms) {

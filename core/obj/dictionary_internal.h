@@ -3,6 +3,8 @@
 #ifndef YOL_DICTIONARY_INTERNAL_H
 #define YOL_DICTIONARY_INTERNAL_H
 
+#include <string.h>
+
 #include "yol/ext_dictionary.h"
 
 YOL_BEGIN_C
@@ -44,7 +46,7 @@ enum {
 inline bool dictionary_iskept(const t_atom *a) {
   return a->a_type == A_KEPT_TEXT || a->a_type == A_KEPT_SYMTEXT || a->a_type == A_KEPT_ATOMS;
 }
-void dictionary_keptcopy(t_atom *to, const t_atom *from);
+inline void dictionary_keptcopy(t_atom *to, const t_atom *from) { memcpy(to, from, sizeof(t_atom)); }
 // The text a kept string holds, or null for any other atom.
 const char *dictionary_kepttext(const t_atom *a);
 // A kept array: 1 with its count and atoms (null for none), else 0.
