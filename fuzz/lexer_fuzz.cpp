@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as message text under both rule sets, with token buffers large and small:
 // every call must stay inside its buffers, advance through the text, and give atoms of the lexer's
-// types. The atoms are then printed back with the bounded text calls, which must stay within the
-// room they are given.
+// types. Under the current rules a token read inside a long text must be the atom its bytes make
+// alone as a short text, and reading many atoms in one call must give the atoms read one at a time.
+// The atoms are then printed back with the bounded text calls, which must stay within the room
+// they are given.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +18,14 @@ namespace {
 bool lexer_type(short t) {
   return t == A_LONG || t == A_FLOAT || t == A_SYM || t == A_SEMI || t == A_COMMA || t == A_DOLLAR ||
          t == A_DOLLSYM;
+}
+
+bool same_atom(const t_atom &a, const t_atom &b) {
+  if (a.a_type != b.a_type) return false;
+  if (a.a_type == A_FLOAT) return std::memcmp(&a.a_w.w_float, &b.a_w.w_float, sizeof a.a_w.w_float) == 0;
+  if (a.a_type == A_LONG || a.a_type == A_DOLLAR) return a.a_w.w_long == b.a_w.w_long;
+  if (a.a_type == A_SYM || a.a_type == A_DOLLSYM) return a.a_w.w_sym == b.a_w.w_sym;
+  return true;
 }
 
 }  // namespace
@@ -34,14 +44,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<t_atom> atoms;
   t_ptr_size pos = 0;
   t_atom a;
-  while (readatom_bounded(token.data(), token.size(), text, &pos, length, &a)) {
+  std::vector<char> alone(tokensize);
+  for (t_ptr_size from = pos; readatom_bounded(token.data(), token.size(), text, &pos, length, &a);
+       from = pos) {
     if (pos > length) std::abort();
     if (!lexer_type(a.a_type)) std::abort();
     if (strlen(token.data()) >= tokensize) std::abort();
+    if (!old && pos - from < 16) {
+      t_ptr_size at = 0;
+      t_atom b;
+      if (!readatom_bounded(alone.data(), alone.size(), text + from, &at, pos - from, &b) || !same_atom(a, b))
+        std::abort();
+    }
     atoms.push_back(a);
     if (atoms.size() > length + 1) std::abort();  // no progress
   }
   if (pos > length) std::abort();
+
+  // The same atoms, a few at a time.
+  const t_atom_long step = 1 + static_cast<t_atom_long>(size % 5);
+  std::vector<t_atom> many(atoms.size() + static_cast<size_t>(step));
+  t_ptr_size at = 0;
+  size_t got = 0;
+  for (t_atom_long n;
+       (n = readatoms_bounded(token.data(), token.size(), text, &at, length, many.data() + got, step)) > 0;) {
+    got += static_cast<size_t>(n);
+    if (got > atoms.size()) std::abort();
+    if (n < step) break;
+  }
+  if (got != atoms.size() || at != pos) std::abort();
+  for (size_t i = 0; i < got; ++i)
+    if (!same_atom(atoms[i], many[i])) std::abort();
 
   // The same bytes as a NUL-terminated text, into a small array.
   std::string ctext(text, length);
