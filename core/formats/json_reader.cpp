@@ -908,6 +908,18 @@ t_yol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
           break;
         }
         state = to;
+        if (to == 27 && j + 3 < length && bytes[j + 1] == ' ' && bytes[j + 2] == ':' && bytes[j + 3] == ' ') {
+          // A key written as the program writes it, followed by " : ": the blank, the colon and
+          // the blank after it, taken as the steps of the loop would take them.
+          last = j + 2;
+          const t_atom_long after = act(x, -2, esc);
+          if (after >= FAILED) {
+            err = code_of(after);
+            break;
+          }
+          state = after;
+          last = i = j + 3;
+        }
         continue;
       }
     }

@@ -302,6 +302,12 @@ TEST(JsonReader, FailuresAndTheirMessages) {
       {"[1}", "'}' character unexpected"},
       {"{\"a\" 1}", "':' character expected after key"},
       {"[1] x", "',' or ']' or '}' character expected"},
+      // Keys followed by " : ", as the program writes them.
+      {"{\"a\" : 1,}", "key expected, possible extra comma or missing '}'"},
+      {"{\"key\" : 12x}", "syntax error in value for key 'key'"},
+      {"{\"key\" : }", "value expected for key 'key'"},
+      {"{\"key\" :: 1}", "value expected for key 'key'"},
+      {"{\"key\" : ", "value expected for key 'key'"},
   };
   for (const Case &c : cases) {
     Parse p;
@@ -322,6 +328,10 @@ TEST(JsonReader, LineAndCharCountsAndTheExcerpt) {
   EXPECT_NE(p.code, 0);
   EXPECT_NE(p.message.find("line=3, char=2"), std::string::npos) << p.message;
   EXPECT_NE(p.message.find("text='...{ \"a\": 1, }'"), std::string::npos) << p.message;
+  Parse spaced;
+  parse("{\r\n\"a\" : 1,\r\n}", spaced);
+  EXPECT_NE(spaced.message.find("line=3, char=2"), std::string::npos) << spaced.message;
+  EXPECT_NE(spaced.message.find("text='...{ \"a\" : 1, }'"), std::string::npos) << spaced.message;
   // A very long key is cut: the message stays within its buffer.
   Parse q;
   parse("{\"" + std::string(5000, 'k') + "\": 12x}", q);
