@@ -128,8 +128,17 @@ bool plain(t_atom_long n, const t_atom *av) {
   return true;
 }
 
-// "%s_%s" of the two names.
+// "%s_%s" of the two names. Each thread remembers the pairs it asked for lately (a box that is
+// made asks for each attribute of its class), keeping only names whose symbol has that very text;
+// local names ("---" first) depend on the context and are never kept.
 t_symbol *defaults_sym(t_symbol *classname, t_symbol *attrname) {
+  struct Known {
+    t_symbol *classname, *attrname, *name;
+  };
+  static thread_local Known known[64];
+  const auto key = reinterpret_cast<t_ptr_uint>(classname) * 31 + reinterpret_cast<t_ptr_uint>(attrname);
+  Known &k = known[(key >> 4) & 63];
+  if (k.classname == classname && k.attrname == attrname && k.name) return k.name;
   const size_t a = std::strlen(classname->s_name), b = std::strlen(attrname->s_name);
   char small[256];
   std::string big;
@@ -141,7 +150,10 @@ t_symbol *defaults_sym(t_symbol *classname, t_symbol *attrname) {
   std::memcpy(buf, classname->s_name, a);
   buf[a] = '_';
   std::memcpy(buf + a + 1, attrname->s_name, b + 1);
-  return gensym(buf);
+  t_symbol *name = gensym(buf);
+  if (name && std::strncmp(buf, "---", 3) != 0 && std::strcmp(name->s_name, buf) == 0)
+    k = Known{classname, attrname, name};
+  return name;
 }
 
 t_object *lookup(t_symbol *name) {
