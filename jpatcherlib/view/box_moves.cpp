@@ -11,6 +11,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
+#include "yol/jbox_component.h"
 #include "yol/jobjectbox.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
@@ -129,7 +130,7 @@ void PatcherComponent::takeCurrentBoxes(t_atom_long count, t_atom *atoms, const 
   for (t_atom_long i = count; --i >= 0;) {
     if (atom_gettype(atoms + i) != A_OBJ) continue;
     t_object *box = static_cast<t_object *>(atom_getobj(atoms + i));
-    SelectableComponent *c = getBoxComponentFor(box);
+    SelectableComponent *c = boxComponentFromBox(box);
     t_rect r{};
     if (!c || jbox_get_rect_for_sym(box, rectname, &r) != YOL_ERR_NONE) continue;
     juce::NamedValueSet &p = c->getProperties();

@@ -8,6 +8,7 @@
 #include "yol/ext_register.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/jbox_component.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchercontroller.h"
@@ -68,17 +69,6 @@ t_yol_err get_selected_objects(SelectedComponentSet &set, t_atom_long *count, t_
 
 }  // namespace
 
-SelectableComponent *PatcherComponent::getBoxComponentFor(t_object *box) {
-  if (!box) return nullptr;
-  for (Layer layer : {foreground, background}) {
-    for (juce::Component *child : getLayer(layer)->getChildren()) {
-      auto *c = dynamic_cast<SelectableComponent *>(child);
-      if (c && c->getObject() == box && is_box(c)) return c;
-    }
-  }
-  return nullptr;
-}
-
 t_yol_err PatcherComponent::getSelectedBoxes(t_atom_long *count, t_atom **atoms, t_atom_long before,
                                              t_atom_long after) {
   return get_selected_objects(getSelectedBoxes(), count, atoms, before, after);
@@ -94,7 +84,7 @@ t_yol_err PatcherComponent::setSelectedBoxes(t_atom_long count, t_atom *atoms) {
   const bool inPresentation = getPresentation();
   for (t_atom_long i = 0; atoms && i < count; ++i) {
     t_object *box = object_of(controller_, atoms + i);
-    SelectableComponent *c = getBoxComponentFor(box);
+    SelectableComponent *c = boxComponentFromBox(box);
     if (c && (!inPresentation || jbox_get_presentation(box))) set.addToSelection(c);
   }
   return 0;

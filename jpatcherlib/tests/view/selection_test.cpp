@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "controller/controller_fixture.h"
+#include "view/patcher_standin.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/jbox.h"
+#include "yol/jbox_component.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchline.h"
 
@@ -57,8 +59,6 @@ class Selection : public ctltest::ControllerFixture {
     pc = std::make_unique<PatcherComponent>(p, &view->ob);
     pc->getViewport().setScrollBarsShown(false, false);
     pc->setSize(300, 200);
-    for (t_object *box : {a, b, k})
-      if (!pc->getBoxComponentFor(box)) show(box);
   }
   void TearDown() override {
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
@@ -71,7 +71,7 @@ class Selection : public ctltest::ControllerFixture {
     shownBox->updateComponentBounds();
     return shownBox;
   }
-  SelectableComponent *shown(t_object *box) { return pc->getBoxComponentFor(box); }
+  SelectableComponent *shown(t_object *box) { return pc->boxComponentFromBox(box); }
   void select(std::vector<t_object *> boxes) {
     std::vector<t_atom> av;
     for (t_object *o : boxes) av.push_back(O(o));
@@ -142,13 +142,13 @@ TEST_F(Selection, TheViewSelectsExactlyTheBoxesItShowsAndHandsThemOutBetweenEmpt
   EXPECT_EQ(av, nullptr);
   EXPECT_FALSE(shown(a)->isSelected());
 
-  // A box that cannot be selected now (its text is being edited) stays out.
-  t_object *editing = obox("f", 10, 10);
-  ShownBox *e = show(editing);
-  e->selectable = false;
-  select({editing, a});
-  EXPECT_EQ(selected(), std::vector<t_object *>{a});
-  EXPECT_FALSE(e->isSelected());
+  // A component that cannot be selected now (a box whose text is being edited) stays out.
+  ShownBox *editing = show(obox("f", 10, 10));
+  editing->selectable = false;
+  select({b});
+  pc->getSelectedBoxes().addToSelection(editing);
+  EXPECT_EQ(selected(), std::vector<t_object *>{b});
+  EXPECT_FALSE(editing->isSelected());
 
   // Every change forgets the last duplicated span.
   pc->setLastDuplicatedSpan({1, 2, 3, 4});
@@ -216,6 +216,20 @@ TEST_F(Selection, ABoxSelectedInPresentationCarriesEightHandles) {
   EXPECT_DOUBLE_EQ(x, r.x + r.width - params.d_borderthickness / 2 - 4);
   EXPECT_DOUBLE_EQ(y, r.y + r.height / 2 - 4);
   EXPECT_DOUBLE_EQ(w, 8);
+
+  // Painted: an active handle outlined in black, an inactive one in light grey.
+  juce::Image image(juce::Image::ARGB, 300, 200, true, juce::SoftwareImageType());
+  {
+    juce::Graphics g(image);
+    pc->paintEntireComponent(g, true);
+  }
+  viewtest::save(image, "selection_handles");
+  const auto edge = [&](BoxSizingComponent *handle) {
+    const juce::Point<int> at = pc->getLocalPoint(handle, juce::Point<int>(0, handle->getHeight() / 2));
+    return image.getPixelAt(at.x, at.y);
+  };
+  EXPECT_TRUE(viewtest::near(edge(h[0]), juce::Colours::black));
+  EXPECT_TRUE(viewtest::near(edge(h[2]), juce::Colours::lightgrey));
 
   // Bringing the handles up to date never doubles them; deselecting takes them away.
   pc->updateSelectionForView(pc->getSelectedBoxes());

@@ -145,8 +145,6 @@ class PatcherComponent : public PatcherComponentBase {
   // The span of the boxes last duplicated; empty again whenever the selection changes.
   const t_rect &getLastDuplicatedSpan() const { return lastDuplicatedSpan_; }
   void setLastDuplicatedSpan(const t_rect &span) { lastDuplicatedSpan_ = span; }
-  // The component that shows the box in this view, or null.
-  SelectableComponent *getBoxComponentFor(t_object *box);
 
   // ---- Moving and sizing boxes: each gesture is one transaction of the editing controller
   // Boxes without a component in this view, or whose rectangle cannot be read, take no part.
