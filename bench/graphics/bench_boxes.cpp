@@ -1,6 +1,7 @@
 // The box components of a view: repainting 200 boxes when nothing changed (every layer only copied)
-// against the same after every layer was invalidated (every background and frame drawn again). The
-// view of no boxes is the part of the view itself (background and grid), which the boxes add to.
+// against the same after every layer was invalidated (every background and frame drawn again), each
+// box painted at its place in the view's image; and the whole view with its background and grid,
+// without boxes and with them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -41,24 +42,39 @@ struct BoxesView {
     juce::Graphics g(target);
     view->component->paintEntireComponent(g, true);
   }
+  void paintBoxes() {
+    juce::Graphics g(target);
+    PatcherComponent *pc = view->component;
+    for (BoxComponent *c : pc->getBoxComponents()) {
+      juce::Graphics::ScopedSaveState keep(g);
+      g.setOrigin(pc->getLocalPoint(c, juce::Point<int>()));
+      c->paintEntireComponent(g, true);
+    }
+  }
   t_object *patcher = nullptr;
   yoltest::StandinView *view = nullptr;
   juce::Image target;
 };
 
-void BM_boxes_repaint_unchanged(benchmark::State &state) {
+void BM_boxes_200_repaint_unchanged(benchmark::State &state) {
+  BoxesView v(200);
+  for (auto _ : state) v.paintBoxes();
+}
+BENCHMARK(BM_boxes_200_repaint_unchanged)->Unit(benchmark::kMillisecond);
+
+void BM_boxes_200_repaint_after_invalidate(benchmark::State &state) {
+  BoxesView v(200);
+  for (auto _ : state) {
+    v.view->component->invalidateAllBoxLayers();
+    v.paintBoxes();
+  }
+}
+BENCHMARK(BM_boxes_200_repaint_after_invalidate)->Unit(benchmark::kMillisecond);
+
+void BM_boxes_view_repaint(benchmark::State &state) {
   BoxesView v(static_cast<int>(state.range(0)));
   for (auto _ : state) v.paint();
 }
-BENCHMARK(BM_boxes_repaint_unchanged)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
-
-void BM_boxes_repaint_after_invalidate(benchmark::State &state) {
-  BoxesView v(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    v.view->component->invalidateAllBoxLayers();
-    v.paint();
-  }
-}
-BENCHMARK(BM_boxes_repaint_after_invalidate)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_boxes_view_repaint)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
