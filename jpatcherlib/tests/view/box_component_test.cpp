@@ -328,4 +328,31 @@ TEST_F(BoxComponentTest, AZoomDrawsEveryLayerAgainAtTwiceThePixelSize) {
   EXPECT_TRUE(close(pixel(v, image, 50.7, 55), juce::Colour(146, 146, 146)));
 }
 
+TEST_F(BoxComponentTest, AContainedComponentCoversTheBoxAndTakesClicksOnlyWhenLocked) {
+  t_object *b = testbox(50, 40, 60, 30);
+  yoltest::StandinView *v = makeView();
+  BoxComponent *c = component(v, b);
+  auto *inner = new juce::Component;
+  inner->setInterceptsMouseClicks(true, false);
+  c->setContainedComponent(inner);
+  EXPECT_EQ(c->getContainedComponent(), inner);
+  EXPECT_EQ(inner->getParentComponent(), c);
+  EXPECT_EQ(inner->getBounds(), juce::Rectangle<int>(3, 3, 60, 30));
+  bool self = true, children = true;
+  inner->getInterceptsMouseClicks(self, children);
+  EXPECT_FALSE(self);  // unlocked: the view edits, the component takes no clicks
+  v->setLocked(true);
+  c->notify_locked(true);  // as the patcher component tells its boxes
+  inner->getInterceptsMouseClicks(self, children);
+  EXPECT_TRUE(self);  // its own settings again
+  EXPECT_FALSE(children);
+
+  v->component->ZoomTo(2.0);
+  EXPECT_EQ(inner->getBounds(), juce::Rectangle<int>(6, 6, 120, 60));
+  // Replacing it deletes the old one.
+  juce::Component::SafePointer<juce::Component> old(inner);
+  c->setContainedComponent(new juce::Component);
+  EXPECT_EQ(old.getComponent(), nullptr);
+}
+
 }  // namespace
