@@ -66,7 +66,8 @@ void inset_rounded(t_jgraphics *g, double w, double h, double b, double c) {
 }  // namespace
 
 // What both painting passes share: the view's modes, the drawing parameters, the box's size and
-// the context over the toolkit graphics, with the box's top-left corner at the origin.
+// the context over the toolkit graphics, with the box's top-left corner at the origin (made when
+// first asked for: a pass with nothing to draw makes none).
 struct BoxComponent::Pass {
   Pass(BoxComponent &c, juce::Graphics &gr, const juce::AffineTransform &transform)
       : view(c.pc_->getPatcherView()),
@@ -74,26 +75,35 @@ struct BoxComponent::Pass {
         locked(c.pc_->getLocked()),
         presentation(c.pc_->getPresentation()),
         frameLate(!locked || jbox_get_drawinlast(c.box_)),
-        params(default_params()) {
+        params(default_params()),
+        gr_(gr),
+        transform_(transform) {
     jbox_getdrawparams(jb(c.box_), pv(view), &params);
     const t_rect r = c.boxRect();
     w = r.width;
     h = r.height;
     m = juce::roundToIntAccurate(getMargin() * zoom);
     mc = m / zoom;
-    g = jgraphics_create_internal(
-        gr,
-        juce::AffineTransform::translation(static_cast<float>(mc), static_cast<float>(mc))
-            .followedBy(transform),
-        w + 2.0 * mc, h + 2.0 * mc);
   }
-  ~Pass() { jgraphics_destroy(g); }
+  ~Pass() {
+    if (g_) jgraphics_destroy(g_);
+  }
   Pass(const Pass &) = delete;
   Pass &operator=(const Pass &) = delete;
 
+  t_jgraphics *g() {
+    if (!g_)
+      g_ = jgraphics_create_internal(
+          gr_,
+          juce::AffineTransform::translation(static_cast<float>(mc), static_cast<float>(mc))
+              .followedBy(transform_),
+          w + 2.0 * mc, h + 2.0 * mc);
+    return g_;
+  }
+
   // Draws a cached layer of the box in this pass (the pass's context is the view's meanwhile).
   void paintLayer(t_object *box, t_symbol *name) {
-    patcherview_set_jgraphics(view, g);
+    patcherview_set_jgraphics(view, g());
     jbox_paint_layer(box, view, name, -mc, -mc);
     patcherview_set_jgraphics(view, nullptr);
   }
@@ -105,7 +115,11 @@ struct BoxComponent::Pass {
   double w = 0.0, h = 0.0;
   int m = 0;
   double mc = 0.0;
-  t_jgraphics *g = nullptr;
+
+ private:
+  juce::Graphics &gr_;
+  const juce::AffineTransform &transform_;
+  t_jgraphics *g_ = nullptr;
 };
 
 BoxComponent::BoxComponent(PatcherComponent *patcherComponent, t_object *box)
@@ -266,13 +280,13 @@ void BoxComponent::paint(juce::Graphics &gr, const juce::AffineTransform &transf
   }
 
   if (method m = my_object_getmethod(box_, syms().paint)) {
-    jgraphics_save(p.g);
+    jgraphics_save(p.g());
     gr.reduceClipRegion(p.m, p.m, getWidth() - 2 * p.m, getHeight() - 2 * p.m);
-    patcherview_set_jgraphics(view, p.g);
-    jgraphics_new_path(p.g);
+    patcherview_set_jgraphics(view, p.g());
+    jgraphics_new_path(p.g());
     jui_callback([&] { selector_call<void (*)(t_object *, t_object *)>(m, box_, view); });
-    jgraphics_new_path(p.g);
-    jgraphics_restore(p.g);
+    jgraphics_new_path(p.g());
+    jgraphics_restore(p.g());
     patcherview_set_jgraphics(view, nullptr);
   }
 
@@ -300,25 +314,25 @@ void BoxComponent::paintOverChildren(juce::Graphics &gr, const juce::AffineTrans
 
   const char *annotation = jbox_get_annotation(box_);
   if (annotation && *annotation) {
-    jgraphics_rectangle(p.g, p.w - 11.0, 3.0, 7.0, 9.0);
-    set_colour(p.g, juce::Colours::palegoldenrod.withAlpha(0.75f));
-    jgraphics_fill(p.g);
-    set_colour(p.g, juce::Colours::black);
-    jgraphics_set_line_width(p.g, 1.0);
+    jgraphics_rectangle(p.g(), p.w - 11.0, 3.0, 7.0, 9.0);
+    set_colour(p.g(), juce::Colours::palegoldenrod.withAlpha(0.75f));
+    jgraphics_fill(p.g());
+    set_colour(p.g(), juce::Colours::black);
+    jgraphics_set_line_width(p.g(), 1.0);
     for (double y : {5.5, 7.5, 9.5}) {
-      jgraphics_move_to(p.g, p.w - 10.0, y);
-      jgraphics_line_to(p.g, p.w - 5.0, y);
-      jgraphics_stroke(p.g);
+      jgraphics_move_to(p.g(), p.w - 10.0, y);
+      jgraphics_line_to(p.g(), p.w - 5.0, y);
+      jgraphics_stroke(p.g());
     }
   }
 
   if (p.presentation || jb(box_)->b_editactive || !isSelected()) return;
   const double b = p.params.d_borderthickness;
-  inset_rounded(p.g, p.w, p.h, b, p.params.d_cornersize);
-  set_colour(p.g, juce::Colours::grey.withAlpha(0.5f));
-  jgraphics_set_line_width(p.g, b);
-  jgraphics_stroke_preserve(p.g);
-  jgraphics_fill(p.g);
+  inset_rounded(p.g(), p.w, p.h, b, p.params.d_cornersize);
+  set_colour(p.g(), juce::Colours::grey.withAlpha(0.5f));
+  jgraphics_set_line_width(p.g(), b);
+  jgraphics_stroke_preserve(p.g());
+  jgraphics_fill(p.g());
 }
 
 void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params) {
