@@ -62,6 +62,11 @@ struct FaceEntry {
   std::map<std::uint32_t, Glyph> glyphs;  // code point -> glyph
   Glyph ascii[128] = {};                  // the glyphs of the first 128 code points
   bool ascii_read[128] = {};              // which of them were read
+  struct Kerning {
+    FT_UInt left, right;  // 0: none read into this place yet
+    double units;
+  };
+  Kerning kernings[256] = {};  // the kerning of glyph pairs read lately, by a hash of the pair
 };
 
 struct Library {
@@ -205,11 +210,15 @@ const FaceEntry::Glyph &glyph_of(FaceEntry &e, std::uint32_t cp) {
 }
 
 // The kerning of a pair of glyphs in font units (0 without a kerning table).
-double kerning_units(const FaceEntry &e, FT_UInt left, FT_UInt right) {
+double kerning_units(FaceEntry &e, FT_UInt left, FT_UInt right) {
   if (!e.kerning || !left || !right) return 0;
+  FaceEntry::Kerning &known = e.kernings[(left * 31u + right) & 255u];
+  if (known.left == left && known.right == right) return known.units;
   FT_Vector k{0, 0};
-  if (FT_Get_Kerning(e.face, left, right, FT_KERNING_UNSCALED, &k) != 0) return 0;
-  return static_cast<double>(k.x);
+  const double units =
+      FT_Get_Kerning(e.face, left, right, FT_KERNING_UNSCALED, &k) != 0 ? 0 : static_cast<double>(k.x);
+  known = FaceEntry::Kerning{left, right, units};
+  return units;
 }
 #endif
 

@@ -66,11 +66,19 @@ TEST(TextMeasure, WidthsAndHeightsFollowTheFaceMetrics) {
     const char *font, *pair;
     double kerning;
   } pairs[] = {{"Arial", "To", -227}, {"Arial", "AV", -152}, {"Geneva", "To", -348}, {"Courier", "To", 0}};
-  for (const Pair &c : pairs) {
-    SCOPED_TRACE(c.pair);
-    Font f{gensym(c.font), 12., 0};
-    const double apart = textmeasure::text_width(f, c.pair, 1) + textmeasure::text_width(f, c.pair + 1, 1);
-    EXPECT_NEAR(textmeasure::text_width(f, c.pair, 2), apart + c.kerning * 12. / 2048., 1e-9);
+  // Each pair after texts holding every pair of printable bytes (pairs that share a place among
+  // the pairs the face remembers, among them), and again.
+  std::string every;
+  for (char a = ' '; a <= '~'; ++a)
+    for (char b = ' '; b <= '~'; ++b) every += std::string{a, b, ' '};
+  for (int round = 0; round < 2; ++round) {
+    for (const Pair &c : pairs) {
+      SCOPED_TRACE(c.pair);
+      Font f{gensym(c.font), 12., 0};
+      textmeasure::text_width(f, every.data(), every.size());
+      const double apart = textmeasure::text_width(f, c.pair, 1) + textmeasure::text_width(f, c.pair + 1, 1);
+      EXPECT_NEAR(textmeasure::text_width(f, c.pair, 2), apart + c.kerning * 12. / 2048., 1e-9);
+    }
   }
   // Line distance of Liberation Sans: ascender 1854, descender 434, gap 67.
   Font arial{gensym("Arial"), 12., 0};
