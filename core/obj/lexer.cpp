@@ -427,7 +427,7 @@ inline __attribute__((always_inline)) bool read_one(const Reader &r, t_ptr_size 
       atom_setsym(atom, ps_);  // written as two double quotes: the empty symbol
       return true;
     }
-    // Old rules: empty quotes end the read here.
+    // Nothing read (empty quotes under the old rules, a backslash escaping nothing): the read ends.
     return false;
   }
   classify(r.buffer, tok.len, tok.dollar, atom);
