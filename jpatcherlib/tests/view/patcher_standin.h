@@ -11,6 +11,27 @@
 
 namespace viewtest {
 
+// A suite of view tests over Base, with the toolkit's message manager made before its first test
+// and gone after its last.
+template <class Base>
+class ToolkitSuite : public Base {
+ protected:
+  static void SetUpTestSuite() {
+    Base::SetUpTestSuite();
+    toolkit() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+  }
+  static void TearDownTestSuite() {
+    toolkit().reset();
+    Base::TearDownTestSuite();
+  }
+
+ private:
+  static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> &toolkit() {
+    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> t;
+    return t;
+  }
+};
+
 // Writes what a test painted to the temporary folder, for a person to look at.
 inline void save(const juce::Image &image, const char *name) {
   const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)

@@ -3,6 +3,7 @@
 // scrolling to show canvas rectangles.
 #include "api/api_fixture.h"
 #include "recording_view.h"
+#include "view/patcher_standin.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jui_clock.h"
 
@@ -11,18 +12,11 @@ namespace {
 uint32_t g_now = 0;
 uint32_t test_clock() { return g_now; }
 
-class Viewport : public apitest::ApiFixture {
+class Viewport : public viewtest::ToolkitSuite<apitest::ApiFixture> {
  protected:
-  static void SetUpTestSuite() {
-    ApiFixture::SetUpTestSuite();
-    gui_ = new juce::ScopedJuceInitialiser_GUI;
-  }
-  static void TearDownTestSuite() { delete gui_; }
-  static juce::ScopedJuceInitialiser_GUI *gui_;
-
   // A 300 x 200 view (no scroll bars) over a patcher whose boxes reach (2040, 1520).
   void SetUp() override {
-    ApiFixture::SetUp();
+    ToolkitSuite::SetUp();
     g_now = 1000;
     jui_setclock(test_clock);
     yoltest::recordingview_register();
@@ -37,7 +31,7 @@ class Viewport : public apitest::ApiFixture {
     pc.reset();
     object_free(view);
     jui_setclock(nullptr);
-    ApiFixture::TearDown();
+    ToolkitSuite::TearDown();
   }
   PatcherViewport &vp() { return pc->getPatcherViewport(); }
   // Where the view actually is, whatever an animation heads for.
@@ -59,7 +53,6 @@ class Viewport : public apitest::ApiFixture {
   yoltest::RecordingView *view = nullptr;
   std::unique_ptr<PatcherComponent> pc;
 };
-juce::ScopedJuceInitialiser_GUI *Viewport::gui_ = nullptr;
 
 TEST_F(Viewport, AnAnimatedScrollStepsTowardItsTargetAndCanBeRetargetedOrRestarted) {
   vp().setViewPosition(400, 300, 200);  // ends at 1200

@@ -40,17 +40,10 @@ class ShownBox : public SelectableComponent {
   t_object *box_;
 };
 
-class Selection : public ctltest::ControllerFixture {
+class Selection : public viewtest::ToolkitSuite<ctltest::ControllerFixture> {
  protected:
-  static void SetUpTestSuite() {
-    ControllerFixture::SetUpTestSuite();
-    gui_ = new juce::ScopedJuceInitialiser_GUI;
-  }
-  static void TearDownTestSuite() { delete gui_; }
-  static juce::ScopedJuceInitialiser_GUI *gui_;
-
   void SetUp() override {
-    ControllerFixture::SetUp();
+    ToolkitSuite::SetUp();
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     a = obox("+ 5", 100, 100);
     b = obox("* 2", 200, 100);
@@ -63,7 +56,7 @@ class Selection : public ctltest::ControllerFixture {
   void TearDown() override {
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     pc.reset();
-    ControllerFixture::TearDown();
+    ToolkitSuite::TearDown();
   }
   ShownBox *show(t_object *box, PatcherComponentBase::Layer layer = PatcherComponentBase::foreground) {
     auto *shownBox = new ShownBox(*pc, box);
@@ -106,7 +99,6 @@ class Selection : public ctltest::ControllerFixture {
   t_object *a = nullptr, *b = nullptr, *k = nullptr;
   std::unique_ptr<PatcherComponent> pc;
 };
-juce::ScopedJuceInitialiser_GUI *Selection::gui_ = nullptr;
 
 TEST_F(Selection, TheViewSelectsExactlyTheBoxesItShowsAndHandsThemOutBetweenEmptyAtoms) {
   t_object *unshown = obox("f", 400, 400);
