@@ -7,6 +7,8 @@
 #include "view/patcher_standin.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_class.h"
+#include "yol/ext_register.h"
 #include "yol/jbox.h"
 #include "yol/jbox_component.h"
 #include "yol/jpatcher_component.h"
@@ -40,6 +42,18 @@ class ShownBox : public SelectableComponent {
   t_object *box_;
 };
 
+// A client of the view: what the view's clients are told, in order, with the data.
+struct Client {
+  t_object ob;
+  std::vector<std::pair<std::string, void *>> *heard;
+};
+t_class *g_client = nullptr;
+t_yol_err client_notify(Client *x, t_symbol *, t_symbol *msg, void *, void *data) {
+  x->heard->emplace_back(msg->s_name, data);
+  return 0;
+}
+void client_free(Client *x) { delete x->heard; }
+
 class Selection : public viewtest::ToolkitSuite<ctltest::ControllerFixture> {
  protected:
   void SetUp() override {
@@ -52,10 +66,21 @@ class Selection : public viewtest::ToolkitSuite<ctltest::ControllerFixture> {
     pc = std::make_unique<PatcherComponent>(p, &view->ob);
     pc->getViewport().setScrollBarsShown(false, false);
     pc->setSize(300, 200);
+    if (!g_client) {
+      g_client =
+          class_new("selectiontestclient", nullptr, yol_method(client_free), sizeof(Client), nullptr, 0);
+      class_addmethod(g_client, yol_method(client_notify), "notify", A_CANT, 0);
+      class_register(gensym("nobox"), g_client);
+    }
+    client = static_cast<Client *>(object_alloc(g_client));
+    client->heard = new std::vector<std::pair<std::string, void *>>;
+    object_attach_byptr_register(client, &view->ob, gensym("nobox"));
   }
   void TearDown() override {
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     pc.reset();
+    object_detach_byptr(client, &view->ob);
+    object_free(client);
     ToolkitSuite::TearDown();
   }
   ShownBox *show(t_object *box, PatcherComponentBase::Layer layer = PatcherComponentBase::foreground) {
@@ -96,8 +121,16 @@ class Selection : public viewtest::ToolkitSuite<ctltest::ControllerFixture> {
   }
   void presentation(t_object *box) { jbox_setpresentation(reinterpret_cast<t_jbox *>(box), 1); }
 
+  // What the view's clients heard: the messages, in order.
+  std::vector<std::string> heard() {
+    std::vector<std::string> v;
+    for (auto &h : *client->heard) v.push_back(h.first);
+    return v;
+  }
+
   t_object *a = nullptr, *b = nullptr, *k = nullptr;
   std::unique_ptr<PatcherComponent> pc;
+  Client *client = nullptr;
 };
 
 TEST_F(Selection, TheViewSelectsExactlyTheBoxesItShowsAndHandsThemOutBetweenEmptyAtoms) {
@@ -107,6 +140,9 @@ TEST_F(Selection, TheViewSelectsExactlyTheBoxesItShowsAndHandsThemOutBetweenEmpt
   EXPECT_TRUE(shown(a)->isSelected());
   EXPECT_FALSE(shown(k)->isSelected());
   EXPECT_EQ(pc->boxselectcount(), 2);
+  // The view's clients hear of each change through the view's "selectedboxes" attribute.
+  ASSERT_EQ(heard(), (std::vector<std::string>{"attr_modified", "attr_modified"}));
+  EXPECT_EQ(client->heard->back().second, object_attr_get(&view->ob, gensym("selectedboxes")));
 
   t_atom_long n = 0;
   t_atom *av = nullptr;
@@ -256,6 +292,7 @@ TEST_F(Selection, MovingBoxesIsOneTransactionThatOneUndoTakesBack) {
   EXPECT_FALSE(pc->isMovingBoxes());
   EXPECT_FALSE(pc->getBoundsUpdateSuppressed());
   EXPECT_EQ(undoname(), "Move Boxes");
+  EXPECT_EQ(heard(), (std::vector<std::string>{"startmoveboxes", "endmoveboxes"}));
   EXPECT_EQ(undos(), 1);
   EXPECT_EQ(transactions(), 0);
   ASSERT_EQ(jpatchercontroller_undo(c), 0);
