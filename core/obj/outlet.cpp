@@ -3,8 +3,9 @@
 // stack check, and the points where monitors and the message debugger observe deliveries.
 //
 // The send path allocates nothing, takes no lock and does no string work: a send through an outlet
-// typed with its own selector is a walk of the connection chain calling each cached method. Rare
-// work (tracing, monitors, the stack check) sits behind one predictable branch each.
+// typed with its own selector is a walk of the connection chain calling each cached method, and
+// with a single connection a call of the method the outlet keeps for it. Rare work (tracing,
+// monitors, the stack check) sits behind one predictable branch each.
 //
 // Sends are exception-neutral: a stack overflow unwinds through them to the thread's abort point as
 // a C++ exception, and everything a send changes for the duration of a call (the nesting depth, the
@@ -148,15 +149,35 @@ inline bool checking_depth(t_atom_long d) {
   return t_depth == before;
 }
 
+// The calling thread's stack pointer. Read directly, it needs no frame pointer in the inlined send;
+// the stack check's margin is far larger than the distance to the frame.
+inline const char *stack_here() {
+#if defined(__x86_64__)
+  const char *sp;
+  asm("mov %%rsp, %0" : "=r"(sp));
+  return sp;
+#elif defined(__aarch64__)
+  const char *sp;
+  asm("mov %0, sp" : "=r"(sp));
+  return sp;
+#else
+  return static_cast<const char *>(__builtin_frame_address(0));
+#endif
+}
+
+// The thread layer's own check made inline: true when it is the check installed and finds the
+// stack fine. False sends the caller to the check out of line (another check installed, the
+// thread's limit not yet known, or the stack nearly used up).
+inline bool stack_fine_inline() {
+  const char *limit = yol::t_stacklimit;
+  return s_stackcheck == stackcheck_default && limit && stack_here() >= limit;
+}
+
 // True when the send may go on. At a checking depth the thread layer's own check is made inline,
 // and only a stack nearly used up (or another check installed) leaves the inlined code.
 [[gnu::always_inline]] inline bool stack_ok(t_outlet *x) {
-  if (checking_depth(t_depth)) [[unlikely]] {
-    const char *limit = yol::t_stacklimit;
-    const bool own = s_stackcheck == stackcheck_default;
-    if (!own || !limit || static_cast<char *>(__builtin_frame_address(0)) < limit) [[unlikely]]
-      return deep_send_ok(x);
-  }
+  if (checking_depth(t_depth) && !stack_fine_inline()) [[unlikely]]
+    return deep_send_ok(x);
   return true;
 }
 
@@ -317,14 +338,53 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
   });
 }
 
-// The common case of a typed send, inlined into the send: the outlet has the send's own type and
-// nothing is traced. The depth costs one predictable branch: only at a checking depth does the send
-// leave the inlined code, for the stack check. Answers what the send answers.
+// The outlet's two further words, which every change of its connections clears, keep a single
+// connection without a monitor for the sends of the outlet's own type: the receiver, tagged in its
+// low bits with the kind of send, and the method. The common send then reads only these words of
+// the outlet and neither the connection node nor the outlet's other fields. Both words are written
+// before the delivery they stand for, which may change the connections and so clear them again.
+// A tag is set only after the outlet was found live and of the send's own type; everything that
+// changes its type, its connections or their monitors clears the words (substmess puts back the
+// words together with the type and connections they belong to), and a freed outlet has none left.
+static_assert(alignof(t_object) >= 4, "receivers leave two low bits for the tag");
+constexpr t_ptr_uint kTagMask = 3;
+template <Kind K>
+constexpr t_ptr_uint kTag = K == Kind::kBang  ? 1
+                            : K == Kind::kInt ? 2
+                                              : 3;
+
+inline void clear_cache(t_outlet *x) {
+  x->o_cache[0] = 0;
+  x->o_cache[1] = 0;
+}
+
+template <Kind K>
+inline void fill_cache(t_outlet *x, const t_dll *d) {
+  if (d->d_next || (d->d_flags & DLL_FLAG_MONITOR) || !d->d_fn) return;
+  x->o_cache[0] = static_cast<t_ptr_int>(reinterpret_cast<t_ptr_uint>(d->d_x) | kTag<K>);
+  x->o_cache[1] = reinterpret_cast<t_ptr_int>(d->d_fn);
+}
+
+// Whether a connection is kept for sends of kind K; then its receiver and method.
+template <Kind K>
+inline bool cached(const t_outlet *x) {
+  return (static_cast<t_ptr_uint>(x->o_cache[0]) & kTagMask) == kTag<K> && x->o_cache[1];
+}
+template <Kind K>
+inline void *cached_receiver(const t_outlet *x) {
+  return reinterpret_cast<void *>(static_cast<t_ptr_uint>(x->o_cache[0]) - kTag<K>);
+}
+inline method cached_method(const t_outlet *x) { return reinterpret_cast<method>(x->o_cache[1]); }
+
+// A typed send through a live outlet of the send's own type, nothing traced: walks the connections,
+// keeping a single one in the outlet's further words for the next send.
 template <Kind K, class Fn, class... Args>
-[[gnu::always_inline]] inline void *typed_fast(t_outlet *x, t_atom_long n, double f, Args... args) {
+[[gnu::noinline]] void *typed_walk(t_outlet *x, t_atom_long n, double f, Args... args) {
   Nest nest;
   if (!stack_ok(x)) [[unlikely]] return nullptr;
-  for (t_dll *d = x->o_dll; d;) {
+  t_dll *d = x->o_dll;
+  if (d) fill_cache<K>(x, d);
+  while (d) {
     t_dll *next = d->d_next;
     if (d->d_flags & DLL_FLAG_MONITOR) [[unlikely]] notify_number<K>(d, n, f);
     selector_call<Fn>(d->d_fn, d->d_x, args...);
@@ -333,7 +393,23 @@ template <Kind K, class Fn, class... Args>
   return kRan;
 }
 
-// True when a typed send through x can take the inlined path.
+// The common case of a typed send, inlined into the send: a connection kept for the send's kind and
+// nothing traced. The depth costs one predictable branch: only at a checking depth where the
+// inlined stack check does not settle it does the send leave the inlined code. No value is kept
+// across the delivery, so the send's frame is a return address and an alignment word. False when
+// the send must take the other paths (which decide everything again).
+template <Kind K, class Fn, class... Args>
+[[gnu::always_inline]] inline bool typed_cached(t_outlet *x, Args... args) {
+  if (!x || g_outlet_trace.tracing) [[unlikely]]
+    return false;
+  if (!cached<K>(x) || (checking_depth(t_depth + 1) && !stack_fine_inline())) [[unlikely]]
+    return false;
+  Nest nest;
+  selector_call<Fn>(cached_method(x), cached_receiver<K>(x), args...);
+  return true;
+}
+
+// True when a typed send through x can take the walk without tracing.
 inline bool fast_ok(const t_outlet *x, const t_symbol *sel) { return x->o_sym == sel && !g_outlet_trace.tracing; }
 
 template <Kind K, class Fn, class... Args>
@@ -359,11 +435,6 @@ void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 }
 
 // ---- the "two further words" and substitution ----
-
-inline void clear_cache(t_outlet *x) {
-  x->o_cache[0] = 0;
-  x->o_cache[1] = 0;
-}
 
 // What substmess changes on an outlet, to be put back.
 struct SavedOutlet {
@@ -695,6 +766,7 @@ void outlet_addmonitor(t_outlet *x, t_object *monitor, t_object *receiver, t_sym
     return;
   }
   d->d_flags = flags;
+  clear_cache(x);
 }
 
 void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom_long flags) {
@@ -703,26 +775,33 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
   while (d && d->d_x != receiver) d = d->d_next;
   if (!d) return;
   d->d_flags &= ~static_cast<t_ptr_int>(flags);
+  clear_cache(x);
   if (key) object_obex_chuck(d, key);
 }
 
 // ---- sends ----
 
 void *outlet_bang(t_outlet *x) {
+  if (typed_cached<Kind::kBang, BangFn>(x)) [[likely]]
+    return kRan;
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
-  if (fast_ok(x, ps_bang)) [[likely]] return typed_fast<Kind::kBang, BangFn>(x, 0, 0.0);
+  if (fast_ok(x, ps_bang)) return typed_walk<Kind::kBang, BangFn>(x, 0, 0.0);
   return typed_general<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0);
 }
 
 void *outlet_int(t_outlet *x, t_atom_long n) {
+  if (typed_cached<Kind::kInt, IntFn>(x, n)) [[likely]]
+    return kRan;
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
-  if (fast_ok(x, ps_int)) [[likely]] return typed_fast<Kind::kInt, IntFn>(x, n, 0.0, n);
+  if (fast_ok(x, ps_int)) return typed_walk<Kind::kInt, IntFn>(x, n, 0.0, n);
   return typed_general<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n);
 }
 
 void *outlet_float(t_outlet *x, double f) {
+  if (typed_cached<Kind::kFloat, FloatFn>(x, f)) [[likely]]
+    return kRan;
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
-  if (fast_ok(x, ps_float)) [[likely]] return typed_fast<Kind::kFloat, FloatFn>(x, 0, f, f);
+  if (fast_ok(x, ps_float)) return typed_walk<Kind::kFloat, FloatFn>(x, 0, f, f);
   return typed_general<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f);
 }
 

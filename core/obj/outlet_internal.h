@@ -21,7 +21,8 @@ struct outlet {
   struct inlet *o_srcinlet; // the inlet that forwards into this outlet (inlet_chain), or null
   struct outlet *o_next;    // the owner's next outlet (to the right)
   t_ptr_int o_flags;
-  t_ptr_int o_cache[2];     // cleared whenever a connection is made or removed; kept by substmess
+  t_ptr_int o_cache[2];     // cleared whenever a connection is made or removed or its monitor changes;
+                            // kept by substmess; the sends keep a single connection here (outlet.cpp)
 };
 
 // A connection node: an object of the kernel class "dll" (full header), registered in no namespace.

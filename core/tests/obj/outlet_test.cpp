@@ -121,6 +121,18 @@ void *rec_relay(Rec *x, t_atom_long n) {
   if (!x->limit || n < x->limit) outlet_int(x->out, n + 1);
   return nullptr;
 }
+// Logs, then moves the connection it came through (g_rewire_from) to g_rewire_to, once.
+t_outlet *g_rewire_from = nullptr;
+t_object *g_rewire_to = nullptr;
+void *rec_rewire(Rec *x, t_atom_long n) {
+  note(x, "int " + std::to_string(n));
+  if (t_object *to = g_rewire_to) {
+    g_rewire_to = nullptr;
+    outlet_add(g_rewire_from, to);
+    outlet_rm(g_rewire_from, &x->ob);
+  }
+  return nullptr;
+}
 // The same without logging, for deep loops.
 void *rec_loop(Rec *x, t_atom_long n) {
   if (outlet_depth() > x->maxdepth) x->maxdepth = outlet_depth();
@@ -163,6 +175,7 @@ enum : unsigned {
   kPoke = 1u << 13,
   kLoopBang = 1u << 14,   // bang is rec_loop_bang
   kLoopFloat = 1u << 15,  // float is rec_loop_float
+  kRewire = 1u << 16,     // int is rec_rewire
 };
 
 t_class *rec_class(unsigned methods) {
@@ -190,6 +203,7 @@ t_class *rec_class(unsigned methods) {
   if (methods & kPoke) class_addmethod(c, yol_method(rec_poke), "poke", A_CANT, 0);
   if (methods & kLoopBang) class_addmethod(c, yol_method(rec_loop_bang), "bang", 0);
   if (methods & kLoopFloat) class_addmethod(c, yol_method(rec_loop_float), "float", A_FLOAT, 0);
+  if (methods & kRewire) class_addmethod(c, yol_method(rec_rewire), "int", A_LONG, 0);
   class_register(CLASS_NOBOX, c);
   classes[methods] = c;
   return c;
@@ -217,6 +231,13 @@ t_atom_long fake_stackcheck() {
   g_checks.push_back(outlet_depth());
   return outlet_depth() >= g_full_at ? 1 : 0;
 }
+
+// The message debugger's hooks, recording into g_trace (below).
+void *trace_current();
+void trace_push(void *stack, t_outlet *, t_symbol *s, t_atom_long argc, t_atom *argv);
+void trace_target(void *, t_outlet *, t_dll *d);
+void trace_pop(void *, t_outlet *);
+extern std::vector<std::string> g_trace;
 
 class OutletTest : public ::testing::Test {
  protected:
@@ -621,6 +642,89 @@ TEST_F(OutletTest, GrabSendLendsTheSubstituteConnectionsForTheCall) {
   EXPECT_EQ(outlet_depth(), 0);
   EXPECT_EQ(gout->o_dll->d_x, ob(usual));
   EXPECT_EQ(gout->o_cache[0], 11);
+}
+
+TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
+  // A typed outlet with one connection keeps it for the next sends of its own type: each step below
+  // follows a send that used what was kept, and must see the change it makes.
+  Rec *src = make("src", 0);
+  Rec *a = make("A", kBang | kInt | kFloat);
+  Rec *b = make("B", kInt);
+  Rec *c = make("C", kRewire);
+  Rec *mon = make("mon", kMonitor);
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, ob(a)), 0);
+  outlet_int(out, 1);
+  outlet_int(out, 2);
+  // Sends of another kind: the receiver's own methods.
+  outlet_float(out, 2.5);
+  outlet_bang(out);
+  EXPECT_EQ(log(), (Log{"A:int 1", "A:int 2", "A:float 2.5", "A:bang"}));
+
+  t_symbol *key = gensym("monitor");
+  outlet_addmonitor(out, ob(mon), ob(a), key, DLL_FLAG_MONITOR);
+  outlet_int(out, 3);
+  outlet_removemonitor(out, ob(a), key, DLL_FLAG_MONITOR);
+  outlet_int(out, 4);
+  outlet_int(out, 5);
+  EXPECT_EQ(log(), (Log{"mon:monitor int 3", "A:int 3", "A:int 4", "A:int 5"}));
+
+  t_outlet_debughooks hooks{trace_current, trace_push, trace_target, trace_pop, nullptr, nullptr};
+  outlet_setdebughooks(&hooks);
+  g_trace.clear();
+  g_outlet_trace.tracing = 1;
+  outlet_int(out, 6);
+  g_outlet_trace.tracing = 0;
+  EXPECT_EQ(g_trace, (Log{"push int 6", "target A", "pop"}));
+  outlet_int(out, 7);
+  EXPECT_EQ(g_trace.size(), 3u);
+
+  outlet_rm(out, ob(a));
+  outlet_int(out, 8);  // no connection: nothing
+  ASSERT_EQ(outlet_add(out, ob(b)), 0);
+  outlet_int(out, 9);
+  outlet_int(out, 10);
+  ASSERT_EQ(outlet_add(out, ob(a)), 0);
+  outlet_int(out, 11);
+  outlet_rm(out, ob(a));
+  outlet_int(out, 12);
+  outlet_int(out, 13);
+  EXPECT_EQ(log(), (Log{"A:int 6", "A:int 7", "B:int 9", "B:int 10", "A:int 11", "B:int 11", "B:int 12",
+                        "B:int 13"}));
+
+  // A receiver that moves its connection during the delivery, on the first send and on a later one.
+  outlet_rm(out, ob(b));
+  ASSERT_EQ(outlet_add(out, ob(c)), 0);
+  g_rewire_from = out;
+  g_rewire_to = ob(b);
+  outlet_int(out, 14);
+  outlet_int(out, 15);
+  outlet_int(out, 16);
+  outlet_rm(out, ob(b));
+  ASSERT_EQ(outlet_add(out, ob(c)), 0);
+  outlet_int(out, 17);
+  g_rewire_to = ob(a);
+  outlet_int(out, 18);
+  outlet_int(out, 19);
+  EXPECT_EQ(log(), (Log{"C:int 14", "B:int 15", "B:int 16", "C:int 17", "C:int 18", "A:int 19"}));
+
+  // Lent to a grab send and given back.
+  Rec *grabbed = make("G", kRelay);
+  Rec *grabber = make("R", kInt);
+  grabbed->out = static_cast<t_outlet *>(intout(grabbed));
+  grabbed->limit = 100;
+  ASSERT_EQ(outlet_add(grabbed->out, ob(b)), 0);
+  t_outlet *sub = static_cast<t_outlet *>(intout(src));
+  t_outlet *send = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(sub, ob(grabber)), 0);
+  ASSERT_EQ(outlet_add(send, ob(grabbed)), 0);
+  outlet_int(grabbed->out, 20);
+  outlet_int(grabbed->out, 21);
+  t_atom av[] = {L(22)};
+  outlet_substmess(send, sub, ps_int, 1, av);
+  outlet_substmess(send, sub, ps_int, 1, av);
+  outlet_int(grabbed->out, 24);
+  EXPECT_EQ(log(), (Log{"B:int 20", "B:int 21", "G:int 22", "R:int 23", "G:int 22", "R:int 23", "B:int 24"}));
 }
 
 TEST_F(OutletTest, StdfloatTruncatesTowardZero) {
