@@ -1,8 +1,8 @@
 // Outlet sends: an int through typed outlets over a chain of 10 objects (each int method passes the
 // value on through its own int outlet, reaching the next object's method cached in the connection),
 // reported per hop; the same for bang, int and float chains 10, 50 and 200 deep, whose cost per hop
-// should not grow with the depth; and a 2-atom message sent by selector with outlet_anything, per
-// delivery.
+// should not grow with the depth, also when the cords go into inlets or proxies; and a 2-atom
+// message sent by selector with outlet_anything, per delivery.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "obj/outlet_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
+#include "yol/ext_inlet.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 
@@ -20,6 +21,8 @@ struct Hop {
   t_outlet *out;  // null for the last object of the chain
   t_atom_long sum;
   double f;
+  t_atom_long in;  // the inlet a proxy delivered through
+  void *proxy;
 };
 
 void *hop_int(Hop *x, t_atom_long n) {
@@ -44,6 +47,9 @@ void *hop_float(Hop *x, double f) {
   return nullptr;
 }
 
+// The right inlet's method ("in1"): passes the value on like the left one.
+void *hop_in1(Hop *x, t_atom_long n) { return hop_int(x, n); }
+
 void *hop_set(Hop *x, t_atom_long n, double f) {
   x->sum += n;
   x->f = f;
@@ -57,6 +63,7 @@ t_class *hop_class() {
     class_addmethod(k, yol_method(hop_bang), "bang", 0);
     class_addmethod(k, yol_method(hop_float), "float", A_FLOAT, 0);
     class_addmethod(k, yol_method(hop_set), "set", A_LONG, A_FLOAT, 0);
+    class_addmethod(k, yol_method(hop_in1), "in1", A_LONG, 0);
     class_register(CLASS_NOBOX, k);
     return k;
   }();
@@ -123,6 +130,39 @@ void BM_outlet_chain_depth(benchmark::State &state) {
 BENCHMARK(BM_outlet_chain_depth<0>)->Name("BM_outlet_bang_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<1>)->Name("BM_outlet_int_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<2>)->Name("BM_outlet_float_depth")->Arg(10)->Arg(50)->Arg(200);
+
+// An int chain as deep as the argument whose cords go into the right inlet of each object: an int
+// inlet (Via 0) delivering to the object's "in1" method, or a proxy (Via 1) delivering to its "int".
+template <int Via>
+void BM_outlet_int_inlet_depth(benchmark::State &state) {
+  const auto depth = static_cast<int>(state.range(0));
+  Hop *src = new_hop();
+  t_outlet *first = static_cast<t_outlet *>(intout(src));
+  std::vector<Hop *> chain(static_cast<std::size_t>(depth));
+  for (Hop *&h : chain) {
+    h = new_hop();
+    if constexpr (Via == 0)
+      intin(h, 1);
+    else
+      h->proxy = proxy_new(h, 1, &h->in);
+  }
+  auto right = [](Hop *h) { return static_cast<t_object *>(inlet_nth(&h->ob, 1)); };
+  outlet_add(first, right(chain[0]));
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    chain[i]->out = static_cast<t_outlet *>(intout(chain[i]));
+    outlet_add(chain[i]->out, right(chain[i + 1]));
+  }
+  for (auto _ : state) outlet_int(first, 1);
+  benchmark::DoNotOptimize(chain.back()->sum);
+  state.counters["ns/hop"] = per_call(depth);
+  object_free(src);
+  for (Hop *h : chain) {
+    object_free(h);
+    if (h->proxy) object_free(h->proxy);
+  }
+}
+BENCHMARK(BM_outlet_int_inlet_depth<0>)->Name("BM_outlet_int_inlet_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_int_inlet_depth<1>)->Name("BM_outlet_int_proxy_depth")->Arg(10)->Arg(50)->Arg(200);
 
 void BM_outlet_anything_by_selector(benchmark::State &state) {
   Hop *src = new_hop();
