@@ -31,6 +31,7 @@
 #include "yol/ext_post.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_systhread.h"
 
 namespace {
 
@@ -51,8 +52,16 @@ std::once_flag s_classes_once;
 t_symbol *s_sym_in[10];  // "in1" ... "in9" from index 1
 t_symbol *s_sym_ft[10];  // "ft1" ... "ft9"
 
-// One mutex for the bookkeeping of every proxy: the locations and the thread stacks.
+// One mutex for the bookkeeping of every proxy: the locations and the thread stacks (the kernel's
+// mutex, made on first use; this one only when that cannot be made).
 pthread_mutex_t g_proxy_critical = PTHREAD_MUTEX_INITIALIZER;
+
+// The outlets connected to an inlet forget what they kept of the delivery through it (its target
+// changed).
+void forget_sources(t_inlet *x) {
+  for (t_dll *rec = x->i_sources; rec; rec = rec->d_next)
+    outlet_dropcache(reinterpret_cast<t_outlet *>(rec->d_fn));
+}
 
 void inlet_classinit(t_atom_long) {
   c_new(gensym("inlet"), yol_method(inlet_free), static_cast<t_int16>(sizeof(t_inlet)), 1, 0);
@@ -172,13 +181,35 @@ struct hashtab *drop_placeholder(t_object *owner) {
 
 // ---- proxies ----
 
+// The kernel's own mutex, which costs a thread that has it to itself next to nothing; the POSIX
+// mutex stands in when it cannot be made.
+t_systhread_mutex proxy_mutex() {
+  static const t_systhread_mutex m = [] {
+    t_systhread_mutex made = nullptr;
+    return systhread_mutex_new(&made, 0) == 0 ? made : nullptr;
+  }();
+  return m;
+}
 
 class ProxyLock {
  public:
-  ProxyLock() { pthread_mutex_lock(&g_proxy_critical); }
-  ~ProxyLock() { pthread_mutex_unlock(&g_proxy_critical); }
+  ProxyLock() : m_(proxy_mutex()) {
+    if (m_)
+      systhread_mutex_lock(m_);
+    else
+      pthread_mutex_lock(&g_proxy_critical);
+  }
+  ~ProxyLock() {
+    if (m_)
+      systhread_mutex_unlock(m_);
+    else
+      pthread_mutex_unlock(&g_proxy_critical);
+  }
   ProxyLock(const ProxyLock &) = delete;
   ProxyLock &operator=(const ProxyLock &) = delete;
+
+ private:
+  t_systhread_mutex m_;
 };
 
 // A delivery through a proxy for its scope: the inlet number stored at the location and the thread
@@ -222,6 +253,7 @@ void proxy_free(t_proxy *x) {
       if (in->i_dest != x) continue;
       in->i_dest = nullptr;
       in->i_flags &= ~static_cast<t_ptr_int>(INLET_FLAG_PROXY);
+      forget_sources(in);
     }
   }
 }
@@ -378,6 +410,7 @@ void inlet_to(t_inlet *x, void *target) {
   x->i_dest = target;
   if (is_proxy(target)) x->i_flags |= INLET_FLAG_PROXY;
   else x->i_flags &= ~static_cast<t_ptr_int>(INLET_FLAG_PROXY);
+  forget_sources(x);
 }
 
 void inlet_chain(t_inlet *x) {

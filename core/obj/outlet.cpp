@@ -359,10 +359,48 @@ inline void clear_cache(t_outlet *x) {
 }
 
 template <Kind K>
+inline t_symbol *kind_selector() {
+  return K == Kind::kBang ? ps_bang : K == Kind::kInt ? ps_int : ps_float;
+}
+
+// The inlet class's own method for sends of kind K.
+template <Kind K>
+inline method inlet_method() {
+  if constexpr (K == Kind::kBang)
+    return yol_method(inlet_bang);
+  else if constexpr (K == Kind::kInt)
+    return yol_method(inlet_int);
+  else
+    return yol_method(inlet_float);
+}
+
+// A delivery into an inlet comes down to one call, which the outlet keeps in place of the inlet's
+// method: an inlet accepting the send's own selector calls the method it looked up in its target,
+// and one passing everything on to a proxy or an outlet calls that kernel class's method for the
+// selector. An inlet's selector and method never change; a change of its target clears what its
+// sources keep (inlet.cpp).
+template <Kind K>
+inline void through_inlet(void *&r, method &m) {
+  if (m != inlet_method<K>() || !is_inlet(r)) return;
+  t_inlet *in = static_cast<t_inlet *>(r);
+  if (in->i_sym == kind_selector<K>()) {
+    r = in->i_dest;
+    m = in->i_fn;
+  } else if (!in->i_sym && (proxy_isproxy(in->i_dest) || is_outlet(in->i_dest))) {
+    r = in->i_dest;
+    m = getfn(static_cast<t_object *>(r), kind_selector<K>());
+  }
+}
+
+template <Kind K>
 inline void fill_cache(t_outlet *x, const t_dll *d) {
   if (d->d_next || (d->d_flags & DLL_FLAG_MONITOR) || !d->d_fn) return;
-  x->o_cache[0] = static_cast<t_ptr_int>(reinterpret_cast<t_ptr_uint>(d->d_x) | kTag<K>);
-  x->o_cache[1] = reinterpret_cast<t_ptr_int>(d->d_fn);
+  void *r = d->d_x;
+  method m = d->d_fn;
+  through_inlet<K>(r, m);
+  if (!m) return;
+  x->o_cache[0] = static_cast<t_ptr_int>(reinterpret_cast<t_ptr_uint>(r) | kTag<K>);
+  x->o_cache[1] = reinterpret_cast<t_ptr_int>(m);
 }
 
 // Whether a connection is kept for sends of kind K; then its receiver and method.
@@ -526,6 +564,10 @@ t_mclass *dll_getclass(void) {
 }
 
 t_atom_long outlet_isoutlet(const void *x) { return is_outlet(x) ? 1 : 0; }
+
+void outlet_dropcache(t_outlet *x) {
+  if (valid_outlet(x)) clear_cache(x);
+}
 
 // ---- connection nodes ----
 

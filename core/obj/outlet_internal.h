@@ -81,6 +81,10 @@ t_atom_long outlet_docheck(t_outlet *x, t_object *receiver, t_atom_long report);
 
 // ---- Further sends ----------------------------------------------------------------------------------
 
+// Clears what the sends keep of the outlet's single connection: for a change of something the
+// delivery reaches besides the connection itself (the target of the inlet it goes into).
+void outlet_dropcache(t_outlet *x);
+
 // outlet_anything without the receivers' "anything" methods.
 void *outlet_anything_exact(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv);
 // Grab sends: each receiving object (an inlet's owner) gets the message with its outlets standing in

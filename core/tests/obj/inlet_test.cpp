@@ -423,6 +423,36 @@ TEST_F(Inlets, ExtensionTableStaysWithTheFirstInlet) {
   // Both owners are freed with their tables by the fixture (the leak check sees the rest).
 }
 
+TEST_F(Inlets, AnOutletKeepsItsDeliveryThroughAnInletUntilTheTargetChanges) {
+  // An outlet with one connection keeps the call it comes down to; the sends after the first use it.
+  Owner *src = owner();
+  Owner *x = owner();
+  Owner *y = owner();
+  Owner *z = owner();
+  y->where = 7;
+  intin(x, 1);
+  t_object *p = static_cast<t_object *>(proxy_new(z, 2, &z->where));
+  t_outlet *io = static_cast<t_outlet *>(intout(src));
+  t_outlet *bo = static_cast<t_outlet *>(bangout(src));
+  ASSERT_EQ(outlet_add(io, reinterpret_cast<t_object *>(nth(x, 1))), 0);
+  ASSERT_EQ(outlet_add(bo, reinterpret_cast<t_object *>(nth(z, 1))), 0);
+  for (int i = 0; i < 2; ++i) {
+    outlet_int(io, 3);
+    outlet_bang(bo);
+  }
+  inlet_to(nth(x, 1), y);
+  outlet_int(io, 4);
+  outlet_float(io, 5.5);  // not the outlet's own type: through the inlet's float method
+  EXPECT_EQ(g_log, (std::vector<std::string>{"in1 3 @0 w0", "bang @2 w2", "in1 3 @0 w0", "bang @2 w2",
+                                             "in1 4 @0 w7", "in1 5 @0 w7"}));
+  EXPECT_EQ(z->where, 0);
+  g_log.clear();
+  object_free(p);  // the inlet is left delivering nowhere
+  outlet_bang(bo);
+  outlet_bang(bo);
+  EXPECT_TRUE(g_log.empty());
+}
+
 TEST_F(Proxies, TellWhichInletAMessageCameIn) {
   Owner *x = owner();
   proxy(x, 2, &x->where);
