@@ -7,6 +7,9 @@
 #ifndef YOL_JBOX_COMPONENT_H
 #define YOL_JBOX_COMPONENT_H
 
+#include <memory>
+#include <string>
+
 #include "yol/jbox.h"
 #include "yol/jbox_layers.h"
 #include "yol/jpatcher_zoom.h"
@@ -70,22 +73,48 @@ class BoxComponent : public SelectableComponent,
   // ---- Toolkit callbacks
   void resized() override;
   void moved() override;
-  // The box's events and file drops are handled elsewhere; until then they do nothing here.
-  void mouseMove(const juce::MouseEvent &) override {}
-  void mouseEnter(const juce::MouseEvent &) override {}
-  void mouseExit(const juce::MouseEvent &) override {}
-  void mouseDown(const juce::MouseEvent &) override {}
-  void mouseDrag(const juce::MouseEvent &) override {}
-  void mouseUp(const juce::MouseEvent &) override {}
-  void mouseDoubleClick(const juce::MouseEvent &) override {}
+  // ---- Input (box_component_events.cpp): each event is offered to the patcher component first,
+  // and the box's object gets its message only when that answers 1.
+  void mouseMove(const juce::MouseEvent &e) override;
+  void mouseEnter(const juce::MouseEvent &e) override;
+  void mouseExit(const juce::MouseEvent &e) override;
+  void mouseDown(const juce::MouseEvent &e) override;
+  void mouseDrag(const juce::MouseEvent &e) override;
+  void mouseUp(const juce::MouseEvent &e) override;
+  void mouseDoubleClick(const juce::MouseEvent &e) override;
+  void mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &wheel) override;
+  bool keyPressed(const juce::KeyPress &key) override;
   void focusGained(FocusChangeType) override {}
   void focusLost(FocusChangeType) override {}
-  void focusOfChildComponentChanged(FocusChangeType) override {}
-  bool isInterestedInFileDrag(const juce::StringArray &) override { return false; }
-  void filesDropped(const juce::StringArray &, int, int) override {}
-  void fileDragEnter(const juce::StringArray &, int, int) override {}
-  void fileDragExit(const juce::StringArray &) override {}
-  juce::String getTooltip() override { return {}; }
+  void focusOfChildComponentChanged(FocusChangeType cause) override;
+  bool isInterestedInFileDrag(const juce::StringArray &files) override;
+  void filesDropped(const juce::StringArray &files, int x, int y) override;
+  void fileDragEnter(const juce::StringArray &files, int x, int y) override;
+  void fileDragExit(const juce::StringArray &files) override;
+  // Empty unless the view is locked, the object's "hint_disabled" is 0 and the box has a hint.
+  juce::String getTooltip() override;
+  // The box's own hit test at the point, margin excluded unless the box says otherwise.
+  bool hitTest(int x, int y) override;
+  juce::MouseCursor getMouseCursor() override;
+  // While set, hit testing skips the toolkit's click interception (the tooltip window finds the box
+  // under the mouse so).
+  static void setSpecialHitTestMode(bool flag) { s_specialHitTestMode = flag; }
+  // Sends the object (view, point in the box's canvas units, modifier bits, d1, d2).
+  void sendMouseMessage(const juce::MouseEvent &e, t_symbol *selector, double d1, double d2);
+  // "help" to the box, unless the view has an owner object.
+  void help();
+  // The hint window's title and text for the box (title empty: nothing to show).
+  struct Annotation {
+    std::string title, text;
+    t_atom_long flag = 0;
+  };
+  Annotation annotationText();
+  void showAnnotation();
+  void clearAnnotation();
+  bool isAnnotationShown() const { return annotationShown_; }
+  bool isFileDragOver() const { return fileDragOver_; }
+  // Sets or clears the box's text field component, which takes the unlocked presses (text editing).
+  void setTextFieldComponent(juce::Component *component) { textField_ = component; }
 
  private:
   // The box rectangle for the view: the presentation one for a box in the presentation.
@@ -103,6 +132,42 @@ class BoxComponent : public SelectableComponent,
   t_jboxdrawparams lastFrame_{};
   bool lastDropHighlight_ = false;
   bool hasLastBG_ = false, hasLastFrame_ = false;
+
+  // ---- Input state (box_component_events.cpp)
+  // On the component and every child: the hint window, tooltip tracking and the patcher's box
+  // listeners follow the mouse.
+  struct EventListener : juce::MouseListener {
+    explicit EventListener(BoxComponent *owner);
+    ~EventListener() override;
+    EventListener(const EventListener &) = delete;
+    EventListener &operator=(const EventListener &) = delete;
+    void mouseEnter(const juce::MouseEvent &) override;
+    void mouseMove(const juce::MouseEvent &) override;
+    void mouseDrag(const juce::MouseEvent &) override;
+    void mouseExit(const juce::MouseEvent &) override;
+    BoxComponent *owner;
+  };
+  // "boxscreenrectchanged" to an object that has it, on every move or resize on screen.
+  struct MovementWatcher : juce::ComponentMovementWatcher {
+    explicit MovementWatcher(BoxComponent *o) : juce::ComponentMovementWatcher(o), owner(o) {}
+    void componentMovedOrResized(bool, bool) override;
+    void componentPeerChanged() override;
+    void componentVisibilityChanged() override {}
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+    BoxComponent *owner;
+  };
+  bool relativeDrag_ = false;
+  bool focusGainedSent_ = false;
+  bool annotationShown_ = false;
+  juce::Component::SafePointer<juce::Component> mouseTarget_;
+  juce::Component *textField_ = nullptr;  // not owned
+  juce::MouseCursor savedCursor_;
+  juce::Point<int> pressScreen_;
+  EventListener listener_{this};
+  MovementWatcher watcher_{this};
+  static inline bool s_specialHitTestMode = false;
+  static inline juce::Point<int> s_lastorigin;
 };
 
 #endif

@@ -190,6 +190,41 @@ class PatcherComponent : public PatcherComponentBase {
   // Every drawing layer of every box component is drawn again at the next paint.
   void invalidateAllBoxLayers();
 
+  // ---- Mouse on boxes. A box component hands every event on here first; 1 means the event belongs
+  // to the box's object (the box sends it its mouse message), 0 that the event was handled here.
+  // What the mouse is over: nothing, a box's body, an inlet, an outlet (the index is its number), a
+  // sizing handle (the index is the sizing mode) or a patch cord (the index is the segment).
+  enum HitCode { HIT_NOTHING = 0, HIT_BOX = 1, HIT_INLET = 2, HIT_OUTLET = 3, HIT_SIZING = 4, HIT_LINE = 5 };
+  // hit 0: the box is hit-tested here. A click in a locked view (or with Command) on a box that
+  // takes clicks and whose hit test accepts the point is an interaction: the view's
+  // "unlockedinteraction" stays on until the release. A box component deleted meanwhile gives 0.
+  int mouseDown(const juce::MouseEvent &e, BoxComponent *box, int hit, int index, bool fromBox);
+  int mouseDrag(const juce::MouseEvent &e, BoxComponent *box);
+  int mouseUp(const juce::MouseEvent &e, BoxComponent *box);
+  int mouseMove(const juce::MouseEvent &e, BoxComponent *box);
+  int mouseEnter(const juce::MouseEvent &e, BoxComponent *box);
+  int mouseExit(const juce::MouseEvent &e, BoxComponent *box);
+  int mouseDoubleClick(const juce::MouseEvent &e, BoxComponent *box);
+  int mouseWheelMove(const juce::MouseEvent &e, float dx, float dy, BoxComponent *box);
+  int keyPressed(const juce::KeyPress &key, BoxComponent *box);
+  int focusGained(FocusChangeType cause, BoxComponent *box);
+  int focusLost(FocusChangeType cause, BoxComponent *box);
+  // The box or cord component under the mouse, what part of it and the inlet, outlet or segment.
+  juce::Component *getMouseNearComponent() const { return mouseNear_.component.getComponent(); }
+  int getMouseNearPlace() const { return mouseNear_.place; }
+  int getMouseNearIndex() const { return mouseNear_.index; }
+  BoxComponent *getMouseNearBox() const;
+  // Tells the listeners which place the mouse left and which it entered; nothing when unchanged.
+  void updateMouseNearParameters(int place, juce::Component *component, int index);
+  // World pixels of the last mouse event handled.
+  double getLastMouseX() const { return lastMouseX_; }
+  double getLastMouseY() const { return lastMouseY_; }
+  bool isMouseDownOnView() const { return mouseIsDown_; }
+  // The box whose text is being edited, or null (text editing sets it).
+  BoxComponent *getCurrentEditBox() const;
+  // Frames the previous edit box again and tells the view's clients of "editbox".
+  void setCurrentEditBox(BoxComponent *box);
+
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
   // Runs the body with the view position kept on the canvas point at the top-left of the visible area.
@@ -234,6 +269,26 @@ class PatcherComponent : public PatcherComponentBase {
   // One component for every box of the patcher, back-most first (at construction).
   void makeBoxComponents();
   BoxTable boxes_;
+
+  // ---- Mouse state of one click (patcher_mouse.cpp); every field is cleared by the release.
+  struct MouseNear {
+    juce::Component::SafePointer<juce::Component> component;
+    int place = HIT_NOTHING;
+    int index = 0;
+  };
+  void takeMouseDown(const juce::MouseEvent &world);
+  // The box's hit test at a world point: the code, its index in *index.
+  int hitTestBox(BoxComponent *box, int x, int y, int *index);
+  void setUnlockedInteraction(bool flag);
+  void clearClick();
+  MouseNear mouseNear_;
+  juce::Component::SafePointer<juce::Component> clicked_;
+  juce::Component::SafePointer<juce::Component> currentEditBox_;
+  int hitCode_ = HIT_NOTHING, hitIndex_ = 0;
+  juce::ModifierKeys modsAtDown_;
+  int mouseDownX_ = 0, mouseDownY_ = 0, lastMouseX_ = 0, lastMouseY_ = 0;
+  bool mouseIsDown_ = false, shiftAdded_ = false, editOnMouseUp_ = false, duplicated_ = false;
+  bool contextual_ = false, clickMoved_ = false;
 };
 
 // Keeps the start rectangle's width to height while a handle is dragged: edge handles size the
