@@ -158,7 +158,7 @@ inline void clickbox_help(ClickBox *x, t_symbol *, t_atom_long argc, t_atom *) {
   m.code = argc;
   record(m);
 }
-inline t_atom_long clickbox_hittest(ClickBox *, t_object *, t_pt pt) {
+inline t_atom_long clickbox_hittest(t_jbox *, struct _patcherview *, t_pt pt) {
   return !recorder().hittest || recorder().hittest(pt) ? 1 : 0;
 }
 

@@ -194,6 +194,17 @@ class PatcherComponent : public PatcherComponentBase {
   // to the box's object (the box sends it its mouse message), 0 that the event was handled here.
   // What the mouse is over: nothing, a box's body, an inlet, an outlet (the index is its number), a
   // sizing handle (the index is the sizing mode) or a patch cord (the index is the segment).
+  using PatcherComponentBase::focusGained;
+  using PatcherComponentBase::focusLost;
+  using PatcherComponentBase::keyPressed;
+  using PatcherComponentBase::mouseDoubleClick;
+  using PatcherComponentBase::mouseDown;
+  using PatcherComponentBase::mouseDrag;
+  using PatcherComponentBase::mouseEnter;
+  using PatcherComponentBase::mouseExit;
+  using PatcherComponentBase::mouseMove;
+  using PatcherComponentBase::mouseUp;
+  using PatcherComponentBase::mouseWheelMove;
   enum HitCode { HIT_NOTHING = 0, HIT_BOX = 1, HIT_INLET = 2, HIT_OUTLET = 3, HIT_SIZING = 4, HIT_LINE = 5 };
   // hit 0: the box is hit-tested here. A click in a locked view (or with Command) on a box that
   // takes clicks and whose hit test accepts the point is an interaction: the view's
