@@ -116,9 +116,9 @@ class ControllerFixture : public patchertest::PatcherFixture {
   static std::string diff(const std::string &a, const std::string &b) {
     auto lines = [](const std::string &s) {
       std::vector<std::string> v;
-      size_t p = 0;
-      for (size_t n; (n = s.find('\n', p)) != std::string::npos; p = n + 1) v.push_back(s.substr(p, n - p));
-      v.push_back(s.substr(p));
+      size_t at = 0;
+      for (size_t n; (n = s.find('\n', at)) != std::string::npos; at = n + 1) v.push_back(s.substr(at, n - at));
+      v.push_back(s.substr(at));
       return v;
     };
     const std::vector<std::string> x = lines(a), y = lines(b);
