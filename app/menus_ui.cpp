@@ -9,6 +9,7 @@
 #include "yol/jgraphics_utils_juce.h"
 #include "yol/jmenu_app.h"
 #include "yol/jpatcherlib_ui.h"
+#include "yol/jtoplevel_window.h"
 
 namespace yolui {
 
@@ -177,7 +178,10 @@ void sysmenu_init(void) {
   sysmenu_setchangehook(yolui::bar_changed);
   sysmenu_setcommandhandler(yolui::bar_command);
   sysmidi_setmousehook(yolui::mouse_position);
-  if (jpatcherlib_ui_hasdisplay()) yolui::set_popupshower(yolui::show_on_screen);
+  if (jpatcherlib_ui_hasdisplay()) {
+    yolui::set_popupshower(yolui::show_on_screen);
+    YolTopLevelWindow::setMenuBarModel(&yolui::menubar());  // under the title bar of every window
+  }
 }
 
 YOL_END_C

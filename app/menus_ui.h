@@ -1,6 +1,7 @@
 // What the user sees of the native menus: a juce::PopupMenu built from a menu of the model (sending
 // each menu its populate event just before it is built), the menu bar model that every window
-// shows, and the pop-up hook of the model.
+// shows (under the title bar of every top-level window when there is a display), and the pop-up
+// hook of the model.
 #ifndef YOL_APP_MENUS_UI_H
 #define YOL_APP_MENUS_UI_H
 

@@ -1,0 +1,369 @@
+// Top-level windows on the display the test command starts: the system's style bits kept from the
+// peer, recreation (once for a script of several switches), full screen and the menu bar, activation,
+// the cascade slots of real windows, the title's modified mark and the desktop's order of our windows.
+// Plain Xvfb has no window manager: frames are 0 and "in front" is the toolkit's desktop order.
+// Without a display every test skips.
+#include <memory>
+#include <vector>
+
+#include "display_support.h"
+#include "patcher_fixture.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_class.h"
+#include "yol/ext_yolapp.h"
+#include "yol/jdesktop.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpatcherlib_ui.h"
+#include "yol/jtoplevel_window.h"
+
+// Last: its macros (None, Status) would rename the toolkit's and the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+void settle(int ms = 150) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+// The owner: what the window reads of it and what it was sent.
+struct t_owner {
+  t_object ob;
+  void *obex;
+  t_symbol *title;
+  char dirty;
+  double bgcolor[4];
+  juce::Component *component;
+  std::vector<t_atom_long> *activates;
+  t_atom_long invis, vis;
+};
+t_class *s_owner = nullptr;
+void *owner_new(t_symbol *, t_atom_long, t_atom *) { return object_alloc(s_owner); }
+void *owner_getcomponent(t_owner *x) { return x->component; }
+void owner_activate(t_owner *x, t_atom_long v) { x->activates->push_back(v); }
+void owner_recreate_invis(t_owner *x) { ++x->invis; }
+void owner_recreate_vis(t_owner *x) { ++x->vis; }
+
+// The window object: only "close" reaches it from the window.
+struct t_fakejwind {
+  t_object ob;
+  t_atom_long closes;
+};
+t_class *s_jwind = nullptr;
+void *fakejwind_new(t_symbol *, t_atom_long, t_atom *) { return object_alloc(s_jwind); }
+void fakejwind_close(t_fakejwind *x) { ++x->closes; }
+
+void register_classes() {
+  if (s_owner) return;
+  s_owner = class_new("toplevelowner", yol_method(owner_new), nullptr, sizeof(t_owner), nullptr, A_GIMME, 0);
+  class_obexoffset_set(s_owner, offsetof(t_owner, obex));
+  class_addattr(s_owner,
+                attr_offset_new("title", gensym("symbol"), 0, nullptr, nullptr, offsetof(t_owner, title)));
+  class_addattr(s_owner,
+                attr_offset_new("dirty", gensym("char"), 0, nullptr, nullptr, offsetof(t_owner, dirty)));
+  class_addattr(s_owner, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                               offsetof(t_owner, bgcolor)));
+  class_addmethod(s_owner, yol_method(owner_getcomponent), "getcomponent", A_CANT, 0);
+  class_addmethod(s_owner, yol_method(owner_activate), "activate", A_CANT, 0);
+  class_addmethod(s_owner, yol_method(owner_recreate_invis), "recreate_invis", A_CANT, 0);
+  class_addmethod(s_owner, yol_method(owner_recreate_vis), "recreate_vis", A_CANT, 0);
+  class_register(CLASS_NOBOX, s_owner);
+  s_jwind =
+      class_new("fakejwind", yol_method(fakejwind_new), nullptr, sizeof(t_fakejwind), nullptr, A_GIMME, 0);
+  class_addmethod(s_jwind, yol_method(fakejwind_close), "close", A_CANT, 0);
+  class_register(CLASS_NOBOX, s_jwind);
+}
+
+// One document: its owner, window object, content and top-level window.
+struct Document {
+  explicit Document(const char *title) {
+    owner = static_cast<t_owner *>(object_new_typed(CLASS_NOBOX, gensym("toplevelowner"), 0, nullptr));
+    owner->title = gensym(title);
+    owner->bgcolor[0] = owner->bgcolor[1] = owner->bgcolor[2] = owner->bgcolor[3] = 1.0;
+    owner->component = &content;
+    owner->activates = &activates;
+    jwind = static_cast<t_fakejwind *>(object_new_typed(CLASS_NOBOX, gensym("fakejwind"), 0, nullptr));
+    content.setWantsKeyboardFocus(true);
+    window = std::make_unique<YolTopLevelWindow>(reinterpret_cast<t_jwind *>(jwind), &owner->ob);
+  }
+  ~Document() {
+    window.reset();
+    object_free(jwind);
+    object_free(owner);
+  }
+  t_jwind *jw() const { return reinterpret_cast<t_jwind *>(jwind); }
+  int peerFlags() const { return window->getPeer() ? window->getPeer()->getStyleFlags() : -1; }
+
+  t_owner *owner;
+  t_fakejwind *jwind;
+  juce::Component content;
+  std::vector<t_atom_long> activates;
+  std::unique_ptr<YolTopLevelWindow> window;
+};
+
+struct Bar : juce::MenuBarModel {
+  juce::StringArray names{"File", "Edit"};
+  juce::StringArray getMenuBarNames() override { return names; }
+  juce::PopupMenu getMenuForIndex(int, const juce::String &) override { return {}; }
+  void menuItemSelected(int, int) override {}
+};
+
+class TopLevel : public patchertest::PatcherFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!texttest::prepare_display()) return;
+    texttest::ignore_x_errors();
+    jpatcherlib_ui_decidedisplay();
+    PatcherFixture::SetUpTestSuite();
+    yolapp_receiver_init();
+    register_classes();
+  }
+  void SetUp() override {
+    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
+    gui_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    YolTopLevelWindow::cascadeSlots() = {};
+  }
+  void TearDown() override {
+    YolTopLevelWindow::setGeometry({});
+    YolTopLevelWindow::setMenuBarModel(nullptr);
+    settle();
+    gui_.reset();
+  }
+  static t_object *activeWindow() { return yolapp_receiver()->activewindow; }
+  static bool inFrontOf(const juce::Component &a, const juce::Component &b) {
+    juce::Desktop &d = juce::Desktop::getInstance();
+    int ia = -1, ib = -1;
+    for (int i = 0; i < d.getNumComponents(); ++i) {
+      if (d.getComponent(i) == &a) ia = i;
+      if (d.getComponent(i) == &b) ib = i;
+    }
+    return ia > ib && ib >= 0;
+  }
+  // The window's name on the server. Asking the toolkit for the pointer is a round trip on its own
+  // connection, which sends what it still holds.
+  static juce::String xTitle(const YolTopLevelWindow &w) {
+    juce::Desktop::getMousePosition();
+    Display *x = XOpenDisplay(nullptr);
+    XTextProperty name{};
+    XGetWMName(x, static_cast<Window>(reinterpret_cast<uintptr_t>(w.getPeer()->getNativeHandle())), &name);
+    juce::String s = name.value ? juce::String::fromUTF8(reinterpret_cast<const char *>(name.value),
+                                                         static_cast<int>(name.nitems))
+                                : juce::String();
+    if (name.value) XFree(name.value);
+    XCloseDisplay(x);
+    return s;
+  }
+  std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui_;
+};
+
+constexpr int kOurs = YolTopLevelWindow::kFloatingFlag | YolTopLevelWindow::kPlainBorderFlag;
+
+TEST_F(TopLevel, TheSystemsStyleBitsNeverReachThePeerAndFloatingWindowsStayInFront) {
+  Document floating("floating"), plain("plain"), other("other");
+  floating.window->makeVisible();
+  plain.window->makeVisible();
+  other.window->makeVisible();
+  EXPECT_EQ(floating.window->getDesktopWindowStyleFlags() & kOurs, 0);
+  floating.window->setFloating(true);
+  plain.window->setPlainBorder(true);
+  settle();
+  EXPECT_EQ(floating.window->getDesktopWindowStyleFlags() & kOurs, YolTopLevelWindow::kFloatingFlag);
+  EXPECT_EQ(plain.window->getDesktopWindowStyleFlags() & kOurs, YolTopLevelWindow::kPlainBorderFlag);
+  for (const Document *d : {&floating, &plain, &other})
+    EXPECT_EQ(d->peerFlags() & kOurs, 0) << d->owner->title->s_name;
+  EXPECT_NE(floating.peerFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+  EXPECT_EQ(plain.peerFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+  EXPECT_TRUE(floating.window->isAlwaysOnTop());
+
+  // A document window brought forward stays behind the floating one; a change of look keeps the peer.
+  other.window->bringToFront();
+  settle();
+  EXPECT_TRUE(inFrontOf(*floating.window, *other.window));
+  juce::ComponentPeer *peer = floating.window->getPeer();
+  floating.window->sendLookAndFeelChange();
+  EXPECT_EQ(floating.window->getPeer(), peer);
+  floating.window->setFloating(false);
+  EXPECT_FALSE(floating.window->isAlwaysOnTop());
+}
+
+TEST_F(TopLevel, AScriptOfThreeSwitchesRecreatesOnceKeepingPlaceSizeVisibilityAndContent) {
+  Document d("scripted");
+  d.window->setFloating(true);
+  d.window->makeVisible();
+  d.window->setBounds(200, 150, 500, 400);
+  settle();
+  d.owner->vis = d.owner->invis = 0;
+
+  // "hastitlebar" 0, "floating" 0, "haszoom" 0 in one script.
+  d.window->setRecreateDisabled(true);
+  d.window->setPlainBorder(true);
+  d.window->setFloating(false);
+  d.window->setHasZoomButton(false);
+  d.window->recreateDesktopWindow();
+  EXPECT_EQ(d.owner->vis, 0);
+  d.window->setRecreateDisabled(false);
+  settle();
+  EXPECT_EQ(d.owner->invis, 1);
+  EXPECT_EQ(d.owner->vis, 1);
+  EXPECT_EQ(d.window->getBounds(), juce::Rectangle<int>(200, 150, 500, 400));
+  EXPECT_TRUE(d.window->isVisible());
+  EXPECT_TRUE(d.window->getPeer()->getComponent().isShowing());
+  EXPECT_EQ(d.window->getContentComponent(), &d.content);
+  EXPECT_EQ(d.content.getBounds(), juce::Rectangle<int>(0, 0, 500, 400));
+  EXPECT_EQ(d.peerFlags() & (juce::ComponentPeer::windowHasTitleBar | kOurs), 0);
+  EXPECT_FALSE(d.window->isAlwaysOnTop());
+
+  // Back to a title bar without the zoom button; nothing is recreated while the switch stays.
+  d.window->setPlainBorder(false);
+  d.window->setPlainBorder(false);
+  EXPECT_EQ(d.owner->vis, 2);
+  EXPECT_NE(d.peerFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+  EXPECT_EQ(d.peerFlags() & juce::ComponentPeer::windowHasMaximiseButton, 0);
+  EXPECT_NE(d.peerFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
+}
+
+TEST_F(TopLevel, FullScreenHasNeitherTitleBarNorMenuBarAndLeavingItBringsBothBack) {
+  Bar bar;
+  YolTopLevelWindow::setMenuBarModel(&bar);
+  Document d("full");
+  d.window->makeVisible();
+  d.window->setBounds(100, 100, 600, 400);
+  settle();
+  const int barHeight = d.window->getLookAndFeel().getDefaultMenuBarHeight();
+  ASSERT_NE(d.window->getMenuBarComponent(), nullptr);
+  EXPECT_EQ(d.content.getBounds(), juce::Rectangle<int>(0, barHeight, 600, 400 - barHeight));
+
+  d.window->setFullScreen(true);
+  settle();
+  EXPECT_TRUE(d.window->isFullScreen());
+  EXPECT_EQ(d.window->getMenuBarComponent(), nullptr);
+  EXPECT_EQ(d.peerFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+  EXPECT_TRUE(d.window->canHaveTransparentBackground());
+  const juce::Rectangle<int> display =
+      juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+  EXPECT_EQ(d.window->getBounds(), display);
+  EXPECT_EQ(d.content.getBounds(), display.withZeroOrigin());
+
+  d.window->setFullScreen(false);
+  settle();
+  EXPECT_FALSE(d.window->isFullScreen());
+  EXPECT_NE(d.window->getMenuBarComponent(), nullptr);
+  EXPECT_NE(d.peerFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+  EXPECT_EQ(d.window->getBounds(), juce::Rectangle<int>(100, 100, 600, 400));
+
+  // A bar with no titles (the menu bar hidden) leaves the window; the content takes its place.
+  bar.names.clear();
+  bar.menuItemsChanged();
+  settle();
+  EXPECT_EQ(d.window->getMenuBarComponent(), nullptr);
+  EXPECT_EQ(d.content.getBounds(), juce::Rectangle<int>(0, 0, 600, 400));
+  // A plain-border window never shows the bar.
+  bar.names.add("File");
+  d.window->setPlainBorder(true);
+  bar.menuItemsChanged();
+  settle();
+  EXPECT_EQ(d.window->getMenuBarComponent(), nullptr);
+}
+
+TEST_F(TopLevel, ActivationSetsTheApplicationsActiveWindowAndTellsTheOwner) {
+  Document a("a"), b("b");
+  a.window->makeVisible();
+  settle(300);
+  EXPECT_EQ(activeWindow(), reinterpret_cast<t_object *>(a.jw()));
+  b.window->makeVisible();
+  settle(300);
+  EXPECT_EQ(activeWindow(), reinterpret_cast<t_object *>(b.jw()));
+  EXPECT_EQ(a.activates, (std::vector<t_atom_long>{-1, 0}));
+  EXPECT_EQ(b.activates, (std::vector<t_atom_long>{-1}));
+
+  a.window->bringToFront();
+  settle(300);
+  EXPECT_EQ(activeWindow(), reinterpret_cast<t_object *>(a.jw()));
+  EXPECT_EQ(b.activates, (std::vector<t_atom_long>{-1, 0}));
+
+  // Hidden: no longer the active window; the content is the owner's again, alive.
+  a.window->makeInvisible();
+  EXPECT_EQ(activeWindow(), nullptr);
+  EXPECT_EQ(a.content.getParentComponent(), nullptr);
+  EXPECT_EQ(a.window->getContentComponent(), nullptr);
+
+  // The window manager's close goes to the window object.
+  b.window->userTriedToCloseWindow();
+  EXPECT_EQ(b.jwind->closes, 1);
+}
+
+TEST_F(TopLevel, NewWindowsCascadeAndAWindowTheUserMovesGivesUpItsSlot) {
+  const juce::Rectangle<int> area(100, 60, 1000, 800);
+  const juce::BorderSize<int> frame(22, 3, 3, 3);
+  YolTopLevelWindow::setGeometry({[=] { return juce::Array<juce::Rectangle<int>>{area}; },
+                                  [=](const juce::ComponentPeer &) { return frame; }});
+  auto first = std::make_unique<Document>("1");
+  Document second("2"), third("3");
+  EXPECT_EQ(first->window->getPosition(), YolTopLevelWindow::cascadePosition(area, frame, 0));
+  EXPECT_EQ(third.window->getPosition(), YolTopLevelWindow::cascadePosition(area, frame, 2));
+  second.window->makeVisible();
+  second.window->setPlainBorder(true);  // recreated, not moved: keeps the slot
+  EXPECT_EQ(second.window->getCascadeSlot(), 1);
+
+  second.window->setTopLeftPosition(400, 300);
+  EXPECT_EQ(second.window->getCascadeSlot(), YolCascadeSlots::kNone);
+  first.reset();  // closed: slot 0 is free too
+  EXPECT_EQ(Document("4").window->getCascadeSlot(), 0);
+
+  // A title bar below the work area comes up to half the window's height above the area's bottom.
+  third.window->setBounds(300, 900, 400, 300);
+  third.window->moveIfOffDisplay();
+  EXPECT_EQ(third.window->getBounds(), juce::Rectangle<int>(300, 860 - 150, 400, 300));  // strip 688..710
+}
+
+TEST_F(TopLevel, TheNativeTitleShowsTheModifiedMark) {
+  Document d("Untitled1");
+  d.window->makeVisible();
+  settle();
+  EXPECT_EQ(d.window->getName(), "Untitled1");
+  EXPECT_EQ(xTitle(*d.window), "Untitled1");
+  d.owner->dirty = 1;
+  d.window->updateDirty();
+  settle();
+  EXPECT_EQ(xTitle(*d.window), "*Untitled1");
+  d.window->setPlainBorder(true);  // a new native window keeps it
+  settle();
+  EXPECT_EQ(xTitle(*d.window), "*Untitled1");
+  d.owner->title = gensym("song.yolpat");
+  d.window->updateTitle();
+  settle();
+  EXPECT_EQ(xTitle(*d.window), "*song.yolpat");
+}
+
+TEST_F(TopLevel, NeighboursFollowTheDesktopsFrontToBackOrderOfOurWindows) {
+  Document a("a"), b("b");
+  juce::Component stranger;  // a desktop window that is not ours lies between them
+  stranger.setBounds(0, 0, 50, 50);
+  stranger.addToDesktop(0);
+  Document c("c");
+  EXPECT_EQ(c.window->windowBehind(), b.window.get());
+  EXPECT_EQ(b.window->windowBehind(), a.window.get());
+  EXPECT_EQ(a.window->windowBehind(), nullptr);
+  EXPECT_EQ(c.window->windowInFront(), nullptr);
+  a.window->makeVisible();
+  settle();
+  EXPECT_EQ(a.window->windowBehind(), c.window.get());
+  EXPECT_EQ(c.window->windowInFront(), a.window.get());
+  EXPECT_EQ(b.window->windowInFront(), c.window.get());
+}
+
+TEST_F(TopLevel, AWindowWithATitleBarPaintsItsBackgroundOpaque) {
+  Document d("painted");
+  d.owner->bgcolor[0] = 1.0;
+  d.owner->bgcolor[1] = d.owner->bgcolor[2] = 0.0;
+  d.owner->bgcolor[3] = 0.5;
+  d.window->updateBackgroundColor();
+  d.window->setSize(40, 30);
+  juce::Image img(juce::Image::ARGB, 40, 30, true);
+  juce::Graphics g(img);
+  d.window->paint(g);
+  EXPECT_EQ(img.getPixelAt(20, 15), juce::Colour(0xffff0000));
+  EXPECT_TRUE(d.window->isOpaque());
+  EXPECT_FALSE(d.window->canHaveTransparentBackground());
+}
+
+}  // namespace
