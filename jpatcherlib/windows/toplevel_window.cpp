@@ -8,6 +8,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/jdesktop.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jwind.h"
 
 namespace {
 
@@ -467,6 +468,28 @@ YolTopLevelWindow *YolTopLevelWindow::windowInFront() const {
   for (int i = here + 1; i < desktop.getNumComponents(); ++i)
     if (auto *w = dynamic_cast<YolTopLevelWindow *>(desktop.getComponent(i))) return w;
   return nullptr;
+}
+
+void YolTopLevelWindow::sendBehind(YolTopLevelWindow &other) {
+  if (&other == this || !isOnDesktop() || !other.isOnDesktop()) return;
+  // On the server (the toolkit's peer would show a hidden window it restacks) ...
+  if (isVisible() && other.isVisible()) juce::Component::toBehind(&other);
+  // ... and in the toolkit's order: the other window and those in front of it come forward.
+  juce::Desktop &desktop = juce::Desktop::getInstance();
+  juce::Array<juce::ComponentPeer *> ahead;
+  for (int i = indexOnDesktop(other); i >= 0 && i < desktop.getNumComponents(); ++i)
+    if (juce::Component *c = desktop.getComponent(i); c != this && c->getPeer() != nullptr)
+      ahead.add(c->getPeer());
+  for (juce::ComponentPeer *peer : ahead) peer->handleBroughtToFront();
+}
+
+void YolTopLevelWindow::sendToBack() {
+  juce::Desktop &desktop = juce::Desktop::getInstance();
+  for (int i = 0; i < desktop.getNumComponents(); ++i)
+    if (auto *w = dynamic_cast<YolTopLevelWindow *>(desktop.getComponent(i))) {
+      if (w != this) sendBehind(*w);
+      return;
+    }
 }
 
 // ---- The menu bar ----------------------------------------------------------------------------------------

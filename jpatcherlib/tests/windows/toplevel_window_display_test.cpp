@@ -349,6 +349,19 @@ TEST_F(TopLevel, NeighboursFollowTheDesktopsFrontToBackOrderOfOurWindows) {
   EXPECT_EQ(a.window->windowBehind(), c.window.get());
   EXPECT_EQ(c.window->windowInFront(), a.window.get());
   EXPECT_EQ(b.window->windowInFront(), c.window.get());
+
+  // Sent behind another: that one and those in front of it keep their order in front.
+  a.window->sendBehind(*b.window);
+  EXPECT_EQ(a.window->windowBehind(), nullptr);
+  EXPECT_EQ(a.window->windowInFront(), b.window.get());
+  EXPECT_EQ(b.window->windowInFront(), c.window.get());
+  EXPECT_TRUE(inFrontOf(stranger, *b.window));
+  c.window->sendToBack();
+  EXPECT_EQ(c.window->windowBehind(), nullptr);
+  EXPECT_EQ(c.window->windowInFront(), a.window.get());
+  EXPECT_EQ(b.window->windowInFront(), nullptr);
+  b.window->sendBehind(*b.window);  // itself: nothing
+  EXPECT_EQ(b.window->windowBehind(), a.window.get());
 }
 
 TEST_F(TopLevel, AWindowWithATitleBarPaintsItsBackgroundOpaque) {

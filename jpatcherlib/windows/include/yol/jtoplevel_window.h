@@ -127,6 +127,10 @@ class YolTopLevelWindow : public juce::DocumentWindow,
   // one in front of it, null when there is none.
   YolTopLevelWindow *windowBehind() const;
   YolTopLevelWindow *windowInFront() const;
+  // Puts the window directly behind another, or behind all of ours (on the server while both are
+  // shown, and in the toolkit's order).
+  void sendBehind(YolTopLevelWindow &other);
+  void sendToBack();
 
   // The geometry windows are placed with (the toolkit's when unset).
   static void setGeometry(YolWindowGeometry geometry);
