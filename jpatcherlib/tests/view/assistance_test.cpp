@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "patcher_fixture.h"
+#include "ui_support/ui_fixture.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -89,28 +89,20 @@ t_yol_err get_description(t_object *, t_object *, t_atom_long *argc, t_atom **ar
   return 0;
 }
 
-class Assistance : public patchertest::PatcherFixture {
+class Assistance : public uitest::UiFixture {
  protected:
   static void SetUpTestSuite() {
-    PatcherFixture::SetUpTestSuite();
+    UiFixture::SetUpTestSuite();
     const std::vector<std::pair<const char *, int>> four = {
         {"bang", A_NOTHING}, {"int", A_LONG}, {"float", A_FLOAT}, {"list", A_GIMME}};
     register_class("asst_plain", {four, false, false, {"int", ""}, {"signal", ""}});
     register_class("asst_helped", {four, true, true, {"int"}, {""}});
   }
   void SetUp() override {
-    t_dictionary *d = dictionary_new();
-    t_atom a;
-    atom_setobj(&a, d);
-    patcher_ = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-    object_free(d);
-    ASSERT_NE(patcher_, nullptr);
+    UiFixture::SetUp();
     g_assist_text.clear();
     g_assist_fill = false;
     g_assist_box = nullptr;
-  }
-  void TearDown() override {
-    if (patcher_) object_free(patcher_);
   }
   t_object *box(const char *cls, const char *varname = nullptr) {
     t_object *b = newobject_sprintf(patcher_, "@yolclass newobj @text %s @patching_rect 10 10 60 22", cls);
@@ -139,7 +131,6 @@ class Assistance : public patchertest::PatcherFixture {
     EXPECT_NE(std::memchr(text, '\0', ASSIST_STRING_MAX), nullptr);
     return {text, cold};
   }
-  t_object *patcher_ = nullptr;
 };
 
 // The first inlet's list: class methods in order, at most four with dots after the fourth; those
