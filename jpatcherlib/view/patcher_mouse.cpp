@@ -6,10 +6,13 @@
 #include "yol/ext_register.h"
 #include "yol/ext_yolapp.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
 #include "yol/jbox_component.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jpatchercontroller.h"
+#include "yol/jui_clock.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ void PatcherComponent::takeMouseDown(const juce::MouseEvent &world) {
   mouseDownX_ = lastMouseX_ = world.x;
   mouseDownY_ = lastMouseY_ = world.y;
   contextual_ = false;
+  mouseDownTime_ = jui_now_ms();
 }
 
 BoxComponent *PatcherComponent::getMouseNearBox() const {
@@ -166,8 +170,18 @@ int PatcherComponent::mouseDrag(const juce::MouseEvent &event, BoxComponent *box
   const double dx = x1 - x0, dy = y1 - y0;
   if (clicked_ && clicked_ == box && hitCode_ == HIT_BOX) {
     // An Alt-drag duplicates first; a short one does nothing at all.
-    if (modsAtDown_.isAltDown() && !duplicated_ && e.getDistanceFromDragStart() < 4) return 0;
-    if (modsAtDown_.isAltDown()) duplicated_ = true;
+    if (modsAtDown_.isAltDown() && !duplicated_) {
+      if (e.getDistanceFromDragStart() < 4) return 0;
+      duplicated_ = true;
+      if (!transactionOpen_ && controller_)
+        transactionOpen_ = jpatchercontroller_begintransaction(controller_, "Duplicate") == YOL_ERR_NONE;
+      const t_atom_long offset = controller_ ? jpatchercontroller_disableoffset(controller_, 1) : 0;
+      t_rect span = getLastDuplicatedSpan();
+      span.width = span.height = 0.0;
+      setLastDuplicatedSpan(span);
+      duplicateSelection();
+      if (controller_) jpatchercontroller_disableoffset(controller_, offset);
+    }
     if (!isMovingBoxes()) {
       setDraggingBoxBody(true);
       beginMoveSelectedBoxes();
@@ -182,6 +196,24 @@ int PatcherComponent::mouseDrag(const juce::MouseEvent &event, BoxComponent *box
   lastMouseX_ = e.x;
   lastMouseY_ = e.y;
   return 0;
+}
+
+void PatcherComponent::endOpenTransaction() {
+  if (!transactionOpen_) return;
+  if (controller_) jpatchercontroller_endtransaction(controller_);
+  transactionOpen_ = false;
+}
+
+void PatcherComponent::duplicateSelection() {
+  t_atom_long count = 0;
+  t_atom *atoms = nullptr;
+  if (!controller_ || getSelectedBoxes(&count, &atoms) != YOL_ERR_NONE || count == 0) return;
+  jpatchercontroller_setpatcherview(controller_, view_);
+  getSelectedBoxes().deselectAll();
+  getSelectedLines().deselectAll();
+  jpatchercontroller_duplicateboxes(controller_, count, atoms);
+  jpatchercontroller_setpatcherview(controller_, nullptr);
+  sysmem_freeptr(atoms);
 }
 
 void PatcherComponent::clearClick() {
@@ -225,6 +257,7 @@ int PatcherComponent::mouseUp(const juce::MouseEvent &event, BoxComponent *box) 
   clearClick();
   if (isSizingBoxes()) endSizeBoxes();
   if (isMovingBoxes()) endMoveBoxes();
+  endOpenTransaction();
   setDraggingBoxBody(false);
   tellListeners(&PatcherComponentListener::mouseUpOverBox);
   mouseIsDown_ = false;

@@ -114,7 +114,8 @@ class PatcherComponent : public PatcherComponentBase {
   juce::Point<double> getGridSize() override;
   bool getGridLines() override;
   int getNumBoxes() override;
-  std::optional<juce::Rectangle<int>> getMarquee() override { return std::nullopt; }
+  // The rubber band while one is dragged, in world pixels.
+  std::optional<juce::Rectangle<int>> getMarquee() override;
   bool isDragAndDropOver() override { return false; }
 
   // ---- Selection (the two sets are the frame's)
@@ -231,6 +232,20 @@ class PatcherComponent : public PatcherComponentBase {
   double getLastMouseX() const { return lastMouseX_; }
   double getLastMouseY() const { return lastMouseY_; }
   bool isMouseDownOnView() const { return mouseIsDown_; }
+  // ---- Mouse on empty space of the view (the content component hands its events on)
+  void mouseDown(const juce::MouseEvent &e) override;
+  void mouseDrag(const juce::MouseEvent &e) override;
+  void mouseUp(const juce::MouseEvent &e) override;
+  void mouseMove(const juce::MouseEvent &e) override;
+  // A double click on empty space is recognised by its release.
+  void mouseDoubleClick(const juce::MouseEvent &) override {}
+  // Selects exactly the boxes (and, with cords, the cords) the world rectangle touches, every one
+  // the view's mode shows without a rectangle; with toggle those touched that were not selected when
+  // the drag began and those not touched that were.
+  void selectWithin(bool boxes, bool cords, const juce::Rectangle<int> *rect, bool toggle);
+  // "objectpalette" to the view at the event's canvas point, snapped to the grid with "gridsnap".
+  void showObjectPalette(const juce::MouseEvent &e);
+  static const juce::Identifier PROP_SELECTED_AT_DRAG_START;
   // The box whose text is being edited, or null (text editing sets it).
   BoxComponent *getCurrentEditBox() const;
   // Frames the previous edit box again and tells the view's clients of "editbox".
@@ -300,6 +315,13 @@ class PatcherComponent : public PatcherComponentBase {
   int mouseDownX_ = 0, mouseDownY_ = 0, lastMouseX_ = 0, lastMouseY_ = 0;
   bool mouseIsDown_ = false, shiftAdded_ = false, editOnMouseUp_ = false, duplicated_ = false;
   bool contextual_ = false, clickMoved_ = false;
+  bool rubberBand_ = false;
+  juce::Rectangle<int> dragRect_;  // world pixels
+  uint32_t mouseDownTime_ = 0;     // the interface clock at the press
+  void repaintDragRect();
+  void endOpenTransaction();
+  // The selected boxes copied on top of themselves (the copies are the view's new selection).
+  void duplicateSelection();
 };
 
 // Keeps the start rectangle's width to height while a handle is dragged: edge handles size the

@@ -1,0 +1,164 @@
+// The patcher component and the mouse on empty space of its view: in an unlocked view a press
+// deselects, a drag draws a rubber band that selects what it touches, and a double click asks the
+// view for the object palette at the point.
+#include "yol/ext_atom.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_object.h"
+#include "yol/ext_register.h"
+#include "yol/ext_symbol.h"
+#include "yol/jbox_component.h"
+#include "yol/jpatcher.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpatcher_component.h"
+#include "yol/jpatchercontroller.h"
+#include "yol/jui_clock.h"
+
+const juce::Identifier PatcherComponent::PROP_SELECTED_AT_DRAG_START("selectedAtDragStart");
+
+namespace {
+
+void notify_view(t_object *view, const char *what) {
+  if (view) object_notify(view, gensym(what), nullptr);
+}
+
+bool any_modifier(const juce::ModifierKeys &m) {
+  return m.isCommandDown() || m.isShiftDown() || m.isAltDown() || m.isCtrlDown();
+}
+
+}  // namespace
+
+std::optional<juce::Rectangle<int>> PatcherComponent::getMarquee() {
+  if (!rubberBand_) return std::nullopt;
+  return dragRect_;
+}
+
+void PatcherComponent::repaintDragRect() {
+  if (dragRect_.isEmpty()) return;
+  const juce::Rectangle<int> r = getLocalArea(getWorldComponent(), dragRect_.expanded(1));
+  repaint(r);
+  if (juce::Component *content = getPatcherContentComponent())
+    content->repaint(content->getLocalArea(getWorldComponent(), dragRect_.expanded(1)));
+}
+
+void PatcherComponent::mouseDown(const juce::MouseEvent &event) {
+  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
+  jui_callback([&] {
+    takeMouseDown(e);
+    grabKeyboardFocus();
+    dragRect_ = juce::Rectangle<int>(e.x, e.y, 0, 0);
+    if (getLocked()) return;
+    getPatcherViewport().enableDragAutoScroll(true);
+    notify_view(view_, "startdrag");
+    const bool keep = e.mods.isShiftDown() || e.mods.isPopupMenu();
+    if (!keep) {
+      getSelectedBoxes().deselectAll();
+      getSelectedLines().deselectAll();
+    }
+    setSelectionChangedDuringClick(false);
+  });
+}
+
+void PatcherComponent::mouseDrag(const juce::MouseEvent &event) {
+  if (getLocked()) return;
+  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
+  jui_callback([&] {
+    lastMouseX_ = e.x;
+    lastMouseY_ = e.y;
+    const juce::Rectangle<int> r =
+        juce::Rectangle<int>::leftTopRightBottom(std::min(mouseDownX_, e.x), std::min(mouseDownY_, e.y),
+                                                 std::max(mouseDownX_, e.x), std::max(mouseDownY_, e.y));
+    if (!rubberBand_) {
+      rubberBand_ = true;
+      const auto mark = [](SelectedComponentSet &set, juce::Component *c, SelectableComponent *s) {
+        c->getProperties().set(PROP_SELECTED_AT_DRAG_START, s && set.isSelected(s));
+      };
+      for (BoxComponent *b : getBoxComponents()) mark(getSelectedBoxes(), b, b);
+    } else {
+      repaintDragRect();
+    }
+    dragRect_ = r;
+    repaintDragRect();
+    selectWithin(true, e.mods.isAltDown(), &r, e.mods.isShiftDown());
+  });
+}
+
+void PatcherComponent::selectWithin(bool boxes, bool withCords, const juce::Rectangle<int> *rect,
+                                    bool toggle) {
+  if (getLocked()) return;
+  const bool inPresentation = getPresentation();
+  if (boxes) {
+    getSelectedBoxes().deselectAll();
+    const bool bglocked = patcher_ && object_attr_getchar(patcher_, gensym("bglocked")) != 0;
+    const double zoom = getZoomFactor();
+    for (BoxComponent *b : getBoxComponents()) {
+      t_object *box = b->getBox();
+      const bool inBackground = jbox_get_background(box) != 0;
+      if (inBackground && (bglocked || !getBackgroundVisible())) continue;
+      if (!inBackground && !getForegroundVisible()) continue;
+      if (inPresentation && !jbox_get_presentation(box)) continue;
+      bool select = true;
+      if (rect) {
+        const int inset = static_cast<int>(BoxComponent::getMargin() * zoom);
+        const bool hits = b->getBounds().reduced(inset).intersects(*rect);
+        const bool before = b->getProperties()[PROP_SELECTED_AT_DRAG_START];
+        select = toggle ? hits != before : hits;
+      }
+      if (select) getSelectedBoxes().addToSelection(b);
+    }
+  }
+  // Cords are selected by their components, which hit-test their segments; a view without cord
+  // components selects none.
+  if (!inPresentation && (withCords || boxes)) getSelectedLines().deselectAll();
+}
+
+void PatcherComponent::showObjectPalette(const juce::MouseEvent &event) {
+  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
+  double x = 0.0, y = 0.0;
+  worldToCanvas(e.x, e.y, x, y);
+  if (view_ && object_attr_getchar(view_, gensym("gridsnap")))
+    jpatcher_snappointtogrid(reinterpret_cast<t_jpatcher *>(patcher_), &x, &y);
+  t_atom av[2];
+  atom_setfloat(av, x);
+  atom_setfloat(av + 1, y);
+  if (view_) object_method_typed(view_, gensym("objectpalette"), 2, av, nullptr);
+}
+
+void PatcherComponent::mouseUp(const juce::MouseEvent &event) {
+  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
+  jui_callback([&] {
+    getPatcherViewport().enableDragAutoScroll(false);
+    const bool popup = e.mods.isPopupMenu();
+    if (getLocked()) {
+      if (popup && contextual_) {
+        mouseIsDown_ = false;
+        return;
+      }
+      if (popup) contextual_ = true;
+      mouseIsDown_ = false;
+      if (e.mods.isCommandDown() && view_) object_method(view_, gensym("updatecommand"), gensym("edit"));
+      return;
+    }
+    const bool wasRubberBand = rubberBand_;
+    rubberBand_ = false;
+    if (transactionOpen_) {
+      endOpenTransaction();
+    } else if (!wasRubberBand && !any_modifier(e.mods) && e.getNumberOfClicks() >= 2 &&
+               jui_now_ms() - mouseDownTime_ <
+                   static_cast<uint32_t>(juce::MouseEvent::getDoubleClickTimeout())) {
+      showObjectPalette(e);
+    }
+    clearClick();
+    repaintDragRect();
+    dragRect_ = {};
+    notify_view(view_, "enddrag");
+    mouseIsDown_ = false;
+    if (popup && !e.mods.isCommandDown()) contextual_ = !contextual_;
+  });
+}
+
+void PatcherComponent::mouseMove(const juce::MouseEvent &event) {
+  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
+  lastMouseX_ = e.x;
+  lastMouseY_ = e.y;
+  jui_callback([&] { updateMouseNearParameters(HIT_NOTHING, nullptr, 0); });
+}
