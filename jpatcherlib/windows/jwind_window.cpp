@@ -3,56 +3,187 @@
 #include "jwind_internal.h"
 #include "yol/jdesktop.h"
 #include "yol/jpatcherlib_ui.h"
+#include "yol/jtoplevel_window.h"
 
 namespace jwindwin {
 
-YolTopLevelWindow *make(t_jwind *, t_object *) { return nullptr; }
-void destroy(YolTopLevelWindow *) {}
+YolTopLevelWindow *make(t_jwind *x, t_object *owner) {
+  if (!jpatcherlib_ui_hasdisplay()) return nullptr;
+  return new YolTopLevelWindow(x, owner);
+}
+void destroy(YolTopLevelWindow *w) { delete w; }
 
-bool getrect(YolTopLevelWindow *, t_rect *) { return false; }
-void setrect(YolTopLevelWindow *, const t_rect &) {}
-void setsize(YolTopLevelWindow *, double, double) {}
-t_atom_long styleflags(YolTopLevelWindow *) { return 0; }
-void setresizable(YolTopLevelWindow *, bool) {}
-void setplainborder(YolTopLevelWindow *, bool) {}
-void setfloating(YolTopLevelWindow *, bool) {}
-bool getbutton(YolTopLevelWindow *, Button) { return false; }
-void setbutton(YolTopLevelWindow *, Button, bool) {}
-bool isfullscreen(YolTopLevelWindow *) { return false; }
-bool ismaximized(YolTopLevelWindow *) { return false; }
-void setfullscreen(YolTopLevelWindow *, bool) {}
-void setmaximized(YolTopLevelWindow *, bool) {}
-void togglemaximized(YolTopLevelWindow *) {}
-bool isminimized(YolTopLevelWindow *) { return false; }
-void setminimized(YolTopLevelWindow *, bool) {}
-void settopmost(YolTopLevelWindow *, bool) {}
-void setrecreatedisabled(YolTopLevelWindow *, bool) {}
-bool getlimits(YolTopLevelWindow *, t_atom_long[4]) { return false; }
-void setlimits(YolTopLevelWindow *, const t_atom_long[4]) {}
+bool getrect(YolTopLevelWindow *w, t_rect *r) {
+  if (!w || !r) return false;
+  const juce::Rectangle<int> b = w->getBounds();
+  *r = t_rect{static_cast<double>(b.getX()), static_cast<double>(b.getY()), static_cast<double>(b.getWidth()),
+              static_cast<double>(b.getHeight())};
+  return true;
+}
+void setrect(YolTopLevelWindow *w, const t_rect &r) {
+  if (w)
+    w->setBounds(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                 static_cast<int>(r.height));
+}
+void setsize(YolTopLevelWindow *w, double width, double height) {
+  if (w) w->setSize(static_cast<int>(width), static_cast<int>(height));
+}
+t_atom_long styleflags(YolTopLevelWindow *w) { return w ? w->getDesktopWindowStyleFlags() : 0; }
+void setresizable(YolTopLevelWindow *w, bool on) {
+  if (w) w->setHasGrow(on);
+}
+void setplainborder(YolTopLevelWindow *w, bool on) {
+  if (w) w->setPlainBorder(on);
+}
+void setfloating(YolTopLevelWindow *w, bool on) {
+  if (w) w->setFloating(on);
+}
+bool getbutton(YolTopLevelWindow *w, Button b) {
+  if (!w) return false;
+  switch (b) {
+    case kZoom:
+      return w->getHasZoomButton();
+    case kClose:
+      return w->getHasCloseButton();
+    case kMinimize:
+      return w->getHasMinimizeButton();
+  }
+  return false;
+}
+void setbutton(YolTopLevelWindow *w, Button b, bool on) {
+  if (!w) return;
+  switch (b) {
+    case kZoom:
+      w->setHasZoomButton(on);
+      break;
+    case kClose:
+      w->setHasCloseButton(on);
+      break;
+    case kMinimize:
+      w->setHasMinimizeButton(on);
+      break;
+  }
+  w->recreateDesktopWindow();
+}
+bool isfullscreen(YolTopLevelWindow *w) { return w && w->getFullScreenFlag(); }
+void setfullscreen(YolTopLevelWindow *w, bool on) {
+  if (w) w->setFullScreen(on);
+}
+bool ismaximized(YolTopLevelWindow *w) { return w && w->isFullScreen(); }
+void setmaximized(YolTopLevelWindow *w, bool on) {
+  if (w) w->setMaximize(on);
+}
+void togglemaximized(YolTopLevelWindow *w) {
+  if (w) w->zoomWindow();
+}
+bool isminimized(YolTopLevelWindow *w) { return w && w->isMinimised(); }
+void setminimized(YolTopLevelWindow *w, bool on) {
+  if (w) w->setMinimised(on);
+}
+void settopmost(YolTopLevelWindow *w, bool on) {
+  if (w) w->setTopmost(on);
+}
+void setrecreatedisabled(YolTopLevelWindow *w, bool on) {
+  if (w) w->setRecreateDisabled(on);
+}
+bool getlimits(YolTopLevelWindow *w, t_atom_long out[4]) {
+  juce::ComponentBoundsConstrainer *c = w ? w->getConstrainer() : nullptr;
+  if (!c) return false;
+  out[0] = c->getMinimumWidth();
+  out[1] = c->getMinimumHeight();
+  out[2] = c->getMaximumWidth();
+  out[3] = c->getMaximumHeight();
+  return true;
+}
+void setlimits(YolTopLevelWindow *w, const t_atom_long limits[4]) {
+  if (w)
+    w->setResizeLimits(static_cast<int>(limits[0]), static_cast<int>(limits[1]), static_cast<int>(limits[2]),
+                       static_cast<int>(limits[3]));
+}
 
-void makevisible(YolTopLevelWindow *) {}
-void makeinvisible(YolTopLevelWindow *) {}
-bool isvisible(YolTopLevelWindow *) { return false; }
-void updatedirty(YolTopLevelWindow *) {}
-void updatetitle(YolTopLevelWindow *) {}
-void tofront(YolTopLevelWindow *) {}
-void toback(YolTopLevelWindow *) {}
-void tobehind(YolTopLevelWindow *, YolTopLevelWindow *) {}
-void refresh(YolTopLevelWindow *) {}
-void repaint(YolTopLevelWindow *) {}
-void setbringtofrontonclick(YolTopLevelWindow *, bool) {}
-void *syswind(YolTopLevelWindow *) { return nullptr; }
-void screentocanvas(YolTopLevelWindow *, t_atom_long, t_atom_long, double *, double *) {}
-void canvastoscreen(YolTopLevelWindow *, double, double, t_atom_long *, t_atom_long *) {}
-void moveifoffdisplay(YolTopLevelWindow *) {}
-void movetomainscreen(YolTopLevelWindow *) {}
-bool modalblocks(YolTopLevelWindow *) { return false; }
+void makevisible(YolTopLevelWindow *w) {
+  if (w) w->makeVisible();
+}
+void makeinvisible(YolTopLevelWindow *w) {
+  if (w) w->makeInvisible();
+}
+bool isvisible(YolTopLevelWindow *w) { return w && w->isVisible(); }
+void updatedirty(YolTopLevelWindow *w) {
+  if (w) w->updateDirty();
+}
+void updatetitle(YolTopLevelWindow *w) {
+  if (w) w->updateTitle();
+}
+void tofront(YolTopLevelWindow *w) {
+  if (w) w->bringToFront();
+}
+void toback(YolTopLevelWindow *w) {
+  if (w) w->sendToBack();
+}
+void tobehind(YolTopLevelWindow *w, YolTopLevelWindow *other) {
+  if (w && other && w != other) w->sendBehind(*other);
+}
+void refresh(YolTopLevelWindow *w) {
+  if (w) w->sendLookAndFeelChange();
+}
+void repaint(YolTopLevelWindow *w) {
+  if (w) w->repaint();
+}
+void setbringtofrontonclick(YolTopLevelWindow *w, bool on) {
+  if (w) w->setBroughtToFrontOnMouseClick(on);
+}
+void *syswind(YolTopLevelWindow *w) {
+  juce::ComponentPeer *peer = w ? w->getPeer() : nullptr;
+  return peer ? peer->getNativeHandle() : nullptr;
+}
+void screentocanvas(YolTopLevelWindow *w, t_atom_long sx, t_atom_long sy, double *cx, double *cy) {
+  if (!w) return;
+  const juce::Point<int> p =
+      w->getLocalPoint(nullptr, juce::Point<int>(static_cast<int>(sx), static_cast<int>(sy)));
+  if (cx) *cx = p.x;
+  if (cy) *cy = p.y;
+}
+void canvastoscreen(YolTopLevelWindow *w, double cx, double cy, t_atom_long *sx, t_atom_long *sy) {
+  if (!w) return;
+  const juce::Point<int> p =
+      w->localPointToGlobal(juce::Point<int>(static_cast<int>(cx), static_cast<int>(cy)));
+  if (sx) *sx = p.x;
+  if (sy) *sy = p.y;
+}
+void moveifoffdisplay(YolTopLevelWindow *w) {
+  if (w) w->moveIfOffDisplay();
+}
+void movetomainscreen(YolTopLevelWindow *w) {
+  if (!w) return;
+  const juce::Displays &displays = juce::Desktop::getInstance().getDisplays();
+  if (displays.displays.isEmpty()) return;
+  const juce::Rectangle<int> area = displays.displays.getReference(0).userArea;
+  w->setTopLeftPosition(area.getX() + 100, area.getY() + 100);
+}
+bool modalblocks(YolTopLevelWindow *w) {
+  if (!w || !w->isCurrentlyBlockedByAnotherModalComponent()) return false;
+  if (juce::Component *modal = juce::Component::getCurrentlyModalComponent()) modal->inputAttemptWhenModal();
+  return true;
+}
 
 t_atom_long count() { return juce::TopLevelWindow::getNumTopLevelWindows(); }
-t_jwind *at(t_atom_long) { return nullptr; }
-t_jwind *active() { return nullptr; }
-t_jwind *behind(YolTopLevelWindow *) { return nullptr; }
-t_jwind *infront(YolTopLevelWindow *) { return nullptr; }
+t_jwind *at(t_atom_long index) {
+  auto *w =
+      dynamic_cast<YolTopLevelWindow *>(juce::TopLevelWindow::getTopLevelWindow(static_cast<int>(index)));
+  return w ? w->getJWind() : nullptr;
+}
+t_jwind *active() {
+  auto *w = dynamic_cast<YolTopLevelWindow *>(juce::TopLevelWindow::getActiveTopLevelWindow());
+  return w ? w->getJWind() : nullptr;
+}
+t_jwind *behind(YolTopLevelWindow *w) {
+  YolTopLevelWindow *b = w ? w->windowBehind() : nullptr;
+  return b ? b->getJWind() : nullptr;
+}
+t_jwind *infront(YolTopLevelWindow *w) {
+  YolTopLevelWindow *f = w ? w->windowInFront() : nullptr;
+  return f ? f->getJWind() : nullptr;
+}
 
 void closetemporaries() {
   if (jpatcherlib_ui_hasdisplay()) DesktopServices::removeTemporaryWindows();

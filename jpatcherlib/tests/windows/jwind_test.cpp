@@ -9,6 +9,7 @@
 #include "obj/selectorcall.h"
 #include "patcher_fixture.h"
 #include "temp_tree.h"
+#include "test_atoms.h"
 #include "windows/window_owner.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
@@ -22,8 +23,11 @@ namespace {
 
 using jwindtest::owner_free;
 using jwindtest::owner_new;
+using jwindtest::script;
 using jwindtest::sent;
 using jwindtest::t_owner;
+using yoltest::L;
+using yoltest::S;
 using Lines = std::vector<std::string>;
 
 class JWindTest : public patchertest::PatcherFixture {
@@ -42,20 +46,6 @@ class JWindTest : public patchertest::PatcherFixture {
   }
   static t_atom_long call(t_jwind *w, const char *message) {
     return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(w, gensym(message))));
-  }
-  // The window-script message "window" word args... as a patcher sends it.
-  static void script(t_jwind *w, std::vector<t_atom> atoms) {
-    object_method(w, gensym("window"), nullptr, static_cast<t_ptr_int>(atoms.size()), atoms.data());
-  }
-  static t_atom sym(const char *s) {
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
-  }
-  static t_atom num(t_atom_long n) {
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
   }
 
   // A saved document's file in the test folder.
@@ -310,21 +300,21 @@ TEST_F(JWindTest, SaveAndSaveAsInTheirOrder) {
 TEST_F(JWindTest, WindowScriptQueuesAndApplies) {
   t_owner *o = owner();
   t_jwind *w = o->window;
-  std::vector<t_atom> flags{sym("flags")};
-  for (int i = 0; i < 24; ++i) flags.push_back(sym(i == 0 ? "nogrow" : i == 1 ? "nomenu" : "zoom"));
+  std::vector<t_atom> flags{S("flags")};
+  for (int i = 0; i < 24; ++i) flags.push_back(S(i == 0 ? "nogrow" : i == 1 ? "nomenu" : "zoom"));
   script(w, flags);
-  script(w, {sym("zoom")});  // no argument: "restore", but the queue is full
+  script(w, {S("zoom")});  // no argument: "restore", but the queue is full
   ASSERT_EQ(w->pendingcount, JWIND_MAXPENDING);
   EXPECT_EQ(w->pendingflags[0], gensym("nogrow"));
   EXPECT_EQ(w->pendingflags[19], gensym("zoom"));
 
-  script(w, {sym("size"), num(10), num(20), num(110)});  // three values: nothing
+  script(w, {S("size"), L(10), L(20), L(110)});  // three values: nothing
   EXPECT_EQ(w->sizepending, 0);
-  script(w, {sym("size"), num(10), num(20), num(110), num(220)});
+  script(w, {S("size"), L(10), L(20), L(110), L(220)});
   EXPECT_EQ(w->sizepending, 1);
 
   o->hashorizscroll = o->hasvertscroll = 1;
-  script(w, {sym("exec")});
+  script(w, {S("exec")});
   EXPECT_EQ(w->pendingcount, 0);
   EXPECT_EQ(w->sizepending, 0);
   EXPECT_EQ(o->hashorizscroll, 0);
@@ -332,21 +322,21 @@ TEST_F(JWindTest, WindowScriptQueuesAndApplies) {
   EXPECT_EQ(w->hasmenu, 0);
   EXPECT_EQ(std::vector<double>(o->rect, o->rect + 4), (std::vector<double>{10, 20, 100, 200}));
 
-  script(w, {sym("zoom")});
-  script(w, {sym("zoom"), num(1)});
-  script(w, {sym("title")});
-  script(w, {sym("nomenu")});
+  script(w, {S("zoom")});
+  script(w, {S("zoom"), L(1)});
+  script(w, {S("title")});
+  script(w, {S("nomenu")});
   ASSERT_EQ(w->pendingcount, 4);
   EXPECT_EQ(w->pendingflags[0], gensym("restore"));
   EXPECT_EQ(w->pendingflags[1], gensym("maximize"));
   EXPECT_EQ(w->pendingflags[2], gensym("title"));
   EXPECT_EQ(w->pendingflags[3], gensym("nomenu"));
-  script(w, {sym("flags"), sym("float"), num(3), sym("nofloat")});  // stops at the number
+  script(w, {S("flags"), S("float"), L(3), S("nofloat")});  // stops at the number
   EXPECT_EQ(w->pendingcount, 5);
 
   console.clear();
   script(w, {});
-  script(w, {num(3)});
+  script(w, {L(3)});
   EXPECT_EQ(console.texts(), (Lines{"patcher: window: bad arguments", "patcher: window: bad arguments"}));
 }
 
@@ -361,7 +351,7 @@ TEST_F(JWindTest, ConstrainLimits) {
                         {{7}, {7, 2, 32768, 32768}}};
   for (const Case &c : cases) {
     std::vector<t_atom> atoms;
-    for (t_atom_long v : c.args) atoms.push_back(num(v));
+    for (t_atom_long v : c.args) atoms.push_back(L(v));
     t_atom_long out[4];
     jwindtest::constrainlimits(static_cast<t_atom_long>(atoms.size()), atoms.data(), out);
     EXPECT_EQ(std::vector<t_atom_long>(out, out + 4), c.limits);

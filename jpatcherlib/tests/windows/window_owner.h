@@ -39,6 +39,7 @@ struct t_owner {
   t_atom_long refcountoverride, forbidclose, saveto_result;
   t_int16 okclose_answer;
   t_jwind *window;
+  void *component;  // what "getcomponent" gives (a toolkit component), null for none
 };
 
 // What the owners were sent, one line per message ("close", "saveto name flag", ...), in order,
@@ -92,6 +93,10 @@ inline t_atom_long owner_saveto(t_owner *x, const char *name, t_atom_long path, 
   return x->saveto_result;
 }
 inline void owner_scrollto(t_owner *x, void *, void *) { owner_log(x, "scrollto"); }
+inline void *owner_getcomponent(t_owner *x) { return x->component; }
+inline void owner_recreate_invis(t_owner *x) { owner_log(x, "recreate_invis"); }
+inline void owner_recreate_vis(t_owner *x) { owner_log(x, "recreate_vis"); }
+inline void owner_activate(t_owner *x, t_atom_long on) { owner_log(x, "activate " + std::to_string(on)); }
 
 // The owner classes: with the optional "hidewindow" and "okclose", and without them.
 inline t_class *owner_class(bool full) {
@@ -129,6 +134,10 @@ inline t_class *owner_class(bool full) {
   class_addmethod(c, yol_method(owner_getdefext), "getdefext", A_CANT, 0);
   class_addmethod(c, yol_method(owner_saveto), "saveto", A_CANT, 0);
   class_addmethod(c, yol_method(owner_scrollto), "scrollto", A_CANT, 0);
+  class_addmethod(c, yol_method(owner_getcomponent), "getcomponent", A_CANT, 0);
+  class_addmethod(c, yol_method(owner_recreate_invis), "recreate_invis", A_CANT, 0);
+  class_addmethod(c, yol_method(owner_recreate_vis), "recreate_vis", A_CANT, 0);
+  class_addmethod(c, yol_method(owner_activate), "activate", A_CANT, 0);
   if (full) {
     class_addmethod(c, yol_method(owner_hidewindow), "hidewindow", A_CANT, 0);
     class_addmethod(c, yol_method(owner_okclose), "okclose", A_CANT, 0);
@@ -137,10 +146,15 @@ inline t_class *owner_class(bool full) {
   return c;
 }
 
-// A new owner titled so, registered in "nobox", with its window object made on it and put on top
-// of the window list (the highest index).
-inline t_owner *owner_new(const char *title = "Untitled1", bool full = true) {
+// A new owner titled so, registered in "nobox", with its window object made on it at the window
+// rectangle and put on top of the window list (the highest index).
+inline t_owner *owner_new(const char *title = "Untitled1", bool full = true,
+                          t_rect windowrect = {0, 0, 0, 0}) {
   auto *x = static_cast<t_owner *>(object_alloc(owner_class(full)));
+  x->windowrect[0] = windowrect.x;
+  x->windowrect[1] = windowrect.y;
+  x->windowrect[2] = windowrect.width;
+  x->windowrect[3] = windowrect.height;
   object_register(CLASS_NOBOX, symbol_unique(), x);
   x->title = gensym(title);
   x->filename = x->name = x->filepath = x->savefilepath = gensym("");
@@ -149,6 +163,16 @@ inline t_owner *owner_new(const char *title = "Untitled1", bool full = true) {
   x->window = static_cast<t_jwind *>(object_new_typed(CLASS_NOBOX, gensym("jwind"), 1, &a));
   if (x->window) windowlist().push_back(x->window);
   return x;
+}
+
+// The owner of a window object.
+inline t_owner *owner_of(t_object *window) {
+  return reinterpret_cast<t_owner *>(reinterpret_cast<t_jwind *>(window)->owner);
+}
+
+// The window script's message "window" with these atoms, as a patcher sends it.
+inline void script(t_jwind *w, std::vector<t_atom> atoms) {
+  object_method(w, gensym("window"), nullptr, static_cast<t_ptr_int>(atoms.size()), atoms.data());
 }
 
 // Frees the owner (and its window object, when it still has one).
@@ -161,17 +185,18 @@ inline void owner_free(t_owner *x) {
   object_free(x);
 }
 
-// While it lives: the window functions walk the test window list, alerts answer alert_answer (and
-// are recorded), and the save dialog answers with dialog_name in dialog_folder, or cancels while
-// dialog_name is empty.
+// While it lives: the window functions walk the test window list (with testlist; otherwise the
+// toolkit's top-level windows), alerts answer alert_answer (and are recorded), and the save dialog
+// answers with dialog_name in dialog_folder, or cancels while dialog_name is empty.
 class Windows {
  public:
-  Windows() {
+  explicit Windows(bool testlist = true) {
     windowlist().clear();
     sent().clear();
     s_self = this;
-    setwindowlist([]() -> t_atom_long { return static_cast<t_atom_long>(windowlist().size()); },
-                  [](t_atom_long i) { return windowlist()[static_cast<size_t>(i)]; });
+    if (testlist)
+      setwindowlist([]() -> t_atom_long { return static_cast<t_atom_long>(windowlist().size()); },
+                    [](t_atom_long i) { return windowlist()[static_cast<size_t>(i)]; });
     post_setalert(
         [](void *, const t_alert_request *req) -> t_atom_long {
           s_self->alerts.push_back(req->message);
