@@ -6,9 +6,14 @@
 
 #include "yol/ext_attrargs.h"
 #include "yol/ext_keyboard.h"
+#include "yol/ext_preferences.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcher_listeners.h"
 #include "yol/jpatcher_query.h"
+#include "yol/jvalues.h"
 
 namespace {
 
@@ -33,10 +38,14 @@ PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
       view_(view),
       controller_(patcher ? jpatcher_get_controller(patcher) : nullptr) {
   if (!s_minimumviewspan) s_minimumviewspan = gensym("minimumviewspan");
+  definePreferences();
   boundsUpdate_ = qelem_new(this, yol_method(&PatcherComponent::updateBoundsForPatcherComponent));
   getWorldComponent()->setInterceptsMouseClicks(false, true);
   getLayer(foreground)->setInterceptsMouseClicks(false, true);
   getLayer(background)->setInterceptsMouseClicks(false, true);
+  addPatcherComponentListener(new AssistancePatcherComponentListener);
+  addPatcherComponentListener(new SizingPatcherComponentListener(this));
+  addPatcherComponentListener(new SignalProbePatcherComponentListener(this));
   setWantsKeyboardFocus(true);
   setFocusContainerType(FocusContainerType::keyboardFocusContainer);
   makeBoxComponents();
@@ -44,7 +53,50 @@ PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
   updateVisibilityOfContent(false, true);
 }
 
-PatcherComponent::~PatcherComponent() { qelem_free(boundsUpdate_); }
+PatcherComponent::~PatcherComponent() {
+  // A listener may remove itself (and delete itself) when told.
+  const std::vector<PatcherComponentListener *> told(listeners_);
+  for (auto it = told.rbegin(); it != told.rend(); ++it) (*it)->freeingPatcherComponent(this);
+  listeners_.clear();
+  // The cord components are the cords layer's children, deleted with it.
+  cords_.byCord.clear();
+  cords_.components.clear();
+  qelem_free(boundsUpdate_);
+}
+
+void PatcherComponent::addPatcherComponentListener(PatcherComponentListener *listener) {
+  if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void PatcherComponent::removePatcherComponentListener(PatcherComponentListener *listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+// ---- Cord components --------------------------------------------------------------------------------
+
+SelectableComponent *PatcherComponent::PatchlineComponentFromPatchline(t_object *cord) const {
+  const auto it = cords_.byCord.find(cord);
+  return it == cords_.byCord.end() ? nullptr : it->second;
+}
+
+void PatcherComponent::addCordComponent(t_object *cord, SelectableComponent *component) {
+  if (!cord || !component) return;
+  removeCordComponent(cord);
+  cords_.byCord[cord] = component;
+  cords_.components.push_back(component);
+  getLayer(cords)->addAndMakeVisible(component);
+  component->updateComponentBounds();
+}
+
+void PatcherComponent::removeCordComponent(t_object *cord) {
+  SelectableComponent *component = PatchlineComponentFromPatchline(cord);
+  if (!component) return;
+  getSelectedLines().deselect(component);
+  cords_.byCord.erase(cord);
+  std::erase(cords_.components, component);
+  delete component;
+}
 
 void PatcherComponent::updateBoundsForPatcherComponent(PatcherComponent *x) {
   if (x) x->doUpdateBounds();
@@ -143,10 +195,22 @@ void PatcherComponent::ZoomTo(double factor) {
   if (factor > 0.99 && factor < 1.01) factor = 1.0;
   if (std::abs(current - factor) < 0.001) return;
 
-  // The canvas point kept at the centre of the visible area.
+  // The canvas point kept at the centre of the visible area: the centre of the selected boxes'
+  // span, else the point under the centre.
   double kx = 0.0, ky = 0.0;
   const int halfW = vp.getMaximumVisibleWidth() / 2, halfH = vp.getMaximumVisibleHeight() / 2;
-  componentPositionToCanvas(viewed, vp.getViewPositionX() + halfW, vp.getViewPositionY() + halfH, kx, ky);
+  std::vector<t_atom> selected;
+  for (SelectableComponent *item : getSelectedBoxes())
+    if (item && item->getObject()) atom_setobj(&selected.emplace_back(), item->getObject());
+  t_rect span{};
+  if (!selected.empty() && patcher_ &&
+      jpatcher_boxspan(patcher_, view_, static_cast<t_atom_long>(selected.size()), selected.data(), &span) ==
+          YOL_ERR_NONE) {
+    kx = span.x + span.width / 2.0;
+    ky = span.y + span.height / 2.0;
+  } else {
+    componentPositionToCanvas(viewed, vp.getViewPositionX() + halfW, vp.getViewPositionY() + halfH, kx, ky);
+  }
 
   getZoomController().ZoomTo(factor);
   vp.setViewPosition(0, 0);
@@ -243,10 +307,11 @@ void PatcherComponent::lookAndFeelChanged() {
 void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBounds) {
   (void)updateBoxBounds;
   ZoomController &zoom = getZoomController();
-  int durationMs = 0;
-  if (animate && patcher_) {
-    durationMs = static_cast<int>(object_attr_getlong(patcher_, gensym("boxanimatetime")));
+  int durationMs = 0, fadeMs = static_cast<int>(s_boxfadetime);
+  if (animate) {
+    durationMs = patcher_ ? static_cast<int>(object_attr_getlong(patcher_, gensym("boxanimatetime"))) : 0;
     if (ShiftKeyDown()) durationMs *= 7;
+    fadeMs = durationMs;
   }
   getViewport().repaint();
   const bool locked = getLocked(), inPresentation = getPresentation();
@@ -259,6 +324,10 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBou
   getLayer(cords)->setVisible(locked || connectionsVisible_ != 0);
   getLayer(patchingTools)->setVisible(!inPresentation);
   getLayer(presentation)->setVisible(inPresentation);
+  for (SelectableComponent *cord : cords_.components) {
+    t_object *line = cord->getObject();
+    fade(cord, !(inPresentation || (locked && line && jpatchline_get_hidden(line))), fadeMs);
+  }
   patchernotify_bglocked();
 
   keepingVisibleTopLeft([this] {
@@ -268,6 +337,21 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBou
     doUpdateBounds();
   });
   repaint();
+}
+
+void PatcherComponent::fade(juce::Component *component, bool in, int ms) {
+  juce::ComponentAnimator &animator = juce::Desktop::getInstance().getAnimator();
+  if (!in) {
+    if (component->isVisible()) animator.fadeOut(component, ms);  // hidden at once off the screen
+  } else if (!component->isVisible()) {
+    // Off the screen nothing would run the fade: the component appears at once.
+    if (ms > 0 && component->getParentComponent() && component->getParentComponent()->isShowing()) {
+      animator.fadeIn(component, ms);
+    } else {
+      component->setAlpha(1.0f);
+      component->setVisible(true);
+    }
+  }
 }
 
 void PatcherComponent::patchernotify_bglocked() {
@@ -325,4 +409,134 @@ void PatcherComponent::updateWhetherCordsLayerIsBufferedToImage() {
       buffer = !locked || !jpatchline_get_hidden(l);
   }
   getLayer(cords)->setBufferComponentAndChildrenToImage(buffer);
+}
+
+// ---- Images -----------------------------------------------------------------------------------------
+
+std::unique_ptr<juce::Image> PatcherComponent::createPatcherSnapshot(const t_rect *rect) {
+  PatcherContentComponent *content = getPatcherContentComponent();
+  juce::Rectangle<int> area = content->getLocalBounds();
+  if (rect && rect->width > 0.0 && rect->height > 0.0) {
+    int x0, y0, x1, y1;
+    canvasToComponentPosition(content, rect->x, rect->y, x0, y0);
+    canvasToComponentPosition(content, rect->x + rect->width, rect->y + rect->height, x1, y1);
+    area = juce::Rectangle<int>(x0, y0, x1 - x0, y1 - y0).getIntersection(content->getLocalBounds());
+  }
+  PatcherLayerComponent *cordsLayer = getLayer(cords);
+  const bool buffered = cordsLayer->getBufferComponentAndChildrenToImage();
+  forcePaintBackground_ = 1;
+  cordsLayer->setBufferComponentAndChildrenToImage(false);
+  auto image = std::make_unique<juce::Image>(content->createComponentSnapshot(area, true));
+  cordsLayer->setBufferComponentAndChildrenToImage(buffered);
+  forcePaintBackground_ = 0;
+  return image;
+}
+// ---- Preferences ------------------------------------------------------------------------------------
+
+namespace {
+
+t_yol_err get_colour(const juce::Colour &c, t_atom_long *argc, t_atom **argv) {
+  char alloc = 0;
+  if (!argc || !argv || atom_alloc_array(4, argc, argv, &alloc) != YOL_ERR_NONE || *argc < 4)
+    return YOL_ERR_GENERIC;
+  atom_setfloat(*argv, c.getFloatRed());
+  atom_setfloat(*argv + 1, c.getFloatGreen());
+  atom_setfloat(*argv + 2, c.getFloatBlue());
+  atom_setfloat(*argv + 3, c.getFloatAlpha());
+  return YOL_ERR_NONE;
+}
+
+// The colour of the atoms; the conversion's error (the colour unchanged) for fewer than three.
+t_yol_err set_colour(juce::Colour &c, t_atom_long argc, t_atom *argv) {
+  t_jrgba rgba{};
+  const t_yol_err err = atoms_to_jrgba(argc, argv, &rgba);
+  if (err != YOL_ERR_NONE) return err;
+  c = to_colour(rgba);
+  return YOL_ERR_NONE;
+}
+
+t_yol_err get_time(t_atom_long ms, t_atom_long *argc, t_atom **argv) {
+  char alloc = 0;
+  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
+  atom_setlong(*argv, ms);
+  return YOL_ERR_NONE;
+}
+
+t_yol_err set_time(t_atom_long &ms, t_atom_long argc, t_atom *argv) {
+  if (argc < 1 || !argv) return YOL_ERR_GENERIC;
+  ms = atom_getlong(argv);
+  return YOL_ERR_NONE;
+}
+
+}  // namespace
+
+t_yol_err patchercomponent_getboxselectioncolor(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
+  return get_colour(PatcherComponent::s_boxselectioncolor, argc, argv);
+}
+t_yol_err patchercomponent_setboxselectioncolor(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
+  return set_colour(PatcherComponent::s_boxselectioncolor, argc, argv);
+}
+t_yol_err patchercomponent_getassistancebgcolor(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
+  return get_colour(PatcherComponent::s_assistancebgcolor, argc, argv);
+}
+t_yol_err patchercomponent_setassistancebgcolor(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
+  return set_colour(PatcherComponent::s_assistancebgcolor, argc, argv);
+}
+t_yol_err patchercomponent_getassistancetextcolor(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
+  return get_colour(PatcherComponent::s_assistancetextcolor, argc, argv);
+}
+t_yol_err patchercomponent_setassistancetextcolor(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
+  return set_colour(PatcherComponent::s_assistancetextcolor, argc, argv);
+}
+t_yol_err patchercomponent_getboxfadetime(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
+  return get_time(PatcherComponent::s_boxfadetime, argc, argv);
+}
+t_yol_err patchercomponent_setboxfadetime(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
+  return set_time(PatcherComponent::s_boxfadetime, argc, argv);
+}
+t_yol_err patchercomponent_getscrollanimatetime(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
+  return get_time(PatcherComponent::s_scrollanimatetime, argc, argv);
+}
+t_yol_err patchercomponent_setscrollanimatetime(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
+  return set_time(PatcherComponent::s_scrollanimatetime, argc, argv);
+}
+
+void PatcherComponent::definePreferences() {
+  static bool defined = false;
+  if (defined) return;
+  defined = true;
+  s_boxselectioncolor = juce::Colours::grey.withAlpha(0.5f);
+  s_assistancebgcolor = juce::Colours::black.withAlpha(0.55f);
+  s_assistancetextcolor = juce::Colours::white;
+  struct Preference {
+    const char *name, *type, *label, *style, *category;
+    method get, set;
+  };
+  const Preference table[] = {
+      {"box_selectioncolor", "atom", "Box Select-Highlight Color", "rgba", "Patching",
+       yol_method(patchercomponent_getboxselectioncolor), yol_method(patchercomponent_setboxselectioncolor)},
+      {"assistance_bgcolor", "atom", "Assistance Background Color", "rgba", "Assistance",
+       yol_method(patchercomponent_getassistancebgcolor), yol_method(patchercomponent_setassistancebgcolor)},
+      {"assistance_textcolor", "atom", "Assistance Text Color", "rgba", "Assistance",
+       yol_method(patchercomponent_getassistancetextcolor),
+       yol_method(patchercomponent_setassistancetextcolor)},
+      {"patcher_boxfadetime", "long", "Box Fade Time (ms)", nullptr, "Patching",
+       yol_method(patchercomponent_getboxfadetime), yol_method(patchercomponent_setboxfadetime)},
+      {"patcher_scrollanimatetime", "long", "Scroll Animation Time (ms)", nullptr, "Patching",
+       yol_method(patchercomponent_getscrollanimatetime), yol_method(patchercomponent_setscrollanimatetime)},
+  };
+  for (const Preference &p : table)
+    preferences_define(p.name, p.type, p.label, p.style, p.category, 0, p.get, p.set, 0);
+}
+
+void PatcherComponent::freeCachedImages() {
+  t_symbol *useimagebuffer = gensym("useimagebuffer");
+  for (Layer layer : {background, foreground})
+    for (juce::Component *child : getLayer(layer)->getChildren()) {
+      auto *box = dynamic_cast<SelectableComponent *>(child);
+      if (!box || !box->getObject() || !object_attr_getlong(box->getObject(), useimagebuffer)) continue;
+      box->setBufferedToImage(false);
+      box->setBufferedToImage(true);
+    }
+  getLayer(cords)->invalidateBufferedImage();
 }

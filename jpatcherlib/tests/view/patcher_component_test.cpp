@@ -7,7 +7,10 @@
 #include "patcherview_standin.h"
 #include "view/patcher_standin.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_qelem.h"
+#include "yol/ext_sysmem.h"
+#include "yol/ext_yolapp.h"
 #include "yol/jpatcher_component.h"
 
 namespace {
@@ -18,6 +21,7 @@ class Component : public apitest::ApiFixture {
  protected:
   static void SetUpTestSuite() {
     ApiFixture::SetUpTestSuite();
+    yolapp_receiver_init();  // the preferences live on the application's receiver
     gui_ = new juce::ScopedJuceInitialiser_GUI;
   }
   static void TearDownTestSuite() { delete gui_; }
@@ -251,6 +255,212 @@ TEST_F(Component, LockAndPresentationChooseTheLayersShown) {
   object_attr_setchar(patcher, gensym("bglocked"), 0);
   c.getLayer(PatcherComponent::background)->getInterceptsMouseClicks(self, children);
   EXPECT_TRUE(children);
+}
+
+// The five preferences, defined at the first construction with their labels and categories.
+TEST_F(Component, ThePreferencesAreDefinedAndReadBackIn8BitSteps) {
+  make();
+  struct Pref {
+    const char *name, *label, *category, *style;
+  };
+  const Pref prefs[] = {
+      {"box_selectioncolor", "Box Select-Highlight Color", "Patching", "rgba"},
+      {"assistance_bgcolor", "Assistance Background Color", "Assistance", "rgba"},
+      {"assistance_textcolor", "Assistance Text Color", "Assistance", "rgba"},
+      {"patcher_boxfadetime", "Box Fade Time (ms)", "Patching", ""},
+      {"patcher_scrollanimatetime", "Scroll Animation Time (ms)", "Patching", ""},
+  };
+  t_object *yol = gensym("yol")->s_thing;
+  ASSERT_NE(yol, nullptr);
+  auto own = [&](const char *name, const char *ownname) -> std::string {
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_attr_getvalueof(yol, gensym(name), gensym(ownname), &ac, &av) != 0 || ac < 1) return "";
+    std::string text = atom_gettype(av) == A_SYM ? atom_getsym(av)->s_name : "?";
+    sysmem_freeptr(av);
+    return text;
+  };
+  for (const Pref &p : prefs) {
+    EXPECT_NE(own(p.name, "label").find(p.label), std::string::npos) << p.name;
+    EXPECT_EQ(own(p.name, "category"), p.category) << p.name;
+    EXPECT_EQ(own(p.name, "style"), p.style) << p.name;
+  }
+  auto colour = [](const char *name) {
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    std::vector<double> v;
+    if (preferences_getatoms(name, &ac, &av) == 0)
+      for (t_atom_long i = 0; i < ac; ++i) v.push_back(atom_getfloat(av + i));
+    if (av) sysmem_freeptr(av);
+    return v;
+  };
+  // Each channel is a step of 1/255.
+  auto steps = [&](const char *name) {
+    std::vector<int> v;
+    for (double c : colour(name)) {
+      EXPECT_NEAR(c * 255.0, std::round(c * 255.0), 1e-4) << name;
+      v.push_back(static_cast<int>(std::lround(c * 255.0)));
+    }
+    return v;
+  };
+  EXPECT_EQ(steps("box_selectioncolor"), (std::vector<int>{128, 128, 128, 128}));
+  EXPECT_EQ(steps("assistance_bgcolor"), (std::vector<int>{0, 0, 0, 140}));
+  EXPECT_EQ(steps("assistance_textcolor"), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(preferences_getlong("patcher_boxfadetime"), 200);
+  EXPECT_EQ(preferences_getlong("patcher_scrollanimatetime"), 200);
+
+  // Set, the colour is kept in 8 bits a channel; fewer than three atoms leave it as it was.
+  t_atom four[4] = {yoltest::F(0.2), yoltest::F(0.4), yoltest::F(0.601), yoltest::F(0.8)};
+  ASSERT_EQ(preferences_setatoms("box_selectioncolor", 4, four), 0);
+  EXPECT_EQ(steps("box_selectioncolor"), (std::vector<int>{51, 102, 153, 204}));
+  EXPECT_EQ(view->component->getBoxSelectionColour(),
+            juce::Colour(juce::uint8{51}, juce::uint8{102}, juce::uint8{153}, juce::uint8{204}));
+  t_atom two[2] = {yoltest::F(1), yoltest::F(0)};
+  EXPECT_NE(preferences_setatoms("box_selectioncolor", 2, two), 0);
+  EXPECT_EQ(steps("box_selectioncolor"), (std::vector<int>{51, 102, 153, 204}));
+  ASSERT_EQ(preferences_setlong("patcher_boxfadetime", 350), 0);
+  EXPECT_EQ(PatcherComponent::s_boxfadetime, 350);
+  EXPECT_EQ(preferences_getlong("patcher_boxfadetime"), 350);
+  preferences_setlong("patcher_boxfadetime", 200);
+  PatcherComponent::s_boxselectioncolor = juce::Colours::grey.withAlpha(0.5f);
+}
+
+// A listener added twice is held once; at the end every listener is told, the last added first,
+// and one removed is not.
+TEST_F(Component, ListenersHearTheEndLastAddedFirst) {
+  std::vector<std::string> heard;
+  struct Recorder : PatcherComponentListener {
+    Recorder(std::vector<std::string> &h, const char *n) : heard(h), name(n) {}
+    void freeingPatcherComponent(PatcherComponentBase *) override { heard.push_back(name); }
+    std::vector<std::string> &heard;
+    const char *name;
+  };
+  Recorder a(heard, "a"), b(heard, "b"), gone(heard, "gone");
+  PatcherComponent &c = make();
+  const size_t builtIn = c.getPatcherComponentListeners().size();
+  EXPECT_EQ(builtIn, 3u);  // assistance, sizing, signal probe
+  c.addPatcherComponentListener(&a);
+  c.addPatcherComponentListener(&gone);
+  c.addPatcherComponentListener(&b);
+  c.addPatcherComponentListener(&a);
+  c.removePatcherComponentListener(&gone);
+  EXPECT_EQ(c.getPatcherComponentListeners().size(), builtIn + 2);
+  object_free(view);  // the view deletes its component; the built-in listeners delete themselves
+  view = nullptr;
+  EXPECT_EQ(heard, (std::vector<std::string>{"b", "a"}));
+}
+
+// A stand-in box or cord component: a selectable component of that type over its object, with a
+// fixed canvas rectangle.
+class Selectable : public SelectableComponent {
+ public:
+  Selectable(ZoomController *zoom, t_object *object, const char *type, bool *deleted = nullptr)
+      : SelectableComponent(zoom), object_(object), type_(type), deleted_(deleted) {}
+  ~Selectable() override {
+    if (deleted_) *deleted_ = true;
+  }
+  t_object *getObject() override { return object_; }
+  t_symbol *getType() override { return gensym(type_); }
+  void getBoundsCanvasRelative(double &x, double &y, double &w, double &h) override {
+    x = 10;
+    y = 20;
+    w = 30;
+    h = 40;
+  }
+
+ private:
+  t_object *object_;
+  const char *type_;
+  bool *deleted_;
+};
+
+// The cord table; which cords each mode shows; and the rule that buffers the cords layer: not in
+// presentation, and a cord shown (in a locked view one that is not hidden).
+TEST_F(Component, CordComponentsAndTheBufferedCordsLayer) {
+  t_object *b1 = box(10, 10);
+  t_object *b2 = box(10, 80);
+  PatcherComponent &c = make();
+  PatcherLayerComponent *layer = c.getLayer(PatcherComponent::cords);
+  c.updateWhetherCordsLayerIsBufferedToImage();
+  EXPECT_FALSE(layer->getBufferComponentAndChildrenToImage());  // no cord
+
+  connect(b1, 0, b2, 0);
+  t_object *cord = jpatcher_get_firstline(patcher);
+  ASSERT_NE(cord, nullptr);
+  bool deleted = false;
+  auto *comp = new Selectable(&c.getZoomController(), cord, "patchline", &deleted);
+  c.addCordComponent(cord, comp);
+  EXPECT_EQ(c.PatchlineComponentFromPatchline(cord), comp);
+  EXPECT_EQ(comp->getParentComponent(), layer);
+  EXPECT_EQ(comp->getBounds(), juce::Rectangle<int>(32778, 32788, 30, 40));
+
+  struct Case {
+    bool locked, presentation, hidden, buffered;
+  };
+  for (const Case &k :
+       {Case{false, false, false, true}, Case{false, false, true, true}, Case{true, false, false, true},
+        Case{true, false, true, false}, Case{false, true, false, false}}) {
+    jpatchline_set_hidden(cord, k.hidden ? 1 : 0);
+    view->setLocked(k.locked);
+    view->setPresentation(k.presentation);
+    c.updateVisibilityOfContent(false, false);
+    EXPECT_EQ(layer->getBufferComponentAndChildrenToImage(), k.buffered)
+        << k.locked << k.presentation << k.hidden;
+    // A hidden cord fades out when locked, every cord in presentation.
+    EXPECT_EQ(comp->isVisible(), !(k.presentation || (k.locked && k.hidden))) << k.locked << k.presentation;
+  }
+  view->setPresentation(false);
+  view->setLocked(false);
+
+  c.getSelectedLines().addToSelection(comp);
+  c.removeCordComponent(cord);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(c.getSelectedLines().getNumSelected(), 0);
+  EXPECT_EQ(c.PatchlineComponentFromPatchline(cord), nullptr);
+  EXPECT_TRUE(c.getCordComponents().empty());
+}
+
+// A snapshot always paints the background; a rectangle without width takes the whole content.
+TEST_F(Component, SnapshotsOfTheWholeContentOrOfACanvasRectangle) {
+  box(600, 400);
+  PatcherComponent &c = make(300, 200);
+  PatcherContentComponent *content = c.getPatcherContentComponent();
+  const t_rect none{50, 50, 0, 80};
+  std::unique_ptr<juce::Image> whole = c.createPatcherSnapshot(&none);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->getBounds(), content->getLocalBounds());
+  EXPECT_EQ(c.createPatcherSnapshot(nullptr)->getBounds(), content->getLocalBounds());
+  viewtest::save(*whole, "component_snapshot");
+  const juce::Colour bg = c.getEditingBackgroundColour().value_or(juce::Colours::white);
+  EXPECT_TRUE(near(whole->getPixelAt(620, 10), bg));
+  EXPECT_FALSE(c.getForcePaintBackground());
+
+  const t_rect part{100, 20, 120, 60};
+  EXPECT_EQ(c.createPatcherSnapshot(&part)->getBounds(), juce::Rectangle<int>(0, 0, 120, 60));
+  c.ZoomTo(2.0);
+  EXPECT_EQ(c.createPatcherSnapshot(&part)->getBounds(), juce::Rectangle<int>(0, 0, 240, 120));
+  // Clipped to the content.
+  const t_rect beyond{600, 400, 5000, 5000};
+  EXPECT_EQ(c.createPatcherSnapshot(&beyond)->getWidth(), 2 * 40);
+}
+
+// With boxes selected a zoom keeps the centre of their span at the centre of the visible area.
+TEST_F(Component, ZoomKeepsTheSelectedBoxesCentred) {
+  t_object *boxes[3] = {box(400, 300), box(500, 350), box(450, 420)};  // span 400..540 x 300..440
+  box(1400, 1000);
+  box(0, 0);
+  PatcherComponent &c = make(300, 200);
+  std::vector<std::unique_ptr<Selectable>> items;
+  for (t_object *b : boxes) {
+    items.push_back(std::make_unique<Selectable>(&c.getZoomController(), b, "box"));
+    c.getSelectedBoxes().addToSelection(items.back().get());
+  }
+  for (double zoom : {2.0, 0.75, 1.5}) {
+    c.ZoomTo(zoom);
+    EXPECT_NEAR(centre().x, 470.0, 1.0 / zoom) << zoom;
+    EXPECT_NEAR(centre().y, 370.0, 1.0 / zoom) << zoom;
+  }
+  c.getSelectedBoxes().deselectAll();
 }
 
 }  // namespace

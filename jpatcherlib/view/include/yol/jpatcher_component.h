@@ -9,6 +9,7 @@
 #ifndef YOL_JPATCHER_COMPONENT_H
 #define YOL_JPATCHER_COMPONENT_H
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,40 @@ class PatcherComponent : public PatcherComponentBase {
   bool getConnectionsVisible() const { return connectionsVisible_ != 0; }
   // The patcher's background colour when locked, its editing background colour when not.
   juce::Colour getCurrentBackgroundColour();
+
+  // ---- Preferences, one set for the program ("box_selectioncolor", "assistance_bgcolor",
+  // "assistance_textcolor", "patcher_boxfadetime", "patcher_scrollanimatetime"), defined at the
+  // first construction. Colours keep 8 bits a channel.
+  static inline juce::Colour s_boxselectioncolor = juce::Colours::grey.withAlpha(0.5f);
+  static inline juce::Colour s_assistancebgcolor = juce::Colours::black.withAlpha(0.55f);
+  static inline juce::Colour s_assistancetextcolor = juce::Colours::white;
+  static inline t_atom_long s_boxfadetime = 200;  // milliseconds (s_scrollanimatetime: Scrolling)
+  juce::Colour getBoxSelectionColour() const { return s_boxselectioncolor; }
+
+  // ---- Listeners: each hears the mouse over boxes, cords, inlets and outlets, and is told when the
+  // component goes (last added first).
+  void addPatcherComponentListener(PatcherComponentListener *listener);
+  void removePatcherComponentListener(PatcherComponentListener *listener);
+  const std::vector<PatcherComponentListener *> &getPatcherComponentListeners() const { return listeners_; }
+
+  // ---- Cord components: one per cord of the view, children of the cords layer, made and deleted
+  // by the cord notifications.
+  SelectableComponent *PatchlineComponentFromPatchline(t_object *cord) const;
+  const std::vector<SelectableComponent *> &getCordComponents() const { return cords_.components; }
+  // Takes the cord's component into the table and the cords layer (replacing and deleting one the
+  // cord had).
+  void addCordComponent(t_object *cord, SelectableComponent *component);
+  // Deselects and deletes the cord's component; nothing for a cord without one.
+  void removeCordComponent(t_object *cord);
+
+  // ---- Images
+  // The content painted (its background always) into a new image: the component rectangle between
+  // the canvas corners of a rectangle with positive width and height, clipped to the content, else
+  // the whole content.
+  std::unique_ptr<juce::Image> createPatcherSnapshot(const t_rect *rect);
+  // While the view is invisible: the cached images of boxes that buffer to an image, and the cords
+  // layer's image, are dropped.
+  void freeCachedImages();
 
   // ---- Coordinates
   void worldToCanvas(int x, int y, double &cx, double &cy) const;
@@ -257,10 +292,21 @@ class PatcherComponent : public PatcherComponentBase {
   template <class F>
   void keepingVisibleTopLeft(F &&body);
 
+  // Fades the component in (when not visible) or out (when visible) through the toolkit's animator.
+  static void fade(juce::Component *component, bool in, int ms);
+  // Sets the colours to their defaults and defines the preferences, once for the program.
+  static void definePreferences();
+
   t_object *patcher_;
   t_object *view_;
   t_object *controller_;
   int connectionsVisible_ = 1;
+  std::vector<PatcherComponentListener *> listeners_;
+  struct CordTable {
+    std::unordered_map<t_object *, SelectableComponent *> byCord;
+    std::vector<SelectableComponent *> components;
+  };
+  CordTable cords_;
   t_qelem *boundsUpdate_ = nullptr;
   bool boundsUpdateSuppressed_ = false;
   int forcePaintBackground_ = 0;
@@ -328,5 +374,24 @@ class PatcherComponent : public PatcherComponentBase {
 // other axis about the start's centre, corner handles keep the opposite corner.
 void constrainAspectRatio(SizingMode mode, double &left, double &top, double &right, double &bottom,
                           const t_rect &start);
+
+// The preferences' accessors, in the attribute form (object, attribute, count, atoms): a getter
+// makes the atoms (four floats for a colour, one long for a time), a colour setter answers the
+// conversion's error and keeps the colour for fewer than three atoms.
+t_yol_err patchercomponent_getboxselectioncolor(t_object *x, t_object *attr, t_atom_long *argc,
+                                                t_atom **argv);
+t_yol_err patchercomponent_setboxselectioncolor(t_object *x, t_object *attr, t_atom_long argc, t_atom *argv);
+t_yol_err patchercomponent_getassistancebgcolor(t_object *x, t_object *attr, t_atom_long *argc,
+                                                t_atom **argv);
+t_yol_err patchercomponent_setassistancebgcolor(t_object *x, t_object *attr, t_atom_long argc, t_atom *argv);
+t_yol_err patchercomponent_getassistancetextcolor(t_object *x, t_object *attr, t_atom_long *argc,
+                                                  t_atom **argv);
+t_yol_err patchercomponent_setassistancetextcolor(t_object *x, t_object *attr, t_atom_long argc,
+                                                  t_atom *argv);
+t_yol_err patchercomponent_getboxfadetime(t_object *x, t_object *attr, t_atom_long *argc, t_atom **argv);
+t_yol_err patchercomponent_setboxfadetime(t_object *x, t_object *attr, t_atom_long argc, t_atom *argv);
+t_yol_err patchercomponent_getscrollanimatetime(t_object *x, t_object *attr, t_atom_long *argc,
+                                                t_atom **argv);
+t_yol_err patchercomponent_setscrollanimatetime(t_object *x, t_object *attr, t_atom_long argc, t_atom *argv);
 
 #endif
