@@ -350,7 +350,9 @@ t_yol_err jpatcher_boxspan(t_object *patcher, t_object *view, t_atom_long count,
   if (!patcher || !rect) return -1;
   *rect = t_rect{0, 0, 0, 0};
   std::vector<t_atom> given;
-  if (count <= 0 || !atoms) {
+  // Boxes taken from the patcher's own list are its boxes: only a given list is checked.
+  const bool all = count <= 0 || !atoms;
+  if (all) {
     for (t_object *b : boxes_of(P(patcher))) {
       t_atom a;
       atom_setobj(&a, b);
@@ -365,7 +367,7 @@ t_yol_err jpatcher_boxspan(t_object *patcher, t_object *view, t_atom_long count,
   std::vector<t_atom> counted;
   for (const t_atom &a : given) {
     t_object *b = jpatcher_resolveboxref(patcher, &a);
-    if (!b || linklist_objptr2index(P(patcher)->p_boxes, b) < 0) continue;
+    if (!b || (!all && linklist_objptr2index(P(patcher)->p_boxes, b) < 0)) continue;
     if (view && jbox_hiddenforview(B(b), reinterpret_cast<struct _patcherview *>(view))) continue;
     t_rect r;
     if (jbox_get_rect_for_sym(b, kind, &r) != 0) continue;

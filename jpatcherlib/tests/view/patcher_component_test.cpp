@@ -463,4 +463,43 @@ TEST_F(Component, ZoomKeepsTheSelectedBoxesCentred) {
   c.getSelectedBoxes().deselectAll();
 }
 
+// A cached image that notes when it is dropped.
+struct MarkedCache : juce::CachedComponentImage {
+  explicit MarkedCache(bool *dropped) : dropped_(dropped) {}
+  ~MarkedCache() override { *dropped_ = true; }
+  void paint(juce::Graphics &) override {}
+  bool invalidateAll() override { return true; }
+  bool invalidate(const juce::Rectangle<int> &) override { return true; }
+  void releaseResources() override {}
+  bool *dropped_;
+};
+
+// Dropping the cached images (the view became invisible): boxes that buffer to an image get a fresh
+// buffer, others keep theirs; the cords layer's image goes.
+TEST_F(Component, FreeingCachedImagesRenewsTheBuffersOfBoxesThatUseThem) {
+  t_object *buffered = box(10, 10), *plain = box(10, 60);
+  connect(buffered, 0, plain, 0);
+  object_attr_setchar(plain, gensym("useimagebuffer"), 0);
+  PatcherComponent &c = make(300, 200);
+  PatcherLayerComponent *fg = c.getLayer(PatcherComponent::foreground);
+  Selectable a(&c.getZoomController(), buffered, "box"), b(&c.getZoomController(), plain, "box");
+  bool dropped[2] = {false, false};
+  a.setCachedComponentImage(new MarkedCache(&dropped[0]));
+  b.setCachedComponentImage(new MarkedCache(&dropped[1]));
+  for (Selectable *s : {&a, &b}) {
+    fg->addAndMakeVisible(s);
+    s->updateComponentBounds();
+  }
+  c.updateWhetherCordsLayerIsBufferedToImage();
+  render();
+  ASSERT_NE(c.getLayer(PatcherComponent::cords)->getBufferedImage(), nullptr);
+  c.freeCachedImages();
+  EXPECT_TRUE(dropped[0]);
+  EXPECT_NE(a.getCachedComponentImage(), nullptr);  // buffered again
+  EXPECT_FALSE(dropped[1]);
+  EXPECT_EQ(c.getLayer(PatcherComponent::cords)->getBufferedImage(), nullptr);
+  fg->removeChildComponent(&a);
+  fg->removeChildComponent(&b);
+}
+
 }  // namespace
