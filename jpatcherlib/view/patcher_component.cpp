@@ -4,12 +4,11 @@
 
 #include <algorithm>
 
+#include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_keyboard.h"
 #include "yol/ext_preferences.h"
-#include "yol/ext_atom.h"
 #include "yol/ext_symbol.h"
-#include "yol/ext_sysmem.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_listeners.h"
 #include "yol/jpatcher_query.h"
@@ -431,6 +430,7 @@ std::unique_ptr<juce::Image> PatcherComponent::createPatcherSnapshot(const t_rec
   forcePaintBackground_ = 0;
   return image;
 }
+
 // ---- Preferences ------------------------------------------------------------------------------------
 
 namespace {
