@@ -314,7 +314,7 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBou
   }
   getViewport().repaint();
   const bool locked = getLocked(), inPresentation = getPresentation();
-  grabKeyboardFocus();
+  if (isShowing()) grabKeyboardFocus();
   updateSelectionForView(getSelectedBoxes());
   updateSelectionForView(getSelectedLines());
   if (animate) zoom.setAnimationDuration(durationMs);
@@ -535,7 +535,7 @@ void PatcherComponent::freeCachedImages() {
     for (juce::Component *child : getLayer(layer)->getChildren()) {
       auto *box = dynamic_cast<SelectableComponent *>(child);
       if (!box || !box->getObject() || !object_attr_getlong(box->getObject(), useimagebuffer)) continue;
-      box->setBufferedToImage(false);
+      box->setCachedComponentImage(nullptr);  // whatever image it had
       box->setBufferedToImage(true);
     }
   getLayer(cords)->invalidateBufferedImage();

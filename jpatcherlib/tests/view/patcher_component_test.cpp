@@ -482,8 +482,8 @@ TEST_F(Component, FreeingCachedImagesRenewsTheBuffersOfBoxesThatUseThem) {
   object_attr_setchar(plain, gensym("useimagebuffer"), 0);
   PatcherComponent &c = make(300, 200);
   PatcherLayerComponent *fg = c.getLayer(PatcherComponent::foreground);
+  bool dropped[2] = {false, false};  // outlives the components
   Selectable a(&c.getZoomController(), buffered, "box"), b(&c.getZoomController(), plain, "box");
-  bool dropped[2] = {false, false};
   a.setCachedComponentImage(new MarkedCache(&dropped[0]));
   b.setCachedComponentImage(new MarkedCache(&dropped[1]));
   for (Selectable *s : {&a, &b}) {
