@@ -9,6 +9,7 @@
 #include "yol/ext_keyboard.h"
 #include "yol/ext_preferences.h"
 #include "yol/ext_symbol.h"
+#include "yol/jbox_component.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_listeners.h"
 #include "yol/jpatcher_query.h"
@@ -304,7 +305,6 @@ void PatcherComponent::lookAndFeelChanged() {
 // ---- Visibility -------------------------------------------------------------------------------------
 
 void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBounds) {
-  (void)updateBoxBounds;
   ZoomController &zoom = getZoomController();
   int durationMs = 0, fadeMs = static_cast<int>(s_boxfadetime);
   if (animate) {
@@ -318,6 +318,17 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBou
   updateSelectionForView(getSelectedBoxes());
   updateSelectionForView(getSelectedLines());
   if (animate) zoom.setAnimationDuration(durationMs);
+  for (BoxComponent *c : getBoxComponents()) {
+    t_object *box = c->getBox();
+    const bool out = (locked && jbox_get_hidden(box)) || (inPresentation && !jbox_get_presentation(box));
+    c->notify_locked(locked);
+    // The bounds first: the toolkit's glide shows the component it moves.
+    if (updateBoxBounds) c->updateComponentBounds();
+    fade(c, !out, fadeMs);
+    if (!out) c->repaint();
+    const bool clicks = !(locked && jbox_get_ignoreclick(box));
+    c->setInterceptsMouseClicks(clicks, clicks);
+  }
   if (animate) zoom.setAnimationDuration(0);
 
   getLayer(cords)->setVisible(locked || connectionsVisible_ != 0);
@@ -531,12 +542,10 @@ void PatcherComponent::definePreferences() {
 
 void PatcherComponent::freeCachedImages() {
   t_symbol *useimagebuffer = gensym("useimagebuffer");
-  for (Layer layer : {background, foreground})
-    for (juce::Component *child : getLayer(layer)->getChildren()) {
-      auto *box = dynamic_cast<SelectableComponent *>(child);
-      if (!box || !box->getObject() || !object_attr_getlong(box->getObject(), useimagebuffer)) continue;
-      box->setCachedComponentImage(nullptr);  // whatever image it had
-      box->setBufferedToImage(true);
-    }
+  for (BoxComponent *c : getBoxComponents()) {
+    if (!object_attr_getlong(c->getBox(), useimagebuffer)) continue;
+    c->setCachedComponentImage(nullptr);  // whatever image it had
+    c->setBufferedToImage(true);
+  }
   getLayer(cords)->invalidateBufferedImage();
 }

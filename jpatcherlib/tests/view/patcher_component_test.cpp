@@ -2,6 +2,7 @@
 // scrollable area it keeps for boxes, the view's minimum span and what is visible, painted into
 // images and probed where canvas points land.
 #include <cmath>
+#include <set>
 
 #include "api/api_fixture.h"
 #include "patcherview_standin.h"
@@ -11,6 +12,9 @@
 #include "yol/ext_qelem.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jbox.h"
+#include "yol/jbox_component.h"
+#include "yol/jbox_layers.h"
 #include "yol/jpatcher_component.h"
 
 namespace {
@@ -481,25 +485,132 @@ TEST_F(Component, FreeingCachedImagesRenewsTheBuffersOfBoxesThatUseThem) {
   connect(buffered, 0, plain, 0);
   object_attr_setchar(plain, gensym("useimagebuffer"), 0);
   PatcherComponent &c = make(300, 200);
-  PatcherLayerComponent *fg = c.getLayer(PatcherComponent::foreground);
-  bool dropped[2] = {false, false};  // outlives the components
-  Selectable a(&c.getZoomController(), buffered, "box"), b(&c.getZoomController(), plain, "box");
-  a.setCachedComponentImage(new MarkedCache(&dropped[0]));
-  b.setCachedComponentImage(new MarkedCache(&dropped[1]));
-  for (Selectable *s : {&a, &b}) {
-    fg->addAndMakeVisible(s);
-    s->updateComponentBounds();
-  }
+  static bool dropped[2];  // outlives the view's components
+  dropped[0] = dropped[1] = false;
+  BoxComponent *a = c.boxComponentFromBox(buffered), *b = c.boxComponentFromBox(plain);
+  a->setCachedComponentImage(new MarkedCache(&dropped[0]));
+  b->setCachedComponentImage(new MarkedCache(&dropped[1]));
   c.updateWhetherCordsLayerIsBufferedToImage();
   render();
   ASSERT_NE(c.getLayer(PatcherComponent::cords)->getBufferedImage(), nullptr);
   c.freeCachedImages();
   EXPECT_TRUE(dropped[0]);
-  EXPECT_NE(a.getCachedComponentImage(), nullptr);  // buffered again
+  EXPECT_NE(a->getCachedComponentImage(), nullptr);  // buffered again
   EXPECT_FALSE(dropped[1]);
   EXPECT_EQ(c.getLayer(PatcherComponent::cords)->getBufferedImage(), nullptr);
-  fg->removeChildComponent(&a);
-  fg->removeChildComponent(&b);
+  b->setCachedComponentImage(nullptr);
+}
+
+// Locking fades out the hidden boxes, presentation the boxes not in it; unlocking brings them back.
+// Boxes that ignore clicks take none in a locked view.
+TEST_F(Component, EachModeShowsItsBoxes) {
+  t_object *hidden = box(10, 10), *shown = box(10, 60), *present = box(10, 110);
+  jbox_set_hidden(hidden, 1);
+  jbox_setpresentation(reinterpret_cast<t_jbox *>(present), 1);
+  jbox_set_ignoreclick(shown, 1);
+  PatcherComponent &c = make(300, 200);
+  auto visible = [&] {
+    std::vector<bool> v;
+    for (t_object *b : {hidden, shown, present}) v.push_back(c.boxComponentFromBox(b)->isVisible());
+    return v;
+  };
+  auto clicks = [&](t_object *b) {
+    bool self = false, children = false;
+    c.boxComponentFromBox(b)->getInterceptsMouseClicks(self, children);
+    return self;
+  };
+  using V = std::vector<bool>;
+  EXPECT_EQ(visible(), (V{true, true, true}));
+  EXPECT_TRUE(clicks(shown));
+  view->setLocked(true);
+  EXPECT_EQ(visible(), (V{false, true, true}));
+  EXPECT_FALSE(clicks(shown));
+  EXPECT_TRUE(clicks(present));
+  const juce::Image image = render();
+  viewtest::save(image, "component_locked_hidden");
+  const juce::Colour bg = c.getBackgroundColour().value_or(juce::Colours::white);
+  const juce::Point<int> hiddenBorder = at(10, 20), shownBorder = at(10, 70);  // left edges
+  EXPECT_TRUE(near(image.getPixelAt(hiddenBorder.x, hiddenBorder.y), bg));
+  EXPECT_FALSE(near(image.getPixelAt(shownBorder.x, shownBorder.y), bg));
+  view->setLocked(false);
+  EXPECT_EQ(visible(), (V{true, true, true}));
+  EXPECT_EQ(c.boxComponentFromBox(hidden)->getAlpha(), 1.0f);
+  view->setPresentation(true);
+  EXPECT_EQ(visible(), (V{false, false, true}));
+  view->setPresentation(false);
+  EXPECT_EQ(visible(), (V{true, true, true}));
+}
+
+// Hiding the foreground layer deselects the selected foreground boxes and keeps the background
+// ones; hiding the background layer deselects those.
+TEST_F(Component, HidingALayerDeselectsItsBoxes) {
+  t_object *front = box(10, 10), *back = box(10, 60);
+  jbox_set_background(back, 1);
+  PatcherComponent &c = make(300, 200);
+  BoxComponent *f = c.boxComponentFromBox(front), *b = c.boxComponentFromBox(back);
+  ASSERT_EQ(b->getParentComponent(), c.getLayer(PatcherComponent::background));
+  c.getSelectedBoxes().addToSelection(f);
+  c.getSelectedBoxes().addToSelection(b);
+  c.setForegroundVisible(false);
+  EXPECT_FALSE(c.getForegroundVisible());
+  EXPECT_FALSE(c.getSelectedBoxes().isSelected(f));
+  EXPECT_TRUE(c.getSelectedBoxes().isSelected(b));
+  c.setBackgroundVisible(false);
+  EXPECT_EQ(c.getSelectedBoxes().getNumSelected(), 0);
+  c.setForegroundVisible(true);
+  c.setBackgroundVisible(true);
+  EXPECT_TRUE(c.getForegroundVisible() && c.getBackgroundVisible());
+}
+
+// A zoom has every layer of every box drawn again once; later paints only copy them.
+TEST_F(Component, AZoomInvalidatesEveryBoxLayerOnce) {
+  t_object *boxes[2] = {box(10, 10), box(80, 40)};
+  PatcherComponent &c = make(300, 200);
+  render();
+  std::vector<t_boxlayer *> layers;
+  for (t_object *b : boxes)
+    for (const char *name : {"#bglayer", "#framelayer"})
+      if (t_boxlayer *l = patchercomponent_getboxlayer(&c, b, gensym(name)); l && l->surface)
+        layers.push_back(l);
+  ASSERT_GE(layers.size(), 2u);
+  for (t_boxlayer *l : layers) EXPECT_EQ(l->invalid, 0);
+  c.ZoomTo(2.0);
+  for (t_boxlayer *l : layers) EXPECT_NE(l->invalid, 0) << l->name->s_name;
+  c.getViewport().setViewPosition(0, 0);  // both boxes in view
+  render();
+  for (t_boxlayer *l : layers) EXPECT_EQ(l->invalid, 0) << l->name->s_name;
+  render();
+  for (t_boxlayer *l : layers) EXPECT_EQ(l->invalid, 0) << l->name->s_name;
+}
+
+// The boxes of a move under way, as atoms in a caller's array or a new one.
+TEST_F(Component, TheCurrentBoxesOfAMove) {
+  t_object *b1 = box(10, 10), *b2 = box(100, 10);
+  PatcherComponent &c = make();
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  EXPECT_EQ(c.getCurrentBoxes(nullptr, &av), -1);
+  EXPECT_EQ(c.getCurrentBoxes(&n, nullptr), -1);
+  EXPECT_EQ(c.getCurrentBoxes(&n, &av), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(av, nullptr);
+
+  t_atom moved[2] = {yoltest::O(b1), yoltest::O(b2)};
+  c.beginMoveBoxes(2, moved, "Move");
+  n = 0;
+  ASSERT_EQ(c.getCurrentBoxes(&n, &av), 0);
+  ASSERT_EQ(n, 2);
+  const std::set<void *> got{atom_getobj(av), atom_getobj(av + 1)};
+  EXPECT_EQ(got, (std::set<void *>{b1, b2}));
+  sysmem_freeptr(av);
+  t_atom room[3];
+  av = room;
+  n = 1;
+  EXPECT_EQ(c.getCurrentBoxes(&n, &av), -1);  // too small
+  n = 3;
+  EXPECT_EQ(c.getCurrentBoxes(&n, &av), 0);
+  EXPECT_EQ(n, 2);
+  c.endMoveBoxes();
 }
 
 }  // namespace
