@@ -298,6 +298,20 @@ void PatcherComponent::paint(juce::Graphics &g) {
   g.fillAll(juce::Colours::lightgrey);
 }
 
+void PatcherComponent::setDragAndDropActive(t_atom_long n) {
+  if ((n > 0) == dragAndDropActive_) return;
+  dragAndDropActive_ = n > 0;
+  repaint();
+  getPatcherContentComponent()->repaint();
+}
+
+BoxComponent *PatcherComponent::getFocusedChildBoxComponent() {
+  for (juce::Component *c = juce::Component::getCurrentlyFocusedComponent(); c; c = c->getParentComponent())
+    if (auto *box = dynamic_cast<BoxComponent *>(c))
+      return box->getPatcherComponent() == this ? box : nullptr;
+  return nullptr;
+}
+
 void PatcherComponent::lookAndFeelChanged() {
   jui_callback([this] { tell_view(view_, "updatelookandfeel"); });
 }

@@ -21,15 +21,12 @@ namespace {
 
 using viewtest::near;
 
-class Component : public apitest::ApiFixture {
+class Component : public viewtest::ToolkitSuite<apitest::ApiFixture> {
  protected:
   static void SetUpTestSuite() {
-    ApiFixture::SetUpTestSuite();
+    ToolkitSuite::SetUpTestSuite();
     yolapp_receiver_init();  // the preferences live on the application's receiver
-    gui_ = new juce::ScopedJuceInitialiser_GUI;
   }
-  static void TearDownTestSuite() { delete gui_; }
-  static juce::ScopedJuceInitialiser_GUI *gui_;
 
   void TearDown() override {
     if (view) object_free(view);
@@ -61,7 +58,6 @@ class Component : public apitest::ApiFixture {
 
   yoltest::StandinView *view = nullptr;
 };
-juce::ScopedJuceInitialiser_GUI *Component::gui_ = nullptr;
 
 TEST_F(Component, ReadsItsPatcherAndViewAndMapsCanvasToWorld) {
   PatcherComponent &c = make();
@@ -611,6 +607,22 @@ TEST_F(Component, TheCurrentBoxesOfAMove) {
   EXPECT_EQ(c.getCurrentBoxes(&n, &av), 0);
   EXPECT_EQ(n, 2);
   c.endMoveBoxes();
+}
+
+// Something dragged over the view shows the drop frame around the visible area.
+TEST_F(Component, ADragOverTheViewShowsTheDropFrame) {
+  PatcherComponent &c = make(300, 200);
+  const juce::Colour bg = c.getEditingBackgroundColour().value_or(juce::Colours::white);
+  EXPECT_TRUE(near(render().getPixelAt(2, 100), bg));
+  c.setDragAndDropActive(2);
+  EXPECT_TRUE(c.isDragAndDropOver());
+  const juce::Image image = render();
+  viewtest::save(image, "component_dropframe");
+  EXPECT_FALSE(near(image.getPixelAt(2, 100), bg));
+  EXPECT_TRUE(near(image.getPixelAt(151, 185), bg));  // inside the frame
+  c.setDragAndDropActive(0);
+  EXPECT_TRUE(near(render().getPixelAt(2, 100), bg));
+  EXPECT_EQ(c.getFocusedChildBoxComponent(), nullptr);  // nothing has the focus
 }
 
 }  // namespace

@@ -151,7 +151,12 @@ class PatcherComponent : public PatcherComponentBase {
   int getNumBoxes() override;
   // The rubber band while one is dragged, in world pixels.
   std::optional<juce::Rectangle<int>> getMarquee() override;
-  bool isDragAndDropOver() override { return false; }
+  bool isDragAndDropOver() override { return dragAndDropActive_; }
+  // Whether something is dragged over the view (n > 0): the drop frame shows; a change repaints.
+  void setDragAndDropActive(t_atom_long n);
+  // The box component that has the keyboard focus or holds the focused component, when it is one of
+  // this view's; else null.
+  BoxComponent *getFocusedChildBoxComponent();
 
   // ---- Selection (the two sets are the frame's)
   using PatcherComponentBase::getSelectedBoxes;
@@ -301,6 +306,7 @@ class PatcherComponent : public PatcherComponentBase {
   t_object *view_;
   t_object *controller_;
   int connectionsVisible_ = 1;
+  bool dragAndDropActive_ = false;
   std::vector<PatcherComponentListener *> listeners_;
   struct CordTable {
     std::unordered_map<t_object *, SelectableComponent *> byCord;
