@@ -6,15 +6,11 @@
 
 #include "yol/jpatcher_layers.h"
 
-class AssistancePatcherComponentListener : public PatcherComponentListener {
+// A listener that lives as long as the component it was made for.
+class SelfDeletingPatcherComponentListener : public PatcherComponentListener {
  public:
-  AssistancePatcherComponentListener() = default;
-  void freeingPatcherComponent(PatcherComponentBase *) override { delete this; }
-};
-
-class SizingPatcherComponentListener : public PatcherComponentListener {
- public:
-  explicit SizingPatcherComponentListener(PatcherComponentBase *component) : component_(component) {}
+  explicit SelfDeletingPatcherComponentListener(PatcherComponentBase *component = nullptr)
+      : component_(component) {}
   void freeingPatcherComponent(PatcherComponentBase *) override { delete this; }
   PatcherComponentBase *getPatcherComponent() const { return component_; }
 
@@ -22,14 +18,16 @@ class SizingPatcherComponentListener : public PatcherComponentListener {
   PatcherComponentBase *component_;
 };
 
-class SignalProbePatcherComponentListener : public PatcherComponentListener {
- public:
-  explicit SignalProbePatcherComponentListener(PatcherComponentBase *component) : component_(component) {}
-  void freeingPatcherComponent(PatcherComponentBase *) override { delete this; }
-  PatcherComponentBase *getPatcherComponent() const { return component_; }
+class AssistancePatcherComponentListener : public SelfDeletingPatcherComponentListener {};
 
- private:
-  PatcherComponentBase *component_;
+class SizingPatcherComponentListener : public SelfDeletingPatcherComponentListener {
+ public:
+  using SelfDeletingPatcherComponentListener::SelfDeletingPatcherComponentListener;
+};
+
+class SignalProbePatcherComponentListener : public SelfDeletingPatcherComponentListener {
+ public:
+  using SelfDeletingPatcherComponentListener::SelfDeletingPatcherComponentListener;
 };
 
 #endif
