@@ -356,4 +356,8 @@ void PatcherComponent::finishMoveOrSizeObjects() {
     scrollViewportToShow(span, true);
 }
 
-void PatcherComponent::tellListeners(void (PatcherComponentListener::*)(PatcherComponentBase *)) {}
+void PatcherComponent::tellListeners(void (PatcherComponentListener::*what)(PatcherComponentBase *)) {
+  // A copy: a listener may remove itself.
+  const std::vector<PatcherComponentListener *> listeners = getPatcherComponentListeners();
+  for (PatcherComponentListener *l : listeners) (l->*what)(this);
+}

@@ -420,6 +420,36 @@ TEST_F(Selection, ShiftScalesTheFontWithTheWidthUntilItIsReleased) {
   EXPECT_DOUBLE_EQ(rect(a).width, ra.width);
 }
 
+// Hears what the component tells its listeners of moves and sizes.
+struct MoveListener : PatcherComponentListener {
+  std::vector<std::string> heard;
+  void mouseDragBoxBegin(PatcherComponentBase *) override { heard.push_back("dragbegin"); }
+  void mouseDraggedBox(PatcherComponentBase *) override { heard.push_back("dragged"); }
+  void mouseDragBoxEnd(PatcherComponentBase *) override { heard.push_back("dragend"); }
+  void mouseSizeBoxBegin(PatcherComponentBase *) override { heard.push_back("sizebegin"); }
+  void mouseSizedBox(PatcherComponentBase *) override { heard.push_back("sized"); }
+  void mouseSizeBoxEnd(PatcherComponentBase *) override { heard.push_back("sizeend"); }
+};
+
+TEST_F(Selection, ListenersHearOfMovesAndSizes) {
+  MoveListener listener;
+  pc->addPatcherComponentListener(&listener);
+  select({a});
+  pc->beginMoveSelectedBoxes();
+  pc->moveBoxes(5, 5);  // not a drag on a box body: no step is told
+  pc->setDraggingBoxBody(true);
+  pc->moveBoxes(6, 6);
+  pc->endMoveBoxes();
+  pc->beginSizeSelectedBoxes(SIZING_RIGHT);
+  pc->sizeBoxes(5, 0);  // no button down: no step is told
+  juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+  pc->sizeBoxes(6, 0);
+  pc->endSizeBoxes();
+  pc->removePatcherComponentListener(&listener);
+  EXPECT_EQ(listener.heard,
+            (std::vector<std::string>{"dragbegin", "dragged", "dragend", "sizebegin", "sized", "sizeend"}));
+}
+
 TEST(AspectRatio, EdgesSizeTheOtherAxisAboutTheCentreAndCornersKeepTheOppositeCorner) {
   const t_rect start{0, 0, 100, 50};
   struct Case {
