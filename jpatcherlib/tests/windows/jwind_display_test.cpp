@@ -31,6 +31,12 @@ using Lines = std::vector<std::string>;
 
 void settle(int ms = 100) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
+// The server's answers (activation, stacking) come when they come: wait for them, up to two seconds.
+template <typename Done>
+void settle_until(Done done) {
+  for (int waited = 0; !done() && waited < 2000; waited += 20) settle(20);
+}
+
 class JWindDisplay : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
@@ -171,8 +177,9 @@ TEST_F(JWindDisplay, DesktopOrderOfTheWindows) {
   t_owner *b = owner("B", {150, 150, 300, 200});
   t_owner *c = owner("C", {200, 200, 300, 200});
   for (t_owner *o : {a, b, c}) object_method(o->window, gensym("vis"));
-  settle();
   t_object *wa = &a->window->ob, *wb = &b->window->ob, *wc = &c->window->ob;
+  settle();
+  settle_until([&] { return jwind_gettopwindow() == wc; });
   EXPECT_EQ(jwind_gettopwindow(), wc);
   EXPECT_EQ(jwind_getbottomwindow(), wa);
   EXPECT_EQ(object_attr_getobj(wc, gensym("next")), wb);
@@ -186,7 +193,7 @@ TEST_F(JWindDisplay, DesktopOrderOfTheWindows) {
   EXPECT_EQ(jwind_getnext(wa), wb);
   EXPECT_EQ(jwind_getnext(wb), wc);
   object_method(wc, gensym("previouswindow"));  // B to the front
-  settle();
+  settle_until([&] { return jwind_gettopwindow() == wb; });
   EXPECT_EQ(jwind_gettopwindow(), wb);
 }
 
