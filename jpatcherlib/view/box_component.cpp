@@ -329,7 +329,7 @@ void BoxComponent::paintOverChildren(juce::Graphics &gr, const juce::AffineTrans
   if (p.presentation || jb(box_)->b_editactive || !isSelected()) return;
   const double b = p.params.d_borderthickness;
   inset_rounded(p.g(), p.w, p.h, b, p.params.d_cornersize);
-  set_colour(p.g(), juce::Colours::grey.withAlpha(0.5f));
+  set_colour(p.g(), pc_->getBoxSelectionColour());
   jgraphics_set_line_width(p.g(), b);
   jgraphics_stroke_preserve(p.g());
   jgraphics_fill(p.g());

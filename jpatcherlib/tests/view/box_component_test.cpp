@@ -178,6 +178,9 @@ TEST_F(BoxComponentTest, PaintsWhatTheViewAndTheBoxAskFor) {
        [](juce::Colour, t_object *p) { return io(p, "locked_iocolor"); }},
       {"no inlet in presentation", nullptr, both(toPresentation, showPresentation), ix, iy, bg},
       {"selection unlocked", nullptr, select, 30, 15, over(juce::Colours::grey.withAlpha(0.5f))},
+      {"selection in the preference's colour",
+       [] { PatcherComponent::s_boxselectioncolor = juce::Colours::blue.withAlpha(0.5f); }, select, 30, 15,
+       over(juce::Colours::blue.withAlpha(0.5f))},
       {"no selection locked", nullptr, both(select, lock), 30, 15, bg},
       {"no selection in presentation", nullptr, both(both(toPresentation, showPresentation), select), 30, 15,
        bg},
@@ -193,8 +196,11 @@ TEST_F(BoxComponentTest, PaintsWhatTheViewAndTheBoxAskFor) {
        4.2, bg},
       {"no annotation locked", nullptr, both(annotate, lock), 51.2, 4.2, bg},
   };
+  const juce::Colour selectionColour = PatcherComponent::s_boxselectioncolor;
+  EXPECT_EQ(selectionColour, juce::Colours::grey.withAlpha(0.5f));
   for (const Probe &k : probes) {
     settings() = boxtest::Settings{};
+    PatcherComponent::s_boxselectioncolor = selectionColour;
     if (k.before) k.before();
     yoltest::StandinView *v = makeView();
     t_object *b = testbox(50, 40, 60, 30);
@@ -208,6 +214,7 @@ TEST_F(BoxComponentTest, PaintsWhatTheViewAndTheBoxAskFor) {
     EXPECT_TRUE(close(seen, want)) << k.name << ": " << seen.toString() << " for " << want.toString();
     object_free(b);
   }
+  PatcherComponent::s_boxselectioncolor = selectionColour;
 }
 
 TEST_F(BoxComponentTest, TheObjectDrawsInBoxCoordinatesClippedAndTheFrameGoesUnderItOnlyWhenLocked) {

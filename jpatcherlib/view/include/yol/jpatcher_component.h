@@ -47,9 +47,10 @@ class PatcherComponent : public PatcherComponentBase {
   // ---- Preferences, one set for the program ("box_selectioncolor", "assistance_bgcolor",
   // "assistance_textcolor", "patcher_boxfadetime", "patcher_scrollanimatetime"), defined at the
   // first construction. Colours keep 8 bits a channel.
-  static inline juce::Colour s_boxselectioncolor = juce::Colours::grey.withAlpha(0.5f);
-  static inline juce::Colour s_assistancebgcolor = juce::Colours::black.withAlpha(0.55f);
-  static inline juce::Colour s_assistancetextcolor = juce::Colours::white;
+  // (Written as numbers: the toolkit's named colours may not be made yet when these are.)
+  static inline juce::Colour s_boxselectioncolor{0x80808080u};    // grey at alpha 0.5
+  static inline juce::Colour s_assistancebgcolor{0x8c000000u};    // black at alpha 0.55
+  static inline juce::Colour s_assistancetextcolor{0xffffffffu};  // white
   static inline t_atom_long s_boxfadetime = 200;  // milliseconds (s_scrollanimatetime: Scrolling)
   juce::Colour getBoxSelectionColour() const { return s_boxselectioncolor; }
 
