@@ -17,6 +17,8 @@
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
 
+#include "box_at.h"
+
 namespace boxtest {
 
 struct TestBox {
@@ -90,20 +92,7 @@ inline bool close(juce::Colour a, juce::Colour b, int tolerance = 3) {
 // A box of the test class in the patcher at (x, y, w, h), with the creation flags of settings() (an
 // inlet is always shown), of the class with a "paint" method when settings().paint is set.
 inline t_object *testbox(t_object *patcher, double x, double y, double w = 60, double h = 30) {
-  t_dictionary *d = dictionary_new();
-  t_atom r[4];
-  atom_setfloat(r, x);
-  atom_setfloat(r + 1, y);
-  atom_setfloat(r + 2, w);
-  atom_setfloat(r + 3, h);
-  dictionary_appendatoms(d, gensym("patching_rect"), 4, r);
-  t_atom av[2];
-  atom_setobj(av, patcher);
-  atom_setobj(av + 1, d);
-  t_object *b = static_cast<t_object *>(
-      object_new_typed(gensym("box"), gensym(settings().paint ? "boxtestpaint" : "boxtestbox"), 2, av));
-  object_free(d);
-  return b;
+  return viewtest::box_at(patcher, settings().paint ? "boxtestpaint" : "boxtestbox", x, y, w, h);
 }
 
 }  // namespace boxtest

@@ -18,6 +18,8 @@
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
 
+#include "box_at.h"
+
 namespace clicktest {
 
 struct ClickBox {
@@ -192,19 +194,7 @@ inline void clickbox_register() {
 
 // A box of the class in the patcher at (x, y, w, h).
 inline t_object *clickbox(t_object *patcher, double x, double y, double w = 60, double h = 30) {
-  t_dictionary *d = dictionary_new();
-  t_atom r[4];
-  atom_setfloat(r, x);
-  atom_setfloat(r + 1, y);
-  atom_setfloat(r + 2, w);
-  atom_setfloat(r + 3, h);
-  dictionary_appendatoms(d, gensym("patching_rect"), 4, r);
-  t_atom av[2];
-  atom_setobj(av, patcher);
-  atom_setobj(av + 1, d);
-  t_object *b = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("clicktestbox"), 2, av));
-  object_free(d);
-  return b;
+  return viewtest::box_at(patcher, "clicktestbox", x, y, w, h);
 }
 
 }  // namespace clicktest
