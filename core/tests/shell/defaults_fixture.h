@@ -95,14 +95,15 @@ inline t_yol_err thing_notify(Thing *x, t_symbol *, t_symbol *msg, void *, void 
 }
 inline void thing_free(Thing *x) { object_detach_byptr(x, defs()); }
 
-// Attribute "spec": name, then own attributes as "name=text" ("defaultname=1 2", "label=Size").
-struct AttrSpec {
+// How a test attribute is made: its name, then its own attributes as "name=text"
+// ("defaultname=1 2", "label=Size").
+struct AttrPlan {
   const char *name;
   std::vector<std::string> own;
 };
 
 // Makes and registers (in "nobox") a class of things; each registration is a new class.
-inline t_class *thing_class(const char *name, const std::vector<AttrSpec> &attrs) {
+inline t_class *thing_class(const char *name, const std::vector<AttrPlan> &attrs) {
   t_class *c = class_new(name, nullptr, yol_method(thing_free), sizeof(Thing), nullptr, 0);
   class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(Thing, obex)));
   class_addmethod(c, yol_method(thing_notify), "notify", A_CANT, 0);

@@ -26,7 +26,7 @@ using V = std::vector<std::string>;
 t_jbox *B(t_object *b) { return reinterpret_cast<t_jbox *>(b); }
 
 // An inlet or outlet box inside a subpatcher: its class, x and the tag its recorder logs.
-struct IoSpec {
+struct IoPlan {
   const char *cls;
   double x;
 };
@@ -71,32 +71,32 @@ class Subpatch : public CordsFixture {
   static t_object *sub(t_object *holder) { return jbox_get_object(holder); }
   t_object *io(t_object *q, const char *cls, double x) { return box(q, io_entry(cls, x)); }
 
-  // Boxes "obj-1" ... of the specs inside a subpatcher, and the inside cords (index pairs), made in
+  // Boxes "obj-1" ... of the plans inside a subpatcher, and the inside cords (index pairs), made in
   // the held subpatcher one by one, or read from the "p" box's saved patcher.
   struct Built {
     t_object *holder = nullptr;
     std::vector<t_object *> boxes;
   };
-  Built build(bool saved, const std::vector<IoSpec> &specs,
+  Built build(bool saved, const std::vector<IoPlan> &plans,
               const std::vector<std::pair<int, int>> &cords = {}) {
     Built b;
     if (saved) {
       t_dictionary *pd = dictionary_new();
       std::vector<t_dictionary *> entries, lines;
-      for (std::size_t i = 0; i < specs.size(); i++)
-        entries.push_back(io_entry(specs[i].cls, specs[i].x, ("obj-" + std::to_string(i + 1)).c_str()));
+      for (std::size_t i = 0; i < plans.size(); i++)
+        entries.push_back(io_entry(plans[i].cls, plans[i].x, ("obj-" + std::to_string(i + 1)).c_str()));
       for (auto [from, to] : cords)
         lines.push_back(line_entry(("obj-" + std::to_string(from + 1)).c_str(), 0,
                                    ("obj-" + std::to_string(to + 1)).c_str(), 0));
       append_dicts(pd, "boxes", entries);
       append_dicts(pd, "lines", lines);
       b.holder = pbox(pd);
-      for (std::size_t i = 0; i < specs.size(); i++)
+      for (std::size_t i = 0; i < plans.size(); i++)
         b.boxes.push_back(jpatcher_getboxfromid(reinterpret_cast<t_jpatcher *>(sub(b.holder)),
                                                 gensym(("obj-" + std::to_string(i + 1)).c_str())));
     } else {
       b.holder = pbox();
-      for (const IoSpec &s : specs) b.boxes.push_back(io(sub(b.holder), s.cls, s.x));
+      for (const IoPlan &s : plans) b.boxes.push_back(io(sub(b.holder), s.cls, s.x));
       for (auto [from, to] : cords) EXPECT_NE(cord(b.boxes[from], 0, b.boxes[to], 0, sub(b.holder)), nullptr);
     }
     for (t_object *x : b.boxes) EXPECT_NE(x, nullptr);
@@ -150,13 +150,13 @@ class Subpatch : public CordsFixture {
 // Inlet boxes at x 200, 50, 120 and outlet boxes at 90, 10, wired inside; the same whether the
 // boxes are made in the held subpatcher or read with it from the "p" box's saved patcher.
 TEST_F(Subpatch, EndsFollowTheBoxesLeftToRightAndCarryMessages) {
-  const std::vector<IoSpec> specs = {
+  const std::vector<IoPlan> plans = {
       {"inlet", 200}, {"inlet", 50}, {"inlet", 120}, {"outlet", 90}, {"outlet", 10}};
   // Inside: inlet at 50 -> outlet at 90, inlet at 120 -> outlet at 10, inlet at 200 -> outlet at 90.
   const std::vector<std::pair<int, int>> wires = {{1, 3}, {2, 4}, {0, 3}};
   for (bool saved : {false, true}) {
     SCOPED_TRACE(saved ? "read from the saved patcher" : "made in the held subpatcher");
-    Built b = build(saved, specs, wires);
+    Built b = build(saved, plans, wires);
     EXPECT_EQ(numbers(b.boxes), (std::vector<t_atom_long>{3, 1, 2, 2, 1}));
     EXPECT_EQ(jbox_numinlets(B(b.holder)), 3);
     EXPECT_EQ(jbox_numoutlets(B(b.holder)), 2);

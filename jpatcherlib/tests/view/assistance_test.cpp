@@ -28,13 +28,13 @@ namespace {
 
 // What a test class has: its methods (selector and first type code) in order, its own "assist"
 // and "inletinfo", and its inlets and outlets (left to right; "" untyped).
-struct ClassSpec {
+struct ClassPlan {
   std::vector<std::pair<const char *, int>> methods;
   bool assist = false, inletinfo = false;
   std::vector<const char *> inlets, outlets;
 };
-std::map<std::string, ClassSpec> &specs() {
-  static std::map<std::string, ClassSpec> s;
+std::map<std::string, ClassPlan> &plans() {
+  static std::map<std::string, ClassPlan> s;
   return s;
 }
 
@@ -63,21 +63,21 @@ void *test_new(t_symbol *s, t_atom_long, t_atom *) {
   if (!c) c = class_findbyname(CLASS_NOBOX, s);
   auto *x = static_cast<t_object *>(object_alloc(c));
   if (!x) return nullptr;
-  const ClassSpec &spec = specs()[s->s_name];
-  for (auto it = spec.inlets.rbegin(); it != spec.inlets.rend(); ++it) inlet_new(x, **it ? *it : nullptr);
-  for (auto it = spec.outlets.rbegin(); it != spec.outlets.rend(); ++it) outlet_new(x, **it ? *it : nullptr);
+  const ClassPlan &plan = plans()[s->s_name];
+  for (auto it = plan.inlets.rbegin(); it != plan.inlets.rend(); ++it) inlet_new(x, **it ? *it : nullptr);
+  for (auto it = plan.outlets.rbegin(); it != plan.outlets.rend(); ++it) outlet_new(x, **it ? *it : nullptr);
   return x;
 }
 
 // Box classes also take the kernel's "sendbox", after their own methods.
-void register_class(const char *name, ClassSpec spec, t_symbol *name_space = CLASS_BOX) {
+void register_class(const char *name, ClassPlan plan, t_symbol *name_space = CLASS_BOX) {
   if (class_findbyname(name_space, gensym(name))) return;
   t_class *c = class_new(name, yol_method(test_new), nullptr, sizeof(TestObject), nullptr, A_GIMME, 0);
-  for (auto [sel, type] : spec.methods) class_addmethod(c, yol_method(nothing), sel, type, 0);
-  if (spec.assist) class_addmethod(c, yol_method(test_assist), "assist", A_CANT, 0);
-  if (spec.inletinfo) class_addmethod(c, yol_method(stdinletinfo), "inletinfo", A_CANT, 0);
+  for (auto [sel, type] : plan.methods) class_addmethod(c, yol_method(nothing), sel, type, 0);
+  if (plan.assist) class_addmethod(c, yol_method(test_assist), "assist", A_CANT, 0);
+  if (plan.inletinfo) class_addmethod(c, yol_method(stdinletinfo), "inletinfo", A_CANT, 0);
   class_register(name_space, c);
-  specs()[name] = std::move(spec);
+  plans()[name] = std::move(plan);
 }
 
 // A box's "description" replaced by a text of the test's.
