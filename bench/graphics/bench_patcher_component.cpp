@@ -3,6 +3,7 @@
 // Milliseconds per pass.
 #include <benchmark/benchmark.h>
 
+#include "../patcher_start.h"
 #include "patcherview_standin.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
@@ -14,14 +15,7 @@
 namespace {
 
 void start() {
-  static const bool started = [] {
-    internals_init();
-    loadbang_init();
-    jpatcherlib_init();
-    juce::MessageManager::getInstance();
-    return true;
-  }();
-  (void)started;
+  bench_start_patchers([] { juce::MessageManager::getInstance(); });
 }
 
 void BM_doUpdateBounds_1000_boxes(benchmark::State &state) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../patcher_start.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
@@ -21,15 +22,7 @@
 
 namespace {
 
-void start() {
-  static const bool started = [] {
-    internals_init();
-    loadbang_init();
-    jpatcherlib_init();
-    return true;
-  }();
-  (void)started;
-}
+void start() { bench_start_patchers(); }
 
 // A chain of n "+ 1" boxes in rows of 40: each feeds the next one's left inlet and the one after
 // next's right inlet (2n - 3 cords).

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "../patcher_start.h"
 #include "obj/sysmem_internal.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_internals.h"
@@ -42,8 +43,8 @@ std::string box_entry(int i) {
 std::string line_entry(int from, int to, int inlet) {
   char buf[160];
   std::snprintf(buf, sizeof buf,
-                "{\"patchline\": {\"source\": [\"obj-%d\", 0], \"destination\": [\"obj-%d\", %d]}}", from + 1, to + 1,
-                inlet);
+                "{\"patchline\": {\"source\": [\"obj-%d\", 0], \"destination\": [\"obj-%d\", %d]}}", from + 1,
+                to + 1, inlet);
   return buf;
 }
 
@@ -81,14 +82,7 @@ const File &the_file(int boxes = kBoxes) {
   static std::map<int, std::unique_ptr<File>> files;
   std::unique_ptr<File> &f = files[boxes];
   if (f) return *f;
-  static const bool started = [] {
-    internals_init();
-    loadbang_init();
-    jpatcherlib_init();
-    jpatcherfile_classinit();
-    return true;
-  }();
-  (void)started;
+  bench_start_patchers(jpatcherfile_classinit);
   f = std::make_unique<File>();
   char tmpl[] = "/tmp/yolbenchload.XXXXXX";
   if (!mkdtemp(tmpl)) std::abort();
@@ -166,7 +160,8 @@ void BM_PatcherHeapPerBox(benchmark::State &state) {
     const double with_chain = heap_in_use();
     per_box = (with_chain - with_empty) / boxes;
     state.PauseTiming();
-    if (!p || jpatcher_getcount(reinterpret_cast<t_jpatcher *>(p)) != boxes) state.SkipWithError("not loaded");
+    if (!p || jpatcher_getcount(reinterpret_cast<t_jpatcher *>(p)) != boxes)
+      state.SkipWithError("not loaded");
     if (p) object_free(p);
     if (e) object_free(e);
     state.ResumeTiming();

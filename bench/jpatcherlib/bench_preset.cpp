@@ -6,6 +6,7 @@
 #include <string>
 
 #include "preset_objects.h"
+#include "../patcher_start.h"
 #include "../patcher_text.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_internals.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-void start() {
-  static const bool started = [] {
-    internals_init();
-    loadbang_init();
-    jpatcherlib_init();
-    yoltest::preset_objects_init();
-    return true;
-  }();
-  (void)started;
-}
+void start() { bench_start_patchers(yoltest::preset_objects_init); }
 
 // A preset box "obj-1" and n storable boxes.
 t_object *patcher_of(int n) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../patcher_start.h"
 #include "../patcher_text.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
@@ -25,16 +26,7 @@
 
 namespace {
 
-void start() {
-  static const bool started = [] {
-    internals_init();
-    loadbang_init();
-    jpatcherlib_init();
-    parameter_init();
-    return true;
-  }();
-  (void)started;
-}
+void start() { bench_start_patchers(parameter_init); }
 
 t_object *testers(int n) {
   std::string s = R"({"boxes": [)";
