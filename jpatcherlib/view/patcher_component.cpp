@@ -49,6 +49,7 @@ PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
   setWantsKeyboardFocus(true);
   setFocusContainerType(FocusContainerType::keyboardFocusContainer);
   makeBoxComponents();
+  makeCordComponents();
   resized();
   updateVisibilityOfContent(false, true);
 }

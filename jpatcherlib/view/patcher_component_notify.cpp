@@ -62,9 +62,21 @@ const Row<BoxHandler> s_box[] = {
      }},
 };
 
+// Cords: each operation finds the cord's component itself.
+template <void (PatcherComponent::*Change)(t_object *)>
+void tell_line(PatcherComponent &c, t_object *line) {
+  (c.*Change)(line);
+}
+
 const Row<BoxHandler> s_line[] = {
-    {"linechanged", extent},
-    {"hidden", extent},
+    {"newobject", tell_line<&PatcherComponent::linenotify_newobject>},
+    {"free", tell_line<&PatcherComponent::linenotify_free>},
+    {"linechanged", tell_line<&PatcherComponent::linenotify_linechanged>},
+    {"hidden", tell_line<&PatcherComponent::linenotify_hidden>},
+    {"color", tell_line<&PatcherComponent::linenotify_color>},
+    {"addwiretap", tell_line<&PatcherComponent::linenotify_addwiretap>},
+    {"removewiretap", tell_line<&PatcherComponent::linenotify_removewiretap>},
+    {"pulsate", tell_line<&PatcherComponent::linenotify_pulsate>},
 };
 
 const Row<PatcherHandler> s_patcher[] = {

@@ -114,6 +114,7 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
   if (hit == HIT_NOTHING) {
     hitCode_ = hitTestBox(box, e.x, e.y, &hitIndex_);
     if (!getConnectionsVisible() && (hitCode_ == HIT_INLET || hitCode_ == HIT_OUTLET)) hitCode_ = HIT_BOX;
+    if (hitCode_ != HIT_INLET && hitCode_ != HIT_OUTLET && clickOnPatchline(e)) return 0;
   } else {
     hitCode_ = hit;
     hitIndex_ = index;
@@ -168,6 +169,10 @@ int PatcherComponent::mouseDrag(const juce::MouseEvent &event, BoxComponent *box
   worldToCanvas(mouseDownX_, mouseDownY_, x0, y0);
   worldToCanvas(e.x, e.y, x1, y1);
   const double dx = x1 - x0, dy = y1 - y0;
+  if (getDraggedCord()) {
+    handleDragPatchline(e);
+    return 0;
+  }
   if (clicked_ && clicked_ == box && hitCode_ == HIT_BOX) {
     // An Alt-drag duplicates first; a short one does nothing at all.
     if (modsAtDown_.isAltDown() && !duplicated_) {
@@ -225,6 +230,7 @@ void PatcherComponent::clearClick() {
   shiftAdded_ = false;
   clickMoved_ = false;
   setBoundsUpdateSuppressed(false);
+  releaseDraggedCord();
 }
 
 int PatcherComponent::mouseUp(const juce::MouseEvent &event, BoxComponent *box) {

@@ -50,11 +50,10 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &event) {
     getPatcherViewport().enableDragAutoScroll(true);
     notify_view(view_, "startdrag");
     const bool keep = e.mods.isShiftDown() || e.mods.isPopupMenu();
-    if (!keep) {
-      getSelectedBoxes().deselectAll();
-      getSelectedLines().deselectAll();
-    }
+    if (!keep) getSelectedBoxes().deselectAll();
     setSelectionChangedDuringClick(false);
+    if (clickOnPatchline(e)) return;
+    if (!keep) getSelectedLines().deselectAll();
   });
 }
 
@@ -62,6 +61,10 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &event) {
   if (getLocked()) return;
   const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
   jui_callback([&] {
+    if (getDraggedCord()) {
+      handleDragPatchline(e);
+      return;
+    }
     lastMouseX_ = e.x;
     lastMouseY_ = e.y;
     const juce::Rectangle<int> r =
@@ -73,6 +76,7 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &event) {
         c->getProperties().set(PROP_SELECTED_AT_DRAG_START, s && set.isSelected(s));
       };
       for (BoxComponent *b : getBoxComponents()) mark(getSelectedBoxes(), b, b);
+      markCordsSelectedAtDragStart();
     } else {
       repaintDragRect();
     }
@@ -106,9 +110,7 @@ void PatcherComponent::selectWithin(bool boxes, bool withCords, const juce::Rect
       if (select) getSelectedBoxes().addToSelection(b);
     }
   }
-  // Cords are selected by their components, which hit-test their segments; a view without cord
-  // components selects none.
-  if (!inPresentation && (withCords || boxes)) getSelectedLines().deselectAll();
+  if (withCords) selectCordsWithin(rect, toggle);
 }
 
 void PatcherComponent::showObjectPalette(const juce::MouseEvent &event) {
@@ -160,5 +162,5 @@ void PatcherComponent::mouseMove(const juce::MouseEvent &event) {
   const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
   lastMouseX_ = e.x;
   lastMouseY_ = e.y;
-  jui_callback([&] { updateMouseNearParameters(HIT_NOTHING, nullptr, 0); });
+  jui_callback([&] { hoverOverCords(e); });
 }

@@ -16,6 +16,7 @@
 #include "yol/ext_qelem.h"
 #include "yol/jgraphics_types.h"
 #include "yol/jpatcher_layers.h"
+#include "yol/jpatchline_component.h"
 #include "yol/jpatcher_sizing.h"
 #include "yol/jpatcher_viewport.h"
 #include "yol/jui_callback.h"
@@ -69,6 +70,20 @@ class PatcherComponent : public PatcherComponentBase {
   void addCordComponent(t_object *cord, SelectableComponent *component);
   // Deselects and deletes the cord's component; nothing for a cord without one.
   void removeCordComponent(t_object *cord);
+  // The cord notifications (patcher_component_cords.cpp). A cord is shown unless the view is in
+  // presentation, or locked and the cord hidden; each change of extent asks one deferred bounds update.
+  // The patcher made the cord: a component for it in the cords layer (also for every cord of the
+  // patcher when the component is made).
+  void linenotify_newobject(t_object *cord);
+  // The cord is going: the listeners hear of it (last added first), then its component fades out and
+  // is deselected and deleted.
+  void linenotify_free(t_object *cord);
+  void linenotify_linechanged(t_object *cord);
+  void linenotify_hidden(t_object *cord);
+  void linenotify_color(t_object *cord);
+  void linenotify_addwiretap(t_object *cord);
+  void linenotify_removewiretap(t_object *cord);
+  void linenotify_pulsate(t_object *cord);
 
   // ---- Images
   // The content painted (its background always) into a new image: the component rectangle between
@@ -267,6 +282,7 @@ class PatcherComponent : public PatcherComponentBase {
   int getMouseNearPlace() const { return mouseNear_.place; }
   int getMouseNearIndex() const { return mouseNear_.index; }
   BoxComponent *getMouseNearBox() const;
+  PatchlineComponent *getMouseNearLine() const;
   // Tells the listeners which place the mouse left and which it entered; nothing when unchanged.
   void updateMouseNearParameters(int place, juce::Component *component, int index);
   // World pixels of the last mouse event handled.
@@ -291,6 +307,22 @@ class PatcherComponent : public PatcherComponentBase {
   BoxComponent *getCurrentEditBox() const;
   // Frames the previous edit box again and tells the view's clients of "editbox".
   void setCurrentEditBox(BoxComponent *box);
+
+  // ---- Cords under the mouse in an unlocked view (patcher_cords.cpp)
+  // The cord under the event's point: the first selected cord (in selection order) that is shown
+  // and hit, else the first shown cord hit (in creation order); its segment in *segment. None while
+  // the cords layer is hidden.
+  PatchlineComponent *getPatchLineForMouseEvent(const juce::MouseEvent &e, int *segment);
+  // A press on a cord: Command on a segment after the first removes the corner before it; Shift
+  // toggles the cord's selection; otherwise the cord alone is selected, and a plain press starts
+  // dragging the segment as one transaction "Move Segment" (which the release ends).
+  void handleClickOnPatchline(const juce::MouseEvent &e, PatchlineComponent *cord, int segment);
+  // Moves the dragged segment by the canvas distance from the last event handled.
+  void handleDragPatchline(const juce::MouseEvent &e);
+  PatchlineComponent *getDraggedCord() const { return draggedCord_.getComponent(); }
+  int getDraggedSegment() const { return draggedSegment_; }
+  // Toggled by popup-menu clicks on cords and on empty space.
+  bool getContextualFlag() const { return contextual_; }
 
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
@@ -375,6 +407,22 @@ class PatcherComponent : public PatcherComponentBase {
   void endOpenTransaction();
   // The selected boxes copied on top of themselves (the copies are the view's new selection).
   void duplicateSelection();
+
+  // ---- Cords (patcher_component_cords.cpp, patcher_cords.cpp)
+  PatchlineComponent *cordComponentFromCord(t_object *cord) const;
+  // One component for every cord of the patcher (at construction).
+  void makeCordComponents();
+  // A press at the world event's point on a cord is a click on it; false when no cord is there.
+  bool clickOnPatchline(const juce::MouseEvent &world);
+  // The release ends a segment drag; the bounds are updated when a cord was dragged.
+  void releaseDraggedCord();
+  // Rubber bands: which cords were selected when the drag began, and the cords a band selects.
+  void markCordsSelectedAtDragStart();
+  void selectCordsWithin(const juce::Rectangle<int> *rect, bool toggle);
+  // The mouse-near state of a move over empty space: the cord under the mouse, or nothing.
+  void hoverOverCords(const juce::MouseEvent &e);
+  juce::Component::SafePointer<PatchlineComponent> draggedCord_;
+  int draggedSegment_ = 0;
 };
 
 // Keeps the start rectangle's width to height while a handle is dragged: edge handles size the
