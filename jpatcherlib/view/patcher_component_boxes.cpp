@@ -1,5 +1,7 @@
 // The patcher component's box components: one per box, made and deleted as the patcher tells of
 // its boxes, each in the background or foreground layer in the patcher's stacking order.
+#include <algorithm>
+
 #include "obj/selectorcall.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox_component.h"
@@ -22,6 +24,15 @@ void PatcherComponent::makeBoxComponents() {
     boxnotify_newobject(b);
 }
 
+namespace {
+
+bool hidden_for_view(t_object *box, t_object *view) {
+  return jbox_hiddenforview(reinterpret_cast<t_jbox *>(box), reinterpret_cast<struct _patcherview *>(view)) !=
+         0;
+}
+
+}  // namespace
+
 void PatcherComponent::boxnotify_newobject(t_object *box) {
   if (!box || boxComponentFromBox(box)) return;
   if (boxes_.components.empty()) repaint();
@@ -31,16 +42,11 @@ void PatcherComponent::boxnotify_newobject(t_object *box) {
   boxes_.byBox.emplace(box, c);
   boxes_.components.push_back(c);
 
-  const bool locked = getLocked();
-  c->notify_canhilite(locked);
-  boxnotify_zorder(box);
-  if (locked) {
-    const bool clicks = jbox_get_ignoreclick(box) == 0;
-    c->setInterceptsMouseClicks(clicks, clicks);
-  }
-  c->setVisible(jbox_hiddenforview(reinterpret_cast<t_jbox *>(box),
-                                   reinterpret_cast<struct _patcherview *>(view_)) == 0);
-  c->notify_presentation();
+  boxnotify_canhilite(box);
+  boxnotify_zorder(box);  // its layer and place there
+  boxnotify_ignoreclick(box);
+  boxnotify_hidden(box);
+  boxnotify_presentation(box);
   c->updateComponentBounds();
   if (view_)
     if (method m = my_object_getmethod(box, gensym("newpatcherview")))
@@ -50,6 +56,11 @@ void PatcherComponent::boxnotify_newobject(t_object *box) {
 
 void PatcherComponent::boxnotify_free(t_object *box) {
   if (BoxComponent *c = boxComponentFromBox(box)) {
+    std::erase_if(currentBoxes_, [c](const auto &p) { return p.getComponent() == c; });
+    // A move or size under way, and its transaction, end before the component goes.
+    if (clicked_.getComponent() == c) finishClickOn(c);
+    if (getMouseNearComponent() == c) updateMouseNearParameters(HIT_NOTHING, nullptr, 0);
+    fade(c, false, static_cast<int>(s_boxfadetime));
     getSelectedBoxes().deselect(c);
     boxes_.byBox.erase(box);
     std::erase(boxes_.components, c);
@@ -59,9 +70,22 @@ void PatcherComponent::boxnotify_free(t_object *box) {
   if (boxes_.components.empty()) repaint();
 }
 
+void PatcherComponent::finishClickOn(BoxComponent *box) {
+  const juce::Point<float> at =
+      box->getLocalPoint(getWorldComponent(), juce::Point<int>(mouseDownX_, mouseDownY_)).toFloat();
+  const juce::Time now = juce::Time::getCurrentTime();
+  using Source = juce::MouseInputSource;
+  const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), at, modsAtDown_,
+                           Source::defaultPressure, Source::defaultOrientation, Source::defaultRotation,
+                           Source::defaultTiltX, Source::defaultTiltY, box, box, now, at, now, 1, false);
+  mouseUp(e, box);
+}
+
 void PatcherComponent::boxnotify_zorder(t_object *box) {
   const bool inBackground = jbox_get_background(box) != 0;
-  BoxComponent *front = nullptr;  // the component to stack behind
+  // The component to stack behind: a foreground box goes behind the next foreground box of the
+  // patcher's order, a background box only behind a background box that follows it directly.
+  BoxComponent *front = nullptr;
   t_object *next = jbox_get_nextobject(box);
   if (inBackground) {
     if (next && jbox_get_background(next)) front = boxComponentFromBox(next);
@@ -73,6 +97,7 @@ void PatcherComponent::boxnotify_zorder(t_object *box) {
   if (!c) return;
   PatcherLayerComponent *layer = getLayer(inBackground ? background : foreground);
   if (c->getParentComponent() != layer) {
+    c->setVisible(false);
     layer->addChildComponent(c);
     if (!layer->isVisible()) getSelectedBoxes().deselect(c);
   }
@@ -80,8 +105,29 @@ void PatcherComponent::boxnotify_zorder(t_object *box) {
     c->toBehind(front);
   else
     c->toFront(false);
-  c->setVisible(jbox_hiddenforview(reinterpret_cast<t_jbox *>(box),
-                                   reinterpret_cast<struct _patcherview *>(view_)) == 0);
+  c->setVisible(!hidden_for_view(box, view_));
+}
+
+void PatcherComponent::boxnotify_hidden(t_object *box) {
+  if (BoxComponent *c = boxComponentFromBox(box)) c->setVisible(!hidden_for_view(box, view_));
+}
+
+void PatcherComponent::boxnotify_ignoreclick(t_object *box) {
+  BoxComponent *c = boxComponentFromBox(box);
+  if (!c || !getLocked()) return;
+  const bool clicks = jbox_get_ignoreclick(box) == 0;
+  c->setInterceptsMouseClicks(clicks, clicks);
+}
+
+void PatcherComponent::boxnotify_presentation(t_object *box) {
+  BoxComponent *c = boxComponentFromBox(box);
+  if (!c) return;
+  c->notify_presentation();
+  if (!c->isVisible()) getSelectedBoxes().deselect(c);
+}
+
+void PatcherComponent::boxnotify_canhilite(t_object *box) {
+  if (BoxComponent *c = boxComponentFromBox(box)) c->notify_canhilite(getLocked());
 }
 
 void PatcherComponent::invalidateAllBoxLayers() {

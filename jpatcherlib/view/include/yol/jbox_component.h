@@ -16,6 +16,15 @@
 
 struct hashtab;
 class PatcherComponent;
+class ToolbarCaptionComponent;
+
+// What the box's text field component (in-place text editing) is told when the box's text or one
+// of its text settings changes: it takes them again while the text is edited.
+class TextfieldNotifications {
+ public:
+  virtual ~TextfieldNotifications() = default;
+  virtual void somethingChanged() = 0;
+};
 
 class BoxComponent : public SelectableComponent,
                      public juce::TooltipClient,
@@ -63,6 +72,24 @@ class BoxComponent : public SelectableComponent,
   void notify_presentation();
   void notify_locked(bool locked);
   void notify_canhilite(bool locked);
+  // Text (box_component_notify.cpp): the margins re-place the text field component; the others
+  // reach a text field component that takes notifications.
+  void notify_textmargins();
+  void notify_textchanged() { textFieldChanged(); }
+  void notify_textcolor() { textFieldChanged(); }
+  void notify_readonly() { textFieldChanged(); }
+  void notify_wordwrap() { textFieldChanged(); }
+  void notify_useellipsis() { textFieldChanged(); }
+  void notify_autoscroll() { textFieldChanged(); }
+  void notify_wantsreturn() { textFieldChanged(); }
+  void notify_wantstab() { textFieldChanged(); }
+
+  // ---- The caption bubble, one for all boxes: the text below the rectangle (x, y, width, height)
+  // of this component (width and height 0: the component's), in screen pixels. The same text below
+  // the same rectangle keeps the bubble shown.
+  void showCaption(const juce::String &text, int x, int y, int width, int height);
+  static void hideCaption();
+  static ToolbarCaptionComponent *getCaption() { return s_caption; }
 
   // ---- Layers (per box and view)
   t_boxlayer *getLayer(t_symbol *name, bool create);
@@ -166,6 +193,8 @@ class BoxComponent : public SelectableComponent,
   juce::Point<int> pressScreen_;
   EventListener listener_{this};
   MovementWatcher watcher_{this};
+  void textFieldChanged();
+  static inline ToolbarCaptionComponent *s_caption = nullptr;  // owned
   static inline bool s_specialHitTestMode = false;
   static inline juce::Point<int> s_lastorigin;
 };

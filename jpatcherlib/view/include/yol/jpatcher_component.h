@@ -144,6 +144,11 @@ class PatcherComponent : public PatcherComponentBase {
   void boxnotify(t_symbol *selector, t_object *box);
   void linenotify(t_symbol *selector, t_object *line);
   void patchernotify(t_symbol *selector);
+  // The patcher's rectangle, its end (the view frees itself next) and its dirty state concern the
+  // view alone.
+  void patchernotify_rect() {}
+  void patchernotify_free() {}
+  void patchernotify_dirty() {}
   // The view's own changes.
   void patcherviewnotify_locked();
   void patcherviewnotify_presentation();
@@ -239,11 +244,20 @@ class PatcherComponent : public PatcherComponentBase {
   const std::vector<BoxComponent *> &getBoxComponents() const { return boxes_.components; }
   // The patcher made the box: a component for it, placed in its layer and stacking order.
   void boxnotify_newobject(t_object *box);
-  // The box is going: its component is deselected and deleted.
+  // The box is going: a click on its component is finished first (ending a move or size and its
+  // transaction), the mouse-near state forgets it, and the component fades out and is deleted.
   void boxnotify_free(t_object *box);
   // Places the box's component in its layer, behind the component of the next box in the
   // patcher's order (a background box only behind another background box), or at the front.
   void boxnotify_zorder(t_object *box);
+  // What a box's attributes change in its component (nothing for a box without one).
+  // Shown unless the box is hidden for this view.
+  void boxnotify_hidden(t_object *box);
+  // In a locked view the component takes clicks (with its children) unless the box ignores them.
+  void boxnotify_ignoreclick(t_object *box);
+  // The box joined or left the presentation: a component no longer shown is deselected.
+  void boxnotify_presentation(t_object *box);
+  void boxnotify_canhilite(t_object *box);
   // Every drawing layer of every box component is drawn again at the next paint.
   void invalidateAllBoxLayers();
 
@@ -392,6 +406,9 @@ class PatcherComponent : public PatcherComponentBase {
   int hitTestBox(BoxComponent *box, int x, int y, int *index);
   void setUnlockedInteraction(bool flag);
   void clearClick();
+  // The release of the click on a box component that is going: at the press point, with the
+  // modifiers of the press.
+  void finishClickOn(BoxComponent *box);
   MouseNear mouseNear_;
   juce::Component::SafePointer<juce::Component> clicked_;
   juce::Component::SafePointer<juce::Component> currentEditBox_;

@@ -1,0 +1,175 @@
+// What the patcher tells the patcher component of its boxes while a window shows the view: a box
+// freed while it is dragged, and the caption bubble a box asks for. Without a display every test
+// skips.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "view/patcher_standin.h"
+#include "view/peer_fixture.h"
+#include "yol/jcaption.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpatchercontroller.h"
+
+namespace {
+
+using clicktest::settle;
+
+// What "captiontestbox" answers to "getcaptioninfo": its text (or every byte of the buffer filled,
+// without an end) and a rectangle relative to its box component.
+struct Caption {
+  std::string text = "Volume";
+  bool fill = false;
+  t_atom_long x = 5, y = 6, w = 0, h = 0;
+  t_atom_long size = 0;  // the size it was given
+};
+Caption &caption() {
+  static Caption c;
+  return c;
+}
+
+void *captionbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
+  auto *x = static_cast<t_jbox *>(object_alloc(class_findbyname(gensym("box"), s)));
+  if (!x) return nullptr;
+  if (jbox_new(x, 0, argc, argv) != 0) {
+    object_free(x);
+    return nullptr;
+  }
+  x->b_firstin = reinterpret_cast<t_object *>(x);
+  jbox_ready(x);
+  return x;
+}
+void captionbox_free(t_jbox *x) { jbox_free(x); }
+void captionbox_getcaptioninfo(t_jbox *, char *text, t_atom_long size, t_atom_long *x, t_atom_long *y,
+                               t_atom_long *w, t_atom_long *h) {
+  Caption &c = caption();
+  c.size = size;
+  if (c.fill)
+    std::memset(text, 'c', static_cast<size_t>(size));
+  else
+    std::snprintf(text, static_cast<size_t>(size), "%s", c.text.c_str());
+  *x = c.x;
+  *y = c.y;
+  *w = c.w;
+  *h = c.h;
+}
+
+// Which of the component's listener calls came, and whether the freed box still had its component.
+struct Heard : PatcherComponentListener {
+  Heard(PatcherComponent &c, t_object *b) : pc(c), box(b) {}
+  void mouseDragBoxEnd(PatcherComponentBase *) override {
+    log.push_back(pc.boxComponentFromBox(box) ? "move ended, component there" : "move ended, component gone");
+  }
+  void mouseUpOverBox(PatcherComponentBase *) override { log.push_back("up"); }
+  void mouseExitBox(PatcherComponentBase *) override { log.push_back("exit"); }
+  PatcherComponent &pc;
+  t_object *box;
+  std::vector<std::string> log;
+};
+
+class BoxNotifyDisplay : public clicktest::PeerFixture {
+ protected:
+  void SetUp() override {
+    PeerFixture::SetUp();
+    if (IsSkipped()) return;
+    caption() = Caption{};
+    if (!class_findbyname(gensym("box"), gensym("captiontestbox"))) {
+      t_class *c = class_new("captiontestbox", yol_method(captionbox_new), yol_method(captionbox_free),
+                             sizeof(t_jbox), nullptr, A_GIMME, 0);
+      jbox_initclass(c, 0);
+      class_addmethod(c, yol_method(captionbox_getcaptioninfo), "getcaptioninfo", A_CANT, 0);
+      class_register(gensym("box"), c);
+    }
+  }
+  void TearDown() override {
+    BoxComponent::hideCaption();
+    PeerFixture::TearDown();
+  }
+  t_object *controller() { return jpatcher_get_controller(patcher); }
+  t_atom_long transactions() {
+    return linklist_getsize(reinterpret_cast<t_jpatchercontroller *>(controller())->c_transactions);
+  }
+  std::string undoname() {
+    const char *n = jpatchercontroller_topundoname(controller());
+    return n ? n : "";
+  }
+};
+
+// A box freed in the middle of its drag: the click is finished first (the move and its undo step
+// end while the component is still there), the hover forgets it, and the rest of the drag and the
+// release move nothing.
+TEST_F(BoxNotifyDisplay, FreeingADraggedBoxEndsTheMoveAndItsTransactionFirst) {
+  t_object *a = clickbox(40, 30), *b = clickbox(150, 30);
+  PatcherComponent &pc = show(false);
+  Heard heard(pc, a);
+  pc.addPatcherComponentListener(&heard);
+  press(50, 40);
+  drag(60, 50);
+  drag(70, 60);
+  ASSERT_TRUE(pc.isMovingBoxes());
+  ASSERT_EQ(transactions(), 1);
+  ASSERT_EQ(pc.getMouseNearComponent(), component(a));
+
+  object_free(a);
+  EXPECT_EQ(heard.log, (std::vector<std::string>{"move ended, component there", "up", "exit"}));
+  EXPECT_FALSE(pc.isMovingBoxes());
+  EXPECT_EQ(transactions(), 0);
+  EXPECT_EQ(undoname(), "Move Box");
+  EXPECT_FALSE(pc.isMouseDownOnView());
+  EXPECT_EQ(pc.getMouseNearComponent(), nullptr);
+  EXPECT_EQ(pc.getBoxComponents().size(), 1u);
+
+  drag(80, 70);
+  release(80, 70);
+  settle();
+  t_rect r{};
+  jbox_get_patching_rect(b, &r);
+  EXPECT_EQ(std::make_pair(r.x, r.y), std::make_pair(150.0, 30.0));
+  EXPECT_EQ(undoname(), "Move Box");
+  pc.removePatcherComponentListener(&heard);
+}
+
+// The caption bubble a box asks for: the box's text (at most 127 bytes of the 128 it is given)
+// below its rectangle, the component's size when the box gives none; the same again keeps it.
+TEST_F(BoxNotifyDisplay, ACaptionShowsTheBoxsTextBelowItsRectangle) {
+  t_object *box = viewtest::box_at(patcher, "captiontestbox", 40, 30, 60, 30);
+  t_object *plain = clickbox(150, 30);
+  show(true);
+  BoxComponent *c = component(box);
+
+  jbox_show_caption(reinterpret_cast<t_jbox *>(plain));  // no caption to give
+  EXPECT_EQ(BoxComponent::getCaption(), nullptr);
+
+  jbox_show_caption(reinterpret_cast<t_jbox *>(box));
+  ToolbarCaptionComponent *shown = BoxComponent::getCaption();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(caption().size, 128);
+  EXPECT_EQ(shown->getText(), "Volume");
+  const juce::Point<int> origin = c->getScreenPosition();
+  int x, y, w, h;
+  shown->getShowBelowLocation(x, y, w, h);
+  EXPECT_EQ(juce::Rectangle<int>(x, y, w, h),
+            juce::Rectangle<int>(origin.x + 5, origin.y + 6, c->getWidth(), c->getHeight()));
+  EXPECT_TRUE(shown->isOnDesktop());
+  EXPECT_EQ(shown->getY(), y + h + 2);
+  EXPECT_NEAR(shown->getBounds().getCentreX(), x + w / 2, 3);
+  settle();
+  viewtest::save(shown->createComponentSnapshot(shown->getLocalBounds()), "caption");
+
+  jbox_show_caption(reinterpret_cast<t_jbox *>(box));
+  EXPECT_EQ(BoxComponent::getCaption(), shown);  // the same text below the same rectangle
+
+  caption().fill = true;
+  caption().w = 100;
+  caption().h = 10;
+  jbox_show_caption(reinterpret_cast<t_jbox *>(box));
+  ASSERT_NE(BoxComponent::getCaption(), nullptr);
+  EXPECT_EQ(BoxComponent::getCaption()->getText(), juce::String(std::string(127, 'c')));
+  BoxComponent::getCaption()->getShowBelowLocation(x, y, w, h);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(100, 10));
+
+  jbox_hide_caption(reinterpret_cast<t_jbox *>(box));
+  EXPECT_EQ(BoxComponent::getCaption(), nullptr);
+}
+
+}  // namespace
