@@ -7,6 +7,7 @@
 
 #include "view/patcher_standin.h"
 #include "view/peer_fixture.h"
+#include "yol/ext_attrargs.h"
 #include "yol/jcaption.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatchercontroller.h"
@@ -170,6 +171,34 @@ TEST_F(BoxNotifyDisplay, ACaptionShowsTheBoxsTextBelowItsRectangle) {
 
   jbox_hide_caption(reinterpret_cast<t_jbox *>(box));
   EXPECT_EQ(BoxComponent::getCaption(), nullptr);
+}
+
+// "grabfocus" gives the keyboard focus to the box's contained component, or to the box component
+// itself, but never takes it from a child that has it.
+TEST_F(BoxNotifyDisplay, GrabFocusGoesToTheContainedComponentUnlessAChildHasIt) {
+  t_object *box = clickbox(40, 30), *other = clickbox(150, 30);
+  object_attr_setlong(other, gensym("canhilite"), 1);
+  PatcherComponent &pc = show(true);
+  const auto grab = [&](t_object *b) {
+    t_atom a;
+    atom_setobj(&a, b);
+    typedmess(patcher, gensym("grabfocus"), 1, &a);
+  };
+  grab(other);
+  EXPECT_TRUE(component(other)->hasKeyboardFocus(false));
+
+  auto *contained = new juce::Component;
+  auto *field = new juce::Component;
+  for (juce::Component *c : {contained, field}) c->setWantsKeyboardFocus(true);
+  contained->addAndMakeVisible(field);
+  component(box)->setContainedComponent(contained);
+  grab(box);
+  EXPECT_TRUE(contained->hasKeyboardFocus(false));
+  field->grabKeyboardFocus();
+  grab(box);
+  EXPECT_TRUE(field->hasKeyboardFocus(false));
+  EXPECT_EQ(pc.getFocusedChildBoxComponent(), component(box));
+  delete field;  // the box component deletes only its own children
 }
 
 }  // namespace
