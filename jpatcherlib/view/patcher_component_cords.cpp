@@ -9,8 +9,11 @@ PatchlineComponent *PatcherComponent::cordComponentFromCord(t_object *cord) cons
 
 void PatcherComponent::makeCordComponents() {
   if (!patcher_) return;
-  for (t_object *l = jpatcher_get_firstline(patcher_); l; l = jpatchline_get_nextline(l))
-    linenotify_newobject(l);
+  // The patcher lists its newest cord first: the components are made oldest first, as they would
+  // have been had the view been there all along.
+  std::vector<t_object *> lines;
+  for (t_object *l = jpatcher_get_firstline(patcher_); l; l = jpatchline_get_nextline(l)) lines.push_back(l);
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) linenotify_newobject(*it);
 }
 
 void PatcherComponent::linenotify_newobject(t_object *cord) {

@@ -3,6 +3,7 @@
 #include "api/api_fixture.h"
 #include "patcherview_standin.h"
 #include "view/patcher_standin.h"
+#include "view/zcord.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchline.h"
@@ -31,20 +32,16 @@ class Cords : public viewtest::ToolkitSuite<apitest::ApiFixture> {
     view->setLocked(locked);
     return *view->component;
   }
-  // A cord from a box at (20, 20) down to one at (200, 150) in three segments, its middle one
-  // horizontal at y 80; red.
+  // The Z cord from a box at (20, 20) to one at (200, 150), red.
   t_object *zcord() {
     a = box(20, 20);
     b = box(200, 150);
-    connect(a, 0, b, 0);
-    t_object *cord = jpatcher_get_firstline(patcher);
-    jpatchline_get_startpoint(cord, &start.x, &start.y);
-    jpatchline_get_endpoint(cord, &end.x, &end.y);
-    t_atom mid[4] = {yoltest::F(start.x), yoltest::F(80), yoltest::F(end.x), yoltest::F(80)};
-    object_attr_setvalueof(cord, gensym("midpoints"), 4, mid);
+    const cordtest::ZCord z(patcher, a, b);
+    start = z.start;
+    end = z.end;
     const t_jrgba red{1.0, 0.0, 0.0, 1.0};
-    jpatchline_set_color(cord, &red);
-    return cord;
+    jpatchline_set_color(z.cord, &red);
+    return z.cord;
   }
   PatchlineComponent *component(t_object *cord) {
     return dynamic_cast<PatchlineComponent *>(view->component->PatchlineComponentFromPatchline(cord));
@@ -88,7 +85,7 @@ TEST_F(Cords, ACordIsPlacedAndPaintedInItsColourWiderWhenSelected) {
   viewtest::save(image, "cord_plain");
   EXPECT_TRUE(near(pixel(image, mx, 80), kRed));
   EXPECT_TRUE(reddish(pixel(image, start.x, 60)));  // the first, vertical segment
-  for (double y : {79.0, 81.0}) EXPECT_FALSE(reddish(pixel(image, mx, y))) << y;
+  for (double row : {79.0, 81.0}) EXPECT_FALSE(reddish(pixel(image, mx, row))) << row;
   EXPECT_FALSE(reddish(pixel(image, mx - 40, 100)));  // below the corner: nothing
 
   c.getSelectedLines().addToSelection(comp);
