@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "view/patcher_standin.h"
+#include "view/plainbox_class.h"
 #include "view/peer_fixture.h"
 #include "yol/ext_attrargs.h"
 #include "yol/jcaption.h"
@@ -29,18 +30,6 @@ Caption &caption() {
   return c;
 }
 
-void *captionbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<t_jbox *>(object_alloc(class_findbyname(gensym("box"), s)));
-  if (!x) return nullptr;
-  if (jbox_new(x, 0, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b_firstin = reinterpret_cast<t_object *>(x);
-  jbox_ready(x);
-  return x;
-}
-void captionbox_free(t_jbox *x) { jbox_free(x); }
 void captionbox_getcaptioninfo(t_jbox *, char *text, t_atom_long size, t_atom_long *x, t_atom_long *y,
                                t_atom_long *w, t_atom_long *h) {
   Caption &c = caption();
@@ -74,13 +63,8 @@ class BoxNotifyDisplay : public clicktest::PeerFixture {
     PeerFixture::SetUp();
     if (IsSkipped()) return;
     caption() = Caption{};
-    if (!class_findbyname(gensym("box"), gensym("captiontestbox"))) {
-      t_class *c = class_new("captiontestbox", yol_method(captionbox_new), yol_method(captionbox_free),
-                             sizeof(t_jbox), nullptr, A_GIMME, 0);
-      jbox_initclass(c, 0);
-      class_addmethod(c, yol_method(captionbox_getcaptioninfo), "getcaptioninfo", A_CANT, 0);
-      class_register(gensym("box"), c);
-    }
+    viewtest::plainbox_register("captiontestbox",
+                                {{"getcaptioninfo", yol_method(captionbox_getcaptioninfo)}});
   }
   void TearDown() override {
     BoxComponent::hideCaption();
@@ -97,8 +81,8 @@ class BoxNotifyDisplay : public clicktest::PeerFixture {
 };
 
 // A box freed in the middle of its drag: the click is finished first (the move and its undo step
-// end while the component is still there), the hover forgets it, and the rest of the drag and the
-// release move nothing.
+// end while the component is still there), the hover forgets it, it fades out, and the rest of the
+// drag and the release move nothing.
 TEST_F(BoxNotifyDisplay, FreeingADraggedBoxEndsTheMoveAndItsTransactionFirst) {
   t_object *a = clickbox(40, 30), *b = clickbox(150, 30);
   PatcherComponent &pc = show(false);
@@ -111,7 +95,9 @@ TEST_F(BoxNotifyDisplay, FreeingADraggedBoxEndsTheMoveAndItsTransactionFirst) {
   ASSERT_EQ(transactions(), 1);
   ASSERT_EQ(pc.getMouseNearComponent(), component(a));
 
+  PatcherLayerComponent *layer = pc.getLayer(PatcherComponent::foreground);
   object_free(a);
+  EXPECT_EQ(layer->getNumChildComponents(), 2);  // b, and the image of a fading out
   EXPECT_EQ(heard.log, (std::vector<std::string>{"move ended, component there", "up", "exit"}));
   EXPECT_FALSE(pc.isMovingBoxes());
   EXPECT_EQ(transactions(), 0);
@@ -122,7 +108,8 @@ TEST_F(BoxNotifyDisplay, FreeingADraggedBoxEndsTheMoveAndItsTransactionFirst) {
 
   drag(80, 70);
   release(80, 70);
-  settle();
+  settle(static_cast<int>(PatcherComponent::s_boxfadetime) + 200);
+  EXPECT_EQ(layer->getNumChildComponents(), 1);
   t_rect r{};
   jbox_get_patching_rect(b, &r);
   EXPECT_EQ(std::make_pair(r.x, r.y), std::make_pair(150.0, 30.0));

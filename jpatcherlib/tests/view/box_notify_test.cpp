@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "view/box_fixture.h"
+#include "view/plainbox_class.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_qelem.h"
 #include "yol/jbox_layers.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-// The views a box of "notifytestbox" was told of ("newpatcherview"), and its rectangle at the time.
+// The views a box of "notifytestbox" was told of ("newpatcherview"), and whether the view had made
+// the box's component by then.
 struct Seen {
   t_object *box, *view;
   bool hadComponent;
@@ -22,18 +24,6 @@ std::vector<Seen> &seen() {
   return s;
 }
 
-void *notifybox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<t_jbox *>(object_alloc(class_findbyname(gensym("box"), s)));
-  if (!x) return nullptr;
-  if (jbox_new(x, 0, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b_firstin = reinterpret_cast<t_object *>(x);
-  jbox_ready(x);
-  return x;
-}
-void notifybox_free(t_jbox *x) { jbox_free(x); }
 void notifybox_newpatcherview(t_jbox *x, t_object *view) {
   PatcherComponent *c = nullptr;
   object_method(view, gensym("patchercomponent"), &c);
@@ -45,13 +35,7 @@ class BoxNotify : public boxtest::BoxFixture {
   void SetUp() override {
     BoxFixture::SetUp();
     seen().clear();
-    if (!class_findbyname(gensym("box"), gensym("notifytestbox"))) {
-      t_class *c = class_new("notifytestbox", yol_method(notifybox_new), yol_method(notifybox_free),
-                             sizeof(t_jbox), nullptr, A_GIMME, 0);
-      jbox_initclass(c, 0);
-      class_addmethod(c, yol_method(notifybox_newpatcherview), "newpatcherview", A_CANT, 0);
-      class_register(gensym("box"), c);
-    }
+    viewtest::plainbox_register("notifytestbox", {{"newpatcherview", yol_method(notifybox_newpatcherview)}});
   }
 
   // The boxes of a layer's components, back to front.
