@@ -3,6 +3,7 @@
 #include "yol/jpatcher_component.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
@@ -55,6 +56,8 @@ PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
 }
 
 PatcherComponent::~PatcherComponent() {
+  // A cord still being drawn is dropped with the view.
+  if (t_object *line = std::exchange(pendingLine_, nullptr)) object_free(line);
   // A listener may remove itself (and delete itself) when told.
   const std::vector<PatcherComponentListener *> told(listeners_);
   for (auto it = told.rbegin(); it != told.rend(); ++it) (*it)->freeingPatcherComponent(this);

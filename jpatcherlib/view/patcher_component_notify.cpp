@@ -185,6 +185,8 @@ void PatcherComponent::boxnotify(t_symbol *selector, t_object *box) {
 }
 
 void PatcherComponent::linenotify(t_symbol *selector, t_object *line) {
+  static t_symbol *const freed = gensym("free");
+  if (selector == freed) pendingLineFreed(line);
   if (BoxHandler h = find(s_line, selector)) h(*this, line);
 }
 

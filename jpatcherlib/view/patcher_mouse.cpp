@@ -99,7 +99,7 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
 
   // The click road: a locked view, or Command in an unlocked one, lets the box decide.
   bool interaction = false;
-  if ((getLocked() || e.mods.isCommandDown()) && hit != HIT_SIZING) {
+  if ((getLocked() || e.mods.isCommandDown()) && !pendingLine_ && hit != HIT_SIZING) {
     if (ignoreclick) return 0;
     setUnlockedInteraction(true);
     if (hitTestBox(box, e.x, e.y, nullptr) == HIT_NOTHING)
@@ -111,6 +111,10 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
   if (!watch) return 0;
 
   // Unlocked editing.
+  if (hit == HIT_NOTHING && pendingLine_) {
+    clickWithPendingLine(e, box);
+    return 0;
+  }
   if (hit == HIT_NOTHING) {
     hitCode_ = hitTestBox(box, e.x, e.y, &hitIndex_);
     if (!getConnectionsVisible() && (hitCode_ == HIT_INLET || hitCode_ == HIT_OUTLET)) hitCode_ = HIT_BOX;
@@ -127,8 +131,9 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
 
   switch (hitCode_) {
     case HIT_OUTLET:
+      startConnectingFromOutlet(e, b, hitIndex_);
+      [[fallthrough]];
     case HIT_INLET:
-      // Drawing cords from an outlet and the inlet menu come with the cord drawing.
       lastMouseX_ = e.x;
       lastMouseY_ = e.y;
       return 0;
@@ -173,7 +178,9 @@ int PatcherComponent::mouseDrag(const juce::MouseEvent &event, BoxComponent *box
     handleDragPatchline(e);
     return 0;
   }
-  if (clicked_ && clicked_ == box && hitCode_ == HIT_BOX) {
+  if (pendingLine_) {
+    updatePendingLineEndpoint(e);
+  } else if (clicked_ && clicked_ == box && hitCode_ == HIT_BOX) {
     // An Alt-drag duplicates first; a short one does nothing at all.
     if (modsAtDown_.isAltDown() && !duplicated_) {
       if (e.getDistanceFromDragStart() < 4) return 0;
@@ -242,7 +249,8 @@ int PatcherComponent::mouseUp(const juce::MouseEvent &event, BoxComponent *box) 
   }
   const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
   juce::Component::SafePointer<BoxComponent> watch(box);
-  if (clicked_ && clicked_ == box && hitCode_ == HIT_BOX && !clickMoved_ && !duplicated_) {
+  if (pendingLine_ && !getSegmentedConnection()) finishPendingLine(false);
+  if (!pendingLine_ && clicked_ && clicked_ == box && hitCode_ == HIT_BOX && !clickMoved_ && !duplicated_) {
     if (e.mods.isShiftDown()) {
       if (!shiftAdded_) getSelectedBoxes().deselect(box);
     } else if (e.mods.isAltDown()) {
@@ -254,7 +262,7 @@ int PatcherComponent::mouseUp(const juce::MouseEvent &event, BoxComponent *box) 
       if (watch) getSelectedBoxes().addToSelection(box);
     }
   }
-  const bool popup = e.mods.isPopupMenu();
+  const bool popup = e.mods.isPopupMenu() && !pendingLine_;
   if (popup && !e.mods.isAltDown() && contextual_) {
     contextual_ = false;
     mouseIsDown_ = false;
@@ -265,7 +273,7 @@ int PatcherComponent::mouseUp(const juce::MouseEvent &event, BoxComponent *box) 
   if (isMovingBoxes()) endMoveBoxes();
   endOpenTransaction();
   setDraggingBoxBody(false);
-  tellListeners(&PatcherComponentListener::mouseUpOverBox);
+  if (!pendingLine_) tellListeners(&PatcherComponentListener::mouseUpOverBox);
   mouseIsDown_ = false;
   if (popup) contextual_ = true;
   lastMouseX_ = e.x;
@@ -278,6 +286,10 @@ int PatcherComponent::mouseMove(const juce::MouseEvent &event, BoxComponent *box
   const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
   lastMouseX_ = e.x;
   lastMouseY_ = e.y;
+  if (pendingLine_) {
+    updatePendingLineEndpoint(e);
+    return 0;
+  }
   int index = 0;
   const int place = hitTestBox(box, e.x, e.y, &index);
   updateMouseNearParameters(place, place == HIT_NOTHING ? nullptr : box, index);

@@ -49,6 +49,10 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &event) {
     if (getLocked()) return;
     getPatcherViewport().enableDragAutoScroll(true);
     notify_view(view_, "startdrag");
+    if (pendingLine_) {
+      clickWithPendingLine(e, nullptr);
+      return;
+    }
     const bool keep = e.mods.isShiftDown() || e.mods.isPopupMenu();
     if (!keep) getSelectedBoxes().deselectAll();
     setSelectionChangedDuringClick(false);
@@ -67,6 +71,10 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &event) {
     }
     lastMouseX_ = e.x;
     lastMouseY_ = e.y;
+    if (pendingLine_) {
+      updatePendingLineEndpoint(e);
+      return;
+    }
     const juce::Rectangle<int> r =
         juce::Rectangle<int>::leftTopRightBottom(std::min(mouseDownX_, e.x), std::min(mouseDownY_, e.y),
                                                  std::max(mouseDownX_, e.x), std::max(mouseDownY_, e.y));
@@ -144,7 +152,11 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &event) {
     rubberBand_ = false;
     if (transactionOpen_) {
       endOpenTransaction();
-    } else if (!wasRubberBand && !any_modifier(e.mods) && e.getNumberOfClicks() >= 2 &&
+    } else if (pendingLine_ && e.mods.isCommandDown()) {
+      finishPendingLine(true);
+      mouseIsDown_ = false;
+      return;
+    } else if (!wasRubberBand && !pendingLine_ && !any_modifier(e.mods) && e.getNumberOfClicks() >= 2 &&
                jui_now_ms() - mouseDownTime_ <
                    static_cast<uint32_t>(juce::MouseEvent::getDoubleClickTimeout())) {
       showObjectPalette(e);
@@ -154,7 +166,7 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &event) {
     dragRect_ = {};
     notify_view(view_, "enddrag");
     mouseIsDown_ = false;
-    if (popup && !e.mods.isCommandDown()) contextual_ = !contextual_;
+    if (popup && !e.mods.isCommandDown() && !pendingLine_) contextual_ = !contextual_;
   });
 }
 
@@ -162,5 +174,10 @@ void PatcherComponent::mouseMove(const juce::MouseEvent &event) {
   const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
   lastMouseX_ = e.x;
   lastMouseY_ = e.y;
-  jui_callback([&] { hoverOverCords(e); });
+  jui_callback([&] {
+    if (pendingLine_)
+      updatePendingLineEndpoint(e);
+    else
+      hoverOverCords(e);
+  });
 }

@@ -154,6 +154,8 @@ class PatcherComponent : public PatcherComponentBase {
   void patcherviewnotify_presentation();
   void patcherviewnotify_viewspan() { doUpdateBounds(); }
   void patcherviewnotify_grid() { repaint(); }
+  // A view that stops being active drops the cord being drawn.
+  void patcherviewnotify_activate(bool active);
 
   // ---- Toolkit callbacks
   void resized() override;
@@ -338,6 +340,31 @@ class PatcherComponent : public PatcherComponentBase {
   // Toggled by popup-menu clicks on cords and on empty space.
   bool getContextualFlag() const { return contextual_; }
 
+  // ---- Drawing patch cords (patcher_connect.cpp). The cord being drawn from an outlet is a cord of
+  // the patcher, open at its end, whose last corner follows the mouse: in one drag (press on the
+  // outlet, release over the inlet) or corner by corner (segmented: each click adds a corner, a
+  // click near an inlet connects). The target is the nearest inlet the outlet may connect to within
+  // 24 canvas units of that corner (1 when segmented), on a box other than the source and, while
+  // the patcher's background is locked, not a background box; it is the mouse-near inlet.
+  // Events are taken at their canvas point; the canvas forms do the same at a canvas point.
+  // Starts a cord from the box's outlet (its first corner at the point), straightened within 5 when
+  // segmented, not at all when dragged; nothing while one is pending or when it cannot be made.
+  void startConnecting(t_object *box, t_atom_long outlet, const juce::MouseEvent &e);
+  void startConnecting(t_object *box, t_atom_long outlet, double x, double y);
+  // Adds a corner at the point (the new last corner follows the mouse).
+  void insertPendingLineEndpoint(const juce::MouseEvent &e);
+  void insertPendingLineEndpoint(double x, double y);
+  // Moves the last corner to the point and finds the target inlet there.
+  void updatePendingLineEndpoint(const juce::MouseEvent &e);
+  void updatePendingLineEndpoint(double x, double y);
+  void updateHighlightedInlet(double x, double y);
+  // Connects the cord to the target inlet through the controller (one "Connect" step) and selects
+  // it; without a target, when cancelling or when the connection is refused, the cord is freed.
+  void finishPendingLine(bool cancel);
+  t_object *getPendingLine() const { return pendingLine_; }
+  bool getSegmentedConnection() const { return segmentedConnection_ != 0; }
+  void setSegmentedConnection(bool flag) { segmentedConnection_ = flag ? 1 : 0; }
+
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
   // Runs the body with the view position kept on the canvas point at the top-left of the visible area.
@@ -440,6 +467,17 @@ class PatcherComponent : public PatcherComponentBase {
   void hoverOverCords(const juce::MouseEvent &e);
   juce::Component::SafePointer<PatchlineComponent> draggedCord_;
   int draggedSegment_ = 0;
+
+  // ---- The cord being drawn (patcher_connect.cpp)
+  // A press on an outlet: selects nothing and starts a cord, segmented as "segpatchcords" says,
+  // the other way with Shift.
+  void startConnectingFromOutlet(const juce::MouseEvent &e, t_object *box, int outlet);
+  // A press while a cord is pending, on the box or (null) on empty space.
+  void clickWithPendingLine(const juce::MouseEvent &e, BoxComponent *box);
+  // The cord being drawn went with its box or patcher: it is forgotten.
+  void pendingLineFreed(t_object *line);
+  t_object *pendingLine_ = nullptr;
+  int segmentedConnection_ = 0;
 };
 
 // Keeps the start rectangle's width to height while a handle is dragged: edge handles size the
