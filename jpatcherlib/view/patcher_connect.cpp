@@ -152,8 +152,8 @@ void PatcherComponent::finishPendingLine(bool cancel) {
   if (!cancel && target) {
     if (SelectableComponent *c = PatchlineComponentFromPatchline(line)) getSelectedLines().addToSelection(c);
     remove_corner(line, -1);  // the corner that followed the mouse
-    connected = controller_ &&
-                jpatchercontroller_completeconnection(controller_, line, target->getBox(), mouseNear_.index) == 0;
+    connected = controller_ && jpatchercontroller_completeconnection(controller_, line, target->getBox(),
+                                                                     mouseNear_.index) == 0;
   }
   if (!connected) object_free(line);
   tellListeners(&PatcherComponentListener::mouseConnectEnd);
