@@ -54,6 +54,13 @@ void remove_corner(t_object *line, t_atom_long index) {
 
 }  // namespace
 
+t_pt PatcherComponent::canvasPointOf(const juce::MouseEvent &event) {
+  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
+  t_pt p{0.0, 0.0};
+  worldToCanvas(e.x, e.y, p.x, p.y);
+  return p;
+}
+
 void PatcherComponent::startConnectingFromOutlet(const juce::MouseEvent &e, t_object *box, int outlet) {
   getSelectedBoxes().deselectAll();
   getSelectedLines().deselectAll();
@@ -62,10 +69,8 @@ void PatcherComponent::startConnectingFromOutlet(const juce::MouseEvent &e, t_ob
 }
 
 void PatcherComponent::startConnecting(t_object *box, t_atom_long outlet, const juce::MouseEvent &event) {
-  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
-  double x = 0.0, y = 0.0;
-  worldToCanvas(e.x, e.y, x, y);
-  startConnecting(box, outlet, x, y);
+  const t_pt p = canvasPointOf(event);
+  startConnecting(box, outlet, p.x, p.y);
 }
 
 void PatcherComponent::startConnecting(t_object *box, t_atom_long outlet, double x, double y) {
@@ -84,10 +89,8 @@ void PatcherComponent::startConnecting(t_object *box, t_atom_long outlet, double
 }
 
 void PatcherComponent::insertPendingLineEndpoint(const juce::MouseEvent &event) {
-  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
-  double x = 0.0, y = 0.0;
-  worldToCanvas(e.x, e.y, x, y);
-  insertPendingLineEndpoint(x, y);
+  const t_pt p = canvasPointOf(event);
+  insertPendingLineEndpoint(p.x, p.y);
 }
 
 void PatcherComponent::insertPendingLineEndpoint(double x, double y) {
@@ -95,10 +98,8 @@ void PatcherComponent::insertPendingLineEndpoint(double x, double y) {
 }
 
 void PatcherComponent::updatePendingLineEndpoint(const juce::MouseEvent &event) {
-  const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
-  double x = 0.0, y = 0.0;
-  worldToCanvas(e.x, e.y, x, y);
-  updatePendingLineEndpoint(x, y);
+  const t_pt p = canvasPointOf(event);
+  updatePendingLineEndpoint(p.x, p.y);
 }
 
 void PatcherComponent::updatePendingLineEndpoint(double x, double y) {

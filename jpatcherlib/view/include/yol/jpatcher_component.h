@@ -469,6 +469,8 @@ class PatcherComponent : public PatcherComponentBase {
   int draggedSegment_ = 0;
 
   // ---- The cord being drawn (patcher_connect.cpp)
+  // The event's point on the canvas.
+  t_pt canvasPointOf(const juce::MouseEvent &e);
   // A press on an outlet: selects nothing and starts a cord, segmented as "segpatchcords" says,
   // the other way with Shift.
   void startConnectingFromOutlet(const juce::MouseEvent &e, t_object *box, int outlet);
