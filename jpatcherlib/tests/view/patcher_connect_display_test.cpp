@@ -1,6 +1,7 @@
 // Drawing patch cords with the mouse in an unlocked view, through the window's peer: in one drag
 // from an outlet, or corner by corner with the clicks that add, take back, finish or drop a corner.
 // Without a display every test skips.
+#include "view/patcher_standin.h"
 #include "view/peer_fixture.h"
 #include "yol/ext_linklist.h"
 #include "yol/ext_preferences.h"
@@ -57,6 +58,15 @@ TEST_F(DrawCords, ACordIsDrawnInOneDragOrCornerByCorner) {
     drag(29, 100);
     EXPECT_EQ(pc.getMouseNearPlace(),
               k.segmented ? PatcherComponent::HIT_NOTHING : PatcherComponent::HIT_INLET);
+    // The cord is drawn from the outlet to the mouse, and no further.
+    const juce::Image image = view->render();
+    viewtest::save(image, k.segmented ? "cord_being_drawn_segmented" : "cord_being_drawn");
+    const auto pixel = [&](double x, double y) {
+      const juce::Point<int> at = view->at(x, y);
+      return image.getPixelAt(at.x, at.y);
+    };
+    EXPECT_NE(pixel(29.5, 77), pixel(52, 77));
+    EXPECT_EQ(pixel(29.5, 107), pixel(52, 77));
     release(29, 100);
     if (k.segmented) {
       ASSERT_NE(pending(), nullptr);
@@ -73,6 +83,7 @@ TEST_F(DrawCords, ACordIsDrawnInOneDragOrCornerByCorner) {
     EXPECT_EQ(cords(), 1);
     EXPECT_EQ(jpatchline_get_nummidpoints(line), k.segmented ? 1 : 0);
     object_free(line);
+    clicktest::settle(300);  // the cord's fade out
     time_ += 1000;
   }
 }

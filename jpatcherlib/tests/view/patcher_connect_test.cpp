@@ -159,6 +159,8 @@ TEST_F(Connect, FinishingConnectsNearAnInletAndFreesTheCordOtherwise) {
     EXPECT_EQ(ncords(), k.connected ? 1 : 0);
     if (line) {
       EXPECT_EQ(jpatchline_get_nummidpoints(line), 0);
+      EXPECT_EQ(pc->lineselectcount(), 1);
+      EXPECT_TRUE(pc->getSelectedLines().isSelected(pc->PatchlineComponentFromPatchline(line)));
       EXPECT_EQ(undoname(), "Connect");
       EXPECT_EQ(undos(), undosBefore + 1);
       jpatchercontroller_undo(c);
