@@ -13,13 +13,17 @@
 //
 // Locks: g_memheap_critical guards the heaps; the set of live system blocks has its own lock,
 // which is never held while taking another one. Making g_memheap_critical allocates a system
-// block (the heaps do not exist yet at that point), which only needs the second lock.
+// block (the heaps do not exist yet at that point), which only needs the second lock. Small
+// blocks are made and freed through a cache of the calling thread without a lock (see
+// "Per-thread caches" below); the list of the caches has a lock of its own, taken before
+// g_memheap_critical where both are held.
 //
 // In sanitizer builds, heap memory that is not handed out (free blocks past their link word or
 // header, uncarved chunk space, the rounding slack of a block) is poisoned, so that a stray access
 // is caught as it would be for the system allocator.
 #include "obj/sysmem_internal.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -329,17 +333,329 @@ char *carve_locked(t_memoryheap *h, t_ptr_size bs, Deferred &d) {
   return blk;
 }
 
-// Puts a block of bs bytes (a size within the classes) on its free list.
-inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
+// Sanitizer builds: a free block stays readable for its first keep bytes only.
+inline void poison_free(const t_memoryheap *h, char *blk, t_ptr_size bs) {
   t_ptr_size keep = h->keep < bs ? h->keep : bs;
   YOL_POISON(blk + keep, bs - keep);
   (void)keep;
+}
+
+// Puts a block of bs bytes (a size within the classes) on its free list.
+inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
+  poison_free(h, blk, bs);
   short old = lockout_set(1);
   char **slot = &h->freelists[bs >> h->shift];
   *reinterpret_cast<char **>(blk) = *slot;
   *slot = blk;
   h->bytesfreed += bs;
   lockout_set(old);
+}
+
+// ---- Per-thread caches of small blocks -------------------------------------------------------
+// Each thread keeps, for the general heap's block sizes up to kCacheMax, a short list of free
+// blocks of its own, and remembers the chunks it has found pointers in. A pointer block made or
+// freed through the cache takes no lock: the cache fills from the heap's free lists (or carves)
+// and gives back to them a list at a time, under the heap's lock. A block freed on another thread
+// than the one that made it joins the freeing thread's cache.
+//
+// A block in a cache is as it is on a free list: its state tag is cleared and its first word is
+// the link, so a second free is told as before. The tag is cleared by a compare-and-swap, so two
+// threads freeing one block at once release it once. Each cache counts the block sizes it hands
+// out and takes back; the heap's running sums (memoryheap_gotten, memoryheap_freed) add them to
+// the heap's own, and what the caches hold counts as free (freelist_total). A thread's cache goes
+// back to the heap when the thread ends. A cache belongs to one generation of the heaps: once
+// they are taken down, what it held is forgotten.
+
+constexpr t_ptr_size kCacheShift = 3;   // log2 of the general heap's quantum
+constexpr t_ptr_size kCacheMax = 1024;  // largest block size a cache keeps
+constexpr t_ptr_size kCacheSizes = (kCacheMax >> kCacheShift) + 1;
+constexpr t_ptr_size kCacheBytes = 2048;  // bytes of blocks of one size a cache keeps, roughly
+constexpr t_ptr_size kSlab = 8192;        // bytes of a chunk a cache carves on its own
+constexpr t_ptr_size kHintSlots = 64;     // of remembered chunks, two a slot
+constexpr t_ptr_size kHintShift = 18;
+
+// The generation of the heaps: 0 while there are none.
+std::atomic<uint64_t> s_generation{0};
+uint64_t s_generations_made = 0;
+
+struct ThreadCache {
+  std::atomic<uint64_t> generation{0};  // of the heaps whose blocks it holds; 0: none
+  std::atomic<t_ptr_size> held{0};      // bytes of the blocks in its lists
+  std::atomic<t_ptr_size> gotten{0};    // block sizes handed out, and taken back
+  std::atomic<t_ptr_size> freed{0};
+  std::atomic<t_ptr_size> slab{0};  // bytes left in the slab
+  char *slab_cur = nullptr;         // the thread's own stretch of a chunk, carved in order
+  char *slab_end = nullptr;
+  char *head[kCacheSizes] = {};
+  char *tail[kCacheSizes] = {};
+  t_uint16 count[kCacheSizes] = {};
+  const char *hint[kHintSlots][2] = {};
+  ThreadCache *next = nullptr;  // among the registered caches
+  ThreadCache *prev = nullptr;
+  bool registered = false;
+  bool ended = false;  // the thread is ending: no cache any more
+};
+
+constinit thread_local ThreadCache t_cache __attribute__((tls_model("initial-exec")));
+
+// The caches of the running threads. Taken before the heap's lock where both are held.
+std::mutex s_caches_lock;
+ThreadCache *s_caches = nullptr;
+
+inline void add_relaxed(std::atomic<t_ptr_size> &a, t_ptr_size n) {
+  a.store(a.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+
+// How many blocks of each size a cache keeps at most.
+struct CacheLimits {
+  t_uint16 n[kCacheSizes] = {};
+  constexpr CacheLimits() {
+    for (t_ptr_size i = 1; i < kCacheSizes; ++i) {
+      const t_ptr_size k = kCacheBytes / (i << kCacheShift);
+      n[i] = static_cast<t_uint16>(k < 4 ? 4 : k > 64 ? 64 : k);
+    }
+  }
+};
+constexpr CacheLimits kCacheLimits;
+
+inline t_ptr_size cache_limit(t_ptr_size bs) { return kCacheLimits.n[bs >> kCacheShift]; }
+
+// A chunk of g holding q that this thread has found before, or null.
+inline const char *hinted_chunk(const ThreadCache &c, const t_memoryheap *g, const char *q) {
+  const char *const *slot = c.hint[(reinterpret_cast<t_ptr_uint>(q) >> kHintShift) & (kHintSlots - 1)];
+  if (slot[0] && in_chunk(g, slot[0], q, 0)) return slot[0];
+  if (slot[1] && in_chunk(g, slot[1], q, 0)) return slot[1];
+  return nullptr;
+}
+
+// The chunk of g holding q, or null, found under the heap's lock; the thread's cache (if any)
+// remembers it.
+__attribute__((noinline)) const char *find_chunk_locked(ThreadCache *c, t_memoryheap *g, const char *q) {
+  if (!heap_lock()) return nullptr;
+  const char *start = chunk_of(g, q);
+  heap_unlock();
+  if (start && c) {
+    const char **slot = c->hint[(reinterpret_cast<t_ptr_uint>(q) >> kHintShift) & (kHintSlots - 1)];
+    slot[1] = slot[0];
+    slot[0] = start;
+  }
+  return start;
+}
+
+inline const char *find_chunk(ThreadCache *c, t_memoryheap *g, const char *q) {
+  if (c)
+    if (const char *start = hinted_chunk(*c, g, q)) return start;
+  return find_chunk_locked(c, g, q);
+}
+
+// Gives the cache's list of blocks of size i << kCacheShift back to the heap's free list (lock held).
+void cache_return_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size i) {
+  if (!c.count[i]) return;
+  short old = lockout_set(1);
+  char **slot = &g->freelists[i];
+  *reinterpret_cast<char **>(c.tail[i]) = *slot;
+  *slot = c.head[i];
+  lockout_set(old);
+  add_relaxed(c.held, 0 - t_ptr_size{c.count[i]} * (i << kCacheShift));
+  c.head[i] = c.tail[i] = nullptr;
+  c.count[i] = 0;
+}
+
+// Puts what is left of the cache's slab on the heap's free list of its size (lock held).
+void cache_slab_return_locked(ThreadCache &c, t_memoryheap *g) {
+  const t_ptr_size rest = static_cast<t_ptr_size>(c.slab_end - c.slab_cur);
+  if (rest) {
+    YOL_UNPOISON(c.slab_cur, rest);  // uncarved chunk space until now
+    poison_free(g, c.slab_cur, rest);
+    short old = lockout_set(1);
+    char **slot = &g->freelists[rest >> kCacheShift];
+    *reinterpret_cast<char **>(c.slab_cur) = *slot;
+    *slot = c.slab_cur;
+    lockout_set(old);
+    add_relaxed(c.slab, 0 - rest);
+  }
+  c.slab_cur = c.slab_end = nullptr;
+}
+
+struct CacheEnd {
+  bool armed = false;
+  ~CacheEnd();
+};
+thread_local CacheEnd t_cache_end;
+
+// Starts the calling thread's cache for the heaps of generation gen, or null when it has none.
+__attribute__((noinline)) ThreadCache *cache_start(ThreadCache &c, uint64_t gen) {
+  if (c.ended || gen == 0) return nullptr;
+  // Blocks of earlier heaps went with them.
+  for (t_ptr_size i = 0; i < kCacheSizes; ++i) {
+    c.head[i] = c.tail[i] = nullptr;
+    c.count[i] = 0;
+  }
+  for (auto &slot : c.hint) slot[0] = slot[1] = nullptr;
+  c.slab_cur = c.slab_end = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s_caches_lock);
+    c.held.store(0, std::memory_order_relaxed);
+    c.gotten.store(0, std::memory_order_relaxed);
+    c.freed.store(0, std::memory_order_relaxed);
+    c.slab.store(0, std::memory_order_relaxed);
+    if (!c.registered) {
+      c.next = s_caches;
+      if (s_caches) s_caches->prev = &c;
+      s_caches = &c;
+      c.registered = true;
+    }
+    c.generation.store(gen, std::memory_order_relaxed);
+  }
+  t_cache_end.armed = true;  // the cache goes back when the thread ends
+  return &c;
+}
+
+// The calling thread's cache, or null.
+inline ThreadCache *cache_now() {
+  ThreadCache &c = t_cache;
+  const uint64_t gen = s_generation.load(std::memory_order_acquire);
+  if (c.generation.load(std::memory_order_relaxed) == gen) return &c;
+  return cache_start(c, gen);
+}
+
+CacheEnd::~CacheEnd() {
+  ThreadCache &c = t_cache;
+  c.ended = true;
+  std::lock_guard<std::mutex> lock(s_caches_lock);
+  t_memoryheap *g = general_heap();
+  if (g && c.generation.load(std::memory_order_relaxed) == s_generation.load(std::memory_order_acquire) &&
+      heap_lock()) {
+    for (t_ptr_size i = 0; i < kCacheSizes; ++i) cache_return_locked(c, g, i);
+    cache_slab_return_locked(c, g);
+    g->bytesgotten += c.gotten.load(std::memory_order_relaxed);
+    g->bytesfreed += c.freed.load(std::memory_order_relaxed);
+    heap_unlock();
+  }
+  c.generation.store(0, std::memory_order_relaxed);
+  if (c.registered) {
+    if (c.prev)
+      c.prev->next = c.next;
+    else
+      s_caches = c.next;
+    if (c.next) c.next->prev = c.prev;
+    c.registered = false;
+  }
+}
+
+// Sums over the caches of the heaps of now (s_caches_lock held).
+struct CacheSums {
+  t_ptr_size held = 0, slab = 0, gotten = 0, freed = 0;
+};
+CacheSums cache_sums_locked() {
+  CacheSums s;
+  const uint64_t gen = s_generation.load(std::memory_order_acquire);
+  if (!gen) return s;
+  for (ThreadCache *c = s_caches; c; c = c->next) {
+    if (c->generation.load(std::memory_order_relaxed) != gen) continue;
+    s.held += c->held.load(std::memory_order_relaxed);
+    s.slab += c->slab.load(std::memory_order_relaxed);
+    s.gotten += c->gotten.load(std::memory_order_relaxed);
+    s.freed += c->freed.load(std::memory_order_relaxed);
+  }
+  return s;
+}
+
+// A new slab for the cache (lock held): the rest of the current chunk up to kSlab bytes when a
+// block of bs fits there, else kSlab bytes of the next chunk. What was left of the old slab goes
+// on the free list of its size.
+bool cache_newslab_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size bs, Deferred &d) {
+  cache_slab_return_locked(c, g);
+  const t_ptr_size room = static_cast<t_ptr_size>(g->end - g->current);
+  const t_ptr_size n = room >= bs && room < kSlab ? room : kSlab;
+  char *blk = carve_locked(g, n, d);
+  if (!blk) return false;
+  c.slab_cur = blk;
+  c.slab_end = blk + n;
+  add_relaxed(c.slab, n);
+  return true;
+}
+
+// A block of size bs for the cache whose list of that size is empty: from the thread's slab while
+// it lasts; else the heap's free list of that size fills the cache's list (up to half its limit)
+// or, when empty, a new slab is carved.
+__attribute__((noinline)) char *cache_refill(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
+  if (static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) {
+    const t_ptr_size i = bs >> kCacheShift, want = cache_limit(bs) / 2;
+    Deferred d;
+    if (!heap_lock()) return nullptr;
+    short old = lockout_set(1);
+    char **slot = &g->freelists[i];
+    char *first = *slot;
+    if (first) {
+      char *last = first;
+      t_ptr_size n = 1;
+      while (n < want && *reinterpret_cast<char **>(last)) {
+        last = *reinterpret_cast<char **>(last);
+        ++n;
+      }
+      *slot = *reinterpret_cast<char **>(last);
+      *reinterpret_cast<char **>(last) = nullptr;
+      lockout_set(old);
+      heap_unlock();
+      // The first block is handed out; the others stay in the cache.
+      c.head[i] = *reinterpret_cast<char **>(first);
+      c.tail[i] = c.head[i] ? last : nullptr;
+      c.count[i] = static_cast<t_uint16>(n - 1);
+      add_relaxed(c.held, (n - 1) * bs);
+      add_relaxed(c.gotten, bs);
+      return first;
+    }
+    lockout_set(old);
+    const bool ok = cache_newslab_locked(c, g, bs, d);
+    heap_unlock();
+    d.post_all();
+    if (!ok || static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) return nullptr;
+  }
+  char *blk = c.slab_cur;
+  c.slab_cur += bs;
+  add_relaxed(c.slab, 0 - bs);
+  add_relaxed(c.gotten, bs);
+  return blk;
+}
+
+// A block of size bs (at most kCacheMax) from the cache, or null.
+inline char *cache_pop(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
+  const t_ptr_size i = bs >> kCacheShift;
+  char *blk = c.head[i];
+  if (!blk) {
+    if (static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) return cache_refill(c, g, bs);
+    blk = c.slab_cur;
+    c.slab_cur += bs;
+    add_relaxed(c.slab, 0 - bs);
+    add_relaxed(c.gotten, bs);
+    return blk;
+  }
+  char *next = *reinterpret_cast<char **>(blk);
+  c.head[i] = next;
+  --c.count[i];
+  // The next request of this size reads the new head's link: start fetching it now.
+  if (next) __builtin_prefetch(next);
+  add_relaxed(c.held, 0 - bs);
+  add_relaxed(c.gotten, bs);
+  return blk;
+}
+
+// Keeps a freed block of size bs (at most kCacheMax) in the cache; a full list goes back to the
+// heap first.
+inline void cache_push(ThreadCache &c, t_memoryheap *g, char *blk, t_ptr_size bs) {
+  const t_ptr_size i = bs >> kCacheShift;
+  if (c.count[i] >= cache_limit(bs) && heap_lock()) {
+    cache_return_locked(c, g, i);
+    heap_unlock();
+  }
+  poison_free(g, blk, bs);
+  *reinterpret_cast<char **>(blk) = c.head[i];
+  if (!c.head[i]) c.tail[i] = blk;
+  c.head[i] = blk;
+  ++c.count[i];
+  add_relaxed(c.held, bs);
+  add_relaxed(c.freed, bs);
 }
 
 // ---- Checking a pointer block before it is read ----------------------------------------------
@@ -366,21 +682,29 @@ void release(void *ptr, bool via_freebytes) {
     return;
   }
   t_memoryheap *g = general_heap();
-  if (g && heap_lock()) {
-    const char *start = chunk_of(g, p - kHeader);
+  if (g) {
+    ThreadCache *c = cache_now();
+    const char *start = find_chunk(c, g, p - kHeader);
     if (start && in_chunk(g, start, p - kHeader, kHeader)) {
       t_sysmem_header *hd = header_of(p);
-      bool small = small_header_ok(g, start, p);
-      bool good = small && hd->h_state == SYSMEM_STATE_GOOD;
-      if (good) {
-        hd->h_state = 0;
-        push_locked(g, p - kHeader, block_size(g, hd->h_size + kHeader));
+      if (!small_header_ok(g, start, p)) {
+        post_bad(who, ptr);
+        return;
       }
-      heap_unlock();
-      if (!good) post_bad(small ? "freebytes" : who, ptr);
+      const t_ptr_size bs = block_size(g, hd->h_size + kHeader);
+      t_uint32 good = SYSMEM_STATE_GOOD;
+      if (!__atomic_compare_exchange_n(&hd->h_state, &good, 0, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED)) {
+        post_bad("freebytes", ptr);
+        return;
+      }
+      if (c && bs <= kCacheMax) {
+        cache_push(*c, g, p - kHeader, bs);
+      } else if (heap_lock()) {
+        push_locked(g, p - kHeader, bs);
+        heap_unlock();
+      }
       return;
     }
-    heap_unlock();
   }
 
   t_ptr_size inner = 0;  // for a small block inside a system block: its block size
@@ -424,16 +748,11 @@ t_ptr_size live_size(void *ptr) {
   auto *p = static_cast<char *>(ptr);
   if (reinterpret_cast<t_ptr_uint>(ptr) < kLowestBlock) return 0;
   t_memoryheap *g = general_heap();
-  if (g && heap_lock()) {
-    const char *start = chunk_of(g, p - kHeader);
-    if (start && in_chunk(g, start, p - kHeader, kHeader)) {
-      t_ptr_size size = 0;
-      if (small_header_ok(g, start, p) && header_of(p)->h_state == SYSMEM_STATE_GOOD)
-        size = header_of(p)->h_size;
-      heap_unlock();
-      return size;
-    }
-    heap_unlock();
+  if (g) {
+    const char *start = find_chunk(cache_now(), g, p - kHeader);
+    if (start && in_chunk(g, start, p - kHeader, kHeader))
+      return small_header_ok(g, start, p) && header_of(p)->h_state == SYSMEM_STATE_GOOD ? header_of(p)->h_size
+                                                                                        : 0;
   }
   std::lock_guard<std::mutex> lock(s_large_lock);
   const t_sysmem_header *hd = header_of(p);
@@ -474,10 +793,12 @@ inline void *take(t_memoryheap *h, t_ptr_size size) {
 
 // A pointer block of size bytes (at most SYSMEM_SMALL_MAX) from the general heap, or null.
 inline char *small_new(t_memoryheap *g, t_ptr_size size) {
-  auto *blk = static_cast<char *>(take(g, size + kHeader));
+  const t_ptr_size bs = block_size(g, size + kHeader);
+  ThreadCache *c = bs <= kCacheMax ? cache_now() : nullptr;
+  auto *blk = c ? cache_pop(*c, g, bs) : static_cast<char *>(take(g, size + kHeader));
   if (!blk) return nullptr;
   // Sanitizer builds: the rounding slack after the requested bytes stays out of bounds.
-  YOL_POISON(blk, block_size(g, size + kHeader));
+  YOL_POISON(blk, bs);
   YOL_UNPOISON(blk, size + kHeader);
   auto *hd = reinterpret_cast<t_sysmem_header *>(blk);
   hd->h_size = static_cast<t_uint32>(size);
@@ -485,6 +806,21 @@ inline char *small_new(t_memoryheap *g, t_ptr_size size) {
   hd->h_state = SYSMEM_STATE_GOOD;
   hd->h_zero = 0;
   return blk + kHeader;
+}
+
+// A heap's running sums with what the threads' caches counted (the caches serve the general heap).
+enum class Sum { gotten, freed };
+t_ptr_size heap_sum(t_memoryheap *h, Sum which) {
+  if (!h) return 0;
+  std::lock_guard<std::mutex> lock(s_caches_lock);
+  if (!heap_lock()) return 0;
+  t_ptr_size n = which == Sum::gotten ? h->bytesgotten : h->bytesfreed;
+  heap_unlock();
+  if (h == general_heap()) {
+    const CacheSums c = cache_sums_locked();
+    n += which == Sum::gotten ? c.gotten : c.freed;
+  }
+  return n;
 }
 
 }  // namespace
@@ -606,12 +942,14 @@ void utils_init(void) {
   g->keep = kHeader;  // a freed block's header stays readable: its state tells a double free
   s_util_heap_yol_mem = g;
   s_util_heap_yol_16mem = s;
+  s_generation.store(++s_generations_made, std::memory_order_release);
   __atomic_store_n(&g_util_heap_init, 1, __ATOMIC_RELEASE);
 }
 
 void utils_free(void) {
   if (!__atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE)) return;
   __atomic_store_n(&g_util_heap_init, 0, __ATOMIC_RELEASE);
+  s_generation.store(0, std::memory_order_release);
   memoryheap_dispose(s_util_heap_yol_mem);
   memoryheap_dispose(s_util_heap_yol_16mem);
   s_util_heap_yol_mem = nullptr;
@@ -624,10 +962,25 @@ void utils_poll(void) {
   memoryheap_poll(heap16());
 }
 
-t_ptr_size freelist_total(void) { return memoryheap_total(general_heap()) + memoryheap_total(heap16()); }
+t_ptr_size memoryheap_gotten(t_memoryheap *h) { return heap_sum(h, Sum::gotten); }
+
+t_ptr_size memoryheap_freed(t_memoryheap *h) { return heap_sum(h, Sum::freed); }
+
+t_ptr_size freelist_total(void) {
+  t_ptr_size held = 0;
+  {
+    std::lock_guard<std::mutex> lock(s_caches_lock);
+    held = cache_sums_locked().held;
+  }
+  return memoryheap_total(general_heap()) + memoryheap_total(heap16()) + held;
+}
 
 t_ptr_size heap_unused_total(void) {
   t_ptr_size n = freelist_total();
+  {
+    std::lock_guard<std::mutex> lock(s_caches_lock);
+    n += cache_sums_locked().slab;
+  }
   for (t_memoryheap *h : {general_heap(), heap16()}) {
     if (!h || !heap_lock()) continue;
     if (h->end && h->current) n += static_cast<t_ptr_size>(h->end - h->current);
@@ -642,19 +995,22 @@ void utils_report(void) {
   const char *names[2] = {"s_util_heap_yol_mem", "s_util_heap_yol_16mem"};
   for (int i = 0; i < 2; ++i) {
     t_memoryheap *h = heaps[i];
-    if (!h || !heap_lock()) continue;
-    t_ptr_size gb = h->bytesgotten, fb = h->bytesfreed;
-    heap_unlock();
+    if (!h) continue;
+    const t_ptr_size gb = memoryheap_gotten(h), fb = memoryheap_freed(h);
     post("%s: gb %ld, fb %ld", names[i], static_cast<long>(gb), static_cast<long>(fb));
   }
 }
 
 void utils_resetcount(void) {
   t_memoryheap *heaps[2] = {general_heap(), heap16()};
+  // The caches' counts stay with them: the heap's own sums start below zero by as much.
+  std::lock_guard<std::mutex> lock(s_caches_lock);
+  const CacheSums c = cache_sums_locked();
   for (t_memoryheap *h : heaps) {
     if (!h || !heap_lock()) continue;
-    h->bytesgotten = 0;
-    h->bytesfreed = 0;
+    const bool cached = h == heaps[0];
+    h->bytesgotten = cached ? 0 - c.gotten : 0;
+    h->bytesfreed = cached ? 0 - c.freed : 0;
     heap_unlock();
   }
 }

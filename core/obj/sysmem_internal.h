@@ -36,6 +36,7 @@ typedef struct _memoryheap {
   t_ptr_size quantum;      // allocation granule, a power of two
   t_ptr_size classes;      // number of size classes
   t_ptr_uint oversize;     // 1 - quantum * classes: block sizes with any of these bits are beyond the last class
+  // The heap's own running sums; memoryheap_gotten and memoryheap_freed add the threads' caches.
   t_ptr_size bytesgotten;  // running sum of the block sizes requested
   t_ptr_size bytesfreed;   // running sum of the block sizes given back
   t_ptr_size shift;        // log2 of the quantum
@@ -59,6 +60,10 @@ void *memoryheap_getbytes(t_memoryheap *heap, t_ptr_size size);
 void memoryheap_freebytes(t_memoryheap *heap, void *ptr, t_ptr_size size);
 void memoryheap_poll(t_memoryheap *heap);
 t_ptr_size memoryheap_total(t_memoryheap *heap);
+// A heap's running sums of the block sizes handed out and given back, the threads' caches of
+// small blocks included (the fields alone leave out what went through a cache).
+t_ptr_size memoryheap_gotten(t_memoryheap *heap);
+t_ptr_size memoryheap_freed(t_memoryheap *heap);
 // Nonzero when the bytes [ptr, ptr + size) lie inside one chunk of the heap.
 short memoryheap_owns(t_memoryheap *heap, const void *ptr, t_ptr_size size);
 

@@ -228,7 +228,7 @@ TEST_F(TableTest, RemovingAValue) {
     if (c.keyflags) {
       EXPECT_EQ(hashtab_keyflags(x, k, c.keyflags), 0);
     }
-    t_ptr_size before = s_util_heap_yol_mem->bytesfreed;
+    t_ptr_size before = memoryheap_freed(s_util_heap_yol_mem);
     switch (c.op) {
       case Delete:
         EXPECT_EQ(hashtab_delete(x, k), 0);
@@ -246,7 +246,7 @@ TEST_F(TableTest, RemovingAValue) {
         EXPECT_EQ(hashtab_chuck(x), 0);
         break;
     }
-    bool freed = c.kind == Object ? !g_freed.empty() : s_util_heap_yol_mem->bytesfreed - before >= kBlock;
+    bool freed = c.kind == Object ? !g_freed.empty() : memoryheap_freed(s_util_heap_yol_mem) - before >= kBlock;
     EXPECT_EQ(freed, c.freed);
     if (c.op != Free && c.op != Chuck) {
       EXPECT_EQ(hashtab_getsize(x), 0);

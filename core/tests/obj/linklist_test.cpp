@@ -420,7 +420,7 @@ TEST_F(ListTest, FreeModes) {
       linklist_append(x, elem);
       linklist_objptrflags(x, elem, c.nodeflags);
       EXPECT_EQ(linklist_getobjptrflags(x, elem), c.nodeflags);
-      t_ptr_size before = s_util_heap_yol_mem->bytesfreed;
+      t_ptr_size before = memoryheap_freed(s_util_heap_yol_mem);
       switch (op) {
         case Delete:
           EXPECT_EQ(linklist_deleteindex(x, 0), 0);
@@ -432,7 +432,7 @@ TEST_F(ListTest, FreeModes) {
           object_free(x);
           break;
       }
-      bool freed = c.kind == Object ? !g_freed.empty() : s_util_heap_yol_mem->bytesfreed - before >= kBlock;
+      bool freed = c.kind == Object ? !g_freed.empty() : memoryheap_freed(s_util_heap_yol_mem) - before >= kBlock;
       EXPECT_EQ(freed, c.freed);
       if (!freed) c.kind == Object ? (void)object_free(elem) : sysmem_freeptr(elem);
       if (op != Free) object_free(x);

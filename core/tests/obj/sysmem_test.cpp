@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -331,6 +333,62 @@ TEST(SysmemPtr, ManyThreadsAllocateAndFree) {
   });
   EXPECT_EQ(out, "");
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
+}
+
+// Blocks made on one thread and freed on another go through both threads' caches: the heap's
+// sums count every block once, what a cache holds counts as free, a second free on another
+// thread is told, and a thread's cache goes back to the heap when the thread ends.
+TEST(SysmemPtr, BlocksPassBetweenThreadsAndTheirCaches) {
+  t_memoryheap *g = s_util_heap_yol_mem;
+  constexpr int kBlocks = 700;
+  auto size_of = [](int i) { return 1 + (static_cast<t_ptr_size>(i) * 37) % 1100; };  // mostly cached sizes
+  std::vector<void *> blocks(kBlocks);
+  t_ptr_size bytes = 0;  // block sizes with their headers
+  const t_ptr_size gotten = memoryheap_gotten(g), freed = memoryheap_freed(g);
+  std::thread maker([&] {
+    for (int i = 0; i < kBlocks; ++i) {
+      blocks[i] = sysmem_newptr(size_of(i));
+      fill(blocks[i], size_of(i), static_cast<unsigned char>(i));
+      bytes += (size_of(i) + SYSMEM_HEADER_SIZE + 7) & ~t_ptr_size(7);
+    }
+  });
+  maker.join();
+  EXPECT_EQ(memoryheap_gotten(g) - gotten, bytes);
+
+  std::mutex m;
+  std::condition_variable cv;
+  int step = 0;
+  auto wait_for = [&](int s) {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return step >= s; });
+  };
+  auto go = [&](int s) {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      step = s;
+    }
+    cv.notify_all();
+  };
+  std::string twice;
+  std::thread freer([&] {
+    for (int i = 0; i < kBlocks; ++i) {
+      EXPECT_EQ(sysmem_ptrsize(blocks[i]), size_of(i)) << i;
+      EXPECT_TRUE(all_are(blocks[i], size_of(i), static_cast<unsigned char>(i))) << i;
+      sysmem_freeptr(blocks[i]);
+    }
+    twice = stdout_of([&] { sysmem_freeptr(blocks[1]); });
+    go(1);
+    wait_for(2);  // the thread ends with blocks in its cache
+  });
+  wait_for(1);
+  EXPECT_EQ(twice, bad_ptr("sysmem_freeptr", blocks[1]));
+  EXPECT_EQ(memoryheap_freed(g) - freed, bytes);
+  const t_ptr_size free_before = freelist_total();
+  go(2);
+  freer.join();
+  EXPECT_EQ(freelist_total(), free_before);  // the cache's blocks are on the heap's lists now
+  EXPECT_EQ(memoryheap_gotten(g) - gotten, bytes);
+  EXPECT_EQ(memoryheap_freed(g) - freed, bytes);
 }
 
 // Blocks made before the heaps exist are system blocks, and free correctly at any time. Run in a

@@ -138,7 +138,7 @@ const std::vector<Case> &cases() {
 t_ptr_size heap_in_use() {
   t_ptr_size n = 0;
   for (t_memoryheap *h : {s_util_heap_yol_mem, s_util_heap_yol_16mem})
-    if (h) n += h->bytesgotten - h->bytesfreed;
+    if (h) n += memoryheap_gotten(h) - memoryheap_freed(h);
   return n;
 }
 
