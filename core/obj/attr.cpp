@@ -921,6 +921,17 @@ t_yol_err object_attr_getvalueof(t_object *x, t_symbol *s, t_atom_long *argc, t_
   return selector_call<t_attr_getfn>(g, object_attr_gettarget(holder, s), attr, argc, argv);
 }
 
+// Sets the value through attr, the attribute named s of holder (the object inside box when box is
+// set), and tells the holder (or the box) of the change.
+static t_yol_err set_found(t_object *holder, t_object *box, t_object *attr, t_symbol *s, t_atom_long argc,
+                           t_atom *argv) {
+  method f = attr_fn(attr, syms().set);
+  if (!f) return YOL_ERR_GENERIC;
+  t_yol_err r = selector_call<t_attr_setfn>(f, object_attr_gettarget(holder, s), attr, argc, argv);
+  if (g_obex_hooks.notify) g_obex_hooks.notify(box ? box : holder, syms().attr_modified, attr);
+  return r;
+}
+
 t_yol_err object_attr_setvalueof(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!x || !s) return YOL_ERR_GENERIC;
   t_object *holder = x;
@@ -934,11 +945,12 @@ t_yol_err object_attr_setvalueof(t_object *x, t_symbol *s, t_atom_long argc, t_a
     }
   }
   if (!attr) return YOL_ERR_GENERIC;
-  method f = attr_fn(attr, syms().set);
-  if (!f) return YOL_ERR_GENERIC;
-  t_yol_err r = selector_call<t_attr_setfn>(f, object_attr_gettarget(holder, s), attr, argc, argv);
-  if (g_obex_hooks.notify) g_obex_hooks.notify(box ? box : holder, syms().attr_modified, attr);
-  return r;
+  return set_found(holder, box, attr, s, argc, argv);
+}
+
+t_yol_err attr_setvalueof_found(t_object *x, t_object *attr, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!x || !attr || !s) return YOL_ERR_GENERIC;
+  return set_found(x, nullptr, attr, s, argc, argv);
 }
 
 t_yol_err object_attr_getnames(t_object *x, t_atom_long *argc, t_symbol ***argv) {

@@ -3,6 +3,7 @@
 #include "yol/ext_attrargs.h"
 
 #include "obj/atomformat_internal.h"
+#include "obj/attr_internal.h"
 #include "obj/attrnew_internal.h"
 #include "obj/dictionary_internal.h"
 #include "obj/obex_internal.h"
@@ -118,8 +119,11 @@ t_yol_err add_proc(void *attr, bool set, method proc) {
 
 // ---- Saved attribute values ----
 
+// An attribute of the kernel's classes answers "getflags" with its flags field: read it at once.
 t_atom_long attr_flags(t_object *attr) {
-  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(attr, gensym("getflags"))));
+  if (attr_isattribute(attr)) return reinterpret_cast<t_attr *>(attr)->flags;
+  static t_symbol *const getflags = gensym("getflags");
+  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(attr, getflags)));
 }
 
 // One entry of attr_dictionary_process: the value as stored (no conversion), set on the attribute
@@ -127,13 +131,14 @@ t_atom_long attr_flags(t_object *attr) {
 void apply_entry(t_object *x, t_symbol *key, t_atom value) {
   t_object *attr = object_attr_get(x, key);
   if (!attr || (attr_flags(attr) & ATTR_NOT_FROM_DICTIONARY)) return;
-  if (atomisatomarray(&value) && !object_attr_getlong(attr, gensym("atomarray"))) {
+  static t_symbol *const atomarray = gensym("atomarray");
+  if (atomisatomarray(&value) && !object_attr_getlong(attr, atomarray)) {
     t_atom_long n = 0;
     t_atom *av = nullptr;
     atomarray_getatoms(reinterpret_cast<t_atomarray *>(value.a_w.w_obj), &n, &av);
     for (t_atom_long i = 0; i < n && av; ++i)
       if (atomisstring(&av[i])) dictionary_string_toatom(&av[i]);
-    object_attr_setvalueof(x, key, av ? n : 0, av);
+    attr_setvalueof_found(x, attr, key, av ? n : 0, av);
     return;
   }
   if (atomisstring(&value)) {
@@ -142,7 +147,7 @@ void apply_entry(t_object *x, t_symbol *key, t_atom value) {
   } else if (value.a_type == A_SYM && !value.a_w.w_sym) {
     atom_setsym(&value, gensym(""));
   }
-  object_attr_setvalueof(x, key, 1, &value);
+  attr_setvalueof_found(x, attr, key, 1, &value);
 }
 
 t_ptr_int apply_entry_cb(t_dictionary_entry *e, void *x) {

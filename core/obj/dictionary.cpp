@@ -718,7 +718,11 @@ void copy_entry(t_dictionary *dst, const Slot *e, const t_atom *value, bool clon
   t_int32 flags = e->flags;
   if (a.a_type == A_OBJ && (clone_all || (flags & kRefBits) == 0)) {
     t_object *o = a.a_w.w_obj;
-    t_object *c = o ? static_cast<t_object *>(object_clone(o)) : nullptr;
+    // An atom array's "object_clone" is atomarray_clone: called at once, not through a message.
+    t_object *c = !o ? nullptr
+                  : is_atomarray_object(o)
+                      ? reinterpret_cast<t_object *>(atomarray_clone(reinterpret_cast<t_atomarray *>(o)))
+                      : static_cast<t_object *>(object_clone(o));
     if (!c)
       cpost("%s: non-clonable entity for key %s; class is %s", who, e->key->s_name, class_name_of(o));
     atom_setobj(&a, c);

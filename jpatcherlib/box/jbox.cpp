@@ -6,6 +6,7 @@
 #include <string>
 
 #include "box/jbox_internal.h"
+#include "obj/attr_internal.h"
 #include "obj/class_internal.h"
 #include "obj/obex_internal.h"
 #include "obj/register_internal.h"
@@ -158,10 +159,18 @@ void patcher_arguments(t_jpatcher *p, t_atom_long *argc, t_atom **argv) {
 // Applies one attribute from the box dictionary (falling back to the class prototype), quietly
 // skipping attributes the class does not have.
 void apply(t_jbox *b, t_dictionary *d, t_symbol *s) {
-  if (!object_attr_get(obj(b), s)) return;
+  t_object *attr = object_attr_get(obj(b), s);
+  if (!attr) return;
   t_dictionary *proto = dictionary_prototypefromclass(object_class(b));
-  if (!dictionary_hasentry(d, s) && !(proto && dictionary_hasentry(proto, s))) return;
-  dictionary_getattribute(d, s, s, obj(b));
+  // As dictionary_getattribute(d, s, s, b), with the attribute found once.
+  t_dictionary *src = d && dictionary_hasentry(d, s)           ? d
+                      : proto && dictionary_hasentry(proto, s) ? proto
+                                                               : nullptr;
+  if (!src) return;
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  dictionary_getatoms(src, s, &n, &av);
+  attr_setvalueof_found(obj(b), attr, s, n, av);
 }
 
 // The attributes a box takes from its dictionary, in the order they are applied.
