@@ -57,8 +57,8 @@ class Cords : public viewtest::ToolkitSuite<apitest::ApiFixture> {
 };
 
 // A cord of the patcher before the view gets its component at once; it covers the cord's points
-// plus the margin, is drawn in the cord's colour along its straight segments, and twice as wide
-// while selected. Zoomed, the line follows.
+// plus the margin, is drawn in the cord's colour along its straight segments, twice as wide while
+// selected, and again in a new colour. Zoomed, the line follows.
 TEST_F(Cords, ACordIsPlacedAndPaintedInItsColourWiderWhenSelected) {
   t_object *cord = zcord();
   PatcherComponent &c = make();
@@ -95,13 +95,21 @@ TEST_F(Cords, ACordIsPlacedAndPaintedInItsColourWiderWhenSelected) {
   EXPECT_TRUE(near(pixel(image, mx, 80), kRed));
   EXPECT_TRUE(reddish(pixel(image, mx, 81)));
 
+  // A new colour reaches the cords layer's image.
   c.getSelectedLines().deselectAll();
+  view->render();
+  const t_jrgba blue{0.0, 0.0, 1.0, 1.0};
+  jpatchline_set_color(cord, &blue);
+  image = view->render();
+  EXPECT_TRUE(near(pixel(image, mx, 80), juce::Colour(0, 0, 255)));
+
   c.ZoomTo(2.0);
   image = view->render();
   viewtest::save(image, "cord_zoom2");
   const juce::Point<int> p = view->at(mx, 80);
-  EXPECT_TRUE(near(image.getPixelAt(p.x, p.y + 1), kRed));  // two pixels wide at zoom 2
-  EXPECT_FALSE(reddish(image.getPixelAt(p.x, p.y + 2)));
+  const juce::Colour blueish = juce::Colour(0, 0, 255);
+  EXPECT_TRUE(near(image.getPixelAt(p.x, p.y + 1), blueish));  // two pixels wide at zoom 2
+  EXPECT_FALSE(near(image.getPixelAt(p.x, p.y + 2), blueish));
 }
 
 // The hit square is 3 × zoom pixels, truncated and never under 1, centred on the point; it reports
