@@ -126,13 +126,22 @@ t_atom_long attr_flags(t_object *attr) {
   return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(attr, getflags)));
 }
 
+// The attribute of x a dictionary entry of key sets, or null (none, or one that is not set
+// from a dictionary).
+t_object *entry_attr(t_object *x, t_symbol *key) {
+  t_object *attr = object_attr_get(x, key);
+  return attr && !(attr_flags(attr) & ATTR_NOT_FROM_DICTIONARY) ? attr : nullptr;
+}
+
+inline bool wants_atomarray(t_object *attr) {
+  static t_symbol *const atomarray = gensym("atomarray");
+  return object_attr_getlong(attr, atomarray) != 0;
+}
+
 // One entry of attr_dictionary_process: the value as stored (no conversion), set on the attribute
 // of the entry's key.
-void apply_entry(t_object *x, t_symbol *key, t_atom value) {
-  t_object *attr = object_attr_get(x, key);
-  if (!attr || (attr_flags(attr) & ATTR_NOT_FROM_DICTIONARY)) return;
-  static t_symbol *const atomarray = gensym("atomarray");
-  if (atomisatomarray(&value) && !object_attr_getlong(attr, atomarray)) {
+void apply_entry(t_object *x, t_object *attr, t_symbol *key, t_atom value) {
+  if (atomisatomarray(&value) && !wants_atomarray(attr)) {
     t_atom_long n = 0;
     t_atom *av = nullptr;
     atomarray_getatoms(reinterpret_cast<t_atomarray *>(value.a_w.w_obj), &n, &av);
@@ -150,10 +159,41 @@ void apply_entry(t_object *x, t_symbol *key, t_atom value) {
   attr_setvalueof_found(x, attr, key, 1, &value);
 }
 
-t_ptr_int apply_entry_cb(t_dictionary_entry *e, void *x) {
+// A value the JSON reader kept as text, or as a short array of numbers and symbols, is set as the
+// atoms it stands for without making the string object or the atom array that reading it through
+// its entry would leave in the dictionary. False for any other value.
+bool apply_kept(t_object *x, t_object *attr, t_symbol *key, const t_atom *stored) {
+  if (const char *text = dictionary_kepttext(stored)) {
+    t_atom a;
+    atom_setsym(&a, gensym(text));
+    attr_setvalueof_found(x, attr, key, 1, &a);
+    return true;
+  }
+  t_atom_long n = 0;
+  t_atom *kept = nullptr;
+  constexpr t_atom_long kMax = 16;
+  if (!dictionary_keptatoms(stored, &n, &kept) || n > kMax || wants_atomarray(attr)) return false;
+  t_atom av[kMax];
+  for (t_atom_long i = 0; i < n; ++i) {
+    const short type = kept[i].a_type;
+    if (type != A_LONG && type != A_FLOAT && !(type == A_SYM && kept[i].a_w.w_sym)) return false;
+    av[i] = kept[i];
+  }
+  attr_setvalueof_found(x, attr, key, n, n ? av : nullptr);
+  return true;
+}
+
+t_ptr_int apply_entry_cb(t_dictionary_entry *e, void *arg) {
+  auto *x = static_cast<t_object *>(arg);
+  t_symbol *key = dictionary_entry_getkey(e);
+  if (!key) return 0;
+  t_object *attr = entry_attr(x, key);
+  if (!attr) return 0;
+  if (const t_atom *stored = dictionary_entry_stored(e))
+    if (dictionary_iskept(stored) && apply_kept(x, attr, key, stored)) return 0;
   t_atom value;
   dictionary_entry_getvalue(e, &value);
-  if (t_symbol *key = dictionary_entry_getkey(e)) apply_entry(static_cast<t_object *>(x), key, value);
+  apply_entry(x, attr, key, value);
   return 0;
 }
 

@@ -1458,6 +1458,11 @@ void dictionary_funall(t_dictionary *d, t_dictionary_funfn fn, void *arg) {
 }
 t_symbol *dictionary_entry_getkey(t_dictionary_entry *x) { return entry_getkey(x); }
 void dictionary_entry_getvalue(t_dictionary_entry *x, t_atom *value) { entry_getvalue(x, value); }
+const t_atom *dictionary_entry_stored(t_dictionary_entry *x) {
+  if (!x) return nullptr;
+  const Slot *s = slot_at(x->dict, x->slot);
+  return owns(s) ? &s->value : nullptr;
+}
 
 // ---- removal --------------------------------------------------------------------------------------
 

@@ -66,6 +66,10 @@ t_yol_err dictionary_settle(t_atom *a);
 // freed.
 t_dictionary *dictionary_newfrom(t_atom_long count, t_atom *pairs, t_atom_long readonly);
 
+// The value an entry stores as it is stored, which may be kept (see above); null for an entry
+// that only refers to its value. The value must not be changed.
+const t_atom *dictionary_entry_stored(t_dictionary_entry *x);
+
 // Walks the entries in entry order as dictionary_funall does, handing fn the key and the stored
 // value, which may be kept (see above). The value must not be changed.
 typedef t_ptr_int (*t_dictionary_rawfn)(t_symbol *key, const t_atom *value, void *arg);

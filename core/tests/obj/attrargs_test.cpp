@@ -13,6 +13,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_json.h"
 #include "yol/ext_string.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -264,6 +265,48 @@ TEST_F(AttrArgs, DictionaryValuesAreApplied) {
 
   attr_dictionary_process(nullptr, d);
   attr_dictionary_process(ob(), nullptr);
+  object_free(d);
+  x->obj = nullptr;
+}
+
+// A dictionary read from JSON keeps its strings as text and its arrays as blocks of atoms until
+// they are asked for: applied, they give the attributes what their objects would, and the entries
+// answer as before afterwards.
+TEST_F(AttrArgs, ValuesKeptByTheJsonReaderAreAppliedAsTheirObjectsWouldBe) {
+  ASSERT_EQ(object_attr_addattr_format(ob(), "obj", "atomarray", gensym("long"), 0, "l", 1), 0);
+  const char *text =
+      R"({"c": 3, "sym": "hello world", "arr": [1, 2, 3], "d": [2.5], "atoms": [4, "x", ";"], "obj": [7, 8]})";
+  t_jsonreader *r = jsonreader_new();
+  t_atom result;
+  ASSERT_EQ(jsonreader_parse(r, text, &result), 0);
+  jsonreader_free(r);
+  auto *d = static_cast<t_dictionary *>(atom_getobj(&result));
+  ASSERT_NE(d, nullptr);
+
+  ConsoleCapture cap;
+  attr_dictionary_process(ob(), d);
+  EXPECT_TRUE(cap.lines().empty());
+  EXPECT_EQ(x->c, 3);
+  EXPECT_EQ(x->sym, gensym("hello world"));
+  ASSERT_EQ(x->arrcount, 3);
+  EXPECT_EQ(x->arr[0], 1);
+  EXPECT_EQ(x->arr[2], 3);
+  EXPECT_EQ(x->d, 2.5);
+  ASSERT_EQ(x->atomcount, 3);  // strings inside an array are their plain atoms
+  EXPECT_EQ(atom_getlong(&x->atoms[0]), 4);
+  EXPECT_EQ(atom_getsym(&x->atoms[1]), gensym("x"));
+  EXPECT_EQ(x->atoms[2].a_type, A_SEMI);
+  ASSERT_NE(x->obj, nullptr);  // the attribute asking for the array gets it whole
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  atomarray_getatoms(reinterpret_cast<t_atomarray *>(x->obj), &n, &av);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(atom_getlong(av + 1), 8);
+
+  EXPECT_EQ(dictionary_entryisstring(d, gensym("sym")), 1);
+  ASSERT_EQ(dictionary_getatoms(d, gensym("arr"), &n, &av), 0);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(atom_getlong(av + 1), 2);
   object_free(d);
   x->obj = nullptr;
 }
