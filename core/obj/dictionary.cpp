@@ -124,6 +124,7 @@ method as_method(F f) {
 
 constexpr t_int32 kRefBits = DICTIONARY_ENTRY_REF | DICTIONARY_ENTRY_REF2;
 constexpr t_ptr_size kTextMax = 4096;
+constexpr t_atom_long kPlainArrayMax = t_atom_long{1} << 20;  // atoms of an array copied as kept
 constexpr t_ptr_uint kTableSlots = HASHTAB_DEFAULT_SLOTS;
 
 t_atom_long g_dictionary_instances = 0;
@@ -735,6 +736,29 @@ void copy_entry(t_dictionary *dst, const Slot *e, const t_atom *value, bool clon
   }
 }
 
+// A copy of an atom array of numbers and symbols goes in as a kept array of the same atoms, which
+// becomes an atom array of its own when it is asked for (as a clone would be). False, with
+// nothing added, for any other value.
+bool copy_plain_array(t_dictionary *dst, t_symbol *key, const t_atom *value) {
+  if (value->a_type != A_OBJ || !value->a_w.w_obj || !is_atomarray_object(value->a_w.w_obj)) return false;
+  const auto *aa = reinterpret_cast<const t_atomarray *>(value->a_w.w_obj);
+  if (aa->count < 0 || aa->count > kPlainArrayMax) return false;
+  for (t_atom_long i = 0; i < aa->count; ++i) {
+    const t_atom &a = aa->atoms[i];
+    if (a.a_type != A_LONG && a.a_type != A_FLOAT && !(a.a_type == A_SYM && a.a_w.w_sym)) return false;
+  }
+  t_atom *block = nullptr;
+  if (aa->count) {
+    block = static_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(aa->count) * sizeof(t_atom)));
+    if (!block) return false;
+    std::memcpy(block, aa->atoms, static_cast<size_t>(aa->count) * sizeof(t_atom));
+  }
+  t_atom kept;
+  dictionary_keepatoms(&kept, block, aa->count);
+  if (dictionary_appendatom_flags(dst, key, &kept, 0) != YOL_ERR_NONE) free_owned(&kept);
+  return true;
+}
+
 // Entries about to be copied, dumped or handed out hold the objects they stand for.
 void settle_all(t_dictionary *d) {
   each_entry(d, [](Slot *s) {
@@ -1063,7 +1087,8 @@ t_yol_err dictionary_copyunique_defaults(t_dictionary *dst, t_class *c) {
     t_atom user;
     const t_atom *value = &e->value;
     if (cname && defaults_getatom(cname, e->key, &user) == 0) value = &user;
-    copy_entry(dst, e, value, true, "dictionary_copyunique_defaults_cb");
+    if (!copy_plain_array(dst, e->key, value))
+      copy_entry(dst, e, value, true, "dictionary_copyunique_defaults_cb");
   });
   return YOL_ERR_NONE;
 }

@@ -546,6 +546,15 @@ TEST_F(DictAttr, PrototypeDefaultsAndGetAttribute) {
   dictionary_getatomarray(proto, gensym("arr"), &a1);
   dictionary_getatomarray(d, gensym("arr"), &a2);
   EXPECT_NE(a1, a2);  // cloned
+  ASSERT_NE(a2, nullptr);
+  t_atom_long n = 0;
+  t_atom *av = nullptr;
+  atomarray_getatoms(reinterpret_cast<t_atomarray *>(a2), &n, &av);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(atom_getlong(av), 3);
+  t_object *again = nullptr;
+  dictionary_getatomarray(d, gensym("arr"), &again);
+  EXPECT_EQ(again, a2);  // the copy is one array, whenever it is asked for
 
   // The value comes from the dictionary, else from the class prototype.
   EXPECT_EQ(dictionary_getattribute(d, gensym("onoff"), gensym("onoff"), xo()), 0);
