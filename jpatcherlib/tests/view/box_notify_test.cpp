@@ -7,6 +7,7 @@
 #include "view/box_fixture.h"
 #include "view/plainbox_class.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_dispatch.h"
 #include "yol/ext_qelem.h"
 #include "yol/jbox_layers.h"
 #include "yol/jpatcher_api.h"
@@ -57,16 +58,21 @@ class BoxNotify : public boxtest::BoxFixture {
 // A new box leaves nothing selected, gets its component before its object hears of the view, and
 // is told of every view.
 TEST_F(BoxNotify, ANewBoxDropsTheSelectionAndMeetsEachView) {
-  t_object *a = testbox(10, 10), *b = testbox(100, 10);
+  t_object *a = testbox(10, 10), *b = testbox(100, 60);
+  t_atom connect[4] = {yoltest::O(a), yoltest::L(0), yoltest::O(b), yoltest::L(0)};
+  typedmess(patcher, gensym("connect"), 4, connect);
   yoltest::StandinView *v = makeView();
   PatcherComponent &pc = *v->component;
   pc.getSelectedBoxes().addToSelection(component(v, a));
   pc.getSelectedBoxes().addToSelection(component(v, b));
+  pc.getSelectedLines().addToSelection(pc.PatchlineComponentFromPatchline(jpatcher_get_firstline(patcher)));
   ASSERT_EQ(pc.boxselectcount(), 2);
+  ASSERT_EQ(pc.lineselectcount(), 1);
 
   t_object *n = viewtest::box_at(patcher, "notifytestbox", 10, 100, 40, 20);
   ASSERT_NE(component(v, n), nullptr);
   EXPECT_EQ(pc.boxselectcount(), 0);
+  EXPECT_EQ(pc.lineselectcount(), 0);
   EXPECT_FALSE(component(v, a)->isSelected() || component(v, b)->isSelected());
   EXPECT_EQ(component(v, n)->getParentComponent(), pc.getLayer(PatcherComponent::foreground));
   ASSERT_EQ(seen().size(), 1u);
