@@ -413,6 +413,11 @@ void BoxComponent::EventListener::mouseExit(const juce::MouseEvent &) {
   });
 }
 
+std::unique_ptr<BoxComponent::MovementWatcher> BoxComponent::MovementWatcher::forBox(BoxComponent *o) {
+  if (!my_object_getmethod(o->box_, syms().boxscreenrectchanged)) return nullptr;
+  return std::make_unique<MovementWatcher>(o);
+}
+
 void BoxComponent::MovementWatcher::componentMovedOrResized(bool, bool) {
   t_object *box = owner->box_;
   if (method m = my_object_getmethod(box, syms().boxscreenrectchanged))

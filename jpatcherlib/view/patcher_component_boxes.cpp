@@ -1,6 +1,7 @@
 // The patcher component's box components: one per box, made and deleted as the patcher tells of
 // its boxes, each in the background or foreground layer in the patcher's stacking order.
 #include <algorithm>
+#include <vector>
 
 #include "obj/selectorcall.h"
 #include "yol/ext_symbol.h"
@@ -20,8 +21,11 @@ BoxComponent *PatcherComponent::boxComponentFromBox(t_object *box) const {
 
 void PatcherComponent::makeBoxComponents() {
   if (!patcher_) return;
-  for (t_object *b = jpatcher_get_firstobject(patcher_); b; b = jbox_get_nextobject(b))
-    boxnotify_newobject(b);
+  // The boxes first: the placement of each looks up the box after it, and a walk interrupted so
+  // would search the patcher's list from its head at every step.
+  std::vector<t_object *> boxes;
+  for (t_object *b = jpatcher_get_firstobject(patcher_); b; b = jbox_get_nextobject(b)) boxes.push_back(b);
+  for (t_object *b : boxes) boxnotify_newobject(b);
 }
 
 namespace {

@@ -31,12 +31,18 @@ void notifybox_newpatcherview(t_jbox *x, t_object *view) {
   seen().push_back({&x->b_ob, view, c && c->boxComponentFromBox(&x->b_ob)});
 }
 
+int s_screenrects = 0;
+void notifybox_boxscreenrectchanged(t_jbox *, t_object *) { ++s_screenrects; }
+
 class BoxNotify : public boxtest::BoxFixture {
  protected:
   void SetUp() override {
     BoxFixture::SetUp();
     seen().clear();
     viewtest::plainbox_register("notifytestbox", {{"newpatcherview", yol_method(notifybox_newpatcherview)}});
+    viewtest::plainbox_register("screenrectbox",
+                                {{"boxscreenrectchanged", yol_method(notifybox_boxscreenrectchanged)}});
+    s_screenrects = 0;
   }
 
   // The boxes of a layer's components, back to front.
@@ -212,6 +218,17 @@ TEST_F(BoxNotify, PresentationIgnoreclickAndHiddenFollowTheViewsMode) {
     EXPECT_TRUE(self && children);
     EXPECT_TRUE(c->isVisible());
   }
+}
+
+// A box that asks for "boxscreenrectchanged" hears of each move of its component (only such boxes
+// watch their component's parents, so that a view of many boxes opens in time).
+TEST_F(BoxNotify, ABoxThatWatchesItsScreenRectangleHearsOfMoves) {
+  t_object *box = viewtest::box_at(patcher, "screenrectbox", 10, 10, 40, 20);
+  makeView();
+  const int before = s_screenrects;
+  t_rect r{200, 50, 40, 20};
+  jbox_set_patching_rect(box, &r);
+  EXPECT_GT(s_screenrects, before);
 }
 
 // A stand-in text field component that counts what it is told.

@@ -174,9 +174,12 @@ class BoxComponent : public SelectableComponent,
     void mouseExit(const juce::MouseEvent &) override;
     BoxComponent *owner;
   };
-  // "boxscreenrectchanged" to an object that has it, on every move or resize on screen.
+  // "boxscreenrectchanged" to an object that has it, on every move or resize on screen. Only such
+  // boxes have one: every watcher listens to the component's parents, the layer shared by all boxes
+  // among them.
   struct MovementWatcher : juce::ComponentMovementWatcher {
     explicit MovementWatcher(BoxComponent *o) : juce::ComponentMovementWatcher(o), owner(o) {}
+    static std::unique_ptr<MovementWatcher> forBox(BoxComponent *o);
     void componentMovedOrResized(bool, bool) override;
     void componentPeerChanged() override;
     void componentVisibilityChanged() override {}
@@ -192,7 +195,7 @@ class BoxComponent : public SelectableComponent,
   juce::MouseCursor savedCursor_;
   juce::Point<int> pressScreen_;
   EventListener listener_{this};
-  MovementWatcher watcher_{this};
+  std::unique_ptr<MovementWatcher> watcher_ = MovementWatcher::forBox(this);
   void textFieldChanged();
   static inline ToolbarCaptionComponent *s_caption = nullptr;  // owned
   static inline bool s_specialHitTestMode = false;
