@@ -1,10 +1,10 @@
 // Clocks: the record, the sorted lists, setting and unsetting, the current-time calls and the
 // purge of the clocks of an object being freed.
 //
-// Every list change happens inside the clock region (g_critical_clock, recursive) with the lockout
-// flag set. Clocks that have an owner are also linked into one list of owned clocks (under the same
-// region), so that freeing the owner finds them wherever they wait: in the global list, in a private
-// scheduler's list or held by a custom clock source.
+// Every list change happens inside the clock region (g_critical_clock, recursive), on the main
+// thread with the lockout flag set. Clocks that have an owner are also linked into one list of
+// owned clocks (under the same region), so that freeing the owner finds them wherever they wait: in
+// the global list, in a private scheduler's list or held by a custom clock source.
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -18,6 +18,7 @@
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_systhread.h"
 
 namespace {
 
@@ -33,18 +34,24 @@ t_atom_long (*s_schedulepurge)(t_clock *) = nullptr;
 
 std::atomic<t_scheduler *> s_current{nullptr};
 
-// Holds the lockout flag and the clock region for a scope.
+// Holds the clock region for a scope, and on the main thread the lockout flag. The flag is one for
+// the whole program: a file watcher or the timer saving and restoring it around its own clock work
+// would interleave with the main thread's and could leave it set or cleared behind the main
+// thread's back; the clock region already keeps those threads apart.
 class ListLock {
  public:
-  ListLock() : m_lockout(lockout_set(1)) { critical_enter(g_critical_clock); }
+  ListLock() : m_main(systhread_ismainthread() != 0), m_lockout(m_main ? lockout_set(1) : 0) {
+    critical_enter(g_critical_clock);
+  }
   ~ListLock() {
     critical_exit(g_critical_clock);
-    lockout_set(m_lockout);
+    if (m_main) lockout_set(m_lockout);
   }
   ListLock(const ListLock &) = delete;
   ListLock &operator=(const ListLock &) = delete;
 
  private:
+  bool m_main;
   short m_lockout;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -291,6 +292,24 @@ TEST_F(ClockTest, ListsStaySortedWhileThreadsSetAndUnsetDuringPolls) {
   EXPECT_EQ(n, listed);
   for (t_clock *c : mine) clock_free(c);
   EXPECT_EQ(g_sched_clocks, nullptr);
+}
+
+// The lockout flag is one for the whole program: clock work on other threads leaves the main
+// thread's value alone, however the threads interleave.
+TEST_F(ClockTest, OtherThreadsSettingClocksLeaveTheLockoutFlagAlone) {
+  t_clock *c = clock_new(nullptr, nullptr);
+  std::atomic<bool> stop{false};
+  std::thread setter([&] {
+    while (!stop.load()) clock_fdelay(c, 1000.0);
+  });
+  const short before = lockout_set(0);
+  int changed = 0;
+  for (int i = 0; i < 200000; ++i) changed += lockout_set(0) != 0;
+  stop = true;
+  setter.join();
+  EXPECT_EQ(changed, 0);
+  lockout_set(before);
+  clock_free(c);
 }
 
 // An object whose freeing must cancel its clocks wherever they wait.

@@ -72,7 +72,11 @@ TEST_F(OldPrint, LinesEndAtCarriageReturns) {
 
 TEST_F(OldPrint, AsManyLinesAsFitGoOnAPage) {
   std::string text;
-  for (int i = 0; i < 100; ++i) text += "l" + std::to_string(i) + "\r";
+  for (int i = 0; i < 100; ++i) {
+    text += 'l';
+    text += std::to_string(i);
+    text += '\r';
+  }
   const auto pages = print(text);
   ASSERT_EQ(pages.size(), 3u);  // 480 / 12 = 40 lines a page
   EXPECT_EQ(pages[0].size(), 40u);
