@@ -42,7 +42,8 @@ struct BoxesView {
     juce::Graphics g(target);
     view->component->paintEntireComponent(g, true);
   }
-  void paintBoxes() {
+  // Not inlined, so that a profiler can count one pass.
+  [[gnu::noinline]] void paintBoxes() {
     juce::Graphics g(target);
     PatcherComponent *pc = view->component;
     for (BoxComponent *c : pc->getBoxComponents()) {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "obj/selectorcall.h"
-#include "yol/ext_hashtab.h"
 #include "yol/ext_symbol.h"
 #include "yol/jgraphics_juce.h"
 #include "yol/jpatcher_api.h"
@@ -65,23 +64,23 @@ void inset_rounded(t_jgraphics *g, double w, double h, double b, double c) {
 
 }  // namespace
 
-// What both painting passes share: the view's modes, the drawing parameters, the box's size and
-// the context over the toolkit graphics, with the box's top-left corner at the origin (made when
-// first asked for: a pass with nothing to draw makes none).
+// What both painting passes share: the view's modes, the drawing parameters, the box's rectangle
+// and the context over the toolkit graphics, with the box's top-left corner at the origin (made when
+// first asked for: a pass that only copies layers makes none).
 struct BoxComponent::Pass {
   Pass(BoxComponent &c, juce::Graphics &gr, const juce::AffineTransform &transform)
       : view(c.pc_->getPatcherView()),
         zoom(c.pc_->getZoomFactor()),
         locked(c.pc_->getLocked()),
         presentation(c.pc_->getPresentation()),
-        frameLate(!locked || jbox_get_drawinlast(c.box_)),
+        frameLate(!locked || jb(c.box_)->b_drawinlast),
         params(default_params()),
+        rect(c.boxRect(presentation)),
         gr_(gr),
         transform_(transform) {
     jbox_getdrawparams(jb(c.box_), pv(view), &params);
-    const t_rect r = c.boxRect();
-    w = r.width;
-    h = r.height;
+    w = rect.width;
+    h = rect.height;
     m = juce::roundToIntAccurate(getMargin() * zoom);
     mc = m / zoom;
   }
@@ -101,17 +100,27 @@ struct BoxComponent::Pass {
     return g_;
   }
 
-  // Draws a cached layer of the box in this pass (the pass's context is the view's meanwhile).
-  void paintLayer(t_object *box, t_symbol *name) {
-    patcherview_set_jgraphics(view, g());
-    jbox_paint_layer(box, view, name, -mc, -mc);
-    patcherview_set_jgraphics(view, nullptr);
+  // Draws the layer, drawn again first when it is invalid (or of another size), as the component's
+  // top-left corner: unscaled at the pixel that the transform puts the origin at, fully opaque.
+  template <class Draw>
+  void layer(t_boxlayer *l, Draw &&draw) {
+    if (!l) return;
+    if (t_jgraphics *lg = boxlayer_start(l, zoom, w + 2.0 * mc, h + 2.0 * mc)) {
+      jgraphics_translate(lg, mc, mc);
+      draw(lg);
+      boxlayer_end(l);
+    }
+    float x = 0.f, y = 0.f;
+    transform_.transformPoint(x, y);
+    gr_.setColour(juce::Colours::black);
+    boxlayer_draw(l, gr_, static_cast<int>(x), static_cast<int>(y));
   }
 
   t_object *view;
   double zoom;
   bool locked, presentation, frameLate;
   t_jboxdrawparams params;
+  t_rect rect;
   double w = 0.0, h = 0.0;
   int m = 0;
   double mc = 0.0;
@@ -134,19 +143,17 @@ BoxComponent::BoxComponent(PatcherComponent *patcherComponent, t_object *box)
 }
 
 BoxComponent::~BoxComponent() {
-  invalidateFrame();
-  if (layers_) object_free(layers_);
-  layers_ = nullptr;
+  freeLayers();
   if (t_object *view = pc_->getPatcherView()) call_with_view(box_, syms().freepatcherview, view);
 }
 
-t_rect BoxComponent::boxRect() {
-  t_rect r{};
-  if (jbox_get_presentation(box_))
-    jbox_get_rect_for_view(box_, pc_->getPatcherView(), &r);
-  else
-    jbox_get_patching_rect(box_, &r);
-  return r;
+t_rect BoxComponent::boxRect() { return boxRect(pc_->getPresentation()); }
+
+// The box's layout rectangle for the view when the box is in the presentation, its patching
+// rectangle otherwise (read from the box: these paths run at every paint).
+t_rect BoxComponent::boxRect(bool viewInPresentation) const {
+  const t_jbox *b = jb(box_);
+  return b->b_presentation && viewInPresentation ? b->b_presentation_rect : b->b_patching_rect;
 }
 
 void BoxComponent::getBoundsCanvasRelative(double &x, double &y, double &width, double &height) {
@@ -266,17 +273,14 @@ void BoxComponent::paint(juce::Graphics &gr, const juce::AffineTransform &transf
   if (!p.frameLate || fill) {
     invalidateBGIfChanged(&p.params);
     if (!p.frameLate) invalidateFrameIfChanged(&p.params);
-    if (t_jgraphics *l = jbox_start_layer(box_, view, syms().bglayer, p.w + 2 * p.mc, p.h + 2 * p.mc)) {
-      jgraphics_translate(l, p.mc, p.mc);
+    p.layer(getLayer(syms().bglayer, true), [&](t_jgraphics *l) {
       if (fill) {
         inset_rounded(l, p.w, p.h, p.params.d_borderthickness, p.params.d_cornersize);
         jgraphics_set_source_jrgba(l, &p.params.d_boxfillcolor);
         jgraphics_fill(l);
       }
-      if (!p.frameLate) paintFrame(l, &p.params);
-      jbox_end_layer(box_, view, syms().bglayer);
-    }
-    p.paintLayer(box_, syms().bglayer);
+      if (!p.frameLate) paintFrame(l, &p.params, p);
+    });
   }
 
   if (method m = my_object_getmethod(box_, syms().paint)) {
@@ -303,12 +307,7 @@ void BoxComponent::paintOverChildren(juce::Graphics &gr, const juce::AffineTrans
 
   if (p.frameLate) {
     invalidateFrameIfChanged(&p.params);
-    if (t_jgraphics *l = jbox_start_layer(box_, view, syms().framelayer, p.w + 2 * p.mc, p.h + 2 * p.mc)) {
-      jgraphics_translate(l, p.mc, p.mc);
-      paintFrame(l, &p.params);
-      jbox_end_layer(box_, view, syms().framelayer);
-    }
-    p.paintLayer(box_, syms().framelayer);
+    p.layer(getLayer(syms().framelayer, true), [&](t_jgraphics *l) { paintFrame(l, &p.params, p); });
   }
   if (p.locked) return;
 
@@ -336,9 +335,16 @@ void BoxComponent::paintOverChildren(juce::Graphics &gr, const juce::AffineTrans
 }
 
 void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params) {
-  t_object *view = pc_->getPatcherView();
-  const bool locked = pc_->getLocked(), presentation = pc_->getPresentation();
-  const t_rect r = boxRect();
+  const bool presentation = pc_->getPresentation();
+  paintFrame(g, params, pc_->getPatcherView(), pc_->getLocked(), presentation, boxRect(presentation));
+}
+
+void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, const Pass &p) {
+  paintFrame(g, params, p.view, p.locked, p.presentation, p.rect);
+}
+
+void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, t_object *view, bool locked,
+                              bool presentation, const t_rect &r) {
   const double w = r.width, h = r.height;
   const double b = params->d_borderthickness, c = params->d_cornersize;
 
@@ -365,7 +371,7 @@ void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params) {
     }
   }
 
-  if (!locked && !presentation && jbox_get_presentation(box_)) {
+  if (!locked && !presentation && jb(box_)->b_presentation) {
     jgraphics_rectangle_rounded(g, 0.0, 0.0, w, h, c, c);
     jgraphics_set_line_width(g, 5.0);
     set_colour(g, juce::Colours::salmon.withAlpha(0.25f));

@@ -58,6 +58,31 @@ std::vector<t_object *> order(t_object *patcher, bool background) {
   return boxes;
 }
 
+// A box in the presentation is painted where the view shows it: at its presentation rectangle in
+// a presentation view, at its patching rectangle (with the salmon outline) otherwise, once the
+// switch's glide has ended (the test ends it: no timer runs here).
+TEST_F(BoxComponentTest, ABoxInThePresentationIsPaintedAtTheRectangleOfTheViewsMode) {
+  t_object *b = testbox(50, 40, 60, 30);
+  jbox_setpresentation(reinterpret_cast<t_jbox *>(b), 1);  // its presentation rectangle the patching one
+  const t_rect shown{150, 100, 60, 30};
+  jbox_set_presentation_rect(b, &shown);
+  yoltest::StandinView *v = makeView();
+  for (bool presentation : {true, false}) {
+    v->setPresentation(presentation);
+    v->component->getZoomController().getComponentAnimator().cancelAllAnimations(true);
+    const juce::Image image = v->render();
+    viewtest::save(image, presentation ? "box_at_presentation_rect" : "box_at_patching_rect");
+    const juce::Colour bg = v->component->getCurrentBackgroundColour();
+    const juce::Point<double> there =
+        presentation ? juce::Point<double>(150.2, 115) : juce::Point<double>(50.2, 55);
+    const juce::Point<double> notThere =
+        presentation ? juce::Point<double>(50.2, 55) : juce::Point<double>(150.2, 115);
+    const std::string what = presentation ? "presentation" : "patching";
+    EXPECT_FALSE(close(pixel(v, image, there.x, there.y), bg)) << what;
+    EXPECT_TRUE(close(pixel(v, image, notThere.x, notThere.y), bg)) << what;
+  }
+}
+
 TEST_F(BoxComponentTest, OneComponentPerBoxInItsLayerAndTheOrderOfThePatcher) {
   t_object *one = testbox(10, 10);
   t_object *two = testbox(20, 20);

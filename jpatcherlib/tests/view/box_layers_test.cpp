@@ -2,6 +2,7 @@
 // when their pixel size changes, reached in one view or in every view of the patcher.
 #include "view/box_fixture.h"
 #include "yol/jbox_layers.h"
+#include "yol/jgraphics_juce.h"
 #include "yol/jpatcher_api.h"
 
 namespace {
@@ -65,6 +66,68 @@ TEST_F(BoxLayers, AValidLayerIsOnlyCopiedAndAZoomDrawsItAgainAtTwiceThePixelSize
   EXPECT_EQ(l->zoom, 2.0);
   EXPECT_TRUE(close(pixel(v, image, 79.2, 50.2), juce::Colours::blue));
   EXPECT_TRUE(close(pixel(v, image, 81.2, 50.2), v->component->getCurrentBackgroundColour()));
+}
+
+// A layer is drawn by the parts of its image that its drawing painted. Whatever the drawing, that
+// gives the same pixels as drawing the whole image, over a background of every colour.
+TEST_F(BoxLayers, ALayerDrawnByItsPaintedPartsGivesWhatTheWholeImageGives) {
+  t_object *b = testbox(50, 40, 60, 30);
+  yoltest::StandinView *v = makeView();
+  BoxComponent *c = component(v, b);
+  const int w = 66, h = 36;
+  const struct {
+    const char *name;
+    std::function<uint32_t(int x, int y)> pixel;  // premultiplied ARGB
+    bool byParts;                                 // drawn by parts (else whole)
+  } cases[] = {
+      {"nothing", [](int, int) { return 0u; }, true},
+      {"all opaque", [](int, int) { return 0xff336699u; }, false},
+      {"a frame with marks",
+       [](int x, int y) {
+         const bool frame = (y == 3 || y == 32) ? x >= 3 && x < 63 : (x == 3 || x == 62) && y > 3 && y < 32;
+         const bool mark = (y == 4 || y == 5) && x >= 3 && x < 17;
+         return frame || mark ? 0xff929292u : 0u;
+       },
+       true},
+      {"translucent stripes", [](int, int y) { return y % 9 == 0 ? 0x40201008u : 0u; }, true},
+      {"scattered dots", [](int x, int y) { return (x * 7 + y * 13) % 29 == 0 ? 0x80402010u : 0u; }, false},
+      {"dots in a corner",
+       [](int x, int y) { return x < 12 && y < 9 && (x + y) % 3 == 0 ? 0xffff0000u : 0u; }, true},
+      {"a row of eleven dots", [](int x, int y) { return y == 10 && x % 6 == 0 ? 0xff00ff00u : 0u; }, true},
+      {"colour of alpha 0, which adds to what is under it",
+       [](int x, int y) { return x == 40 && y == 20 ? 0x00304050u : 0u; }, true},
+  };
+  for (const auto &k : cases) {
+    t_boxlayer *l = c->getLayer(gensym(k.name), true);
+    ASSERT_NE(boxlayer_start(l, 1.0, w, h), nullptr) << k.name;
+    {
+      juce::Image::BitmapData data(*l->surface->image, juce::Image::BitmapData::writeOnly);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) *reinterpret_cast<uint32_t *>(data.getPixelPointer(x, y)) = k.pixel(x, y);
+    }
+    boxlayer_end(l);
+    EXPECT_EQ(l->painted != nullptr, k.byParts) << k.name;
+
+    juce::Image parts(juce::Image::ARGB, w + 10, h + 10, false, juce::SoftwareImageType());
+    for (int y = 0; y < parts.getHeight(); ++y)
+      for (int x = 0; x < parts.getWidth(); ++x)
+        parts.setPixelAt(x, y,
+                         juce::Colour(static_cast<uint8_t>(x * 37), static_cast<uint8_t>(y * 91),
+                                      static_cast<uint8_t>(x * y), static_cast<uint8_t>(128 + x + y)));
+    juce::Image whole = parts.createCopy();
+    {
+      juce::Graphics g(parts);
+      boxlayer_draw(l, g, 4, 6);
+    }
+    {
+      juce::Graphics g(whole);
+      g.drawImageAt(*l->surface->image, 4, 6);
+    }
+    int differ = 0;
+    for (int y = 0; y < parts.getHeight(); ++y)
+      for (int x = 0; x < parts.getWidth(); ++x) differ += parts.getPixelAt(x, y) != whole.getPixelAt(x, y);
+    EXPECT_EQ(differ, 0) << k.name;
+  }
 }
 
 TEST_F(BoxLayers, ABoxOfZeroWidthGetsALayerWithoutAnImage) {

@@ -258,6 +258,10 @@ TEST_F(Selection, ABoxSelectedInPresentationCarriesEightHandles) {
   };
   EXPECT_TRUE(viewtest::near(edge(h[0]), juce::Colours::black));
   EXPECT_TRUE(viewtest::near(edge(h[2]), juce::Colours::lightgrey));
+  // The box is painted under its handles (its top border, between two handles), though this view
+  // does not answer the messages that reach a box's layers.
+  const juce::Point<int> top = pc->getLocalPoint(shown(a), juce::Point<int>(shown(a)->getWidth() / 4, 3));
+  EXPECT_FALSE(viewtest::near(image.getPixelAt(top.x, top.y), pc->getCurrentBackgroundColour()));
 
   // Bringing the handles up to date never doubles them; deselecting takes them away.
   pc->updateSelectionForView(pc->getSelectedBoxes());

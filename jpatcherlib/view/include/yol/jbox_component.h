@@ -9,12 +9,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "yol/jbox.h"
 #include "yol/jbox_layers.h"
 #include "yol/jpatcher_zoom.h"
 
-struct hashtab;
 class PatcherComponent;
 class ToolbarCaptionComponent;
 
@@ -146,15 +146,20 @@ class BoxComponent : public SelectableComponent,
  private:
   // The box rectangle for the view: the presentation one for a box in the presentation.
   t_rect boxRect();
+  t_rect boxRect(bool viewInPresentation) const;
   // The common set-up of both painting passes; the context is made over g.
   struct Pass;
+  void paintFrame(t_jgraphics *g, t_jboxdrawparams *params, const Pass &p);
+  void paintFrame(t_jgraphics *g, t_jboxdrawparams *params, t_object *view, bool locked, bool presentation,
+                  const t_rect &r);
+  void freeLayers();
 
   PatcherComponent *pc_;
   t_object *box_;
   juce::Component *contained_ = nullptr;  // owned
   bool containedClicks_ = true, containedChildClicks_ = true;
   bool fileDragOver_ = false;
-  struct hashtab *layers_ = nullptr;  // name -> t_boxlayer, made on first use
+  std::vector<t_boxlayer *> layers_;  // owned, each made on first use
   t_jboxdrawparams lastBG_{};
   t_jboxdrawparams lastFrame_{};
   bool lastDropHighlight_ = false;

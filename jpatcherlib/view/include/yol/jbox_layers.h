@@ -31,6 +31,7 @@ typedef struct _boxlayer {
   t_jsurface *surface;    // the cached ARGB image, owned; null before the first drawing or for size 0
   t_jgraphics *graphics;  // the context open between start and end, owned
   t_atom_long invalid;    // non-zero: the image must be drawn again (1 when made)
+  struct _boxlayer_painted *painted;  // what the last finished drawing covered, owned; null: all
 } t_boxlayer;
 
 // Registers "boxlayer" (once; a first use registers it otherwise).
@@ -56,6 +57,17 @@ YOL_END_C
 
 #ifdef __cplusplus
 class PatcherComponent;
+namespace juce {
+class Graphics;
+}
+
+// The same for the box component's own layers, which it holds itself (no view is asked): a context
+// over a new image of the size (canvas units) at the zoom, or null while the image is valid; the
+// end of the drawing, which notes the part of the image it painted; the image drawn with its
+// top-left at a pixel of g (only the painted part of it, at the context's opacity).
+t_jgraphics *boxlayer_start(t_boxlayer *layer, double zoom, double width, double height);
+void boxlayer_end(t_boxlayer *layer);
+void boxlayer_draw(const t_boxlayer *layer, juce::Graphics &g, int x, int y);
 
 // What a patcher view answers to "getboxlayer" (box, name), "invalidateboxlayer" (box, name),
 // "invalidateallboxlayers" (box) and "removeboxlayer" (box, name), from the box's component in its
