@@ -64,6 +64,48 @@ void inset_rounded(t_jgraphics *g, double w, double h, double b, double c) {
 
 }  // namespace
 
+// The rounded rectangles of a layer's background and frame as its last drawing made them, in the
+// layer's device space: a layer is mostly drawn again with the same ones (after a selection, a
+// colour change or a zoom), and the arcs of each take hundreds of points to build.
+struct BoxComponent::FrameShapes {
+  struct Shape {
+    double x, y, w, h, c;
+    juce::AffineTransform user;
+    juce::Path path;
+  };
+  std::vector<Shape> last, now;  // of the last drawing; of this one
+
+  // Adds the rounded rectangle (corner size c both ways) to the path of g, as
+  // jgraphics_rectangle_rounded does.
+  void add(t_jgraphics *g, double x, double y, double w, double h, double c) {
+    const juce::AffineTransform &user = g->state->user;
+    for (auto it = last.begin(); it != last.end(); ++it)
+      if (it->x == x && it->y == y && it->w == w && it->h == h && it->c == c && it->user == user) {
+        if (g->path.isEmpty()) {  // as adding it to an empty path, at once
+          const bool nonZero = g->path.isUsingNonZeroWinding();
+          g->path = it->path;
+          g->path.setUsingNonZeroWinding(nonZero);
+        } else {
+          g->path.addPath(it->path);
+        }
+        now.push_back(std::move(*it));
+        last.erase(it);
+        return;
+      }
+    juce::Path before;
+    before.swapWithPath(g->path);
+    jgraphics_rectangle_rounded(g, x, y, w, h, c, c);
+    now.push_back({x, y, w, h, c, user, g->path});
+    before.addPath(g->path);
+    before.swapWithPath(g->path);
+  }
+  // The layer's drawing is over: what it used is what the next one looks for.
+  void done() {
+    last.swap(now);
+    now.clear();
+  }
+};
+
 // What both painting passes share: the view's modes, the drawing parameters, the box's rectangle
 // and the context over the toolkit graphics, with the box's top-left corner at the origin (made when
 // first asked for: a pass that only copies layers makes none).
@@ -103,11 +145,13 @@ struct BoxComponent::Pass {
   // Draws the layer, drawn again first when it is invalid (or of another size), as the component's
   // top-left corner: unscaled at the pixel that the transform puts the origin at, fully opaque.
   template <class Draw>
-  void layer(t_boxlayer *l, Draw &&draw) {
+  void layer(t_boxlayer *l, std::unique_ptr<FrameShapes> &shapes, Draw &&draw) {
     if (!l) return;
     if (t_jgraphics *lg = boxlayer_start(l, zoom, w + 2.0 * mc, h + 2.0 * mc)) {
+      if (!shapes) shapes = std::make_unique<FrameShapes>();
       jgraphics_translate(lg, mc, mc);
-      draw(lg);
+      draw(lg, *shapes);
+      shapes->done();
       boxlayer_end(l);
     }
     float x = 0.f, y = 0.f;
@@ -273,13 +317,14 @@ void BoxComponent::paint(juce::Graphics &gr, const juce::AffineTransform &transf
   if (!p.frameLate || fill) {
     invalidateBGIfChanged(&p.params);
     if (!p.frameLate) invalidateFrameIfChanged(&p.params);
-    p.layer(getLayer(syms().bglayer, true), [&](t_jgraphics *l) {
+    p.layer(getLayer(syms().bglayer, true), bgShapes_, [&](t_jgraphics *l, FrameShapes &shapes) {
       if (fill) {
-        inset_rounded(l, p.w, p.h, p.params.d_borderthickness, p.params.d_cornersize);
+        const double b = p.params.d_borderthickness;
+        shapes.add(l, b / 2.0, b / 2.0, p.w - b, p.h - b, p.params.d_cornersize);
         jgraphics_set_source_jrgba(l, &p.params.d_boxfillcolor);
         jgraphics_fill(l);
       }
-      if (!p.frameLate) paintFrame(l, &p.params, p);
+      if (!p.frameLate) paintFrame(l, &p.params, p, shapes);
     });
   }
 
@@ -307,7 +352,8 @@ void BoxComponent::paintOverChildren(juce::Graphics &gr, const juce::AffineTrans
 
   if (p.frameLate) {
     invalidateFrameIfChanged(&p.params);
-    p.layer(getLayer(syms().framelayer, true), [&](t_jgraphics *l) { paintFrame(l, &p.params, p); });
+    p.layer(getLayer(syms().framelayer, true), frameShapes_,
+            [&](t_jgraphics *l, FrameShapes &shapes) { paintFrame(l, &p.params, p, shapes); });
   }
   if (p.locked) return;
 
@@ -336,20 +382,21 @@ void BoxComponent::paintOverChildren(juce::Graphics &gr, const juce::AffineTrans
 
 void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params) {
   const bool presentation = pc_->getPresentation();
-  paintFrame(g, params, pc_->getPatcherView(), pc_->getLocked(), presentation, boxRect(presentation));
+  FrameShapes shapes;
+  paintFrame(g, params, pc_->getPatcherView(), pc_->getLocked(), presentation, boxRect(presentation), shapes);
 }
 
-void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, const Pass &p) {
-  paintFrame(g, params, p.view, p.locked, p.presentation, p.rect);
+void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, const Pass &p, FrameShapes &shapes) {
+  paintFrame(g, params, p.view, p.locked, p.presentation, p.rect, shapes);
 }
 
 void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, t_object *view, bool locked,
-                              bool presentation, const t_rect &r) {
+                              bool presentation, const t_rect &r, FrameShapes &shapes) {
   const double w = r.width, h = r.height;
   const double b = params->d_borderthickness, c = params->d_cornersize;
 
   if (b > 0.0 && params->d_bordercolor.alpha > 0.0) {
-    inset_rounded(g, w, h, b, c);
+    shapes.add(g, b / 2.0, b / 2.0, w - b, h - b, c);  // inset by half the line: the stroke stays inside
     jgraphics_set_line_width(g, b);
     jgraphics_set_source_jrgba(g, &params->d_bordercolor);
     jgraphics_stroke(g);
@@ -365,21 +412,21 @@ void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, t_object
         t_rect mark{};
         double radius = 0.0;
         if (jbox_ioplacement(jb(box_), pv(view), i, &mark, &radius, outlet) != 0) continue;
-        jgraphics_rectangle_rounded(g, mark.x, mark.y, mark.width, mark.height, radius, radius);
+        shapes.add(g, mark.x, mark.y, mark.width, mark.height, radius);
         jgraphics_fill(g);
       }
     }
   }
 
   if (!locked && !presentation && jb(box_)->b_presentation) {
-    jgraphics_rectangle_rounded(g, 0.0, 0.0, w, h, c, c);
+    shapes.add(g, 0.0, 0.0, w, h, c);
     jgraphics_set_line_width(g, 5.0);
     set_colour(g, juce::Colours::salmon.withAlpha(0.25f));
     jgraphics_stroke(g);
   }
 
   if (jb(box_)->b_draghover) {
-    jgraphics_rectangle_rounded(g, 3.0, 3.0, w - 6.0, h - 6.0, c, c);
+    shapes.add(g, 3.0, 3.0, w - 6.0, h - 6.0, c);
     jgraphics_set_line_width(g, 6.0);
     set_colour(g, juce::Colours::mediumblue.withAlpha(0.25f));
     jgraphics_stroke(g);

@@ -315,12 +315,27 @@ t_jgraphics *boxlayer_start(t_boxlayer *l, double zoom, double width, double hei
     l->invalid = 1;
   if (!l->invalid) return nullptr;
 
-  boxlayer_clear(l);  // with a start never ended
-  // A pixel size of zero, a negative one or one beyond a long gives no image (the surface refuses
-  // sizes beyond what an image may have).
-  if (pw >= 1.0 && ph >= 1.0 && pw < 2147483647.0 && ph < 2147483647.0)
-    l->surface = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, static_cast<t_atom_long>(pw),
-                                                static_cast<t_atom_long>(ph));
+  t_jsurface *s = l->surface;
+  if (s && s->refcount == 1 && s->image && s->image->getWidth() == pw && s->image->getHeight() == ph) {
+    // The same size: the image is cleared and drawn again, with a toolkit context of its own anew.
+    if (l->graphics) jgraphics_destroy(l->graphics);  // a start never ended
+    l->graphics = nullptr;
+    delete l->painted;
+    l->painted = nullptr;
+    if (s->owns_graphics) delete s->graphics;
+    s->graphics = nullptr;
+    s->owns_graphics = 0;
+    const juce::Image::BitmapData pixels(*s->image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < pixels.height; ++y)
+      std::memset(pixels.getLinePointer(y), 0, static_cast<size_t>(pixels.width * pixels.pixelStride));
+  } else {
+    boxlayer_clear(l);  // with a start never ended
+    // A pixel size of zero, a negative one or one beyond a long gives no image (the surface refuses
+    // sizes beyond what an image may have).
+    if (pw >= 1.0 && ph >= 1.0 && pw < 2147483647.0 && ph < 2147483647.0)
+      l->surface = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, static_cast<t_atom_long>(pw),
+                                                  static_cast<t_atom_long>(ph));
+  }
   l->width = width;
   l->height = height;
   l->zoom = zoom;

@@ -360,6 +360,24 @@ TEST_F(BoxComponentTest, AZoomDrawsEveryLayerAgainAtTwiceThePixelSize) {
   EXPECT_TRUE(close(pixel(v, image, 50.7, 55), juce::Colour(146, 146, 146)));
 }
 
+// A box made wider is framed at its new size, in either layer the frame is drawn into.
+TEST_F(BoxComponentTest, AResizedBoxIsFramedAtItsNewSize) {
+  t_object *b = testbox(50, 40, 60, 30);
+  for (bool locked : {false, true}) {
+    t_rect r{50, 40, 60, 30};
+    jbox_set_patching_rect(b, &r);
+    yoltest::StandinView *v = makeView(locked);
+    const juce::Colour bg = v->component->getCurrentBackgroundColour(), grey146(146, 146, 146);
+    v->render();
+    r.width = 100;
+    jbox_set_patching_rect(b, &r);
+    const juce::Image image = v->render();
+    viewtest::save(image, locked ? "box_wider_locked" : "box_wider");
+    EXPECT_TRUE(close(pixel(v, image, 149.2, 55), grey146)) << locked;
+    EXPECT_TRUE(close(pixel(v, image, 109.2, 55), bg)) << locked;
+  }
+}
+
 TEST_F(BoxComponentTest, AContainedComponentCoversTheBoxAndTakesClicksOnlyWhenLocked) {
   t_object *b = testbox(50, 40, 60, 30);
   yoltest::StandinView *v = makeView();

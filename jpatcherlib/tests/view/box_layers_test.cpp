@@ -130,6 +130,32 @@ TEST_F(BoxLayers, ALayerDrawnByItsPaintedPartsGivesWhatTheWholeImageGives) {
   }
 }
 
+// Drawn again at the same size (the image is kept), a layer starts clear: nothing of what it showed
+// before remains.
+TEST_F(BoxLayers, ALayerDrawnAgainAtTheSameSizeStartsClear) {
+  bool right = false;
+  settings().paint = [&](t_object *box, t_object *view) {
+    if (t_jgraphics *g = jbox_start_layer(box, view, dial, 0, 0)) {
+      jgraphics_set_source_rgba(g, right ? 0 : 1, 0, right ? 1 : 0, 1);
+      jgraphics_rectangle(g, right ? 30 : 0, 0, 30, 30);
+      jgraphics_fill(g);
+      jbox_end_layer(box, view, dial);
+    }
+    jbox_paint_layer(box, view, dial, 0, 0);
+  };
+  t_object *b = testbox(50, 40, 60, 30);
+  yoltest::StandinView *v = makeView();
+  BoxComponent *c = component(v, b);
+  v->render();
+  right = true;
+  EXPECT_EQ(jbox_invalidate_layer(b, &v->ob, dial), 0);
+  c->repaint();
+  const juce::Image image = v->render();
+  viewtest::save(image, "box_layer_again");
+  EXPECT_TRUE(close(pixel(v, image, 95.2, 55.2), juce::Colours::blue));
+  EXPECT_TRUE(close(pixel(v, image, 65.2, 55.2), v->component->getCurrentBackgroundColour()));
+}
+
 TEST_F(BoxLayers, ABoxOfZeroWidthGetsALayerWithoutAnImage) {
   paintDial(juce::Colours::red);
   t_object *b = testbox(50, 40, 60, 30);

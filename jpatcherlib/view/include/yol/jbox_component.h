@@ -149,9 +149,11 @@ class BoxComponent : public SelectableComponent,
   t_rect boxRect(bool viewInPresentation) const;
   // The common set-up of both painting passes; the context is made over g.
   struct Pass;
-  void paintFrame(t_jgraphics *g, t_jboxdrawparams *params, const Pass &p);
+  // The shapes that drawing a layer's background and frame made last time.
+  struct FrameShapes;
+  void paintFrame(t_jgraphics *g, t_jboxdrawparams *params, const Pass &p, FrameShapes &shapes);
   void paintFrame(t_jgraphics *g, t_jboxdrawparams *params, t_object *view, bool locked, bool presentation,
-                  const t_rect &r);
+                  const t_rect &r, FrameShapes &shapes);
   void freeLayers();
 
   PatcherComponent *pc_;
@@ -159,7 +161,8 @@ class BoxComponent : public SelectableComponent,
   juce::Component *contained_ = nullptr;  // owned
   bool containedClicks_ = true, containedChildClicks_ = true;
   bool fileDragOver_ = false;
-  std::vector<t_boxlayer *> layers_;  // owned, each made on first use
+  std::vector<t_boxlayer *> layers_;                     // owned, each made on first use
+  std::unique_ptr<FrameShapes> bgShapes_, frameShapes_;  // of "#bglayer" and "#framelayer"
   t_jboxdrawparams lastBG_{};
   t_jboxdrawparams lastFrame_{};
   bool lastDropHighlight_ = false;
