@@ -158,10 +158,11 @@ void patcher_arguments(t_jpatcher *p, t_atom_long *argc, t_atom **argv) {
 
 // Applies one attribute from the box dictionary (falling back to the class prototype), quietly
 // skipping attributes the class does not have.
-void apply(t_jbox *b, t_dictionary *d, t_symbol *s) {
+void apply(t_jbox *b, t_dictionary *d, t_dictionary *proto, t_symbol *s) {
   t_object *attr = object_attr_get(obj(b), s);
   if (!attr) return;
-  t_dictionary *proto = dictionary_prototypefromclass(object_class(b));
+  // proto: the class prototype the box's constructor made or found.
+  if (!proto) proto = dictionary_prototypefromclass(object_class(b));
   // As dictionary_getattribute(d, s, s, b), with the attribute found once.
   t_dictionary *src = d && dictionary_hasentry(d, s)           ? d
                       : proto && dictionary_hasentry(proto, s) ? proto
@@ -354,25 +355,25 @@ t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv)
       if (av) sysmem_freeptr(av);
     }
     const Applied &n = applied();
-    apply(b, d, n.patching_rect);
-    apply(b, d, n.patching_position);
-    apply(b, d, n.presentation);
+    apply(b, d, proto, n.patching_rect);
+    apply(b, d, proto, n.patching_position);
+    apply(b, d, proto, n.presentation);
     {
       t_atom_long ac = 0;
       t_atom *av = nullptr;
       if (dictionary_copyatoms(d, syms().presentation_rect, &ac, &av) == 0 && ac >= 4 && atom_getfloat(av + 2) > 0 &&
           atom_getfloat(av + 3) > 0)
-        apply(b, d, n.presentation_rect);
+        apply(b, d, proto, n.presentation_rect);
       if (av) sysmem_freeptr(av);
     }
-    apply(b, d, n.presentation_position);
-    apply(b, d, n.hint);
+    apply(b, d, proto, n.presentation_position);
+    apply(b, d, proto, n.hint);
     // The class default of "hidden" does not undo the patcher's hiding of new boxes.
-    if (dictionary_hasentry(d, n.hidden) && d != proto) apply(b, d, n.hidden);
-    for (t_symbol *name : n.looks) apply(b, d, name);
+    if (dictionary_hasentry(d, n.hidden) && d != proto) apply(b, d, proto, n.hidden);
+    for (t_symbol *name : n.looks) apply(b, d, proto, name);
     t_symbol *s = nullptr;
     if (dictionary_getsym(d, n.id, &s) == 0 && s && s != syms().empty) readid = s;
-    for (t_symbol *name : n.behaviour) apply(b, d, name);
+    for (t_symbol *name : n.behaviour) apply(b, d, proto, name);
     s = nullptr;
     if (dictionary_getsym(d, n.prototypename, &s) == 0 && s) b->b_prototypename = s;
     s = nullptr;
@@ -432,7 +433,7 @@ t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv)
       jbox_updatetextfield(b);
     else if (text && *text)
       jbox_settext(b, text);
-    if (d) apply(b, d, applied().textcolor);
+    if (d) apply(b, d, proto, applied().textcolor);
   }
   if (fixwidth && jbox_bfixwidth) jbox_bfixwidth(b, nullptr, 0, nullptr);
   if (!b->b_growboth && linecount > 0 && jbox_reline) jbox_reline(b, syms().patching_rect, linecount);
