@@ -692,12 +692,24 @@ void release(void *ptr, bool via_freebytes) {
         return;
       }
       const t_ptr_size bs = block_size(g, hd->h_size + kHeader);
+      if (bs > kCacheMax) {
+        // A size no cache keeps: its tag is checked and cleared under the lock, as its list is.
+        if (!heap_lock()) return;
+        const bool good = hd->h_state == SYSMEM_STATE_GOOD;
+        if (good) {
+          hd->h_state = 0;
+          push_locked(g, p - kHeader, bs);
+        }
+        heap_unlock();
+        if (!good) post_bad("freebytes", ptr);
+        return;
+      }
       t_uint32 good = SYSMEM_STATE_GOOD;
       if (!__atomic_compare_exchange_n(&hd->h_state, &good, 0, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED)) {
         post_bad("freebytes", ptr);
         return;
       }
-      if (c && bs <= kCacheMax) {
+      if (c) {
         cache_push(*c, g, p - kHeader, bs);
       } else if (heap_lock()) {
         push_locked(g, p - kHeader, bs);

@@ -146,7 +146,8 @@ TEST(SysmemPtr, DoubleFreeIsReportedAndReleasesOnce) {
     bool with_freebytes;
     const char *who;
   };
-  const Case cases[] = {{24, false, "sysmem_freeptr"}, {24, true, "freebytes"},
+  const Case cases[] = {{24, false, "sysmem_freeptr"},    {24, true, "freebytes"},
+                        {4000, false, "sysmem_freeptr"},  {4000, true, "freebytes"},
                         {16361, false, "sysmem_freeptr"}, {16361, true, "freebytes"},
                         {40000, false, "sysmem_freeptr"}, {40000, true, "freebytes"}};
   for (const Case &c : cases) {
