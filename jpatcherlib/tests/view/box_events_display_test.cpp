@@ -18,6 +18,28 @@ class BoxEvents : public clicktest::PeerFixture {};
 
 const t_atom_long kLeft = 16;  // the left button's modifier bit
 
+// Whether, among the recorded selectors, `open` and `close` come in turns (open first, close last,
+// at least once) and every one of `inside` comes while open. A busy display server may take the
+// window's focus or the pointer away and give it back in between, which adds whole pairs.
+bool in_turns(const std::vector<std::string> &log, const std::string &open, const std::string &close,
+              const std::string &inside) {
+  bool is_open = false;
+  int pairs = 0;
+  for (const std::string &s : log) {
+    if (s == open) {
+      if (is_open) return false;
+      is_open = true;
+    } else if (s == close) {
+      if (!is_open) return false;
+      is_open = false;
+      ++pairs;
+    } else if (s == inside && !is_open) {
+      return false;
+    }
+  }
+  return !is_open && pairs > 0;
+}
+
 // A locked view at zoom 2: the press, each drag step and the release reach the object with the
 // point in the box's own canvas units and the modifier bits; "unlockedinteraction" lasts as long.
 TEST_F(BoxEvents, ALockedPressReachesTheObjectInTheBoxsCanvasUnits) {
@@ -226,9 +248,8 @@ TEST_F(BoxEvents, HoverDoubleClickAndWheelReachTheObjectOnlyWhenLocked) {
     peer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at(52, 41), time_, wheel);
     move(150, 150);
     if (locked) {
-      ASSERT_EQ(recorder().of("mouseenter").size(), 1u);
+      EXPECT_TRUE(in_turns(recorder().selectors(), "mouseenter", "mouseleave", "mousemove"));
       EXPECT_GE(recorder().of("mousemove").size(), 1u);
-      EXPECT_EQ(recorder().of("mouseleave").size(), 1u);
       EXPECT_EQ(recorder().of("mousedoubleclick").size(), 1u);
       ASSERT_EQ(recorder().of("mousewheel").size(), 1u);
       const Message w = recorder().of("mousewheel")[0];
@@ -259,7 +280,8 @@ TEST_F(BoxEvents, KeysAndFocusReachTheObjectOnlyWhenThePatcherComponentLetsThem)
     EXPECT_EQ(peer()->handleKeyPress(juce::KeyPress('a', ModifierKeys::shiftModifier, 'A')), locked);
     c.grabKeyboardFocus();
     if (locked) {
-      EXPECT_EQ(recorder().selectors(), (std::vector<std::string>{"focusgained", "key", "focuslost"}));
+      EXPECT_TRUE(in_turns(recorder().selectors(), "focusgained", "focuslost", "key"));
+      ASSERT_EQ(recorder().of("key").size(), 1u);
       const Message k = recorder().of("key")[0];
       EXPECT_EQ(k.code, 'a');
       EXPECT_EQ(k.character, 'A');
