@@ -183,10 +183,12 @@ BoxComponent::BoxComponent(PatcherComponent *patcherComponent, t_object *box)
   if (b->b_useimagebuffer) setBufferedToImage(true);
   getProperties().set(kSelected, 0);
   getProperties().set(kBoxComponent, 1);
+  makeTextField();
   notify_locked(pc_->getLocked());
 }
 
 BoxComponent::~BoxComponent() {
+  destroyTextField();
   freeLayers();
   if (t_object *view = pc_->getPatcherView()) call_with_view(box_, syms().freepatcherview, view);
 }
@@ -211,8 +213,7 @@ void BoxComponent::getBoundsCanvasRelative(double &x, double &y, double &width, 
 
 t_symbol *BoxComponent::getType() { return syms().box; }
 
-// Text editing in place comes with the text field component; until then a box is never being edited.
-bool BoxComponent::canSelect() { return true; }
+bool BoxComponent::canSelect() { return !isEditing(); }
 
 // ---- Contained component and place ------------------------------------------------------------------
 
@@ -238,6 +239,7 @@ void BoxComponent::moved() {
 void BoxComponent::resized() {
   invalidateFrame();
   moved();
+  notify_textmargins();
 }
 
 void BoxComponent::notify_presentation_rect() {
@@ -269,6 +271,7 @@ void BoxComponent::notify_locked(bool locked) {
     else
       contained_->setInterceptsMouseClicks(false, false);
   }
+  textFieldLockChanged(locked);
 }
 
 // ---- Invalidation -----------------------------------------------------------------------------------
@@ -416,6 +419,15 @@ void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, t_object
         jgraphics_fill(g);
       }
     }
+  }
+
+  if (!locked && pc_->getCurrentEditBox() == this && hasKeyboardFocus(true)) {
+    t_jrgba edit{0.0, 0.0, 0.0, 1.0};
+    object_attr_getjrgba(pc_->getPatcher(), gensym("edit_framecolor"), &edit);
+    shapes.add(g, 0.0, 0.0, w, h, c);
+    jgraphics_set_line_width(g, 5.0);
+    jgraphics_set_source_jrgba(g, &edit);
+    jgraphics_stroke(g);
   }
 
   if (!locked && !presentation && jb(box_)->b_presentation) {

@@ -56,6 +56,8 @@ PatcherComponent::PatcherComponent(t_object *patcher, t_object *view)
 }
 
 PatcherComponent::~PatcherComponent() {
+  // An edit open in the view goes with it, unentered.
+  if (BoxComponent *editing = getCurrentEditBox()) editing->discardEdit();
   // A cord still being drawn is dropped with the view.
   if (t_object *line = std::exchange(pendingLine_, nullptr)) object_free(line);
   // A listener may remove itself (and delete itself) when told.

@@ -1,6 +1,7 @@
 // The patcher component and the mouse on its boxes: which presses belong to the box's object (a
 // locked view, or Command held, and the box's own hit test accepting the point), and what a press,
 // drag and release on a box does in an unlocked view (select, move, size).
+#include "obj/outlet_internal.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_register.h"
@@ -106,6 +107,18 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
       setUnlockedInteraction(false);
     else
       interaction = true;
+  }
+  // A click elsewhere ends the edit under way; a click on the edited box goes on with the box
+  // made again from its text.
+  if (getCurrentEditBox() && hit != HIT_SIZING && watch) {
+    const bool self = getCurrentEditBox() == box;
+    BoxComponent *after = endEditBox();
+    if (self && hit != HIT_OUTLET) {
+      if (!after) return 0;
+      box = after;
+      watch = after;
+      b = box->getBox();
+    }
   }
   if (interaction) return watch ? 1 : 0;
   if (!watch) return 0;
@@ -258,8 +271,10 @@ int PatcherComponent::mouseUp(const juce::MouseEvent &event, BoxComponent *box) 
     } else if (!e.mods.isPopupMenu()) {
       getSelectedBoxes().deselectAll();
       getSelectedLines().deselectAll();
-      // Text editing in place takes edit-on-mouse-up; until a box can be edited it is selected.
-      if (watch) getSelectedBoxes().addToSelection(box);
+      // Editing on mouse up, unless the message debugger holds the kernel or the box cannot be
+      // edited: then the box is selected.
+      const bool edit = editOnMouseUp_ && !g_outlet_trace.intraceloop;
+      if (watch && !(edit && box->beginEdit(nullptr))) getSelectedBoxes().addToSelection(box);
     }
   }
   const bool popup = e.mods.isPopupMenu() && !pendingLine_;

@@ -46,6 +46,7 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &event) {
     takeMouseDown(e);
     grabKeyboardFocus();
     dragRect_ = juce::Rectangle<int>(e.x, e.y, 0, 0);
+    endEditBox();
     if (getLocked()) return;
     getPatcherViewport().enableDragAutoScroll(true);
     notify_view(view_, "startdrag");

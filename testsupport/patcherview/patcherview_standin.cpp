@@ -133,7 +133,8 @@ void *plain(StandinView *v) {
 }
 constexpr char kResizenotify[] = "resizenotify", kUpdatelookandfeel[] = "updatelookandfeel", kHelp[] = "help",
                kInspector[] = "inspector", kNameinspector[] = "nameinspector",
-               kUpdatecommand[] = "updatecommand", kFinddoneclicked[] = "finddoneclicked";
+               kUpdatecommand[] = "updatecommand", kFinddoneclicked[] = "finddoneclicked",
+               kUpdatefind[] = "updatefind";
 
 t_yol_err presentation_set(StandinView *v, t_object *, t_atom_long argc, t_atom *argv) {
   if (argc < 1) return YOL_ERR_GENERIC;
@@ -263,6 +264,7 @@ void standinview_register() {
   class_addmethod(c, yol_method(plain<kNameinspector>), kNameinspector, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kUpdatecommand>), kUpdatecommand, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kFinddoneclicked>), kFinddoneclicked, A_CANT, 0);
+  class_addmethod(c, yol_method(plain<kUpdatefind>), kUpdatefind, A_CANT, 0);
   class_register(CLASS_NOBOX, c);
   s_class = c;
 }

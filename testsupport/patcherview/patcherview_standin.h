@@ -19,7 +19,7 @@
 // "canvastoscreen", "screentocanvas", "boxcomponent" (box, component out), and the box layer messages
 // "getboxlayer", "invalidateboxlayer", "invalidateallboxlayers", "removeboxlayer". Recorded: "resizenotify",
 // "updatelookandfeel", "help", "inspector", "nameinspector", "updatecommand", "finddoneclicked",
-// "scrollviewtoshow" (rectangle, flag), "begineditbox" (box), and the notifications (as
+// "updatefind", "scrollviewtoshow" (rectangle, flag), "begineditbox" (box), and the notifications (as
 // "boxnotify <selector>" with the box and so on).
 //
 // When the patcher goes ("patchernotify" "free") the view deletes its component and forgets the

@@ -16,6 +16,7 @@
 #include "yol/jpatcher_zoom.h"
 
 class PatcherComponent;
+class TextfieldComponent;
 class ToolbarCaptionComponent;
 
 // What the box's text field component (in-place text editing) is told when the box's text or one
@@ -143,7 +144,51 @@ class BoxComponent : public SelectableComponent,
   // Sets or clears the box's text field component, which takes the unlocked presses (text editing).
   void setTextFieldComponent(juce::Component *component) { textField_ = component; }
 
+  // ---- In-place text editing (box_component_edit.cpp)
+  // Refused (0) for a box without a text field and, in an unlocked view, for boxes other than
+  // object, message and comment boxes; else 1. A key other than Return becomes the first typed.
+  int beginEdit(const juce::KeyPress *key);
+  // Ends editing (a changed text is entered; the box may be made again from it).
+  void endEdit();
+  // Ends editing without entering the text (the box or its view is going).
+  void discardEdit();
+  bool isEditing() const;
+  // The text field component the box component made for its text field, or null.
+  TextfieldComponent *getTextfieldComponent() const;
+  // Object, message and comment boxes: edited in unlocked views, grown while typed into, their
+  // edits recorded by the editing controller.
+  bool isTextBox() const;
+  // The editing commands; each does nothing unless the text is being edited.
+  void menu_cut();
+  void menu_copy();
+  void menu_paste();
+  void menu_clear();
+  void menu_selectall();
+  void menu_undo();
+  void menu_redo();
+  bool canUndoTextEditing() const;
+  bool canRedoTextEditing() const;
+  // A negative length selects to the end of the text.
+  void setTextHighlightedRegion(int start, int length);
+  void setTextCaretPosition(int index);
+  // The whole text replaced, the caret after it.
+  void insertText(const char *text);
+  // In an unlocked view the completion list completes now.
+  void showAutocompletion();
+  // The text field component's text changed: the box takes it ("settext") and an object, message or
+  // comment box grows to fit it (with "autofixwidth" up to 600 units, or to 5 units short of the
+  // visible right edge); its width never shrinks here.
+  void textfieldComponentNotifyTextChanged(const char *text);
+
  private:
+  // The text field component for a box with a text field (at construction).
+  void makeTextField();
+  // An open edit goes unentered (the box may be going).
+  void destroyTextField();
+  // Locking ends an edit; the text field's clicks follow the lock.
+  void textFieldLockChanged(bool locked);
+  std::unique_ptr<juce::Component> textFieldOwned_;
+
   // The box rectangle for the view: the presentation one for a box in the presentation.
   t_rect boxRect();
   t_rect boxRect(bool viewInPresentation) const;

@@ -323,6 +323,16 @@ class PatcherComponent : public PatcherComponentBase {
   BoxComponent *getCurrentEditBox() const;
   // Frames the previous edit box again and tells the view's clients of "editbox".
   void setCurrentEditBox(BoxComponent *box);
+  // ---- Text editing of boxes (box_component_edit.cpp)
+  // Begins editing the box's text (nothing while the message debugger holds the kernel in its trace
+  // loop, or for a box without a component here); a given text replaces the box's.
+  void beginEditBox(t_object *box, const char *text);
+  // Ends the current edit: the component of the box found again by its moniker (the box may have
+  // been made again from its new text), or null; null when nothing was edited.
+  BoxComponent *endEditBox();
+  // Passed on to the text of the box being edited (a negative length selects to the end).
+  void setEditBoxHighlightedRegion(int start, int length);
+  void setEditBoxCaretPosition(int position);
 
   // ---- Cords under the mouse in an unlocked view (patcher_cords.cpp)
   // The cord under the event's point: the first selected cord (in selection order) that is shown
