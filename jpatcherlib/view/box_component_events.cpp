@@ -18,6 +18,7 @@
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jtextfield_component.h"
 #include "yol/jui_callback.h"
 #include "yol/jvalues.h"
 
@@ -310,6 +311,11 @@ void BoxComponent::focusOfChildComponentChanged(FocusChangeType cause) {
       if (pc_->focusGained(cause, this)) {
         focusGainedSent_ = true;
         send(syms().focusgained);
+        // A text field that does not keep from activating is edited.
+        t_object *tf = jbox_get_textfield(box_);
+        const TextfieldComponent *field = getTextfieldComponent();
+        if (self && tf && field && !field->isClosing() && !isEditing() && !textfield_get_noactivate(tf))
+          beginEdit(nullptr);
       } else {
         invalidateFrame();
         repaint();

@@ -21,6 +21,7 @@
 #include "yol/jpatchercontroller.h"
 #include "yol/jui_callback.h"
 #include "yol/jvalues.h"
+#include "yol/juce_toolkittext.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ juce::String word_at(const juce::String &text, int at) {
 // ---- The editor -------------------------------------------------------------------------------------
 
 TextfieldTextEditor::TextfieldTextEditor(BoxComponent *box, TextfieldComponent *field)
-    : juce::TextEditor(juce::String(), 0), box_(box), field_(field) {}
+    : yol::YolTextEditor(juce::String()), box_(box), field_(field) {}
 
 void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e) {
   juce::TextEditor::mouseDown(e);
@@ -161,17 +162,12 @@ bool TextfieldTextEditor::editKey(const juce::KeyPress &key) {
   }
   const bool undo = key == K('z', command, 0);
   const bool redo = key == K('y', command, 0) || key == K('z', command | shift, 0);
-  TextfieldComponent *field = field_;
   const juce::String before = getText();
-  const bool used = juce::TextEditor::keyPressed(key);
-  if (used && undo) {
+  const bool used = yol::YolTextEditor::keyPressed(key);  // undo and redo are reported
+  if (undo && getText() != before)
     redoable_ = true;
-    field->textEditorTextUndone();
-  } else if (used && redo) {
-    field->textEditorTextRedone();
-  } else if (getText() != before) {
+  else if (!redo && getText() != before)
     redoable_ = false;
-  }
   return used;
 }
 
@@ -193,9 +189,8 @@ void TextfieldTextEditor::copySelection() {
 void TextfieldTextEditor::cutSelection() {
   if (isReadOnly() || getHighlightedRegion().isEmpty()) return;
   copySelection();
-  insertTextAtCaret(juce::String());
+  deleteNotifying();
   redoable_ = false;
-  field_->textEditorTextCut();
 }
 
 void TextfieldTextEditor::pasteText() {
@@ -203,11 +198,11 @@ void TextfieldTextEditor::pasteText() {
   if (isReadOnly() || !store || !store->hastext || !store->gettext || !store->hastext()) return;
   t_handle h = sysmem_newhandle(0);
   if (!h) return;
-  if (store->gettext(h) == YOL_ERR_NONE) {
-    const auto size = static_cast<size_t>(sysmem_handlesize(h));
-    insertTextAtCaret(juce::String::fromUTF8(size ? *h : "", static_cast<int>(size)));
+  const auto size = store->gettext(h) == YOL_ERR_NONE ? static_cast<size_t>(sysmem_handlesize(h)) : 0;
+  if (size > 0) {
+    insertTextAtCaret(juce::String::fromUTF8(*h, static_cast<int>(size)));
     redoable_ = false;
-    field_->textEditorTextPasted();
+    postEditMessage(textPastedMessageId);
   }
   sysmem_freehandle(h);
 }
@@ -404,7 +399,9 @@ void TextfieldComponent::discardEdit() {
   const bool editing = editor_ != nullptr;
   if (editing) {
     editor_->removeListener(this);
+    closing_ = true;
     editor_.reset();
+    closing_ = false;
     PatcherComponent *pc = box_->getPatcherComponent();
     if (pc->getCurrentEditBox() == box_) pc->setCurrentEditBox(nullptr);
     if (t_object *tf = getTextField())

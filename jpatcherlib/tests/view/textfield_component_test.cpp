@@ -5,6 +5,7 @@
 
 #include "view/box_fixture.h"
 #include "view/edit_testclass.h"
+#include "obj/outlet_internal.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_sysmem.h"
@@ -174,6 +175,30 @@ TEST_F(TextEditing, OnlyAChangedEditIsEntered) {
   }
 }
 
+// The patcher component's hooks: beginEditBox edits the box with a given text (nothing while the
+// message debugger holds the kernel), endEditBox hands back the component of the box made again.
+TEST_F(TextEditing, PatcherComponentBeginsAndEndsEditsByBox) {
+  t_object *box = edittest::objectbox(patcher, "+ 5", 20, 20);
+  yoltest::StandinView *v = makeView(false);
+  PatcherComponent &pc = *v->component;
+  EXPECT_EQ(pc.endEditBox(), nullptr);  // nothing edited
+
+  g_outlet_trace.intraceloop = 1;
+  pc.beginEditBox(box, "* 3");
+  g_outlet_trace.intraceloop = 0;
+  EXPECT_EQ(pc.getCurrentEditBox(), nullptr);
+
+  pc.beginEditBox(box, "* 3");
+  ASSERT_EQ(pc.getCurrentEditBox(), component(v, box));
+  pc.setEditBoxHighlightedRegion(2, -1);
+  EXPECT_EQ(pc.getCurrentEditBox()->getTextfieldComponent()->getEditor()->getHighlightedText(), "3");
+  BoxComponent *after = pc.endEditBox();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after, component(v, objectBox()));
+  EXPECT_EQ(edittest::text_of(objectBox()), "* 3");
+  EXPECT_EQ(pc.getCurrentEditBox(), nullptr);
+}
+
 // The editing commands work on the edited text through the clipboard store; cut, paste, undo and redo
 // tell the object. Without an edit they do nothing.
 TEST_F(TextEditing, CommandsEditTheTextAndTellTheObject) {
@@ -203,11 +228,13 @@ TEST_F(TextEditing, CommandsEditTheTextAndTellTheObject) {
   c->menu_paste();
   EXPECT_EQ(editorText(c), "worldhello ");
   EXPECT_FALSE(c->canRedoTextEditing());
+  settle();  // the editor reports them through the message queue
   EXPECT_EQ(log().menuChanges, 4);
 
   c->setTextHighlightedRegion(0, 5);
   c->menu_clear();
   EXPECT_EQ(editorText(c), "hello ");
+  settle();
   EXPECT_EQ(log().menuChanges, 4);
   c->endEdit();
   EXPECT_EQ(edittest::text_of(box), "hello ");

@@ -58,13 +58,28 @@ class TextTyping : public clicktest::PeerFixture {
     BoxComponent *c = component(box);
     return c && c->getTextfieldComponent() ? c->getTextfieldComponent()->getEditor() : nullptr;
   }
+  // Waits (a while at most) for the condition; the window server may be slow under load.
+  template <class F>
+  static bool eventually(F &&condition) {
+    for (int i = 0; i < 100 && !condition(); ++i) settle(20);
+    return condition();
+  }
+  // The editor, once it has the keyboard focus (keys go to the focused component).
+  TextfieldTextEditor *focused(TextfieldTextEditor *e) {
+    if (e && !eventually([&] { return e->hasKeyboardFocus(false); })) {
+      e->grabKeyboardFocus();
+      eventually([&] { return e->hasKeyboardFocus(false); });
+    }
+    return e;
+  }
   // An unlocked click on a selected object box edits it on the release.
   TextfieldTextEditor *editByClicks(t_object *box) {
     const t_rect r = rect(box);
     click(r.x + 10, r.y + 10);
+    time_ += 1000;  // not a double click
     click(r.x + 10, r.y + 10);
     settle();
-    return editor(box);
+    return focused(editor(box));
   }
 
   t_uint8 autowidth_ = 1;
@@ -89,7 +104,7 @@ TEST_F(TextTyping, ObjectBoxesGrowWhileTyped) {
     pc.setSize(k.viewWidth, 200);
     settle();
     TextfieldTextEditor *e = editByClicks(box);
-    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e && e->hasKeyboardFocus(false));
     e->selectAll();
     std::vector<double> widths;
     for (size_t i = 0; i < text.size(); i += 4) {
@@ -126,7 +141,7 @@ TEST_F(TextTyping, KeysEndOrGoOnEditing) {
     t_object *box = edittest::objectbox(patcher, "+ 5", 40, 30);
     PatcherComponent &pc = show(false);
     TextfieldTextEditor *e = editByClicks(box);
-    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e && e->hasKeyboardFocus(false));
     e->moveCaretToEnd();
     type(" 1");
     key(k.code, k.mods);
@@ -152,6 +167,7 @@ TEST_F(TextTyping, KeysEndOrGoOnEditing) {
   show(true);
   log().swallow = "x";
   ASSERT_EQ(component(box)->beginEdit(nullptr), 1);
+  ASSERT_TRUE(focused(editor(box))->hasKeyboardFocus(false));
   editor(box)->moveCaretToEnd();
   type("yx");
   key(KeyPress::tabKey, 0, '\t');  // a text field that does not want Tab: ends
@@ -169,7 +185,7 @@ TEST_F(TextTyping, OptionAtTheEndInvertsFixingTheWidth) {
     t_object *box = edittest::objectbox(patcher, "+ 5", 40, 30, 150, 22);
     show(false);
     TextfieldTextEditor *e = editByClicks(box);
-    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e && e->hasKeyboardFocus(false));
     e->moveCaretToEnd();
     type("1");
     EXPECT_EQ(rect(box).width, 150.0);  // never narrower while typing
@@ -181,6 +197,30 @@ TEST_F(TextTyping, OptionAtTheEndInvertsFixingTheWidth) {
     EXPECT_LT(rect(now).width, option ? 151.0 : 100.0);
     closeView();
     object_free(now);
+  }
+}
+
+// In a locked view a box whose text field may activate is edited when it takes the focus; ending
+// the edit gives the box the focus back without editing it again.
+TEST_F(TextTyping, TakingTheFocusEditsUnlessTheFieldDoesNotActivate) {
+  for (bool noactivate : {false, true}) {
+    SCOPED_TRACE(noactivate ? "noactivate" : "activates");
+    t_object *box = edittest::editbox(patcher, "abc", 40, 30);
+    object_attr_setlong(box, gensym("canhilite"), 1);
+    reinterpret_cast<yoltest::StandinTextfield *>(jbox_get_textfield(box))->noactivate = noactivate ? 1 : 0;
+    show(true);
+    BoxComponent *c = component(box);
+    c->grabKeyboardFocus();
+    eventually([&] { return c->isEditing(); });
+    EXPECT_EQ(c->isEditing(), !noactivate);
+    if (!noactivate) {
+      ASSERT_TRUE(focused(editor(box))->hasKeyboardFocus(false));
+      key(KeyPress::tabKey, 0, '\t');
+      settle();
+      EXPECT_FALSE(c->isEditing());
+    }
+    closeView();
+    object_free(box);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "yol/jbox_component.h"
+#include "yol/juce_toolkittext.h"
 
 class TextfieldComponent;
 
@@ -41,9 +42,10 @@ class TextfieldCompletion {
 using TextfieldCompletionFactory =
     std::function<std::unique_ptr<TextfieldCompletion>(juce::TextEditor &editor, t_atom_long list)>;
 
-// The toolkit editor over the text while it is edited. The clipboard keys go through the program's
-// clipboard store; cut, paste, undo and redo are reported to the text field component.
-class TextfieldTextEditor : public juce::TextEditor {
+// The system's text editor over the text while it is edited (it reports cut, paste, undo and redo
+// to its listener, the text field component). The clipboard keys go through the program's clipboard
+// store.
+class TextfieldTextEditor : public yol::YolTextEditor {
  public:
   TextfieldTextEditor(BoxComponent *box, TextfieldComponent *field);
 
@@ -52,10 +54,11 @@ class TextfieldTextEditor : public juce::TextEditor {
   // The completion list, the object's "keyfilter", then Return and Tab, which end the edit unless
   // the text field wants them (Shift-Return swaps whether Return is wanted), else the toolkit editor.
   bool keyPressed(const juce::KeyPress &key) override;
-  // The toolkit editor's own handling of a key (no filter, nothing ends the edit).
+  // The editor's own handling of a key (no filter, nothing ends the edit).
   bool editKey(const juce::KeyPress &key);
 
-  // The selection to the clipboard store; cut also deletes it. Paste inserts the store's text.
+  // The selection to the clipboard store; cut also deletes it. Paste inserts the store's text. Cut
+  // and paste are reported.
   void copySelection();
   void cutSelection();
   void pasteText();
@@ -79,7 +82,7 @@ class TextfieldTextEditor : public juce::TextEditor {
 };
 
 class TextfieldComponent : public ZoomableComponent,
-                           public juce::TextEditor::Listener,
+                           public yol::YolTextEditor::Listener,
                            public TextfieldNotifications {
  public:
   // Placed over the box's text; not editing.
@@ -114,6 +117,8 @@ class TextfieldComponent : public ZoomableComponent,
   void endEdit();
   // Destroys the editor without entering anything.
   void discardEdit();
+  // While the editor is being destroyed (the focus it had moves on meanwhile).
+  bool isClosing() const { return closing_; }
   // While editing: the parameters, bounds, font and text taken again.
   void somethingChanged() override;
   // The character index under a point of this component; 0 when not editing.
@@ -127,10 +132,10 @@ class TextfieldComponent : public ZoomableComponent,
   void textEditorEscapeKeyPressed(juce::TextEditor &) override {}
   void textEditorFocusLost(juce::TextEditor &) override {}
   // Each calls the box object's "textchangedfrommenu" (box) when it has one.
-  void textEditorTextCut() { textChangedFromMenu(); }
-  void textEditorTextPasted() { textChangedFromMenu(); }
-  void textEditorTextUndone() { textChangedFromMenu(); }
-  void textEditorTextRedone() { textChangedFromMenu(); }
+  void textEditorTextCut(juce::TextEditor &) override { textChangedFromMenu(); }
+  void textEditorTextPasted(juce::TextEditor &) override { textChangedFromMenu(); }
+  void textEditorTextUndone(juce::TextEditor &) override { textChangedFromMenu(); }
+  void textEditorTextRedone(juce::TextEditor &) override { textChangedFromMenu(); }
 
   // ---- Clicks: a press begins editing when the field edits on click; press, drags and release
   // then go to the editor. A click (no drag) that began the edit selects all with "selectallonedit".
@@ -156,6 +161,7 @@ class TextfieldComponent : public ZoomableComponent,
   bool textEntryBegun_ = false;
   bool undoSupport_ = false;
   bool beganByClick_ = false;
+  bool closing_ = false;
 };
 
 #endif
