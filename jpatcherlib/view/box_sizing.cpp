@@ -1,9 +1,16 @@
 // Box sizing handles: where they sit on their box and how they look.
 #include "yol/jpatcher_sizing.h"
 
+#include "yol/ext_preferences.h"
 #include "yol/jbox.h"
+#include "yol/jbox_component.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jui_callback.h"
+
+// The Clue window's calls, when the program has it.
+extern "C" void jclue_writemessage(const char *category, const char *key) __attribute__((weak));
+extern "C" void jclue_clear(void) __attribute__((weak));
 
 const juce::Identifier BoxSizingComponent::PROP_BOXSIZINGCOMPONENT("BoxSizingComponent");
 
@@ -131,4 +138,38 @@ void BoxSizingComponent::paint(juce::Graphics &g, const juce::AffineTransform &t
 
 void BoxSizingComponent::componentMovedOrResized(juce::Component &, bool, bool) {
   if (getParentComponent()) updateComponentBounds();
+}
+
+void BoxSizingComponent::mouseEnter(const juce::MouseEvent &) {
+  if (g_yol_layoutbubbles && jclue_writemessage) jclue_writemessage("jpatcher", "growbox");
+}
+
+// The handle may be deleted by what these calls do: nothing of it is touched afterwards.
+void BoxSizingComponent::mouseExit(const juce::MouseEvent &) {
+  if (jclue_clear) jclue_clear();
+  if (PatcherComponent *pc = patcher_component_of(box_)) pc->removeBoxSizingTool(this);
+}
+
+void BoxSizingComponent::mouseDown(const juce::MouseEvent &e) {
+  auto *box = dynamic_cast<BoxComponent *>(box_.getComponent());
+  PatcherComponent *pc = patcher_component_of(box);
+  if (!pc) return;
+  const bool sizes = active_;
+  const int mode = mode_;
+  jui_callback([&] {
+    if (sizes)
+      pc->mouseDown(e, box, PatcherComponent::HIT_SIZING, mode, false);
+    else
+      pc->mouseDown(e, box, PatcherComponent::HIT_BOX, 0, false);
+  });
+}
+
+void BoxSizingComponent::mouseDrag(const juce::MouseEvent &e) {
+  auto *box = dynamic_cast<BoxComponent *>(box_.getComponent());
+  if (PatcherComponent *pc = patcher_component_of(box)) jui_callback([&] { pc->mouseDrag(e, box); });
+}
+
+void BoxSizingComponent::mouseUp(const juce::MouseEvent &e) {
+  auto *box = dynamic_cast<BoxComponent *>(box_.getComponent());
+  if (PatcherComponent *pc = patcher_component_of(box)) jui_callback([&] { pc->mouseUp(e, box); });
 }

@@ -359,6 +359,8 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBou
     fade(cord, !(inPresentation || (locked && line && jpatchline_get_hidden(line))), fadeMs);
   }
   patchernotify_bglocked();
+  // The hover handle belongs to the unlocked patching view.
+  if (locked || inPresentation) removeBoxSizingTool(getBoxSizingTool());
 
   keepingVisibleTopLeft([this] {
     int ox, oy;

@@ -61,6 +61,7 @@ void PatcherComponent::boxnotify_newobject(t_object *box) {
 void PatcherComponent::boxnotify_free(t_object *box) {
   if (BoxComponent *c = boxComponentFromBox(box)) {
     std::erase_if(currentBoxes_, [c](const auto &p) { return p.getComponent() == c; });
+    if (sizingTool_ && sizingTool_->getBoxComponent() == c) sizingTool_.reset();
     // A move or size under way, and its transaction, end before the component goes.
     if (clicked_.getComponent() == c) finishClickOn(c);
     if (getMouseNearComponent() == c) updateMouseNearParameters(HIT_NOTHING, nullptr, 0);

@@ -123,7 +123,8 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
   if (interaction) return watch ? 1 : 0;
   if (!watch) return 0;
 
-  // Unlocked editing.
+  // Unlocked editing. A press on the box itself takes the hover handle away.
+  if (hit == HIT_NOTHING) removeBoxSizingTool(getBoxSizingTool());
   if (hit == HIT_NOTHING && pendingLine_) {
     clickWithPendingLine(e, box);
     return 0;
@@ -309,7 +310,36 @@ int PatcherComponent::mouseMove(const juce::MouseEvent &event, BoxComponent *box
   const int place = hitTestBox(box, e.x, e.y, &index);
   updateMouseNearParameters(place, place == HIT_NOTHING ? nullptr : box, index);
   if (place == HIT_BOX) tellListeners(&PatcherComponentListener::mouseMoveOverBox);
+  updateBoxSizingTool(e, box, place);
   return 0;
+}
+
+void PatcherComponent::updateBoxSizingTool(const juce::MouseEvent &e, BoxComponent *box, int place) {
+  t_object *b = box->getBox();
+  bool over = false;
+  SizingMode mode = SIZING_RIGHT;
+  if (!getPresentation() && !jbox_get_nogrow(b) && place == HIT_BOX && !e.mods.isCommandDown() &&
+      !e.mods.isShiftDown() && !e.mods.isAltDown()) {
+    if (jbox_get_growy(b) || jbox_get_growboth(b)) mode = SIZING_BOTTOMRIGHT;
+    double cx = 0.0, cy = 0.0;
+    worldToCanvas(e.x, e.y, cx, cy);
+    over = BoxSizingComponent::isPointOverBox(box, mode, cx, cy);
+  }
+  juce::Component *layer = box->getParentComponent();
+  if (!over || !layer) {
+    removeBoxSizingTool(getBoxSizingTool());
+    return;
+  }
+  if (sizingTool_ && sizingTool_->getBoxComponent() == box && sizingTool_->getSizingMode() == mode) return;
+  sizingTool_.reset();
+  sizingTool_ = std::make_unique<BoxSizingComponent>(box, mode, true);
+  layer->addChildComponent(sizingTool_.get(), layer->getIndexOfChildComponent(box) + 1);
+  sizingTool_->updateComponentBounds();
+  sizingTool_->setVisible(true);
+}
+
+void PatcherComponent::removeBoxSizingTool(BoxSizingComponent *handle) {
+  if (handle) sizingTool_.reset();
 }
 
 int PatcherComponent::mouseEnter(const juce::MouseEvent &, BoxComponent *) {

@@ -175,6 +175,7 @@ void PatcherComponent::mouseMove(const juce::MouseEvent &event) {
   const juce::MouseEvent e = event.getEventRelativeTo(getWorldComponent());
   lastMouseX_ = e.x;
   lastMouseY_ = e.y;
+  removeBoxSizingTool(getBoxSizingTool());
   jui_callback([&] {
     if (pendingLine_)
       updatePendingLineEndpoint(e);

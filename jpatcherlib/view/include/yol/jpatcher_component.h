@@ -333,6 +333,10 @@ class PatcherComponent : public PatcherComponentBase {
   // Passed on to the text of the box being edited (a negative length selects to the end).
   void setEditBoxHighlightedRegion(int start, int length);
   void setEditBoxCaretPosition(int position);
+  // The sizing handle shown while the mouse hovers over a box's bottom-right corner in an unlocked
+  // patching view, or null. Removing it deletes the one shown when a handle is given.
+  BoxSizingComponent *getBoxSizingTool() const { return sizingTool_.get(); }
+  void removeBoxSizingTool(BoxSizingComponent *handle);
 
   // ---- Cords under the mouse in an unlocked view (patcher_cords.cpp)
   // The cord under the event's point: the first selected cord (in selection order) that is shown
@@ -431,6 +435,10 @@ class PatcherComponent : public PatcherComponentBase {
   // One component for every box of the patcher, back-most first (at construction).
   void makeBoxComponents();
   BoxTable boxes_;
+  // The hover sizing handle, a child of its box's layer (patcher_mouse.cpp); deleted before the boxes.
+  std::unique_ptr<BoxSizingComponent> sizingTool_;
+  // Shows, keeps or deletes the hover handle after a move over the box at a world point.
+  void updateBoxSizingTool(const juce::MouseEvent &world, BoxComponent *box, int place);
 
   // ---- Mouse state of one click (patcher_mouse.cpp); every field is cleared by the release.
   struct MouseNear {

@@ -45,6 +45,15 @@ class BoxSizingComponent : public ZoomableComponent, public juce::ComponentListe
   void paint(juce::Graphics &g, const juce::AffineTransform &transform) override;
   void componentMovedOrResized(juce::Component &, bool, bool) override;
 
+  // The mouse goes to the box's patcher component: a press on an active handle sizes the box by
+  // the handle's mode, one on an inactive handle is a press on the box's body. Leaving a handle
+  // takes the hover handle away.
+  void mouseEnter(const juce::MouseEvent &e) override;
+  void mouseExit(const juce::MouseEvent &e) override;
+  void mouseDown(const juce::MouseEvent &e) override;
+  void mouseDrag(const juce::MouseEvent &e) override;
+  void mouseUp(const juce::MouseEvent &e) override;
+
  private:
   juce::Component::SafePointer<SelectableComponent> box_;
   SizingMode mode_;
