@@ -6,6 +6,9 @@
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loadbang.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_dispatch.h"
+#include "yol/ext_symbol.h"
 
 inline void bench_start_patchers(void (*more)() = nullptr) {
   static const bool started = [more] {
@@ -16,6 +19,16 @@ inline void bench_start_patchers(void (*more)() = nullptr) {
     return true;
   }();
   (void)started;
+}
+
+// Joins outlet 0 of `from` to inlet 0 of `to`, as a patcher file's cord would.
+inline void bench_connect(t_object *patcher, t_object *from, t_object *to) {
+  t_atom av[4];
+  atom_setobj(av, from);
+  atom_setlong(av + 1, 0);
+  atom_setobj(av + 2, to);
+  atom_setlong(av + 3, 0);
+  typedmess(patcher, gensym("connect"), 4, av);
 }
 
 #endif

@@ -4,10 +4,9 @@
 // placed, faded and deleted). Opening must stay well under a second at the sizes users reach.
 #include <benchmark/benchmark.h>
 
+#include "../patcher_start.h"
 #include "patcherview_standin.h"
 #include "view/box_testclass.h"
-#include "yol/ext_internals.h"
-#include "yol/ext_jpatcherlib.h"
 #include "yol/jpatcher_api.h"
 
 namespace {
@@ -15,9 +14,7 @@ namespace {
 struct Boxes {
   explicit Boxes(int count) {
     juce::MessageManager::getInstance();
-    internals_init();
-    jpatcherlib_init();
-    boxtest::testbox_register();
+    bench_start_patchers(boxtest::testbox_register);
     patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     for (int i = 0; i < count; ++i) {
       t_object *b = boxtest::testbox(patcher, 10 + (i % 20) * 70, 10 + (i / 20) * 80, 60, 20);

@@ -6,10 +6,9 @@
 
 #include <vector>
 
+#include "../patcher_start.h"
 #include "patcherview_standin.h"
 #include "view/box_testclass.h"
-#include "yol/ext_internals.h"
-#include "yol/ext_jpatcherlib.h"
 #include "yol/jbox_component.h"
 
 namespace {
@@ -17,9 +16,7 @@ namespace {
 struct BoxesView {
   explicit BoxesView(int count) {
     juce::MessageManager::getInstance();
-    internals_init();
-    jpatcherlib_init();
-    boxtest::testbox_register();
+    bench_start_patchers(boxtest::testbox_register);
     patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     // 200 boxes of 60 x 20 in a 1440 x 900 view, drawn through their layers (the toolkit's own
     // image of each component is off, or a repaint would not reach the boxes at all).

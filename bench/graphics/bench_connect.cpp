@@ -6,11 +6,10 @@
 
 #include <vector>
 
+#include "../patcher_start.h"
 #include "patcherview_standin.h"
 #include "view/box_testclass.h"
 #include "yol/ext_dispatch.h"
-#include "yol/ext_internals.h"
-#include "yol/ext_jpatcherlib.h"
 #include "yol/jpatcher_api.h"
 
 namespace {
@@ -22,9 +21,7 @@ struct ConnectingView {
   // right and the box below, and the first ones also diagonally, 1,000 cords in all.
   explicit ConnectingView(int count, int cordCount) {
     juce::MessageManager::getInstance();
-    internals_init();
-    jpatcherlib_init();
-    boxtest::testbox_register();
+    bench_start_patchers(boxtest::testbox_register);
     patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     for (int i = 0; i < count; ++i)
       boxes.push_back(boxtest::testbox(patcher, 10 + (i % kColumns) * 80, 10 + (i / kColumns) * 60, 60, 22));
@@ -48,14 +45,7 @@ struct ConnectingView {
   }
   ConnectingView(const ConnectingView &) = delete;
   ConnectingView &operator=(const ConnectingView &) = delete;
-  void connect(t_object *from, t_object *to) {
-    t_atom av[4];
-    atom_setobj(av, from);
-    atom_setlong(av + 1, 0);
-    atom_setobj(av + 2, to);
-    atom_setlong(av + 3, 0);
-    typedmess(patcher, gensym("connect"), 4, av);
-  }
+  void connect(t_object *from, t_object *to) { bench_connect(patcher, from, to); }
   t_object *patcher = nullptr;
   yoltest::StandinView *view = nullptr;
   std::vector<t_object *> boxes;

@@ -24,14 +24,7 @@ struct CordsView {
     std::vector<t_object *> boxes;
     for (int i = 0; i < columns * rows; ++i)
       boxes.push_back(boxtest::testbox(patcher, 10 + (i % columns) * 56, 10 + (i / columns) * 44, 40, 20));
-    const auto connect = [&](t_object *from, t_object *to) {
-      t_atom av[4];
-      atom_setobj(av, from);
-      atom_setlong(av + 1, 0);
-      atom_setobj(av + 2, to);
-      atom_setlong(av + 3, 0);
-      typedmess(patcher, gensym("connect"), 4, av);
-    };
+    const auto connect = [&](t_object *from, t_object *to) { bench_connect(patcher, from, to); };
     for (int i = 0; i < columns * rows; ++i) {
       connect(boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>((i + 1) % (columns * rows))]);
       connect(boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>((i + columns) % (columns * rows))]);
