@@ -36,6 +36,9 @@ class TextTyping : public clicktest::PeerFixture {
   }
 
   void key(int code, int mods = 0, juce::juce_wchar character = 0) {
+    // A busy display server may take the window's focus away between two keys (another program's
+    // window): the editor being typed into takes it back first, as a user's click would.
+    if (typing_ && !typing_->hasKeyboardFocus(false)) focused(typing_.getComponent());
     hold(mods);
     peer()->handleKeyPress(KeyPress(code, ModifierKeys(mods), character));
     hold(0);
@@ -66,6 +69,7 @@ class TextTyping : public clicktest::PeerFixture {
   }
   // The editor, once it has the keyboard focus (keys go to the focused component).
   TextfieldTextEditor *focused(TextfieldTextEditor *e) {
+    typing_ = e;
     if (e && !eventually([&] { return e->hasKeyboardFocus(false); })) {
       e->grabKeyboardFocus();
       eventually([&] { return e->hasKeyboardFocus(false); });
@@ -83,6 +87,7 @@ class TextTyping : public clicktest::PeerFixture {
   }
 
   t_uint8 autowidth_ = 1;
+  juce::Component::SafePointer<TextfieldTextEditor> typing_;
 };
 
 // With "autofixwidth" (the object box's and the preference) a typed object box grows to the right,
