@@ -97,7 +97,7 @@ void PatcherComponent::releaseDraggedCord() {
 
 void PatcherComponent::markCordsSelectedAtDragStart() {
   for (SelectableComponent *c : cords_.components)
-    c->getProperties().set(PROP_SELECTED_AT_DRAG_START, getSelectedLines().isSelected(c));
+    markSelectedAtDragStart(getSelectedLines(), c);
 }
 
 void PatcherComponent::selectCordsWithin(const juce::Rectangle<int> *rect, bool toggle) {
@@ -108,11 +108,7 @@ void PatcherComponent::selectCordsWithin(const juce::Rectangle<int> *rect, bool 
     auto *c = dynamic_cast<PatchlineComponent *>(s);
     if (!c || !c->isVisible()) continue;
     bool select = true;
-    if (rect) {
-      const bool hits = c->intersects(*rect, nullptr);
-      const bool before = c->getProperties()[PROP_SELECTED_AT_DRAG_START];
-      select = toggle ? hits != before : hits;
-    }
+    if (rect) select = bandSelects(*c, c->intersects(*rect, nullptr), toggle);
     if (select) lines.addToSelection(c);
   }
 }

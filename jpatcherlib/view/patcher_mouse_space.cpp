@@ -81,10 +81,7 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &event) {
                                                  std::max(mouseDownX_, e.x), std::max(mouseDownY_, e.y));
     if (!rubberBand_) {
       rubberBand_ = true;
-      const auto mark = [](SelectedComponentSet &set, juce::Component *c, SelectableComponent *s) {
-        c->getProperties().set(PROP_SELECTED_AT_DRAG_START, s && set.isSelected(s));
-      };
-      for (BoxComponent *b : getBoxComponents()) mark(getSelectedBoxes(), b, b);
+      for (BoxComponent *b : getBoxComponents()) markSelectedAtDragStart(getSelectedBoxes(), b);
       markCordsSelectedAtDragStart();
     } else {
       repaintDragRect();
@@ -93,6 +90,14 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &event) {
     repaintDragRect();
     selectWithin(true, e.mods.isAltDown(), &r, e.mods.isShiftDown());
   });
+}
+
+void PatcherComponent::markSelectedAtDragStart(SelectedComponentSet &set, SelectableComponent *c) {
+  c->getProperties().set(PROP_SELECTED_AT_DRAG_START, set.isSelected(c));
+}
+
+bool PatcherComponent::bandSelects(const juce::Component &c, bool touched, bool toggle) {
+  return toggle ? touched != static_cast<bool>(c.getProperties()[PROP_SELECTED_AT_DRAG_START]) : touched;
 }
 
 void PatcherComponent::selectWithin(bool boxes, bool withCords, const juce::Rectangle<int> *rect,
@@ -112,9 +117,7 @@ void PatcherComponent::selectWithin(bool boxes, bool withCords, const juce::Rect
       bool select = true;
       if (rect) {
         const int inset = static_cast<int>(BoxComponent::getMargin() * zoom);
-        const bool hits = b->getBounds().reduced(inset).intersects(*rect);
-        const bool before = b->getProperties()[PROP_SELECTED_AT_DRAG_START];
-        select = toggle ? hits != before : hits;
+        select = bandSelects(*b, b->getBounds().reduced(inset).intersects(*rect), toggle);
       }
       if (select) getSelectedBoxes().addToSelection(b);
     }

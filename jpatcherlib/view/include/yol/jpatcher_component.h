@@ -319,6 +319,10 @@ class PatcherComponent : public PatcherComponentBase {
   // "objectpalette" to the view at the event's canvas point, snapped to the grid with "gridsnap".
   void showObjectPalette(const juce::MouseEvent &e);
   static const juce::Identifier PROP_SELECTED_AT_DRAG_START;
+  // A rubber band's two steps for one box or cord: note whether it was selected as the drag began,
+  // and whether the band selects it (what it touches, or with toggle what it touches flipped).
+  static void markSelectedAtDragStart(SelectedComponentSet &set, SelectableComponent *c);
+  static bool bandSelects(const juce::Component &c, bool touched, bool toggle);
   // The box whose text is being edited, or null (text editing sets it).
   BoxComponent *getCurrentEditBox() const;
   // Frames the previous edit box again and tells the view's clients of "editbox".
