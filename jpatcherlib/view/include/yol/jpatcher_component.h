@@ -383,6 +383,12 @@ class PatcherComponent : public PatcherComponentBase {
   bool getSegmentedConnection() const { return segmentedConnection_ != 0; }
   void setSegmentedConnection(bool flag) { segmentedConnection_ = flag ? 1 : 0; }
 
+  // ---- Editing commands (patcher_commands.cpp). Each acts on the selection and changes the patcher
+  // through its editing controller; nothing happens when the list a command needs is empty.
+  // Removes the selected boxes, then the selected cords that are left (a cord of a removed box went
+  // with it): one undo step "Delete" when both kinds were selected, else the controller's own.
+  void deleteSelection();
+
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
   // Runs the body with the view position kept on the canvas point at the top-left of the visible area.
