@@ -186,6 +186,11 @@ t_yol_err zoom_set(StandinView *v, t_object *, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 
+// Selects exactly the named boxes, as the editing controller asks of a view.
+t_yol_err selectedboxes_set(StandinView *v, t_object *, t_atom_long argc, t_atom *argv) {
+  return v->component ? v->component->setSelectedBoxes(argc, argv) : YOL_ERR_GENERIC;
+}
+
 // The next view of the patcher's view list, or none.
 t_yol_err nextview_get(StandinView *v, t_object *, t_atom_long *argc, t_atom **argv) {
   *argv = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
@@ -244,6 +249,8 @@ void standinview_register() {
   class_addattr(c, attr_offset_new("jgraphics", gensym("object"), 0, nullptr, nullptr,
                                    offsetof(StandinView, jgraphics)));
   class_addattr(c, attribute_new("nextview", gensym("object"), 0, yol_method(nextview_get), nullptr));
+  class_addattr(c, attribute_new("selectedboxes", gensym("object"), 0, nullptr, yol_method(selectedboxes_set)));
+  class_addattr(c, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr, offsetof(StandinView, patcher)));
   class_addmethod(c, yol_method(boxcomponent), "boxcomponent", A_CANT, 0);
   class_addmethod(c, yol_method(getboxlayer), "getboxlayer", A_CANT, 0);
   class_addmethod(c, yol_method(invalidateboxlayer), "invalidateboxlayer", A_CANT, 0);

@@ -14,7 +14,9 @@
 // component is told), "unlockedinteraction", "grid" (a change repaints), "gridsnap" (chars),
 // "minimumviewspan" (4 floats; the bounds are updated), "visiblecanvasrect" (4 floats: the canvas
 // rectangle the viewport shows), "zoomfactor" (the component's; setting it zooms), "jgraphics" (the
-// drawing context of the paint in progress), "nextview" (the next of the patcher's views). Messages
+// drawing context of the paint in progress), "nextview" (the next of the patcher's views), "patcher"
+// (its patcher, null once the patcher is gone), "selectedboxes" (set only: the component selects
+// them). Messages
 // answered: "patchercomponent" (component out), "getvisiblecanvasrect" (rectangle out),
 // "canvastoscreen", "screentocanvas", "boxcomponent" (box, component out), and the box layer messages
 // "getboxlayer", "invalidateboxlayer", "invalidateallboxlayers", "removeboxlayer". Recorded: "resizenotify",

@@ -13,6 +13,7 @@
 
 #include "yol/jbox.h"
 #include "yol/jbox_layers.h"
+#include "yol/jdrag_recipient.h"
 #include "yol/jpatcher_zoom.h"
 
 class PatcherComponent;
@@ -29,6 +30,7 @@ class TextfieldNotifications {
 
 class BoxComponent : public SelectableComponent,
                      public juce::TooltipClient,
+                     public DragRecipient,
                      public juce::FileDragAndDropTarget {
  public:
   // Neither the patcher component nor the box is owned.
@@ -119,6 +121,11 @@ class BoxComponent : public SelectableComponent,
   void filesDropped(const juce::StringArray &files, int x, int y) override;
   void fileDragEnter(const juce::StringArray &files, int x, int y) override;
   void fileDragExit(const juce::StringArray &files) override;
+  // ---- Drops of drag objects (drop_target.cpp): the box receives them, with its view along; a
+  // drop's screen point is taken from this component.
+  t_object *getDragReceiver() override;
+  t_object *getDragReference() override;
+  void itemDropped(const SourceDetails &details) override;
   // Empty unless the view is locked, the object's "hint_disabled" is 0 and the box has a hint.
   juce::String getTooltip() override;
   // The box's own hit test at the point, margin excluded unless the box says otherwise.

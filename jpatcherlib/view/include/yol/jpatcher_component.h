@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "yol/ext_qelem.h"
+#include "yol/jdrag_recipient.h"
 #include "yol/jgraphics_types.h"
 #include "yol/jpatcher_layers.h"
 #include "yol/jpatchline_component.h"
@@ -23,7 +24,9 @@
 
 class BoxComponent;
 
-class PatcherComponent : public PatcherComponentBase {
+class PatcherComponent : public PatcherComponentBase,
+                         public DragRecipient,
+                         public juce::DragAndDropContainer {
  public:
   // The view owns the component; neither object is owned by it.
   PatcherComponent(t_object *patcher, t_object *view);
@@ -180,6 +183,12 @@ class PatcherComponent : public PatcherComponentBase {
   // The box component that has the keyboard focus or holds the focused component, when it is one of
   // this view's; else null.
   BoxComponent *getFocusedChildBoxComponent();
+
+  // ---- Drops of drag objects (drop_target.cpp): the patcher receives them, with the view along;
+  // the drop's screen point goes to the drag ("setglobalcoords") before the drop is handed on.
+  t_object *getDragReceiver() override;
+  t_object *getDragReference() override;
+  void itemDropped(const SourceDetails &details) override;
 
   // ---- Selection (the two sets are the frame's)
   using PatcherComponentBase::getSelectedBoxes;

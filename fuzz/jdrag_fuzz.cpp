@@ -1,0 +1,32 @@
+// Reads arbitrary text as the toolkit's description of a drag, as every drop target does with
+// whatever a drag source carries: the text names one of the live drags, exactly as that drag wrote
+// it, or nothing. A drag that is gone is never named again.
+#include <cstring>
+#include <string>
+
+#include "obj/kernel_init.h"
+#include "yol/ext_object.h"
+#include "yol/jdrag.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static t_jdrag *live[3] = {};
+  static std::string gone;
+  static bool ready = [] {
+    kernel_init_base();
+    jdrag_initclass();
+    for (t_jdrag *&d : live) d = jdrag_new();
+    t_jdrag *freed = jdrag_new();
+    gone = jdrag_tostring(freed);
+    object_free(freed);
+    return true;
+  }();
+  (void)ready;
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  t_jdrag *found = jdrag_fromstring(text.c_str());
+  if (!found) return 0;
+  if (text == gone) __builtin_trap();
+  bool known = false;
+  for (t_jdrag *d : live) known = known || d == found;
+  if (!known || text != jdrag_tostring(found)) __builtin_trap();
+  return 0;
+}
