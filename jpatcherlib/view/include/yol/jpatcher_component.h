@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "yol/ext_dictionary.h"
 #include "yol/ext_qelem.h"
 #include "yol/jdrag_recipient.h"
 #include "yol/jgraphics_types.h"
@@ -397,6 +398,37 @@ class PatcherComponent : public PatcherComponentBase,
   // Removes the selected boxes, then the selected cords that are left (a cord of a removed box went
   // with it): one undo step "Delete" when both kinds were selected, else the controller's own.
   void deleteSelection();
+
+  // ---- Encapsulate and de-encapsulate (encapsulate.cpp), each one transaction of the editing
+  // controller. Encapsulating moves the selected boxes into a new subpatcher box ("p") at the
+  // selection's top-left (inside, that corner is at 50, 100): every cord that crossed the
+  // selection's border becomes an inlet box 60 above or an outlet box 60 below the boxes inside and
+  // a cord to or from the new box outside. Inlet and outlet boxes with cords from or to boxes
+  // outside the selection stay outside. De-encapsulating puts the contents of every selected
+  // subpatcher box back at the box's place, joins the outside cords through its inlets and outlets
+  // to the boxes inside and removes those and the box; the contents are selected.
+  void menu_encapsulate();
+  void menu_deencapsulate();
+  // One subpatcher box of the patcher: 1, or 0 when its contents could not be copied.
+  int menu_dodeencapsulate(t_object *patcher, t_object *box);
+  // Makes the box dictionary (taken over; with a "patcher" dictionary, also taken, when one is given)
+  // in the patcher through the controller, the patcher's first view being the current view, and
+  // selects it: the new box, or null.
+  static t_object *menu_encapsulate_new_object(t_dictionary *box, t_dictionary *subpatcher, t_object *patcher,
+                                               t_object *controller);
+  // A crossing: one new inlet (outlet) box, the box inside and its inlet (outlet) that the crossing
+  // cords reach, and the boxes outside with their outlet (inlet) numbers.
+  struct Encap;
+  using EncapList = std::vector<std::unique_ptr<Encap>>;
+  // Where the new inlet or outlet box goes across: the box's left edge plus the inlet's (outlet's)
+  // offset, or for a merged crossing the average place of its boxes; a place outside 0 ... 5000
+  // posts "something is wrong" (and is used).
+  static void menu_encapsulate_get_encap_xy(t_object *patcher, const Encap &e, t_atom_long &x,
+                                            t_atom_long &y);
+  // Orders the crossings left to right (ties top to bottom) and merges those of different boxes
+  // that the same outside ends reach into one.
+  static void menu_encapsulate_neatify(EncapList &list);
+  static void menu_encapsulate_encap_free(EncapList &list);
 
  private:
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
