@@ -388,6 +388,8 @@ void PatcherComponent::menu_encapsulate() {
   menu_encapsulate_encap_free(inlets);
   menu_encapsulate_encap_free(outlets);
   jpatchercontroller_endtransaction(controller_);
+  // The new box is the selection, whether or not the view took the controller's selection.
+  setSelectedBoxes(1, &h);
 }
 
 int PatcherComponent::menu_dodeencapsulate(t_object *patcher, t_object *box) {

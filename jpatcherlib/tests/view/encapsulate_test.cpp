@@ -195,6 +195,9 @@ TEST_F(Encapsulate, CordsCrossingTheSelectionBecomeInletsAndOutletsOfTheSubpatch
     EXPECT_EQ(cords_in(p), k.outside);
     EXPECT_EQ(cords_in(sub()), k.inside);
     EXPECT_EQ(names_in(sub()), Strings{});
+    EXPECT_EQ(console.texts(), Strings{});
+    ASSERT_EQ(pc->boxselectcount(), 1);
+    EXPECT_EQ(pc->getSelectedBoxes().getSelectedItem(0)->getObject(), holder());
     for (t_object *l : selectedCords)
       EXPECT_TRUE(jpatcher_getpatchline(jp(), jpatchline_get_box1(l), 0, jpatchline_get_box2(l), 0) == l);
     EXPECT_EQ(undoname(), "Encapsulate");
@@ -234,6 +237,8 @@ TEST_F(Encapsulate, TheSubpatcherBoxTakesTheSelectionsPlaceAndItsBoxesAreLaidOut
 
     pc->menu_encapsulate();
     ASSERT_NE(sub(), nullptr);
+    EXPECT_NE(pc->boxComponentFromBox(holder()), nullptr);
+    if (far == 0) viewtest::save(standin->render(), "encapsulated");
     const t_rect rp = rect(holder());
     EXPECT_FLOAT_EQ(rp.x, 120 + far);
     EXPECT_FLOAT_EQ(rp.y, 80);
@@ -287,6 +292,7 @@ TEST_F(Encapsulate, DeencapsulatingPutsTheContentsBackAndJoinsTheCordsThroughThe
   EXPECT_FLOAT_EQ(rect(b2).x, rb.x + 30);
   EXPECT_FLOAT_EQ(rect(b2).y, rb.y + 10);
   EXPECT_EQ(pc->boxselectcount(), 2);
+  EXPECT_EQ(console.texts(), Strings{});
   EXPECT_EQ(undoname(), "De-encapsulate");
   EXPECT_EQ(undos(), undosBefore + 1);
 
