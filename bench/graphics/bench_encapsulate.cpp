@@ -92,7 +92,7 @@ void BM_encapsulate_200_boxes_400_cords(benchmark::State &state) {
     jpatchercontroller_undo(v.controller);
     state.ResumeTiming();
   }
-  state.counters["boxes_after"] = static_cast<double>(jpatcher_get_count(v.patcher));
+  state.counters["boxes_after_undo"] = static_cast<double>(jpatcher_get_count(v.patcher));
 }
 BENCHMARK(BM_encapsulate_200_boxes_400_cords)->Unit(benchmark::kMillisecond);
 

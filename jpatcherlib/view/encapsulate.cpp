@@ -92,6 +92,25 @@ t_atom_long io_offset(t_object *box, t_object *view, t_atom_long number, bool ou
   return static_cast<t_atom_long>(std::trunc(mark.x));
 }
 
+// Joins the outlet to the inlet as an edit of the controller ("newlines"), so that undo takes the
+// cord back even when neither box goes with it; nothing when they are joined already.
+void connect_recorded(t_object *patcher, t_object *controller, t_object *from, t_atom_long outlet,
+                      t_object *to, t_atom_long inlet) {
+  if (jpatcher_getpatchline(reinterpret_cast<t_jpatcher *>(patcher), from, outlet, to, inlet)) return;
+  t_dictionary *line = dictionary_new(), *entry = dictionary_new();
+  t_atom ends[4];
+  atom_setsym(ends, jbox_get_id(from));
+  atom_setlong(ends + 1, outlet);
+  atom_setsym(ends + 2, jbox_get_id(to));
+  atom_setlong(ends + 3, inlet);
+  dictionary_appendatoms(line, sym("source"), 2, ends);
+  dictionary_appendatoms(line, sym("destination"), 2, ends + 2);
+  dictionary_appenddictionary(entry, sym("patchline"), reinterpret_cast<t_object *>(line));
+  t_atom a = obj_atom(entry);
+  object_method_typed(controller, sym("newlines"), 1, &a, nullptr);
+  object_free(entry);
+}
+
 t_rect patching_rect(t_object *box) {
   t_rect r{};
   jbox_get_patching_rect(box, &r);
@@ -472,15 +491,26 @@ int PatcherComponent::menu_dodeencapsulate(t_object *patcher, t_object *box) {
   for (t_object *b : removed)
     if (BoxComponent *c = boxComponentFromBox(b)) getSelectedBoxes().deselect(c);
 
-  // Every outside end joined to what the pasted inlet (outlet) boxes were joined to.
+  // Every outside end joined to what the pasted inlet (outlet) boxes were joined to; a cord from an
+  // inlet box straight to an outlet box joins the ends on both sides (a cord between boxes that stay,
+  // so it is made as an edit of its own). The other cords go with the pasted boxes on undo.
+  auto ends_of = [&](t_object *b, bool outlet) -> const std::vector<EncapEnd> * {
+    auto at = pastedIo.find(b);
+    return at != pastedIo.end() && (outlet ? is_outlet_box(b) : is_inlet_box(b)) ? &at->second->ends
+                                                                                 : nullptr;
+  };
   for (t_object *cord : cords_of(patcher)) {
     t_jpatchline *l = L(cord);
     if (!l->l_box1 || !l->l_box2) continue;
-    if (auto in = pastedIo.find(l->l_box1); in != pastedIo.end() && is_inlet_box(l->l_box1)) {
-      for (const EncapEnd &o : in->second->ends)
-        jpatcher_connectobj(patcher, o.box, o.number, l->l_box2, l->l_inletnum, 0, 0, 0);
-    } else if (auto out = pastedIo.find(l->l_box2); out != pastedIo.end() && is_outlet_box(l->l_box2)) {
-      for (const EncapEnd &o : out->second->ends)
+    const std::vector<EncapEnd> *from = ends_of(l->l_box1, false), *to = ends_of(l->l_box2, true);
+    if (from && to) {
+      for (const EncapEnd &i : *from)
+        for (const EncapEnd &o : *to) connect_recorded(patcher, outer, i.box, i.number, o.box, o.number);
+    } else if (from) {
+      for (const EncapEnd &i : *from)
+        jpatcher_connectobj(patcher, i.box, i.number, l->l_box2, l->l_inletnum, 0, 0, 0);
+    } else if (to) {
+      for (const EncapEnd &o : *to)
         jpatcher_connectobj(patcher, l->l_box1, l->l_outletnum, o.box, o.number, 0, 0, 0);
     }
   }

@@ -261,8 +261,10 @@ TEST_F(Encapsulate, TheSubpatcherBoxTakesTheSelectionsPlaceAndItsBoxesAreLaidOut
 }
 
 // De-encapsulating puts the boxes back where they were, joins the outside source to both boxes
-// its inlet fed and the outlet's box to the outside destination, removes the inlet and outlet
-// boxes and the subpatcher box, and selects what came out; one undo step "De-encapsulate".
+// its inlet fed (and, through a cord from the inlet to the outlet, to the outside destination) and
+// the outlet's box to the outside destination, removes the inlet and outlet
+// boxes and the subpatcher box, and selects what came out; one undo step "De-encapsulate", which
+// redo makes again.
 TEST_F(Encapsulate, DeencapsulatingPutsTheContentsBackAndJoinsTheCordsThroughTheInletsAndOutlets) {
   t_object *source = obox("t b", 20, 20);
   t_object *a = obox("+ 1", 20, 120);
@@ -276,6 +278,8 @@ TEST_F(Encapsulate, DeencapsulatingPutsTheContentsBackAndJoinsTheCordsThroughThe
   pc->menu_encapsulate();
   ASSERT_NE(holder(), nullptr);
   ASSERT_EQ(cords_in(sub()), (Strings{"+ 1:0>out1:0", "in1:0>+ 1:0", "in1:0>+ 2:0"}));
+  // A cord from the inlet straight to the outlet joins the outside source to the destination.
+  jpatcher_connectobj(sub(), find(sub(), "in1"), 0, find(sub(), "out1"), 0, 0, 0, 0);
   // The subpatcher box moved: its contents follow it.
   t_atom h = ctltest::O(holder());
   jpatchercontroller_moveboxes(c, 1, &h, gensym("patching_rect"), 30, 10);
@@ -285,7 +289,7 @@ TEST_F(Encapsulate, DeencapsulatingPutsTheContentsBackAndJoinsTheCordsThroughThe
 
   pc->menu_deencapsulate();
   EXPECT_EQ(labels_in(p), (Strings{"+ 1", "+ 2", "print", "t b"}));
-  EXPECT_EQ(cords_in(p), (Strings{"+ 1:0>print:0", "t b:0>+ 1:0", "t b:0>+ 2:0"}));
+  EXPECT_EQ(cords_in(p), (Strings{"+ 1:0>print:0", "t b:0>+ 1:0", "t b:0>+ 2:0", "t b:0>print:0"}));
   t_object *a2 = find(p, "+ 1"), *b2 = find(p, "+ 2");
   EXPECT_FLOAT_EQ(rect(a2).x, ra.x + 30);
   EXPECT_FLOAT_EQ(rect(a2).y, ra.y + 10);
@@ -298,8 +302,10 @@ TEST_F(Encapsulate, DeencapsulatingPutsTheContentsBackAndJoinsTheCordsThroughThe
 
   jpatchercontroller_undo(c);
   EXPECT_EQ(state(), before);
-  EXPECT_EQ(cords_in(sub()), (Strings{"+ 1:0>out1:0", "in1:0>+ 1:0", "in1:0>+ 2:0"}));
+  EXPECT_EQ(cords_in(sub()), (Strings{"+ 1:0>out1:0", "in1:0>+ 1:0", "in1:0>+ 2:0", "in1:0>out1:0"}));
   EXPECT_EQ(names_in(sub()), Strings{});
+  jpatchercontroller_redo(c);
+  EXPECT_EQ(cords_in(p), (Strings{"+ 1:0>print:0", "t b:0>+ 1:0", "t b:0>+ 2:0", "t b:0>print:0"}));
 }
 
 // Without a selection, or with no subpatcher box selected, the commands change nothing and make
