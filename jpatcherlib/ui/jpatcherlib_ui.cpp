@@ -7,6 +7,7 @@
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
 #include "yol/jlivewind.h"
+#include "yol/jpatcher_component.h"
 #include "yol/jqd.h"
 #include "yol/juce_nativetext.h"
 #include "yol/jwind.h"
@@ -37,6 +38,7 @@ void testclasses_step() { jgraphics_tester_initclass(); }
 YOL_BEGIN_C
 
 void jpatcherlib_ui_install(void) {
+  jpatcherlib_setuistep(JPATCHER_UISTEP_KEYCODES, jpatcher_api_initkeycodes);
   jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);

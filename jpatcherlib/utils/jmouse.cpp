@@ -1,5 +1,6 @@
 // The mouse pointer, cursors over boxes, the displays, the modifier keys and the key codes, through
 // the toolkit's desktop. Nothing here touches the desktop without a display.
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +91,46 @@ const std::vector<SpecialKey> &special_keys() {
   return keys;
 }
 
+// The toolkit's key codes of the character keys, the keypad and the editing and function keys, at
+// their classic key codes (0: no key at that code).
+std::array<int, 128> make_classic_table() {
+  std::array<int, 128> t{};
+  const char *const letters = "ASDFHGZXCV\0BQWERYT123465=97-80]OU[IP\0LJ'K;\\,/NM.\0 `";
+  for (int k = 0; k <= 50; ++k)
+    if (letters[k]) t[static_cast<size_t>(k)] = static_cast<unsigned char>(letters[k]);
+  t[36] = KeyPress::returnKey;
+  t[48] = KeyPress::tabKey;
+  t[49] = KeyPress::spaceKey;
+  t[51] = KeyPress::backspaceKey;
+  t[53] = KeyPress::escapeKey;
+  t[65] = KeyPress::numberPadDecimalPoint;
+  t[67] = KeyPress::numberPadMultiply;
+  t[69] = KeyPress::numberPadAdd;
+  t[75] = KeyPress::numberPadDivide;
+  t[78] = KeyPress::numberPadSubtract;
+  t[81] = KeyPress::numberPadEquals;
+  const int pad[10] = {82, 83, 84, 85, 86, 87, 88, 89, 91, 92};
+  for (int d = 0; d < 10; ++d) t[static_cast<size_t>(pad[d])] = KeyPress::numberPad0 + d;
+  const int fkeys[12] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
+  for (int f = 0; f < 12; ++f) t[static_cast<size_t>(fkeys[f])] = KeyPress::F1Key + f;
+  t[114] = KeyPress::insertKey;
+  t[115] = KeyPress::homeKey;
+  t[116] = KeyPress::pageUpKey;
+  t[117] = KeyPress::deleteKey;
+  t[119] = KeyPress::endKey;
+  t[121] = KeyPress::pageDownKey;
+  t[123] = KeyPress::leftKey;
+  t[124] = KeyPress::rightKey;
+  t[125] = KeyPress::downKey;
+  t[126] = KeyPress::upKey;
+  return t;
+}
+
+const std::array<int, 128> &classic_table() {
+  static const std::array<int, 128> t = make_classic_table();
+  return t;
+}
+
 }  // namespace
 
 // ---- Conversions ------------------------------------------------------------------------------------------
@@ -145,6 +186,19 @@ juce::juce_wchar juce_textcharacter_from_yol_character(t_atom_long c) {
     default:
       return static_cast<juce::juce_wchar>(c);
   }
+}
+
+int juce_keycode_from_classic_keycode(int classic) {
+  return classic >= 0 && classic < 128 ? classic_table()[static_cast<size_t>(classic)] : 0;
+}
+
+t_atom_long yol_classic_keycode_from_juce_keycode(int code) {
+  if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+  if (code == 0) return -1;
+  const std::array<int, 128> &t = classic_table();
+  for (size_t k = 0; k < t.size(); ++k)
+    if (t[k] == code) return static_cast<t_atom_long>(k);
+  return -1;
 }
 
 void juce_rectangle_from_rect(const t_rect *r, juce::Rectangle<int> *out) {

@@ -124,6 +124,13 @@ void *begineditbox(StandinView *v, t_object *box) {
   record(v, "begineditbox", {box});
   return nullptr;
 }
+// A patcher key command's message, as the view gets it: (count, arguments, canvas x, canvas y).
+void *keycommand(StandinView *v, t_atom_long count, t_atom *args, double x, double y) {
+  std::vector<double> numbers = {static_cast<double>(count), x, y};
+  for (t_atom_long i = 0; args && i < count; ++i) numbers.push_back(atom_getfloat(args + i));
+  record(v, "keycommand", {}, std::move(numbers));
+  return nullptr;
+}
 
 // The messages recorded by name alone, one function a name (the method does not know its name).
 template <const char *Name>
@@ -264,6 +271,7 @@ void standinview_register() {
   class_addmethod(c, yol_method(screentocanvas), "screentocanvas", A_CANT, 0);
   class_addmethod(c, yol_method(scrollviewtoshow), "scrollviewtoshow", A_CANT, 0);
   class_addmethod(c, yol_method(begineditbox), "begineditbox", A_CANT, 0);
+  class_addmethod(c, yol_method(keycommand), "keycommand", A_CANT, 0);
   class_addmethod(c, yol_method(plain<kResizenotify>), kResizenotify, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kUpdatelookandfeel>), kUpdatelookandfeel, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kHelp>), kHelp, A_CANT, 0);

@@ -21,8 +21,9 @@
 // "canvastoscreen", "screentocanvas", "boxcomponent" (box, component out), and the box layer messages
 // "getboxlayer", "invalidateboxlayer", "invalidateallboxlayers", "removeboxlayer". Recorded: "resizenotify",
 // "updatelookandfeel", "help", "inspector", "nameinspector", "updatecommand", "finddoneclicked",
-// "updatefind", "scrollviewtoshow" (rectangle, flag), "begineditbox" (box), and the notifications (as
-// "boxnotify <selector>" with the box and so on).
+// "updatefind", "scrollviewtoshow" (rectangle, flag), "begineditbox" (box), "keycommand" (a patcher
+// key command's message: the count, the canvas x and y, then the arguments as numbers), and the
+// notifications (as "boxnotify <selector>" with the box and so on).
 //
 // When the patcher goes ("patchernotify" "free") the view deletes its component and forgets the
 // patcher; the object itself is freed by whoever made it.

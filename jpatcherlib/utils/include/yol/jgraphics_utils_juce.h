@@ -26,6 +26,11 @@ juce::ModifierKeys juce_modifiers_from_yol_modifiers(t_atom_long bits);
 t_atom_long yol_character_from_juce_keypress(const juce::KeyPress &key);
 // 0 for the codes of t_jkey_code, else the code.
 juce::juce_wchar juce_textcharacter_from_yol_character(t_atom_long c);
+// The toolkit's key code of the key at a classic key code of the kernel's key map (0 to 127: the
+// character keys by their place on the keyboard, the keypad, the editing and function keys), or 0.
+int juce_keycode_from_classic_keycode(int classic);
+// The classic key code of a toolkit key code (a letter in either case), or -1 for a key without one.
+t_atom_long yol_classic_keycode_from_juce_keycode(int code);
 
 // ---- Rectangles ----------------------------------------------------------------------------------------
 

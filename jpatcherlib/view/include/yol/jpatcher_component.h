@@ -167,6 +167,20 @@ class PatcherComponent : public PatcherComponentBase,
   void paintOverChildren(juce::Graphics &) override {}
   void lookAndFeelChanged() override;
 
+  // ---- Keys (patcher_keys.cpp). A cord being drawn takes every key (Escape drops it). A locked
+  // view, or one with a mouse button down on it, hands keys to the viewport's scrolling. Otherwise,
+  // Command is left to the menus; Tab deselects everything; arrows nudge the selected boxes (by the
+  // grid with "gridsnap" on and no Shift, or "gridsnap" off and Shift, else by one unit), each press
+  // one undoable move; the help key asks the one selected box's help, else the program's; a key
+  // types into the one selected box (Return always, others with the automatic box edit preference
+  // of the view's mode); any other key runs the patcher key command bound to it at the mouse.
+  // Keys that reach the end are tracked for the key objects; an unused Escape closes the find bar.
+  bool keyPressed(const juce::KeyPress &key) override;
+  // Tracked keys that are no longer held go to the keyup objects. Always false.
+  bool keyStateChanged(bool isKeyDown) override;
+  // The keys held, in the order they went down, a key code at most once; shared by every view.
+  static inline std::vector<juce::KeyPress> s_current_keys_down;
+
   // ---- What the tree reads
   bool isViewLocked() override { return getLocked(); }
   bool holderPaintsBackground() override { return false; }
@@ -549,6 +563,17 @@ class PatcherComponent : public PatcherComponentBase,
   void pendingLineFreed(t_object *line);
   t_object *pendingLine_ = nullptr;
   int segmentedConnection_ = 0;
+
+  // ---- Keys (patcher_keys.cpp)
+  // The viewport's key scrolling: whether it used the key.
+  bool scrollByKey(const juce::KeyPress &key);
+  // An arrow key moves the selected boxes once, as one complete move; false for other keys.
+  bool nudgeSelectedBoxes(const juce::KeyPress &key);
+  // Types the key into the one selected box when the view's mode allows it; whether it began.
+  bool typeIntoSelectedBox(const juce::KeyPress &key);
+  // The patcher key command bound to the key's character (or its other case), sent to the view at
+  // the mouse; false when none is bound.
+  bool runKeyCommand(const juce::KeyPress &key);
 };
 
 // Keeps the start rectangle's width to height while a handle is dragged: edge handles size the
@@ -574,5 +599,11 @@ t_yol_err patchercomponent_setboxfadetime(t_object *x, t_object *attr, t_atom_lo
 t_yol_err patchercomponent_getscrollanimatetime(t_object *x, t_object *attr, t_atom_long *argc,
                                                 t_atom **argv);
 t_yol_err patchercomponent_setscrollanimatetime(t_object *x, t_object *attr, t_atom_long argc, t_atom *argv);
+
+YOL_BEGIN_C
+// Binds each key-name symbol ("key_return", "key_esc", ...) to its toolkit key code, carried in the
+// symbol's bound word; "key_grave" and "key_optionspace" stay unbound. A step of the start-up list.
+void jpatcher_api_initkeycodes(void);
+YOL_END_C
 
 #endif
