@@ -123,7 +123,8 @@ bool PatcherComponent::nudgeSelectedBoxes(const juce::KeyPress &key) {
   if (code != K::upKey && code != K::downKey && code != K::leftKey && code != K::rightKey) return false;
   if (boxselectcount() == 0 || moving_) return false;
   const bool snap = view_ && object_attr_getchar(view_, gensym("gridsnap"));
-  const juce::Point<double> step = snap != key.getModifiers().isShiftDown() ? getGridSize() : juce::Point(1.0, 1.0);
+  const juce::Point<double> step =
+      snap != key.getModifiers().isShiftDown() ? getGridSize() : juce::Point(1.0, 1.0);
   double dx = 0.0, dy = 0.0;
   if (code == K::upKey) dy = -step.y;
   if (code == K::downKey) dy = step.y;
@@ -163,8 +164,8 @@ bool PatcherComponent::runKeyCommand(const juce::KeyPress &key) {
   // The mouse on the canvas, snapped to the grid with "gridsnap".
   t_atom_long sx = 0, sy = 0;
   jmouse_getposition_global(&sx, &sy);
-  const juce::Point<int> world =
-      getWorldComponent()->getLocalPoint(nullptr, juce::Point<int>(static_cast<int>(sx), static_cast<int>(sy)));
+  const juce::Point<int> world = getWorldComponent()->getLocalPoint(
+      nullptr, juce::Point<int>(static_cast<int>(sx), static_cast<int>(sy)));
   double x = 0.0, y = 0.0;
   worldToCanvas(world.x, world.y, x, y);
   if (object_attr_getchar(view_, gensym("gridsnap")))
@@ -200,7 +201,8 @@ void jpatcher_api_initkeycodes(void) {
                {"key_vertbar", 124},
                {"key_tilde", 126},
                {"key_helpkey", K::F1Key}};
-  for (const auto &e : table) gensym(e.name)->s_thing = reinterpret_cast<t_object *>(static_cast<t_ptr_int>(e.code));
+  for (const auto &e : table)
+    gensym(e.name)->s_thing = reinterpret_cast<t_object *>(static_cast<t_ptr_int>(e.code));
 }
 
 YOL_END_C

@@ -75,17 +75,28 @@ TEST_F(PatcherKeys, KeyNamesHoldTheirCodesFromStartUp) {
   const struct {
     const char *name;
     t_ptr_int code;
-  } cases[] = {{"key_return", KeyPress::returnKey},   {"key_enter", 3},
-               {"key_spacebar", KeyPress::spaceKey},  {"key_leftarrow", KeyPress::leftKey},
-               {"key_rightarrow", KeyPress::rightKey}, {"key_uparrow", KeyPress::upKey},
-               {"key_downarrow", KeyPress::downKey},  {"key_home", KeyPress::homeKey},
-               {"key_end", KeyPress::endKey},         {"key_pageup", KeyPress::pageUpKey},
-               {"key_pagedown", KeyPress::pageDownKey}, {"key_backspace", KeyPress::backspaceKey},
-               {"key_clear", KeyPress::deleteKey},    {"key_delete", KeyPress::deleteKey},
-               {"key_tab", KeyPress::tabKey},         {"key_insert", KeyPress::insertKey},
-               {"key_esc", KeyPress::escapeKey},      {"key_backslash", 47},
-               {"key_vertbar", 124},                  {"key_tilde", 126},
-               {"key_helpkey", KeyPress::F1Key},      {"key_grave", 0},
+  } cases[] = {{"key_return", KeyPress::returnKey},
+               {"key_enter", 3},
+               {"key_spacebar", KeyPress::spaceKey},
+               {"key_leftarrow", KeyPress::leftKey},
+               {"key_rightarrow", KeyPress::rightKey},
+               {"key_uparrow", KeyPress::upKey},
+               {"key_downarrow", KeyPress::downKey},
+               {"key_home", KeyPress::homeKey},
+               {"key_end", KeyPress::endKey},
+               {"key_pageup", KeyPress::pageUpKey},
+               {"key_pagedown", KeyPress::pageDownKey},
+               {"key_backspace", KeyPress::backspaceKey},
+               {"key_clear", KeyPress::deleteKey},
+               {"key_delete", KeyPress::deleteKey},
+               {"key_tab", KeyPress::tabKey},
+               {"key_insert", KeyPress::insertKey},
+               {"key_esc", KeyPress::escapeKey},
+               {"key_backslash", 47},
+               {"key_vertbar", 124},
+               {"key_tilde", 126},
+               {"key_helpkey", KeyPress::F1Key},
+               {"key_grave", 0},
                {"key_optionspace", 0}};
   for (const auto &c : cases)
     EXPECT_EQ(reinterpret_cast<t_ptr_int>(gensym(c.name)->s_thing), c.code) << c.name;
@@ -103,12 +114,9 @@ TEST_F(PatcherKeys, ArrowsNudgeTheSelectionByGridOrOneAsOneUndoStep) {
     int mods, code;
     double dx, dy;
   } cases[] = {
-      {1, 0, KeyPress::rightKey, 15, 0},
-      {1, ModifierKeys::shiftModifier, KeyPress::rightKey, 1, 0},
-      {0, 0, KeyPress::leftKey, -1, 0},
-      {0, ModifierKeys::shiftModifier, KeyPress::leftKey, -15, 0},
-      {1, 0, KeyPress::downKey, 0, 10},
-      {0, ModifierKeys::shiftModifier, KeyPress::upKey, 0, -10},
+      {1, 0, KeyPress::rightKey, 15, 0}, {1, ModifierKeys::shiftModifier, KeyPress::rightKey, 1, 0},
+      {0, 0, KeyPress::leftKey, -1, 0},  {0, ModifierKeys::shiftModifier, KeyPress::leftKey, -15, 0},
+      {1, 0, KeyPress::downKey, 0, 10},  {0, ModifierKeys::shiftModifier, KeyPress::upKey, 0, -10},
       {0, 0, KeyPress::upKey, 0, -1},
   };
   for (const auto &c : cases) {
@@ -277,8 +285,9 @@ TEST_F(PatcherKeys, TabCommandAndTheHelpKey) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     select(v, {});
-    if (c.selected > 0) select(v, c.selected > 1 ? std::initializer_list<t_object *>{a, b}
-                                                 : std::initializer_list<t_object *>{a});
+    if (c.selected > 0)
+      select(v,
+             c.selected > 1 ? std::initializer_list<t_object *>{a, b} : std::initializer_list<t_object *>{a});
     const int helps = count(v, "help");
     keystest::applog().docintro = 0;
     keystest::applog().lookups.clear();
