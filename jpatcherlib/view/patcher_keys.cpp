@@ -80,6 +80,11 @@ bool PatcherComponent::keyPressed(const juce::KeyPress &key) {
         return;
       }
       used = nudgeSelectedBoxes(key);
+      if (!used && (code == K::deleteKey || code == K::backspaceKey) &&
+          (boxselectcount() > 0 || lineselectcount() > 0)) {
+        if (!trace_loop()) deleteSelection();  // never while the debugger holds the kernel
+        used = true;
+      }
       if (!used && code == K::F1Key) {  // the help key
         if (boxselectcount() == 1) {
           if (view_) object_method(view_, gensym("help"));

@@ -173,6 +173,57 @@ TEST_F(PatcherKeys, LockedViewsScrollAndStillTrackKeys) {
   EXPECT_TRUE(downs().empty());
 }
 
+// Delete and Backspace delete what is selected, a box and a cord together as one undo step; nothing
+// while the message debugger holds the kernel, but the key is used all the same. Without a selection
+// they go on to the key commands.
+TEST_F(PatcherKeys, DeleteAndBackspaceDeleteTheSelection) {
+  const struct {
+    const char *what;
+    int code;
+    bool box, cord, debugger, used;
+    t_atom_long boxesGone, cordsGone;
+  } cases[] = {
+      {"a box and a cord", KeyPress::deleteKey, true, true, false, true, 1, 2},
+      {"a cord", KeyPress::backspaceKey, false, true, false, true, 0, 1},
+      {"nothing", KeyPress::deleteKey, false, false, false, false, 0, 0},
+      {"in the debugger", KeyPress::backspaceKey, true, true, true, true, 0, 0},
+  };
+  t_object *const keys = patcher;  // the fixture's patcher, with the key objects
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    t_object *a = edittest::objectbox(patcher, "+ 5", 100, 100);
+    t_object *b = edittest::objectbox(patcher, "* 2", 100, 200);
+    t_object *d = edittest::objectbox(patcher, "- 1", 300, 100);
+    connect(a, 0, b, 0);
+    connect(d, 0, b, 1);
+    yoltest::StandinView *v = makeView();
+    ASSERT_EQ(ncords(), 2);
+    if (c.box) select(v, {d});  // its cord goes with it
+    t_object *fromA = jpatcher_get_firstline(patcher);
+    while (fromA && jpatchline_get_box1(fromA) != a) fromA = jpatchline_get_nextline(fromA);
+    if (c.cord)
+      v->component->getSelectedLines().addToSelection(v->component->PatchlineComponentFromPatchline(fromA));
+    g_outlet_trace.intraceloop = c.debugger ? 1 : 0;
+    keystest::applog().lookups.clear();
+    EXPECT_EQ(press(v, c.code), c.used);
+    g_outlet_trace.intraceloop = 0;
+    EXPECT_EQ(nboxes(), 3 - c.boxesGone);
+    EXPECT_EQ(ncords(), 2 - c.cordsGone);
+    EXPECT_EQ(keystest::applog().lookups.empty(), c.used);
+    if (c.box && c.boxesGone) {
+      EXPECT_EQ(undoname(), "Delete");
+      ASSERT_EQ(jpatchercontroller_undo(controller()), 0);
+      EXPECT_EQ(nboxes(), 3);
+      EXPECT_EQ(ncords(), 2);
+    }
+    object_free(v);
+    views.clear();
+    object_free(patcher);
+  }
+  patcher = keys;
+}
+
 // Return with one box selected starts editing its text whatever the preference; another key only
 // with the automatic box edit preference of the view's mode, no cord selected, neither Command nor
 // Alt, and the debugger not holding the kernel. Otherwise the key goes to the command lookup.
@@ -218,7 +269,9 @@ TEST_F(PatcherKeys, KeysTypeIntoTheOneSelectedBox) {
       const std::string text = bc->getTextfieldComponent()->getEditor()->getText().toStdString();
       EXPECT_EQ(text.size(), 3 + std::strlen(c.typed)) << text;
       EXPECT_NE(text.find("+ 5"), std::string::npos) << text;  // the box's own text stays
-      if (*c.typed) EXPECT_NE(text.find(c.typed), std::string::npos) << text;
+      if (*c.typed) {
+        EXPECT_NE(text.find(c.typed), std::string::npos) << text;
+      }
       EXPECT_TRUE(keystest::applog().lookups.empty());
       bc->discardEdit();
     } else {

@@ -171,9 +171,10 @@ class PatcherComponent : public PatcherComponentBase,
   // view, or one with a mouse button down on it, hands keys to the viewport's scrolling. Otherwise,
   // Command is left to the menus; Tab deselects everything; arrows nudge the selected boxes (by the
   // grid with "gridsnap" on and no Shift, or "gridsnap" off and Shift, else by one unit), each press
-  // one undoable move; the help key asks the one selected box's help, else the program's; a key
-  // types into the one selected box (Return always, others with the automatic box edit preference
-  // of the view's mode); any other key runs the patcher key command bound to it at the mouse.
+  // one undoable move; Delete and Backspace delete the selection; the help key asks the one
+  // selected box's help, else the program's; a key types into the one selected box (Return always,
+  // others with the automatic box edit preference of the view's mode); any other key runs the
+  // patcher key command bound to it at the mouse.
   // Keys that reach the end are tracked for the key objects; an unused Escape closes the find bar.
   bool keyPressed(const juce::KeyPress &key) override;
   // Tracked keys that are no longer held go to the keyup objects. Always false.
