@@ -59,6 +59,8 @@ t_atom *lookup_command(t_object *app, juce::juce_wchar c) {
 
 bool PatcherComponent::keyPressed(const juce::KeyPress &key) {
   bool used = false;
+  // A command, an edit or a key object's patch may close the view.
+  juce::Component::SafePointer<PatcherComponent> self(this);
   jui_callback([&] {
     const int code = key.getKeyCode();
     const juce::ModifierKeys mods = key.getModifiers();
@@ -96,14 +98,14 @@ bool PatcherComponent::keyPressed(const juce::KeyPress &key) {
       if (!used && boxselectcount() == 1) used = typeIntoSelectedBox(key);
       // An auto-repeated key runs no command.
       if (!used && !tracked(code)) used = runKeyCommand(key);
-      if (!used) used = scrollByKey(key);
+      if (!used && self) used = scrollByKey(key);
     }
     // Every key that gets here is held for the key objects, once however often it repeats.
     if (!trace_loop() && !tracked(code)) {
       s_current_keys_down.push_back(key);
       send_key(key, false);
     }
-    if (!used && code == K::escapeKey && view_) object_method(view_, gensym("finddoneclicked"));
+    if (!used && self && code == K::escapeKey && view_) object_method(view_, gensym("finddoneclicked"));
   });
   return used;
 }
