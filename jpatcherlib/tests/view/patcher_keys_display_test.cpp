@@ -6,6 +6,7 @@
 
 #include "view/keys_support.h"
 #include "view/peer_fixture.h"
+#include "yol/jgraphics_utils.h"
 #include "yol/jpatcher.h"
 #include "yol/jtextfield_component.h"
 
@@ -101,6 +102,26 @@ TEST_F(PatcherKeysDisplay, KeyCommandsRunAtTheMouse) {
   EXPECT_EQ(lookups(), (S{"patcher q", "patcher Q", "patcher 1"}));
   EXPECT_EQ(downs(), (V{'q', '1'}));
   EXPECT_EQ(view->of("keycommand").size(), 3u);
+}
+
+// While a mouse button is down on the view the keys go to its scrolling: an arrow does not nudge
+// the box being pressed; after the release it does.
+TEST_F(PatcherKeysDisplay, KeysWhileTheMouseIsDownScroll) {
+  t_object *box = clickbox(40, 30);
+  show(false);
+  press(50, 40);
+  drag(50, 40);
+  ASSERT_EQ(view->component->boxselectcount(), 1);
+  down(KeyPress::rightKey);
+  release(50, 40);
+  t_rect r{};
+  jbox_get_patching_rect(box, &r);
+  EXPECT_EQ(r.x, 40);
+  EXPECT_EQ(downs(), V{JKEY_RIGHTARROW});  // tracked all the same
+  up();
+  down(KeyPress::rightKey);
+  jbox_get_patching_rect(box, &r);
+  EXPECT_EQ(r.x, 41);
 }
 
 // Return in an unlocked view with one object box selected begins editing it, and the keys typed
