@@ -454,25 +454,24 @@ int PatcherComponent::menu_dodeencapsulate(t_object *patcher, t_object *box) {
     for (auto &[io, c] : crossings) jbox_set_varname(io, c.oldname ? c.oldname : sym(""));
   };
 
-  // The contents copied out next to the box.
-  std::vector<t_object *> contents = boxes_of(sub);
-  t_dictionary *d = nullptr;
-  {
-    std::vector<t_atom> av = atoms_of(contents);
-    if (av.empty() ||
-        jpatchercontroller_copytodictionary(inner, static_cast<t_atom_long>(av.size()), av.data(), &d) != 0 ||
+  // The contents copied out next to the box (an empty subpatcher box just goes).
+  std::vector<t_atom> contents = atoms_of(boxes_of(sub));
+  const std::vector<t_object *> before = boxes_of(patcher);
+  const std::unordered_set<t_object *> old(before.begin(), before.end());
+  if (!contents.empty()) {
+    t_dictionary *d = nullptr;
+    if (jpatchercontroller_copytodictionary(inner, static_cast<t_atom_long>(contents.size()), contents.data(),
+                                            &d) != 0 ||
         !d) {
       restore_names();
       return 0;
     }
+    t_object *current = reinterpret_cast<t_jpatchercontroller *>(outer)->c_view;
+    jpatchercontroller_setpatcherview(outer, jpatcher_get_firstview(patcher));
+    jpatchercontroller_pastefromdictionary(outer, d, JPATCHERCONTROLLER_SELECT);
+    jpatchercontroller_setpatcherview(outer, current);
+    object_free(d);
   }
-  const std::vector<t_object *> before = boxes_of(patcher);
-  const std::unordered_set<t_object *> old(before.begin(), before.end());
-  t_object *current = reinterpret_cast<t_jpatchercontroller *>(outer)->c_view;
-  jpatchercontroller_setpatcherview(outer, jpatcher_get_firstview(patcher));
-  jpatchercontroller_pastefromdictionary(outer, d, JPATCHERCONTROLLER_SELECT);
-  jpatchercontroller_setpatcherview(outer, current);
-  object_free(d);
   std::vector<t_object *> pasted, removed;
   std::unordered_map<t_object *, Crossing *> pastedIo;
   t_symbol *empty = sym("");

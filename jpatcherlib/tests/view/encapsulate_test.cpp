@@ -308,6 +308,20 @@ TEST_F(Encapsulate, DeencapsulatingPutsTheContentsBackAndJoinsTheCordsThroughThe
   EXPECT_EQ(cords_in(p), (Strings{"+ 1:0>print:0", "t b:0>+ 1:0", "t b:0>+ 2:0", "t b:0>print:0"}));
 }
 
+// An empty subpatcher box de-encapsulated just goes, as one undo step.
+TEST_F(Encapsulate, DeencapsulatingAnEmptySubpatcherBoxRemovesIt) {
+  t_object *empty = obox("p", 20, 20);
+  ASSERT_NE(empty, nullptr);
+  obox("+ 1", 20, 120);
+  select({empty});
+  const std::string before = state();
+  pc->menu_deencapsulate();
+  EXPECT_EQ(labels_in(p), Strings{"+ 1"});
+  EXPECT_EQ(undoname(), "De-encapsulate");
+  jpatchercontroller_undo(c);
+  EXPECT_EQ(state(), before);
+}
+
 // Without a selection, or with no subpatcher box selected, the commands change nothing and make
 // no undo step.
 TEST_F(Encapsulate, NothingToEncapsulateOrDeencapsulateChangesNothing) {
