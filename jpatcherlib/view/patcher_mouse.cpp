@@ -150,6 +150,7 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
     case HIT_INLET:
       lastMouseX_ = e.x;
       lastMouseY_ = e.y;
+      if (hitCode_ == HIT_INLET) box->showInletMenu(hitIndex_, e.mods.isAltDown());
       return 0;
     case HIT_NOTHING:
       return 0;

@@ -25,7 +25,7 @@ struct Rect {  // the layout of a rectangle of the patcher model
 
 void record(StandinView *v, const char *message, std::vector<t_object *> objects = {},
             std::vector<double> numbers = {}) {
-  v->log->push_back({message, std::move(objects), std::move(numbers)});
+  v->log->push_back({message, std::move(objects), std::move(numbers), {}});
   if (v->onMessage && *v->onMessage) (*v->onMessage)(message);
 }
 
@@ -129,6 +129,23 @@ void *keycommand(StandinView *v, t_atom_long count, t_atom *args, double x, doub
   std::vector<double> numbers = {static_cast<double>(count), x, y};
   for (t_atom_long i = 0; args && i < count; ++i) numbers.push_back(atom_getfloat(args + i));
   record(v, "keycommand", {}, std::move(numbers));
+  return nullptr;
+}
+
+// Typed messages recorded with their atoms: objects, numbers and the symbols' text (blank between).
+void *typed_record(StandinView *v, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  ViewMessage m{s->s_name, {}, {}, {}};
+  for (t_atom_long i = 0; i < argc; ++i) {
+    if (atom_gettype(argv + i) == A_OBJ) m.objects.push_back(static_cast<t_object *>(atom_getobj(argv + i)));
+    if (atom_gettype(argv + i) == A_LONG || atom_gettype(argv + i) == A_FLOAT)
+      m.numbers.push_back(atom_getfloat(argv + i));
+    if (atom_gettype(argv + i) == A_SYM) {
+      if (!m.text.empty()) m.text += ' ';
+      m.text += atom_getsym(argv + i)->s_name;
+    }
+  }
+  v->log->push_back(std::move(m));
+  if (v->onMessage && *v->onMessage) (*v->onMessage)(s->s_name);
   return nullptr;
 }
 
@@ -280,6 +297,9 @@ void standinview_register() {
   class_addmethod(c, yol_method(plain<kUpdatecommand>), kUpdatecommand, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kFinddoneclicked>), kFinddoneclicked, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kUpdatefind>), kUpdatefind, A_CANT, 0);
+  for (const char *m :
+       {"insertboxtext", "sendboxmsg", "seteditboxcaretposition", "seteditboxhighlightedregion"})
+    class_addmethod(c, yol_method(typed_record), m, A_GIMME, 0);
   class_register(CLASS_NOBOX, c);
   s_class = c;
 }

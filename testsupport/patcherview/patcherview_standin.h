@@ -23,7 +23,9 @@
 // "updatelookandfeel", "help", "inspector", "nameinspector", "updatecommand", "finddoneclicked",
 // "updatefind", "scrollviewtoshow" (rectangle, flag), "begineditbox" (box), "keycommand" (a patcher
 // key command's message: the count, the canvas x and y, then the arguments as numbers), and the
-// notifications (as "boxnotify <selector>" with the box and so on).
+// notifications (as "boxnotify <selector>" with the box and so on). Recorded as typed messages, with
+// their objects, numbers and symbols: "insertboxtext" (box, text), "sendboxmsg" (box),
+// "seteditboxcaretposition" (index), "seteditboxhighlightedregion" (start, length).
 //
 // When the patcher goes ("patchernotify" "free") the view deletes its component and forgets the
 // patcher; the object itself is freed by whoever made it.
@@ -42,6 +44,7 @@ struct ViewMessage {
   std::string message;
   std::vector<t_object *> objects;  // boxes, cords
   std::vector<double> numbers;      // rectangles, flags
+  std::string text;                 // the symbols of a typed message
 };
 
 struct StandinView {

@@ -187,6 +187,10 @@ class BoxComponent : public SelectableComponent,
   // visible right edge); its width never shrinks here.
   void textfieldComponentNotifyTextChanged(const char *text);
 
+  // ---- The quick reference (inlet_menu.cpp): what the box takes at the inlet, in a menu above it;
+  // with alt, the box's own attributes and messages too.
+  void showInletMenu(int inlet, bool alt);
+
  private:
   // The text field component for a box with a text field (at construction).
   void makeTextField();
