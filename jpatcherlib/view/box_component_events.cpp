@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "obj/selectorcall.h"
+#include "view/docs_hooks.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
@@ -21,14 +22,6 @@
 #include "yol/jtextfield_component.h"
 #include "yol/jui_callback.h"
 #include "yol/jvalues.h"
-
-// The hint window and the reference pages, when the program has them.
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
-    __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
-// The class information of a reference page (the caller frees it), or null.
-extern "C" t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *classname)
-    __attribute__((weak));
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "obj/obex_internal.h"
+#include "obj/selectorcall.h"
+#include "view/docs_hooks.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -22,17 +24,6 @@
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchercontroller.h"
 #include "yol/jpatchline.h"
-
-// The hint window and the reference pages, when the program has them.
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
-    __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
-// The class information of a reference page (the caller frees it), or null.
-extern "C" t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *classname)
-    __attribute__((weak));
-// A description of an entry without one of its own (kept by the reference pages), or null.
-extern "C" t_dictionary *object_refpage_get_fallback_dictionary_item(t_object *x, t_symbol *section,
-                                                                     t_symbol *entry) __attribute__((weak));
 
 namespace {
 
@@ -261,7 +252,7 @@ t_atom_long jbox_quickref_testdisabled(t_object *, t_object *, t_atom_long index
   if (inlet != 0 && inletobject) {
     using Checkin = t_atom_long (*)(t_object *, t_symbol *);
     if (method f = zgetfn(inletobject, syms().checkin))
-      if (reinterpret_cast<Checkin>(reinterpret_cast<void (*)(void)>(f))(inletobject, message) != 0) return 1;
+      if (selector_call<Checkin>(f, inletobject, message) != 0) return 1;
   }
   return jbox_quickref_inletcheck(methods, message, inlet);
 }

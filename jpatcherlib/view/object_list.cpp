@@ -1,6 +1,7 @@
 // The object list: every object class of the class catalogue, one sub-menu a category, shown above a
 // box; the class chosen goes into the box's text. Each item's id is looked up in a table of the items
 // shown, so that a category of any size names the class the user saw.
+#include "view/docs_hooks.h"
 #include "yol/ext_classcatalog.h"
 #include "yol/ext_nametab.h"
 #include "yol/ext_object.h"
@@ -8,13 +9,6 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jboxquickref.h"
-
-// The hint window and the reference pages, when the program has them.
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
-    __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
-extern "C" t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *classname)
-    __attribute__((weak));
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui_support/menu_script.h"
 #include "view/patcher_standin.h"
 #include "view/peer_fixture.h"
 #include "view/quickref_testclass.h"
@@ -16,35 +17,8 @@ namespace {
 using clicktest::settle;
 using juce::ModifierKeys;
 
-// Steps run one after another on the message thread while a modal menu is up; when they run out
-// every menu is dismissed, so that no test waits for ever.
-class Script : private juce::Timer {
- public:
-  explicit Script(std::vector<std::function<void()>> steps, int period = 200) : steps_(std::move(steps)) {
-    startTimer(period);
-  }
-  ~Script() override { stopTimer(); }
-
- private:
-  void timerCallback() override {
-    if (next_ < steps_.size()) {
-      steps_[next_++]();
-    } else {
-      stopTimer();
-      juce::PopupMenu::dismissAllActiveMenus();
-    }
-  }
-  std::vector<std::function<void()>> steps_;
-  size_t next_ = 0;
-};
-
-// The window of the menu that is up, null when none is.
-juce::Component *menu_window() {
-  auto &desktop = juce::Desktop::getInstance();
-  for (int i = 0; i < desktop.getNumComponents(); ++i)
-    if (auto *c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing()) return c;
-  return nullptr;
-}
+using uitest::menu_window;
+using uitest::Script;
 
 class QuickRefDisplay : public clicktest::PeerFixture {
  protected:
@@ -105,13 +79,7 @@ TEST_F(QuickRefDisplay, APressOnAnInletShowsTheQuickReferenceAndTheChoiceIsMade)
                        k.keys ? "quickref_option" : "quickref");
       }};
       if (k.chooseBang) {
-        steps.push_back([&] {
-          juce::Component *w = menu_window();
-          if (!w || bang >= static_cast<size_t>(w->getNumChildComponents())) return;
-          const juce::Point<int> p =
-              w->getChildComponent(static_cast<int>(bang))->getScreenBounds().getCentre();
-          jmouse_setposition_global(p.x, p.y);
-        });
+        steps.push_back([&] { uitest::point_at_item(static_cast<int>(bang)); });
         steps.push_back([] {});
         steps.push_back([] {
           if (juce::Component *w = menu_window()) w->getPeer()->handleKeyPress(juce::KeyPress::returnKey, 0);
