@@ -206,7 +206,7 @@ int PatcherComponent::mouseDrag(const juce::MouseEvent &event, BoxComponent *box
       t_rect span = getLastDuplicatedSpan();
       span.width = span.height = 0.0;
       setLastDuplicatedSpan(span);
-      duplicateSelection();
+      menu_dup();
       if (controller_) jpatchercontroller_disableoffset(controller_, offset);
     }
     if (!isMovingBoxes()) {
@@ -229,18 +229,6 @@ void PatcherComponent::endOpenTransaction() {
   if (!transactionOpen_) return;
   if (controller_) jpatchercontroller_endtransaction(controller_);
   transactionOpen_ = false;
-}
-
-void PatcherComponent::duplicateSelection() {
-  t_atom_long count = 0;
-  t_atom *atoms = nullptr;
-  if (!controller_ || getSelectedBoxes(&count, &atoms) != YOL_ERR_NONE || count == 0) return;
-  jpatchercontroller_setpatcherview(controller_, view_);
-  getSelectedBoxes().deselectAll();
-  getSelectedLines().deselectAll();
-  jpatchercontroller_duplicateboxes(controller_, count, atoms);
-  jpatchercontroller_setpatcherview(controller_, nullptr);
-  sysmem_freeptr(atoms);
 }
 
 void PatcherComponent::clearClick() {

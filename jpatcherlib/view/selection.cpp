@@ -129,6 +129,7 @@ void PatcherComponent::selectionChanged(SelectedComponentSet &, SelectableCompon
 
 void PatcherComponent::notifySelectionChanged() {
   lastDuplicatedSpan_ = t_rect{};
+  removeBoxScalingTool();
   if (isMouseButtonDown(true)) selectionChangedDuringClick_ = true;
 }
 

@@ -156,7 +156,6 @@ void *plain(StandinView *v) {
   return nullptr;
 }
 constexpr char kResizenotify[] = "resizenotify", kUpdatelookandfeel[] = "updatelookandfeel", kHelp[] = "help",
-               kInspector[] = "inspector", kNameinspector[] = "nameinspector",
                kUpdatecommand[] = "updatecommand", kFinddoneclicked[] = "finddoneclicked",
                kUpdatefind[] = "updatefind";
 
@@ -210,9 +209,18 @@ t_yol_err zoom_set(StandinView *v, t_object *, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 
-// Selects exactly the named boxes, as the editing controller asks of a view.
-t_yol_err selectedboxes_set(StandinView *v, t_object *, t_atom_long argc, t_atom *argv) {
-  return v->component ? v->component->setSelectedBoxes(argc, argv) : YOL_ERR_GENERIC;
+// "selectedboxes" and "selectedlines": the component's selections as object atoms.
+template <bool Lines>
+t_yol_err selected_get(StandinView *v, t_object *, t_atom_long *argc, t_atom **argv) {
+  *argc = 0;
+  *argv = nullptr;
+  if (!v->component) return YOL_ERR_NONE;
+  return Lines ? v->component->getSelectedLines(argc, argv) : v->component->getSelectedBoxes(argc, argv);
+}
+template <bool Lines>
+t_yol_err selected_set(StandinView *v, t_object *, t_atom_long argc, t_atom *argv) {
+  if (!v->component) return YOL_ERR_GENERIC;
+  return Lines ? v->component->setSelectedLines(argc, argv) : v->component->setSelectedBoxes(argc, argv);
 }
 
 // The next view of the patcher's view list, or none.
@@ -273,8 +281,12 @@ void standinview_register() {
   class_addattr(c, attr_offset_new("jgraphics", gensym("object"), 0, nullptr, nullptr,
                                    offsetof(StandinView, jgraphics)));
   class_addattr(c, attribute_new("nextview", gensym("object"), 0, yol_method(nextview_get), nullptr));
-  class_addattr(c, attribute_new("selectedboxes", gensym("object"), 0, nullptr, yol_method(selectedboxes_set)));
-  class_addattr(c, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr, offsetof(StandinView, patcher)));
+  class_addattr(c, attribute_new("selectedboxes", gensym("atom"), 0, yol_method(selected_get<false>),
+                                 yol_method(selected_set<false>)));
+  class_addattr(c, attribute_new("selectedlines", gensym("atom"), 0, yol_method(selected_get<true>),
+                                 yol_method(selected_set<true>)));
+  class_addattr(
+      c, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr, offsetof(StandinView, patcher)));
   class_addmethod(c, yol_method(boxcomponent), "boxcomponent", A_CANT, 0);
   class_addmethod(c, yol_method(getboxlayer), "getboxlayer", A_CANT, 0);
   class_addmethod(c, yol_method(invalidateboxlayer), "invalidateboxlayer", A_CANT, 0);
@@ -292,13 +304,12 @@ void standinview_register() {
   class_addmethod(c, yol_method(plain<kResizenotify>), kResizenotify, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kUpdatelookandfeel>), kUpdatelookandfeel, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kHelp>), kHelp, A_CANT, 0);
-  class_addmethod(c, yol_method(plain<kInspector>), kInspector, A_CANT, 0);
-  class_addmethod(c, yol_method(plain<kNameinspector>), kNameinspector, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kUpdatecommand>), kUpdatecommand, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kFinddoneclicked>), kFinddoneclicked, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kUpdatefind>), kUpdatefind, A_CANT, 0);
   for (const char *m :
-       {"insertboxtext", "sendboxmsg", "seteditboxcaretposition", "seteditboxhighlightedregion"})
+       {"insertboxtext", "sendboxmsg", "seteditboxcaretposition", "seteditboxhighlightedregion", "inspector",
+        "nameinspector", "applyboxprototype", "saveboxprototype", "listboxprototype", "boxcontextitems"})
     class_addmethod(c, yol_method(typed_record), m, A_GIMME, 0);
   class_register(CLASS_NOBOX, c);
   s_class = c;

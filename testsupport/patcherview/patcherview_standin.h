@@ -15,17 +15,19 @@
 // "minimumviewspan" (4 floats; the bounds are updated), "visiblecanvasrect" (4 floats: the canvas
 // rectangle the viewport shows), "zoomfactor" (the component's; setting it zooms), "jgraphics" (the
 // drawing context of the paint in progress), "nextview" (the next of the patcher's views), "patcher"
-// (its patcher, null once the patcher is gone), "selectedboxes" (set only: the component selects
-// them). Messages
+// (its patcher, null once the patcher is gone), "selectedboxes" and "selectedlines" (the
+// component's selections as object atoms; setting them selects). Messages
 // answered: "patchercomponent" (component out), "getvisiblecanvasrect" (rectangle out),
 // "canvastoscreen", "screentocanvas", "boxcomponent" (box, component out), and the box layer messages
 // "getboxlayer", "invalidateboxlayer", "invalidateallboxlayers", "removeboxlayer". Recorded: "resizenotify",
-// "updatelookandfeel", "help", "inspector", "nameinspector", "updatecommand", "finddoneclicked",
-// "updatefind", "scrollviewtoshow" (rectangle, flag), "begineditbox" (box), "keycommand" (a patcher
-// key command's message: the count, the canvas x and y, then the arguments as numbers), and the
-// notifications (as "boxnotify <selector>" with the box and so on). Recorded as typed messages, with
-// their objects, numbers and symbols: "insertboxtext" (box, text), "sendboxmsg" (box),
-// "seteditboxcaretposition" (index), "seteditboxhighlightedregion" (start, length).
+// "updatelookandfeel", "help", "updatecommand", "finddoneclicked", "updatefind", "scrollviewtoshow"
+// (rectangle, flag), "begineditbox" (box), "keycommand" (a patcher key command's message: the count,
+// the canvas x and y, then the arguments as numbers), and the notifications (as "boxnotify <selector>"
+// with the box and so on). Recorded as typed messages, with their objects, numbers and symbols:
+// "insertboxtext" (box, text), "sendboxmsg" (box), "seteditboxcaretposition" (index),
+// "seteditboxhighlightedregion" (start, length), and the editing commands' "inspector",
+// "nameinspector" (boxes), "applyboxprototype" (box, name), "saveboxprototype" (box),
+// "listboxprototype" and "boxcontextitems" (box, menu, command).
 //
 // When the patcher goes ("patchernotify" "free") the view deletes its component and forgets the
 // patcher; the object itself is freed by whoever made it.

@@ -13,7 +13,9 @@
 #include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
+#include "yol/jclipboard.h"
 #include "yol/jpatcher_api.h"
 
 namespace edittest {
@@ -91,6 +93,16 @@ inline t_object *objectbox(t_object *patcher, const char *text, double x, double
   auto *b = static_cast<t_object *>(atom_getobj(&rv));
   yoltest::standin_textfield(b);
   return b;
+}
+
+// The text the clipboard store holds, or empty.
+inline std::string clipboard_text() {
+  t_handle h = sysmem_newhandle(0);
+  std::string s;
+  if (jclipboard_getstore()->gettext(h) == YOL_ERR_NONE)
+    s.assign(*h, static_cast<size_t>(sysmem_handlesize(h)));
+  sysmem_freehandle(h);
+  return s;
 }
 
 // The box's text.

@@ -30,14 +30,7 @@ class TextEditing : public boxtest::BoxFixture {
     BoxFixture::TearDown();
   }
   static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
-  static std::string clipboard() {
-    const t_jclipboard_store *store = jclipboard_getstore();
-    t_handle h = sysmem_newhandle(0);
-    std::string s;
-    if (store->gettext(h) == YOL_ERR_NONE) s.assign(*h, static_cast<size_t>(sysmem_handlesize(h)));
-    sysmem_freehandle(h);
-    return s;
-  }
+  static std::string clipboard() { return edittest::clipboard_text(); }
   std::string undoname() const {
     const char *n = jpatchercontroller_topundoname(jpatcher_get_controller(patcher));
     return n ? n : "<none>";

@@ -17,13 +17,35 @@
 #include "yol/ext_qelem.h"
 #include "yol/jdrag_recipient.h"
 #include "yol/jgraphics_types.h"
+#include "yol/jmenu.h"
 #include "yol/jpatcher_layers.h"
+#include "yol/jpatcher_scaling.h"
 #include "yol/jpatchline_component.h"
 #include "yol/jpatcher_sizing.h"
 #include "yol/jpatcher_viewport.h"
 #include "yol/jui_callback.h"
 
 class BoxComponent;
+
+// What the editing commands' enablers know of a view's selection (menu_selectioninfo), in this order.
+typedef struct _pvselinfo {
+  t_int32 boxes, lines;  // selected
+  t_int32 hiddenboxes, hiddenlines;
+  t_int32 clickboxes;              // boxes that respond to clicks
+  t_int32 ignoreclickboxes;        // boxes that ignore clicks, whose "ignoreclick" the user may set
+  t_int32 bgboxes;                 // background boxes
+  t_int32 colorboxes;              // boxes with a "color" method
+  t_int32 colorindex;              // the common legacy colour index; -1 none, -2 mixed
+  t_int32 unused;                  // left as it was
+  t_int32 infoboxes;               // boxes that understand "info"
+  t_int32 fixwidthboxes;           // boxes with a "bfixwidth" method
+  t_int32 subpatcherboxes;         // boxes that understand "subpatcher"
+  t_int32 presentationboxes;       // boxes in presentation
+  t_int32 watchpointlines;         // cords with a watchpoint
+  t_int32 flaggedwatchpointlines;  // cords whose watchpoint has flags
+  t_int32 sameclass;               // 1 when all selected boxes are of one class (or none is selected)
+  t_int32 editing;                 // 1 while a box's text is being edited
+} t_pvselinfo;
 
 class PatcherComponent : public PatcherComponentBase,
                          public DragRecipient,
@@ -225,7 +247,7 @@ class PatcherComponent : public PatcherComponentBase,
   // it) and brings every selected box's handles up to date.
   void updateSelectionForView(SelectedComponentSet &set);
   void selectionChanged(SelectedComponentSet &set, SelectableComponent *component) override;
-  // What every change of either selection resets.
+  // What every change of either selection resets (the last duplicated span, the scale tool).
   void notifySelectionChanged();
   // Whether the selection changed while a mouse button was down on the view (a click on empty space
   // clears it).
@@ -413,6 +435,107 @@ class PatcherComponent : public PatcherComponentBase,
   // Removes the selected boxes, then the selected cords that are left (a cord of a removed box went
   // with it): one undo step "Delete" when both kinds were selected, else the controller's own.
   void deleteSelection();
+  // The text and clipboard commands. A box whose text is being edited takes them itself; in a
+  // locked view the focused box's object gets "bcopy", "bcut", "bpaste", "bclear", "bundo", "bredo"
+  // or "bpastepic" with the view (nothing without a focused box); in an unlocked view they act on the
+  // selection.
+  void menu_copy(bool compressed);
+  void menu_cut();
+  // Unlocked: everything is deselected and the clipboard pasted, at the last mouse-down point on the
+  // canvas when asked.
+  void menu_paste(bool atMouse);
+  void menu_clear();
+  // Unlocked: a cord being drawn goes first (undo only); the selected boxes are scrolled into view.
+  void menu_undo();
+  void menu_redo();
+  // Unlocked: the clipboard's picture as an "fpic" box, placed by pictureRectInView.
+  void menu_pastepic();
+  // Where a pasted picture of w by h goes: centred in the visible canvas rectangle along each axis
+  // where it fits, else at the rectangle's left (top) edge.
+  static t_rect pictureRectInView(const t_rect &visible, double w, double h);
+  // Unlocked: every box and cord the view shows, between "startdrag" and "enddrag" to the view's
+  // clients.
+  void menu_selectall();
+  // The clipboard's boxes replace the selected boxes.
+  void menu_pastereplace();
+  // The file pasted at the last mouse-down point on the canvas.
+  void menu_pastefrom(const char *name);
+  // Copies the selected boxes (and a box being edited, whose editing ends). After a duplicate whose
+  // copies were moved, the next one lands at the same offset from the boxes it copies.
+  void menu_dup();
+  // The controller's edits of the selected boxes (line up takes the cords when no box is selected;
+  // hide and show take the cords too; fix width takes the box being edited first).
+  void menu_lineup();
+  void menu_lineupconnections();
+  void menu_fixwidth();
+  void menu_setdefaults();
+  void menu_addtopresentation();
+  void menu_removefrompresentation();
+  void menu_includebg();
+  void menu_excludebg();
+  void menu_ignoreclick();
+  void menu_respondtoclick();
+  void menu_hide();
+  void menu_show();
+  void menu_bringforward();
+  void menu_sendbackward();
+  void menu_bringtofront();
+  void menu_sendtoback();
+  // False when every box of the patcher is selected; else whether a selected box can move.
+  bool canAnySelectedMoveForward();
+  bool canAnySelectedMoveBackward();
+  // Each selected box is sent "help", "reference" or "openquery"; without a selection, the class
+  // named by the text of the box being edited is looked up instead.
+  void menu_help();
+  void menu_reference();
+  void menu_queryselected();
+  // The view is sent "nameinspector" (named) or "inspector" with the selected boxes.
+  void menu_dialog(bool named);
+  // The view is sent "applyboxprototype" with each selected box and the name.
+  void menu_prototype(t_symbol *name);
+  // With exactly one box selected, the view is sent "saveboxprototype" with it.
+  void menu_saveprototype();
+  // The view is sent "listboxprototype" or "boxcontextitems" with the first selected box, the menu
+  // and the command.
+  void menu_listprototypes(t_jmenu *menu, t_jcommand *command);
+  void menu_listboxcontextitems(t_jmenu *menu, t_jcommand *command);
+  // With exactly one box selected: the box's own context entries, one menu item each.
+  void listboxcontext(t_jmenu *menu, t_jcommand *command);
+  // The font panel set to the selected boxes (or the box being edited, or the patcher) and shown.
+  void menu_showfontpanel();
+  void menu_hidefontpanel();
+  // Each selected box is sent "bfont" with the font number and size.
+  void menu_font(t_atom_long font, t_atom_long size);
+  // Index 2 or less: every selected cord and box takes its class's default colour (black without
+  // one); else entry index - 2 of the legacy box colours. Not an undoable edit.
+  void menu_wcolor(t_atom_long index);
+  // The colour menu for the selected cords and boxes.
+  void menu_colorpopup();
+  // Each selected cord is sent "addwiretap", "removewiretap" or "disablewiretap".
+  void menu_addwiretap(t_atom_long wiretapFlags);
+  void menu_removewiretap();
+  void menu_disablewiretap();
+  // The scale tool over the selection: the same command again removes it, the other mode replaces it.
+  // Any change of the selection removes it.
+  void menu_scale();
+  void menu_scalespace();
+  BoxScalingComponent *getBoxScalingTool() const { return scalingTool_.get(); }
+  bool isScaleActive() const;
+  bool isScaleSpaceActive() const;
+  void removeBoxScalingTool();
+  // Inverts the patcher's "bglocked".
+  void menu_lockbg();
+  // Invert, show or hide the foreground or background layer, or the cords.
+  void menu_showfg();
+  void menu_showbg();
+  void menu_showforeground() { setForegroundVisible(true); }
+  void menu_hideforeground() { setForegroundVisible(false); }
+  void menu_showbackground() { setBackgroundVisible(true); }
+  void menu_hidebackground() { setBackgroundVisible(false); }
+  void menu_showobjectconnections();
+  void menu_hideobjectconnections();
+  // What the selection holds, for the view's command enablers.
+  void menu_selectioninfo(t_pvselinfo *info);
 
   // ---- Encapsulate and de-encapsulate (encapsulate.cpp), each one transaction of the editing
   // controller. Encapsulating moves the selected boxes into a new subpatcher box ("p") at the
@@ -446,6 +569,17 @@ class PatcherComponent : public PatcherComponentBase,
   static void menu_encapsulate_encap_free(EncapList &list);
 
  private:
+  // ---- Editing commands (patcher_commands.cpp)
+  // Whether a selected box answers the question (not when every box is selected).
+  bool canAnySelectedMove(const char *question);
+  // The view's typed message with the first selected box, the menu and the command.
+  void tellViewWithFirstBox(const char *message, t_jmenu *menu, t_jcommand *command);
+  // Each selected cord is sent the message with the two words.
+  void sendToSelectedLines(const char *message, t_atom_long a, t_atom_long b);
+  // The scale tool shown, or null.
+  std::unique_ptr<BoxScalingComponent> scalingTool_;
+  void toggleBoxScalingTool(bool scaleMode);
+
   static void updateBoundsForPatcherComponent(PatcherComponent *x);
   // Runs the body with the view position kept on the canvas point at the top-left of the visible area.
   template <class F>
@@ -533,8 +667,6 @@ class PatcherComponent : public PatcherComponentBase,
   uint32_t mouseDownTime_ = 0;     // the interface clock at the press
   void repaintDragRect();
   void endOpenTransaction();
-  // The selected boxes copied on top of themselves (the copies are the view's new selection).
-  void duplicateSelection();
 
   // ---- Cords (patcher_component_cords.cpp, patcher_cords.cpp)
   PatchlineComponent *cordComponentFromCord(t_object *cord) const;
