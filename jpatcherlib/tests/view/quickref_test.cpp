@@ -22,6 +22,7 @@
 #include "yol/jgraphics_juce.h"
 #include "yol/jgraphics_utils_juce.h"
 #include "yol/jpatchercontroller.h"
+#include "yol/jtextfield_component.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ TEST_F(Popups, OptionListsTheBoxsOwnEntriesBeforeTheObjects) {
   EXPECT_EQ(headers(), (std::vector<std::string>{
                            "Box Attributes:", "Box Messages:", "Attributes:", "Messages:", "Actions:"}));
   EXPECT_GT(static_cast<int>(shown.size()), objectItems);
+  EXPECT_NE(item("patching_rect"), nullptr);  // a box attribute listed only when asked for
   // Ids count every entry, headers too: the actions follow the last entry's id.
   EXPECT_EQ(shown.back().id, shown[shown.size() - 6].id + 4);
 }
@@ -270,8 +272,8 @@ TEST_F(Popups, AFrozenAttributeShowsAtMostFourValuesInBraces) {
 // ---- The controls made for a choice ----------------------------------------------------------------
 
 // Each choice makes one box 30 units above the box, at the inlet (never left of the box), connected
-// to that inlet, as one undo step. Message boxes are opened for typing with the caret at the end and
-// their "$1" selected; the other controls are selected.
+// to that inlet, as one undo step. Message boxes are opened for typing with "$1" selected, else the
+// caret at the end; the other controls are selected.
 TEST_F(Popups, AChoiceMakesAConnectedControlAboveTheInlet) {
   t_rect r{};
   jbox_get_rect_for_view(qr, &view->ob, &r);
@@ -279,16 +281,26 @@ TEST_F(Popups, AChoiceMakesAConnectedControlAboveTheInlet) {
     const char *choose;
     int inlet;
     const char *cls;
-    const char *text;  // a message box's, or null
-    double x;          // expected
-    int dollar;        // start of the selection, -1 none
+    const char *text;      // a message box's, or null
+    double x;              // expected
+    const char *selected;  // in a message box's editor
   } const cases[] = {
-      {"bang", 0, "button", nullptr, r.x, -1},
-      {"int", 1, "number", nullptr, r.x + 30.5, -1},  // the inlets of an 80-wide box are 30.5 apart
-      {"float", 2, "flonum", nullptr, r.x + 61, -1},
-      {"set", 0, "message", "set $1", r.x, 4},
-      {"go", 0, "message", "go", r.x, -1},
-      {"mode", 0, "message", "mode 3", r.x, -1},
+      {"bang", 0, "button", nullptr, r.x, ""},
+      {"int", 1, "number", nullptr, r.x + 30.5, ""},  // the inlets of an 80-wide box are 30.5 apart
+      {"float", 2, "flonum", nullptr, r.x + 61, ""},
+      {"set", 0, "message", "set $1", r.x, "$1"},
+      {"go", 0, "message", "go", r.x, ""},
+      {"mode", 0, "message", "mode 3", r.x, ""},
+  };
+  // The view passes the editing messages to its component.
+  *view->onMessage = [this](const std::string &m) {
+    const yoltest::ViewMessage &last = view->log->back();
+    if (m == "begineditbox") view->component->beginEditBox(last.objects[0], nullptr);
+    if (m == "seteditboxcaretposition")
+      view->component->setEditBoxCaretPosition(static_cast<int>(last.numbers[0]));
+    if (m == "seteditboxhighlightedregion")
+      view->component->setEditBoxHighlightedRegion(static_cast<int>(last.numbers[0]),
+                                                   static_cast<int>(last.numbers[1]));
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.choose);
@@ -309,19 +321,16 @@ TEST_F(Popups, AChoiceMakesAConnectedControlAboveTheInlet) {
     ASSERT_NE(bc, nullptr);
     if (k.text) {
       EXPECT_EQ(qrtest::log().texts[made], k.text);
-      ASSERT_EQ(of("begineditbox").size(), 1u);
-      EXPECT_EQ(of("begineditbox")[0].objects[0], made);
-      ASSERT_EQ(of("seteditboxcaretposition").size(), 1u);
-      EXPECT_EQ(of("seteditboxcaretposition")[0].numbers, std::vector<double>{double(std::strlen(k.text))});
-      const auto region = of("seteditboxhighlightedregion");
-      if (k.dollar < 0) {
-        EXPECT_TRUE(region.empty());
-      } else {
-        ASSERT_EQ(region.size(), 1u);
-        EXPECT_EQ(region[0].numbers,
-                  (std::vector<double>{double(k.dollar), double(std::strlen(k.text) - size_t(k.dollar))}));
+      ASSERT_EQ(view->component->getCurrentEditBox(), bc);
+      TextfieldTextEditor *editor = bc->getTextfieldComponent()->getEditor();
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(editor->getText().toStdString(), k.text);
+      EXPECT_EQ(editor->getHighlightedText().toStdString(), k.selected);
+      if (!k.selected[0]) {
+        EXPECT_EQ(editor->getCaretPosition(), static_cast<int>(std::strlen(k.text)));
       }
       EXPECT_FALSE(bc->isSelected());
+      view->component->endEditBox();
     } else {
       EXPECT_TRUE(of("begineditbox").empty());
       EXPECT_TRUE(bc->isSelected());

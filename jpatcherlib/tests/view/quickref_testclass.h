@@ -2,7 +2,7 @@
 // numbers only, inlet 2 is a proxy; "set" is marked for inlet 0 alone; "size" holds six values,
 // "mode" one), a user-interface box that is its own object and logs "help" and "reference"
 // ("qrui"), and the controls the menu makes ("button", "number", "flonum", "message": one outlet;
-// a message box keeps the text it was made with).
+// a message box keeps the text it was made with, also in its text field, the stand-in).
 #ifndef YOL_JPATCHER_TESTS_VIEW_QUICKREF_TESTCLASS_H
 #define YOL_JPATCHER_TESTS_VIEW_QUICKREF_TESTCLASS_H
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "textfield_standin.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
@@ -61,7 +62,8 @@ inline void qr_ignore_gimme(QrObject *, t_symbol *, t_atom_long, t_atom *) {}
 inline void *ui_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   auto *x = static_cast<t_jbox *>(object_alloc(class_findbyname(CLASS_BOX, s)));
   if (!x) return nullptr;
-  if (jbox_new(x, 0, argc, argv) != 0) {
+  const bool message = s == gensym("message");
+  if (jbox_new(x, message ? JBOX_TEXTFIELD : 0, argc, argv) != 0) {
     object_free(x);
     return nullptr;
   }
@@ -74,6 +76,10 @@ inline void *ui_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
       log().texts[reinterpret_cast<t_object *>(x)] = text;
   }
   jbox_ready(x);
+  if (message) {  // its text in the field that editing shows
+    yoltest::standin_textfield(reinterpret_cast<t_object *>(x));
+    object_method(x, gensym("settext"), log().texts[reinterpret_cast<t_object *>(x)].c_str());
+  }
   return x;
 }
 inline void ui_free(t_jbox *x) { jbox_free(x); }
@@ -101,7 +107,7 @@ inline void register_classes() {
   for (const char *name : {"qrui", "button", "number", "flonum", "message"}) {
     t_class *u =
         class_new(name, yol_method(ui_new), yol_method(ui_free), sizeof(t_jbox), nullptr, A_GIMME, 0);
-    jbox_initclass(u, 0);
+    jbox_initclass(u, std::string(name) == "message" ? JBOX_TEXTFIELD : 0);
     if (std::string(name) == "qrui") {
       class_addmethod(u, yol_method(ui_help), "help", A_GIMME, 0);
       class_addmethod(u, yol_method(ui_help), "reference", A_GIMME, 0);
