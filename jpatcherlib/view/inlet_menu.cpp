@@ -184,7 +184,8 @@ void connect(t_object *c, t_object *from, t_object *box, t_atom_long inlet) {
   if (line && jpatchercontroller_completeconnection(c, line, box, inlet) != 0) object_free(line);
 }
 
-// The text of a message box for an attribute or a message, or "" when the name is neither.
+// The text of a message box: an attribute of the object (else of the box) with its value, or a
+// message, followed by " $1" when its method takes arguments.
 std::string message_text(t_object *box, t_object *object, t_symbol *name) {
   t_object *owner = object_attr_get(object, name) ? object : object_attr_get(box, name) ? box : nullptr;
   if (owner) {
