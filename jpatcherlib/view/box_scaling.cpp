@@ -47,6 +47,11 @@ BoxScalingComponent::BoxScalingComponent(PatcherComponent *component, bool scale
   t_atom *atoms = nullptr;
   if (component->getSelectedBoxes(&n, &atoms) == YOL_ERR_NONE && n > 0) boxes_.assign(atoms, atoms + n);
   sysmem_freeptr(atoms);
+  for (const t_atom &a : boxes_)
+    if (juce::Component *c = pc_->boxComponentFromBox(object_at(a))) {
+      c->addComponentListener(this);
+      watched_.emplace_back(c);
+    }
   takeCords();
 }
 
@@ -62,7 +67,15 @@ void BoxScalingComponent::takeCords() {
   sysmem_freeptr(atoms);
 }
 
-BoxScalingComponent::~BoxScalingComponent() { freeScaleAssistanceComponent(); }
+BoxScalingComponent::~BoxScalingComponent() {
+  for (const auto &c : watched_)
+    if (c) c->removeComponentListener(this);
+  freeScaleAssistanceComponent();
+}
+
+void BoxScalingComponent::componentMovedOrResized(juce::Component &, bool, bool) {
+  if (getParentComponent()) updateComponentBounds();
+}
 
 // ---- Layout -------------------------------------------------------------------------------------------
 

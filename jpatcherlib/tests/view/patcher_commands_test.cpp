@@ -12,6 +12,7 @@
 #include "view/patcher_standin.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_register.h"
 #include "yol/jbox.h"
 #include "yol/jbox_component.h"
@@ -20,6 +21,17 @@
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcher_scaling.h"
 #include "yol/jpatchline.h"
+
+namespace {
+// The Clue window, as the scale tool writes to it.
+std::vector<std::string> &clues() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+}  // namespace
+extern "C" void jclue_writetext(t_atom_long, const char *head, const char *text) {
+  clues().push_back(std::string(head) + ": " + text);
+}
 
 namespace {
 
@@ -597,6 +609,119 @@ TEST_F(Commands, LayerCommandsInvertOrSetWhatTheViewShows) {
   EXPECT_TRUE(jpatcher_get_bglocked(p));
   pc->menu_lockbg();
   EXPECT_FALSE(jpatcher_get_bglocked(p));
+}
+
+// Dragging the frame's inside moves the boxes as one undo step, with the move in the Clue window
+// while the layout bubbles are off; a box that does not grow only moves in scale mode too, and a box
+// that grows only in width keeps its height ratio and scales its font, which undo puts back. A
+// press outside the handles passes through the tool.
+TEST_F(Commands, TheScaleToolMovesAndScalesEachKindOfBox) {
+  const t_uint8 bubbles = g_yol_layoutbubbles;
+  g_yol_layoutbubbles = 0;
+  clues().clear();
+  t_object *grows = cmdtest::cmdbox(p, 300, 200, 50, 20);
+  t_object *fixed = cmdtest::cmdbox(p, 350, 250, 50, 50);
+  reinterpret_cast<t_jbox *>(fixed)->b_nogrow = 1;
+  reinterpret_cast<t_jbox *>(fixed)->b_growboth = 0;
+  t_object *text = obox("+ 7", 300, 270);
+  const t_rect textStart = rect(text);
+  const double fontStart = jbox_get_fontsize(text);
+  selectBoxes({grows, fixed, text});
+  pc->menu_scale();
+  BoxScalingComponent *tool = pc->getBoxScalingTool();
+  ASSERT_NE(tool, nullptr);
+  const t_rect span = tool->getSpan();
+  ASSERT_EQ(span.x, 300);
+  ASSERT_EQ(span.width, 100);
+  auto drag = [&](double fromX, double fromY, double toX, double toY) {
+    int x0, y0, x1, y1;
+    pc->canvasToComponentPosition(tool, fromX, fromY, x0, y0);
+    pc->canvasToComponentPosition(tool, toX, toY, x1, y1);
+    const juce::Time now = juce::Time::getCurrentTime();
+    using Source = juce::MouseInputSource;
+    const juce::Point<float> down(static_cast<float>(x0), static_cast<float>(y0));
+    auto event = [&](int px, int py, juce::ModifierKeys m) {
+      const juce::Point<float> at(static_cast<float>(px), static_cast<float>(py));
+      return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, m,
+                              Source::defaultPressure, Source::defaultOrientation, Source::defaultRotation,
+                              Source::defaultTiltX, Source::defaultTiltY, tool, tool, now, down, now, 1,
+                              false);
+    };
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    tool->mouseDown(event(x0, y0, left));
+    tool->mouseDrag(event(x1, y1, left));
+    const juce::String feedback = tool->getFeedbackText();
+    tool->mouseUp(event(x1, y1, juce::ModifierKeys()));
+    return feedback;
+  };
+  // The inside: all three move by (20, 10), one step.
+  int px, py;
+  pc->canvasToComponentPosition(tool, 310, 215, px, py);
+  EXPECT_EQ(tool->whichSizingRect(px, py), BoxScalingComponent::HANDLE_BODY);
+  t_atom_long undosBefore = undos();
+  EXPECT_EQ(drag(310, 215, 330, 225), juce::String::fromUTF8("\xce\x94x=20 \xce\x94y=10"));
+  EXPECT_EQ(rect(grows).x, 320);
+  EXPECT_EQ(rect(fixed).y, 260);
+  EXPECT_EQ(rect(text).x, textStart.x + 20);
+  EXPECT_EQ(undos(), undosBefore + 1);
+  ASSERT_FALSE(clues().empty());
+  EXPECT_EQ(clues().back(),
+            "Move Objects: " + std::string(juce::String::fromUTF8("\xce\x94x=20 \xce\x94y=10").toRawUTF8()));
+  jpatchercontroller_undo(c);
+  EXPECT_EQ(rect(grows).x, 300);
+
+  // The right edge out by 100: twice the width.
+  const t_rect now = tool->getSpan();
+  undosBefore = undos();
+  // The box that does not grow keeps its width, so the frame is now 150 wide.
+  EXPECT_EQ(drag(now.x + now.width, now.y + now.height / 2, now.x + now.width + 100, now.y + now.height / 2)
+                .upToFirstOccurrenceOf(" ", true, false),
+            "width=150.0% ");
+  EXPECT_EQ(clues().back().rfind("Scale Objects: ", 0), 0u);
+  EXPECT_EQ(rect(fixed).width, 50);
+  EXPECT_EQ(rect(fixed).height, 50);
+  EXPECT_EQ(rect(fixed).x, 400);
+  EXPECT_EQ(rect(grows).width, 100);
+  EXPECT_EQ(rect(grows).height, 20);
+  EXPECT_NEAR(rect(text).width, textStart.width * 2, 1e-9);
+  EXPECT_GT(rect(text).height, textStart.height);  // the box's own height for its larger font
+  EXPECT_NEAR(jbox_get_fontsize(text), fontStart * 2, 1e-9);
+  EXPECT_EQ(undos(), undosBefore + 1);
+  jpatchercontroller_undo(c);
+  EXPECT_EQ(jbox_get_fontsize(text), fontStart);
+  EXPECT_EQ(rect(text).width, textStart.width);
+
+  // Outside the frame and its handles the tool takes no press.
+  int ox, oy;
+  pc->canvasToComponentPosition(tool, 300 - 3, 197, ox, oy);
+  EXPECT_TRUE(tool->hitTest(ox, oy));  // the top-left handle reaches past the corner
+  pc->canvasToComponentPosition(tool, 350, 200 - 5, ox, oy);
+  EXPECT_FALSE(tool->hitTest(ox, oy));
+  g_yol_layoutbubbles = bubbles;
+}
+
+// The tool draws the outlines of its nine handles in the editing background's contrasting colour at
+// alpha 0.75, and fills nothing.
+TEST_F(Commands, TheScaleToolDrawsItsHandles) {
+  selectBoxes({c2, d});
+  pc->menu_scale();
+  ASSERT_NE(pc->getBoxScalingTool(), nullptr);
+  const juce::Image image = standin->render();
+  viewtest::save(image, "scale_tool");
+  const t_rect span = pc->getBoxScalingTool()->getSpan();
+  const juce::Colour paper = pc->getEditingBackgroundColour().value_or(juce::Colours::white);
+  const juce::Colour ink = paper.interpolatedWith(paper.contrasting(0.75f), 0.75f);
+  // The darkest pixel at the outer corner of the top-left handle is its outline; inside the handle,
+  // off the frame's own edges, is the background.
+  const juce::Point<int> from = standin->at(span.x - 5, span.y - 5), to = standin->at(span.x - 3, span.y - 3);
+  juce::Colour darkest = paper;
+  for (int y = from.y; y <= to.y; ++y)
+    for (int x = from.x; x <= to.x; ++x)
+      if (image.getPixelAt(x, y).getBrightness() < darkest.getBrightness()) darkest = image.getPixelAt(x, y);
+  EXPECT_LT(std::abs(darkest.getBrightness() - ink.getBrightness()), 0.05f) << darkest.toString();
+  const juce::Point<int> inside = standin->at(span.x - 2, span.y - 2);
+  EXPECT_TRUE(viewtest::near(image.getPixelAt(inside.x, inside.y), paper))
+      << image.getPixelAt(inside.x, inside.y).toString();
 }
 
 }  // namespace

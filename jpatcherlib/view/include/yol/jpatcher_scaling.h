@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "yol/ext_mess.h"
 #include "yol/jgraphics_types.h"
 #include "yol/jpatcher_zoom.h"
@@ -15,7 +17,7 @@
 class MyBubbleMessageComponent;
 class PatcherComponent;
 
-class BoxScalingComponent : public ZoomableComponent {
+class BoxScalingComponent : public ZoomableComponent, public juce::ComponentListener {
  public:
   // Takes the component's selected boxes (and, at each press, the cords with both ends among them). Scale
   // mode true scales, false scales the spacing.
@@ -43,6 +45,8 @@ class BoxScalingComponent : public ZoomableComponent {
   void mouseUp(const juce::MouseEvent &e) override;
   using ZoomableComponent::paint;
   void paint(juce::Graphics &g, const juce::AffineTransform &transform) override;
+  // A box moved or sized by anything (an undo, another view): the frame follows.
+  void componentMovedOrResized(juce::Component &, bool, bool) override;
 
   static constexpr double kMargin = 6.0;      // canvas units between the span and the edge
   static constexpr double kHandleSize = 8.0;  // side of a handle, canvas units
@@ -58,6 +62,7 @@ class BoxScalingComponent : public ZoomableComponent {
 
   PatcherComponent *pc_;
   bool scaleMode_;
+  std::vector<juce::Component::SafePointer<juce::Component>> watched_;
   std::vector<t_atom> boxes_, cords_;
   // Each cord's corners ("midpoints") as they were at the first step of a drag.
   std::vector<std::vector<t_atom>> midpoints_;
