@@ -74,8 +74,8 @@ BoxComponent *edited_box(const PatcherComponent &pc) {
 }
 
 // A text or clipboard command: the box being edited takes it (through its own command), or in a
-// locked view the object of the focused box gets the message (if any) with the view. False for an unlocked
-// view without an edit: the command acts on the selection.
+// locked view the object of the focused box gets the message (if any) with the view. False for an
+// unlocked view without an edit: the command acts on the selection.
 bool routed(PatcherComponent &pc, void (BoxComponent::*edit)(), const char *message) {
   if (BoxComponent *box = edited_box(pc)) {
     if (edit) (box->*edit)();
