@@ -176,7 +176,9 @@ void PatcherContentComponent::mouseDown(const juce::MouseEvent &e) { owner_->mou
 void PatcherContentComponent::mouseDrag(const juce::MouseEvent &e) { owner_->mouseDrag(e); }
 void PatcherContentComponent::mouseUp(const juce::MouseEvent &e) { owner_->mouseUp(e); }
 void PatcherContentComponent::mouseDoubleClick(const juce::MouseEvent &e) { owner_->mouseDoubleClick(e); }
-bool PatcherContentComponent::keyPressed(const juce::KeyPress &key) { return owner_->keyPressed(key); }
+bool PatcherContentComponent::keyPressed(const juce::KeyPress &key) {
+  return owner_->keyPressedInContent(key);
+}
 
 void PatcherContentComponent::paint(juce::Graphics &g) {
   const int width = getWidth(), height = getHeight();

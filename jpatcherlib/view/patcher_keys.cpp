@@ -58,6 +58,15 @@ t_atom *lookup_command(t_object *app, juce::juce_wchar c) {
 }  // namespace
 
 bool PatcherComponent::keyPressed(const juce::KeyPress &key) {
+  // With the focus inside the content the content has handed the key on already.
+  juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
+  if (focused && getPatcherContentComponent()->isParentOf(focused)) return false;
+  return handleKey(key);
+}
+
+bool PatcherComponent::keyPressedInContent(const juce::KeyPress &key) { return handleKey(key); }
+
+bool PatcherComponent::handleKey(const juce::KeyPress &key) {
   bool used = false;
   // A command, an edit or a key object's patch may close the view.
   juce::Component::SafePointer<PatcherComponent> self(this);

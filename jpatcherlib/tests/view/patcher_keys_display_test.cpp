@@ -124,6 +124,24 @@ TEST_F(PatcherKeysDisplay, KeysWhileTheMouseIsDownScroll) {
   EXPECT_EQ(r.x, 41);
 }
 
+// A box that took the keyboard focus with a click leaves the keys it does not use to the view, which
+// handles each once: the arrow nudges the box, Escape closes the find bar once.
+TEST_F(PatcherKeysDisplay, KeysAFocusedBoxLeavesAreHandledOnce) {
+  t_object *box = clickbox(40, 30);
+  show(false);
+  click(50, 40);
+  settle();
+  ASSERT_TRUE(component(box)->hasKeyboardFocus(true));
+  down(KeyPress::rightKey);
+  up();
+  t_rect r{};
+  jbox_get_patching_rect(box, &r);
+  EXPECT_EQ(r.x, 41);
+  down(KeyPress::escapeKey, 0, 27);
+  EXPECT_EQ(view->of("finddoneclicked").size(), 1u);
+  EXPECT_EQ(downs(), (V{JKEY_RIGHTARROW, 27}));
+}
+
 // Return in an unlocked view with one object box selected begins editing it, and the keys typed
 // next go to its editor, not to the key commands.
 TEST_F(PatcherKeysDisplay, ReturnHandsTheKeyboardToTheEditedBox) {

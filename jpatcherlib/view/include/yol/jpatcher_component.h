@@ -199,6 +199,9 @@ class PatcherComponent : public PatcherComponentBase,
   // patcher key command bound to it at the mouse.
   // Keys that reach the end are tracked for the key objects; an unused Escape closes the find bar.
   bool keyPressed(const juce::KeyPress &key) override;
+  // The same for a key a box (or its editor) with the focus did not use; the toolkit's own offer of
+  // it that follows is then left alone.
+  bool keyPressedInContent(const juce::KeyPress &key) override;
   // Tracked keys that are no longer held go to the keyup objects. Always false.
   bool keyStateChanged(bool isKeyDown) override;
   // The keys held, in the order they went down, a key code at most once; shared by every view.
@@ -698,6 +701,8 @@ class PatcherComponent : public PatcherComponentBase,
   int segmentedConnection_ = 0;
 
   // ---- Keys (patcher_keys.cpp)
+  // What keyPressed does with a key, from whichever side it came.
+  bool handleKey(const juce::KeyPress &key);
   // The viewport's key scrolling: whether it used the key.
   bool scrollByKey(const juce::KeyPress &key);
   // An arrow key moves the selected boxes once, as one complete move; false for other keys.

@@ -165,6 +165,9 @@ class PatcherComponentBase : public juce::Component {
   virtual bool isDragAndDropOver() = 0;
   // After a component of one of the two sets was selected or deselected.
   virtual void selectionChanged(SelectedComponentSet &, SelectableComponent *) {}
+  // A key that a component inside the content did not use, handed on by the content before the
+  // viewport sees it (the toolkit then offers it to this component as well).
+  virtual bool keyPressedInContent(const juce::KeyPress &key) { return keyPressed(key); }
 
  private:
   std::unique_ptr<juce::Viewport> viewport_;
