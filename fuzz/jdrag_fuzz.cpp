@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
   t_jdrag *found = jdrag_fromstring(text.c_str());
   if (!found) return 0;
-  if (text == gone) __builtin_trap();
+  // Read as the C string it is (up to its first zero byte), as the toolkit's text is.
+  if (std::strcmp(text.c_str(), gone.c_str()) == 0) __builtin_trap();
   bool known = false;
   for (t_jdrag *d : live) known = known || d == found;
-  if (!known || text != jdrag_tostring(found)) __builtin_trap();
+  if (!known || std::strcmp(text.c_str(), jdrag_tostring(found)) != 0) __builtin_trap();
   return 0;
 }

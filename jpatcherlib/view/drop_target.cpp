@@ -86,14 +86,17 @@ bool DragRecipient::isInterestedInDragSource(const SourceDetails &details) {
   return interested;
 }
 
+void DragRecipient::sendAt(t_object *receiver, t_symbol *selector, t_jdrag *drag,
+                           const SourceDetails &details) {
+  object_method(receiver, selector, drag, getDragReference(), details.sourceComponent.get(),
+                ptr(details.localPosition.x), ptr(details.localPosition.y));
+}
+
 void DragRecipient::itemDragEnter(const SourceDetails &details) {
   t_jdrag *drag;
   t_object *receiver;
   if (!take(details, drag, receiver)) return;
-  jui_callback([&] {
-    object_method(receiver, gensym("dragenter"), drag, getDragReference(), details.sourceComponent.get(),
-                  ptr(details.localPosition.x), ptr(details.localPosition.y));
-  });
+  jui_callback([&] { sendAt(receiver, gensym("dragenter"), drag, details); });
 }
 
 void DragRecipient::hintFor(t_jdrag *drag, t_object *receiver, bool option, std::string &title,
@@ -116,8 +119,7 @@ void DragRecipient::itemDragMove(const SourceDetails &details) {
   t_object *receiver;
   if (!take(details, drag, receiver)) return;
   jui_callback([&] {
-    object_method(receiver, gensym("dragmove"), drag, getDragReference(), details.sourceComponent.get(),
-                  ptr(details.localPosition.x), ptr(details.localPosition.y));
+    sendAt(receiver, gensym("dragmove"), drag, details);
     std::string title, text;
     hintFor(drag, receiver, (jkeyboard_getcurrentmodifiers() & 8) != 0, title, text);
     write_hint(title, text);
@@ -142,10 +144,7 @@ void DragRecipient::itemDropped(const SourceDetails &details) {
     const juce::Point<int> screen = c->localPointToGlobal(details.localPosition);
     jdrag_setglobalcoords(drag, screen.x, screen.y);
   }
-  jui_callback([&] {
-    object_method(receiver, gensym("dragdrop"), drag, getDragReference(), details.sourceComponent.get(),
-                  ptr(details.localPosition.x), ptr(details.localPosition.y));
-  });
+  jui_callback([&] { sendAt(receiver, gensym("dragdrop"), drag, details); });
 }
 
 // ---- The patcher component and the box components as recipients

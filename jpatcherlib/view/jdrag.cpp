@@ -408,7 +408,8 @@ t_jdrag *jdrag_fromstring(const char *text) {
   const char *digits = text + prefix;
   size_t n = 0;
   while (n <= 20 && digits[n] >= '0' && digits[n] <= '9') ++n;
-  if (n == 0 || n > 20 || digits[n] != '\0') return nullptr;
+  // Only the form jdrag_tostring writes: no leading zero (no token is 0), nothing after the digits.
+  if (n == 0 || n > 20 || digits[n] != '\0' || digits[0] == '0') return nullptr;
   errno = 0;
   const unsigned long long token = std::strtoull(digits, nullptr, 10);
   if (errno == ERANGE) return nullptr;

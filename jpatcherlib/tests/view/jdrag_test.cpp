@@ -99,6 +99,7 @@ TEST_F(JdragTest, DescriptionNamesOnlyALiveDrag) {
                              "jdrag:-1",
                              "jdrag:+1",
                              "jdrag:0",
+                             "jdrag:0" + ta.substr(6),  // a live drag's token with a leading zero
                              "jdrag:18446744073709551616",
                              "jdrag:999999999999999999999999",
                              address,

@@ -46,6 +46,8 @@ class DragRecipient : public juce::DragAndDropTarget {
  private:
   // The drag the description names and the receiver; false when either is missing.
   bool take(const SourceDetails &details, t_jdrag *&drag, t_object *&receiver);
+  // The receiver's message with (drag, reference, source component, x, y).
+  void sendAt(t_object *receiver, t_symbol *selector, t_jdrag *drag, const SourceDetails &details);
 
   t_object *receiver_ = nullptr;
   bool receiverFetched_ = false;
