@@ -49,7 +49,8 @@ typedef struct _pvselinfo {
 
 class PatcherComponent : public PatcherComponentBase,
                          public DragRecipient,
-                         public juce::DragAndDropContainer {
+                         public juce::DragAndDropContainer,
+                         public juce::FileDragAndDropTarget {
  public:
   // The view owns the component; neither object is owned by it.
   PatcherComponent(t_object *patcher, t_object *view);
@@ -230,6 +231,13 @@ class PatcherComponent : public PatcherComponentBase,
   t_object *getDragReceiver() override;
   t_object *getDragReference() override;
   void itemDropped(const SourceDetails &details) override;
+  // Files dragged from the desktop over the view (not over a box that takes them) are taken and
+  // make nothing: the drop ends the file drag.
+  bool isInterestedInFileDrag(const juce::StringArray &) override { return true; }
+  void fileDragEnter(const juce::StringArray &, int, int) override {}
+  void fileDragMove(const juce::StringArray &, int, int) override {}
+  void fileDragExit(const juce::StringArray &) override {}
+  void filesDropped(const juce::StringArray &files, int, int) override { fileDragExit(files); }
 
   // ---- Selection (the two sets are the frame's)
   using PatcherComponentBase::getSelectedBoxes;
