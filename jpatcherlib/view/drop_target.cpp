@@ -3,6 +3,7 @@
 // toolkit drag from a drag object's first item.
 #include "yol/jdrag_recipient.h"
 
+#include "view/docs_hooks.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_dispatch.h"
@@ -14,9 +15,6 @@
 #include "yol/jgraphics_utils.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jui_callback.h"
-
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
-    __attribute__((weak));
 
 namespace {
 
