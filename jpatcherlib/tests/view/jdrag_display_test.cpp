@@ -142,6 +142,9 @@ TEST_F(DragDisplay, DropOnTheViewAppliesTheActionOptionChooses) {
     int choose;
     std::string hintText;
     std::vector<std::string> applied;
+    // The dragged item is the source box itself, without a component function: its component is
+    // found through the view.
+    bool boxItem = false;
   };
   const std::string many = "Multiple actions possible, menu will appear when item dropped";
   const Case cases[] = {
@@ -150,6 +153,7 @@ TEST_F(DragDisplay, DropOnTheViewAppliesTheActionOptionChooses) {
       {{"a", "b"}, true, 0, "Do b with %s", {"act_b 0 b"}},
       {{"a"}, true, 0, "Do a with %s", {"act_a 0 a"}},
       {{"a", "b", "c"}, false, 0, "Do a with %s", {"act_a 0 a"}},
+      {{"a", "b"}, true, 0, "Do b with %s", {"act_b 0 b"}, true},
   };
   t_object *source = clickbox(20, 20);
   PatcherComponent &c = show(true);
@@ -161,13 +165,16 @@ TEST_F(DragDisplay, DropOnTheViewAppliesTheActionOptionChooses) {
     s_receiver_for_patcher = r;
     Item *item = make_item("sine.wav", "audiofile");
     t_jdrag *d = jdrag_new();
-    jdrag_addsource(d, &item->ob, source_component);
+    if (k.boxItem)
+      jdrag_addsource(d, source, nullptr);
+    else
+      jdrag_addsource(d, &item->ob, source_component);
     MenuSeen seen;
     seeMenus(seen, k.choose);
     dragTo(source, d, 160, 130, k.option ? ModifierKeys::altModifier : 0);
     ASSERT_FALSE(events().empty());
     EXPECT_EQ(events().front(), "acceptsdrag");
-    EXPECT_EQ(hint().title, "Drag audiofile to patcher");
+    EXPECT_EQ(hint().title, k.boxItem ? "Drag item to patcher" : "Drag audiofile to patcher");
     EXPECT_EQ(hint().text, k.hintText);
     EXPECT_EQ(applied(), k.applied);
     if (k.option && k.actions.size() > 2) {
