@@ -18,6 +18,7 @@
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
+#include "test_box.h"
 
 namespace yoltest {
 
@@ -31,13 +32,8 @@ struct DefaultsBox {
 };
 
 inline void *defaultsbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  t_class *c = class_findbyname(gensym("box"), s);
-  auto *x = c ? static_cast<DefaultsBox *>(object_alloc(c)) : nullptr;
-  if (!x || jbox_new(&x->b, 0, argc, argv) != 0) {
-    if (x) object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
+  auto *x = test_box_new<DefaultsBox>(class_findbyname(gensym("box"), s), 0, argc, argv);
+  if (!x) return nullptr;
   attr_dictionary_process(x, reinterpret_cast<t_dictionary *>(atom_getobj(argv)));
   jbox_ready(&x->b);
   return x;

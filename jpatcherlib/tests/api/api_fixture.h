@@ -18,6 +18,7 @@
 #include "yol/ext_outlet.h"
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher_api.h"
+#include "test_box.h"
 
 namespace apitest {
 
@@ -42,13 +43,8 @@ inline std::vector<Received> &received() {
 
 inline void *apirec_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_class *c = class_findbyname(gensym("box"), gensym("apirec"));
-  ApiRec *x = static_cast<ApiRec *>(object_alloc(c));
+  ApiRec *x = yoltest::test_box_new<ApiRec>(c, JBOX_DRAWFIRSTIN, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, JBOX_DRAWFIRSTIN, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   x->out = outlet_new(x, nullptr);
   jbox_ready(&x->b);
   return x;

@@ -22,6 +22,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
 #include "yol/jpatcher.h"
+#include "test_box.h"
 
 namespace boxtest {
 
@@ -49,13 +50,8 @@ inline t_class *&testbox_class() {
 }
 
 inline void *testbox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<TestBox *>(object_alloc(testbox_class()));
+  auto *x = yoltest::test_box_new<TestBox>(testbox_class(), JBOX_DRAWFIRSTIN, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, JBOX_DRAWFIRSTIN, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   for (t_atom_long i = next_inlets(); i >= 1; i--) proxy_new(x, i, &x->in);
   for (t_atom_long i = next_outlets() - 1; i >= 0; i--) outlet_new(x, i == 0 ? "int" : nullptr);  // right to left
   if (argc >= 2 && argv[1].a_type == A_OBJ && argv[1].a_w.w_obj)

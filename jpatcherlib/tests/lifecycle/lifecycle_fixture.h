@@ -26,6 +26,7 @@
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_lifecycle.h"
 #include "yol/jundo.h"
+#include "test_box.h"
 
 namespace lifecycletest {
 
@@ -47,13 +48,9 @@ struct LcRec {
 inline std::string label(LcRec *x) { return std::to_string(static_cast<int>(x->b.b_patching_rect.x)); }
 
 inline void *lcrec_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<LcRec *>(object_alloc(class_findbyname(CLASS_BOX, gensym("lcrec"))));
+  t_class *c = class_findbyname(CLASS_BOX, gensym("lcrec"));
+  auto *x = yoltest::test_box_new<LcRec>(c, JBOX_DRAWFIRSTIN, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, JBOX_DRAWFIRSTIN, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   x->out = outlet_new(x, nullptr);
   jbox_ready(&x->b);
   return x;

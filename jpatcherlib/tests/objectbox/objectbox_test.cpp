@@ -18,6 +18,7 @@
 #include "yol/ext_linklist.h"
 #include "yol/ext_outlet.h"
 #include "yol/jpatchline.h"
+#include "test_box.h"
 
 namespace {
 
@@ -327,10 +328,8 @@ struct TestUi {
 };
 t_class *s_testui = nullptr;
 void *testui_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<TestUi *>(object_alloc(s_testui));
+  auto *x = yoltest::test_box_new<TestUi>(s_testui, 0, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, 0, argc, argv) != 0) return nullptr;
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   jbox_ready(&x->b);
   return x;
 }

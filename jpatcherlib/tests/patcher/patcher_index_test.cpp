@@ -10,6 +10,7 @@
 #include "yol/jpatcher_build.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchline.h"
+#include "test_box.h"
 
 namespace apitest {
 namespace {
@@ -143,9 +144,9 @@ t_symbol *g_other_id = nullptr;
 t_object *g_cord = nullptr;
 
 void *asking_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<AskingBox *>(object_alloc(class_findbyname(gensym("box"), gensym("indexasker"))));
-  if (!x || jbox_new(&x->b, 0, argc, argv) != 0) return nullptr;
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
+  t_class *c = class_findbyname(gensym("box"), gensym("indexasker"));
+  auto *x = yoltest::test_box_new<AskingBox>(c, 0, argc, argv);
+  if (!x) return nullptr;
   x->out = outlet_new(x, nullptr);
   inlet_new(x, nullptr);
   jbox_ready(&x->b);

@@ -5,6 +5,7 @@
 
 #include "yol/ext_hashtab.h"
 #include "yol/ext_patchercalls.h"
+#include "test_box.h"
 
 namespace {
 
@@ -125,9 +126,8 @@ struct DumpBox {
   t_jbox b;
 };
 void *dumpbox_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<DumpBox *>(object_alloc(class_findbyname(CLASS_BOX, gensym("scdumpbox"))));
-  if (!x || jbox_new(&x->b, 0, argc, argv) != 0) return nullptr;
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
+  auto *x = yoltest::test_box_new<DumpBox>(class_findbyname(CLASS_BOX, gensym("scdumpbox")), 0, argc, argv);
+  if (!x) return nullptr;
   jbox_ready(&x->b);
   return x;
 }

@@ -18,6 +18,7 @@
 #include "yol/jbox.h"
 
 #include "box_at.h"
+#include "test_box.h"
 
 namespace boxtest {
 
@@ -41,13 +42,8 @@ inline Settings &settings() {
 
 inline void *testbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   t_class *c = class_findbyname(gensym("box"), s);
-  auto *x = static_cast<TestBox *>(object_alloc(c));
+  auto *x = yoltest::test_box_new<TestBox>(c, settings().flags | JBOX_DRAWFIRSTIN, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, settings().flags | JBOX_DRAWFIRSTIN, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   x->out = outlet_new(x, nullptr);
   jbox_ready(&x->b);
   return x;

@@ -19,6 +19,7 @@
 #include "yol/jbox.h"
 
 #include "box_at.h"
+#include "test_box.h"
 
 namespace clicktest {
 
@@ -75,13 +76,8 @@ inline void record(Message m) {
 
 inline void *clickbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   t_class *c = class_findbyname(gensym("box"), s);
-  auto *x = static_cast<ClickBox *>(object_alloc(c));
+  auto *x = yoltest::test_box_new<ClickBox>(c, JBOX_DRAWFIRSTIN, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, JBOX_DRAWFIRSTIN, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   x->out = outlet_new(x, nullptr);
   jbox_ready(&x->b);
   return x;

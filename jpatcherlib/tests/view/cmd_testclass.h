@@ -14,6 +14,7 @@
 #include "yol/ext_outlet.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
+#include "test_box.h"
 
 namespace cmdtest {
 
@@ -39,13 +40,9 @@ struct CmdBox {
 };
 
 inline void *cmdbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<CmdBox *>(object_alloc(class_findbyname(gensym("box"), s)));
+  t_class *c = class_findbyname(gensym("box"), s);
+  auto *x = yoltest::test_box_new<CmdBox>(c, JBOX_DRAWFIRSTIN | JBOX_GROWBOTH, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, JBOX_DRAWFIRSTIN | JBOX_GROWBOTH, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   x->out = outlet_new(x, nullptr);
   jbox_ready(&x->b);
   return x;

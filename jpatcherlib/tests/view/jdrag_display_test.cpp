@@ -10,6 +10,7 @@
 #include "yol/jdrag.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_component.h"
+#include "test_box.h"
 
 namespace {
 
@@ -22,13 +23,8 @@ struct DropBox {
   t_jbox b;
 };
 void *dropbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
-  auto *x = static_cast<DropBox *>(object_alloc(class_findbyname(gensym("box"), s)));
+  auto *x = yoltest::test_box_new<DropBox>(class_findbyname(gensym("box"), s), 0, argc, argv);
   if (!x) return nullptr;
-  if (jbox_new(&x->b, 0, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->b.b_firstin = reinterpret_cast<t_object *>(x);
   jbox_ready(&x->b);
   return x;
 }
