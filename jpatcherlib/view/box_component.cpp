@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "obj/selectorcall.h"
+#include "view/object_calls.h"
 #include "yol/ext_symbol.h"
 #include "yol/jgraphics_juce.h"
 #include "yol/jpatcher_api.h"
@@ -19,6 +20,7 @@ struct Symbols {
   t_symbol *box = gensym("box");
   t_symbol *locked_iocolor = gensym("locked_iocolor");
   t_symbol *unlocked_iocolor = gensym("unlocked_iocolor");
+  t_symbol *edit_framecolor = gensym("edit_framecolor");
   t_symbol *notify_presentation = gensym("patcherview_notify_presentation");
   t_symbol *notify_locked = gensym("patcherview_notify_locked");
   t_symbol *freepatcherview = gensym("freepatcherview");
@@ -34,12 +36,6 @@ const juce::Identifier kBoxComponent("BoxComponent");
 t_jbox *jb(t_object *box) { return reinterpret_cast<t_jbox *>(box); }
 struct _patcherview *pv(t_object *view) {
   return reinterpret_cast<struct _patcherview *>(view);
-}
-
-// Calls the box's (box, view) method when it has one.
-void call_with_view(t_object *box, t_symbol *selector, t_object *view) {
-  if (method m = my_object_getmethod(box, selector))
-    selector_call<void (*)(t_object *, t_object *)>(m, box, view);
 }
 
 bool same(const t_jrgba &a, const t_jrgba &b) {
@@ -423,7 +419,7 @@ void BoxComponent::paintFrame(t_jgraphics *g, t_jboxdrawparams *params, t_object
 
   if (!locked && pc_->getCurrentEditBox() == this && hasKeyboardFocus(true)) {
     t_jrgba edit{0.0, 0.0, 0.0, 1.0};
-    object_attr_getjrgba(pc_->getPatcher(), gensym("edit_framecolor"), &edit);
+    object_attr_getjrgba(pc_->getPatcher(), syms().edit_framecolor, &edit);
     shapes.add(g, 0.0, 0.0, w, h, c);
     jgraphics_set_line_width(g, 5.0);
     jgraphics_set_source_jrgba(g, &edit);

@@ -7,6 +7,7 @@
 
 #include "obj/selectorcall.h"
 #include "view/docs_hooks.h"
+#include "view/object_calls.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
@@ -296,18 +297,16 @@ bool BoxComponent::keyPressed(const juce::KeyPress &key) {
 void BoxComponent::focusOfChildComponentChanged(FocusChangeType cause) {
   juce::Component::SafePointer<BoxComponent> self(this);
   jui_callback([&] {
-    auto send = [&](t_symbol *s) {
-      if (method m = my_object_getmethod(box_, s))
-        selector_call<void (*)(t_object *, t_object *)>(m, box_, pc_->getPatcherView());
-    };
+    auto send = [&](t_symbol *s) { call_with_view(box_, s, pc_->getPatcherView()); };
     if (hasKeyboardFocus(true)) {
       if (pc_->focusGained(cause, this)) {
         focusGainedSent_ = true;
         send(syms().focusgained);
+        if (!self) return;  // the box's own answer may have closed the view
         // A text field that does not keep from activating is edited.
         t_object *tf = jbox_get_textfield(box_);
         const TextfieldComponent *field = getTextfieldComponent();
-        if (self && tf && field && !field->isClosing() && !isEditing() && !textfield_get_noactivate(tf))
+        if (tf && field && !field->isClosing() && !isEditing() && !textfield_get_noactivate(tf))
           beginEdit(nullptr);
       } else {
         invalidateFrame();

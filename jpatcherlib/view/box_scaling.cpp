@@ -22,10 +22,7 @@
 #include "yol/jpatchercontroller.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jui_callback.h"
-
-// The Clue window's call, when the program has it.
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
-    __attribute__((weak));
+#include "view/docs_hooks.h"
 
 namespace {
 

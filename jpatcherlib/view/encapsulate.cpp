@@ -63,17 +63,6 @@ std::vector<t_atom> atoms_of(const std::vector<t_object *> &objects) {
   return v;
 }
 
-// The view edits are measured in: the patcher's first, else a new one, unlocked and in patching.
-t_object *editing_view(t_object *patcher) {
-  if (t_object *v = jpatcher_get_firstview(patcher)) return v;
-  t_object *v = jpatcher_makeview(reinterpret_cast<t_jpatcher *>(patcher));
-  if (v) {
-    patcherview_set_locked(v, 0);
-    patcherview_set_presentation(v, 0);
-  }
-  return v;
-}
-
 // The number under which the box shows a kernel inlet (outlet), or -1.
 t_atom_long io_number(t_object *box, void *io, bool outlet) {
   auto *b = reinterpret_cast<t_jbox *>(box);
@@ -230,8 +219,6 @@ void PatcherComponent::menu_encapsulate_neatify(EncapList &list) {
   }
 }
 
-void PatcherComponent::menu_encapsulate_encap_free(EncapList &list) { list.clear(); }
-
 t_object *PatcherComponent::menu_encapsulate_new_object(t_dictionary *box, t_dictionary *subpatcher,
                                                         t_object *patcher, t_object *controller) {
   if (!box) {
@@ -284,11 +271,11 @@ void PatcherComponent::menu_encapsulate() {
     inside.insert(b);
   }
   sysmem_freeptr(atoms);
-  t_object *view = view_ ? view_ : editing_view(patcher_);
+  // Measured in patching rectangles, as the boxes are placed and moved below.
   t_rect span{};
   {
     std::vector<t_atom> av = atoms_of(moving);
-    jpatcher_boxspan(patcher_, view, static_cast<t_atom_long>(av.size()), av.data(), &span);
+    jpatcher_boxspan(patcher_, nullptr, static_cast<t_atom_long>(av.size()), av.data(), &span);
   }
 
   // The crossings, one for each inlet (outlet) inside that cords from (to) outside reach.
@@ -298,7 +285,7 @@ void PatcherComponent::menu_encapsulate() {
     Encap *&e = byIolet[iolet];
     if (!e) {
       auto made = std::make_unique<Encap>();
-      made->inside = {box, iolet, number, io_offset(box, view, number, outlet)};
+      made->inside = {box, iolet, number, io_offset(box, view_, number, outlet)};
       e = made.get();
       list.push_back(std::move(made));
     }
@@ -404,8 +391,6 @@ void PatcherComponent::menu_encapsulate() {
   }
   t_atom h = obj_atom(holder);
   jpatchercontroller_bringtofront(controller_, 1, &h);
-  menu_encapsulate_encap_free(inlets);
-  menu_encapsulate_encap_free(outlets);
   jpatchercontroller_endtransaction(controller_);
   // The new box is the selection, whether or not the view took the controller's selection.
   setSelectedBoxes(1, &h);
@@ -518,7 +503,7 @@ int PatcherComponent::menu_dodeencapsulate(t_object *patcher, t_object *box) {
   if (!pasted.empty()) {
     std::vector<t_atom> av = atoms_of(pasted);
     t_rect span{};
-    jpatcher_boxspan(patcher, editing_view(sub), static_cast<t_atom_long>(av.size()), av.data(), &span);
+    jpatcher_boxspan(patcher, nullptr, static_cast<t_atom_long>(av.size()), av.data(), &span);
     const t_rect at = patching_rect(box);
     jpatchercontroller_moveboxes(outer, static_cast<t_atom_long>(av.size()), av.data(), sym("patching_rect"),
                                  at.x - span.x, at.y - span.y);

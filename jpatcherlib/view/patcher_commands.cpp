@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "obj/selectorcall.h"
+#include "view/object_calls.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -53,12 +54,6 @@ using ListEdit = t_atom_long (*)(t_object *controller, t_atom_long count, t_atom
 void edit_selected(PatcherComponent &pc, ListEdit edit, bool cords = false) {
   Selected list(pc, cords);
   if (!list.empty() && pc.getPatcherController()) edit(pc.getPatcherController(), list.count, list.atoms);
-}
-
-// Calls the object's (object, view) method when it has one.
-void call_with_view(t_object *o, t_symbol *selector, t_object *view) {
-  if (method m = o ? my_object_getmethod(o, selector) : nullptr)
-    selector_call<void (*)(t_object *, t_object *)>(m, o, view);
 }
 
 // A typed message to the view, when the view takes it.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "obj/selectorcall.h"
+#include "view/object_calls.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -47,14 +48,13 @@ using juce::ModifierKeys;
 
 juce::uint8 channel(double v) { return static_cast<juce::uint8>(std::clamp(v, 0.0, 1.0) * 255.0); }
 
-// Calls the object's (object) or (object, view) method of that name when it has one.
-void call_plain(t_object *x, t_symbol *selector) {
-  if (method m = x ? my_object_getmethod(x, selector) : nullptr)
-    jui_callback([&] { selector_call<void (*)(t_object *)>(m, x); });
+// The object's (object) or (object, view) method of that name, when it has one, inside the
+// toolkit's abort point.
+void call_plain_ui(t_object *x, t_symbol *selector) {
+  jui_callback([&] { call_plain(x, selector); });
 }
-void call_with_view(t_object *x, t_symbol *selector, t_object *view) {
-  if (method m = x ? my_object_getmethod(x, selector) : nullptr)
-    jui_callback([&] { selector_call<void (*)(t_object *, t_object *)>(m, x, view); });
+void call_with_view_ui(t_object *x, t_symbol *selector, t_object *view) {
+  jui_callback([&] { call_with_view(x, selector, view); });
 }
 
 // The word around a character index (none when the character is a space).
@@ -388,7 +388,7 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key) {
   if (key && key->getKeyCode() != K::returnKey) editor_->editKey(*key);
 
   PatcherComponent *pc = box_->getPatcherComponent();
-  call_with_view(tf, syms().seteditview, pc->getPatcherView());
+  call_with_view_ui(tf, syms().seteditview, pc->getPatcherView());
   BoxComponent *previous = pc->getCurrentEditBox();
   if (previous && previous != box_) previous->endEdit();
   pc->setCurrentEditBox(box_);
@@ -437,7 +437,7 @@ void TextfieldComponent::endEdit() {
     jpatchercontroller_entertext(controller, &a, fix ? 1 : 0, nullptr);
     jpatchercontroller_setpatcherview(controller, nullptr);
   } else if (!undo) {
-    call_plain(box, syms().enter);
+    call_plain_ui(box, syms().enter);
   }
   if (view && my_object_getmethod(view, syms().updatefind)) object_method(view, syms().updatefind);
 }
@@ -473,7 +473,7 @@ void TextfieldComponent::textEditorTextChanged(juce::TextEditor &) {
 
 void TextfieldComponent::textEditorReturnKeyPressed(juce::TextEditor &) { box_->endEdit(); }
 
-void TextfieldComponent::textChangedFromMenu() { call_plain(box_->getBox(), syms().textchangedfrommenu); }
+void TextfieldComponent::textChangedFromMenu() { call_plain_ui(box_->getBox(), syms().textchangedfrommenu); }
 
 void TextfieldComponent::mouseDown(const juce::MouseEvent &e) {
   beganByClick_ = false;

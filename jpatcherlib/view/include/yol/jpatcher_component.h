@@ -577,7 +577,6 @@ class PatcherComponent : public PatcherComponentBase,
   // Orders the crossings left to right (ties top to bottom) and merges those of different boxes
   // that the same outside ends reach into one.
   static void menu_encapsulate_neatify(EncapList &list);
-  static void menu_encapsulate_encap_free(EncapList &list);
 
  private:
   // ---- Editing commands (patcher_commands.cpp)
