@@ -71,7 +71,8 @@ BoxScalingComponent::~BoxScalingComponent() {
 }
 
 void BoxScalingComponent::componentMovedOrResized(juce::Component &, bool, bool) {
-  if (getParentComponent()) updateComponentBounds();
+  // A drag of the tool moves every box; the drag takes the bounds once a step itself.
+  if (activeHandle_ == HANDLE_NONE && getParentComponent()) updateComponentBounds();
 }
 
 // ---- Layout -------------------------------------------------------------------------------------------
@@ -86,7 +87,6 @@ void BoxScalingComponent::getBoundsCanvasRelative(double &x, double &y, double &
   y = span.y - kMargin;
   width = span.width + 2 * kMargin;
   height = span.height + 2 * kMargin;
-  if (moving_) updateFeedback();
 }
 
 void BoxScalingComponent::resized() {
@@ -153,7 +153,9 @@ void BoxScalingComponent::mouseDrag(const juce::MouseEvent &e) {
     } else if (activeHandle_ != HANDLE_NONE) {
       dragEdges(e);
     }
-    if (self) updateComponentBounds();
+    if (!self) return;
+    updateComponentBounds();
+    if (moving_) updateFeedback();
   });
 }
 
@@ -233,7 +235,7 @@ void BoxScalingComponent::dragEdges(const juce::MouseEvent &e) {
     jbox_setrect_scalefontsize(reinterpret_cast<t_jbox *>(box), rectname, &r);
   }
   if (cords_.empty()) return;
-  if (!midpointsTaken_) initMidpoints();
+  if (midpoints_.empty()) initMidpoints();
   t_symbol *midpoints = gensym("midpoints");
   for (size_t i = 0; i < cords_.size(); ++i) {
     const std::vector<t_atom> &start = midpoints_[i];
@@ -264,13 +266,9 @@ void BoxScalingComponent::initMidpoints() {
       midpoints_[i].assign(av, av + ac);
     sysmem_freeptr(av);
   }
-  midpointsTaken_ = true;
 }
 
-void BoxScalingComponent::freeMidpoints() {
-  midpoints_.clear();
-  midpointsTaken_ = false;
-}
+void BoxScalingComponent::freeMidpoints() { midpoints_.clear(); }
 
 // ---- Feedback ------------------------------------------------------------------------------------------
 

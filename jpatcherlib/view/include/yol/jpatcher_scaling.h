@@ -66,7 +66,6 @@ class BoxScalingComponent : public ZoomableComponent, public juce::ComponentList
   std::vector<t_atom> boxes_, cords_;
   // Each cord's corners ("midpoints") as they were at the first step of a drag.
   std::vector<std::vector<t_atom>> midpoints_;
-  bool midpointsTaken_ = false;
   t_rect span_{}, spanAtPress_{};
   int activeHandle_ = HANDLE_NONE;
   bool moving_ = false, midpointsSaved_ = false;
