@@ -70,7 +70,9 @@ FindComponent::FindComponent(bool selectAllVisible)
       selectAllVisible_(selectAllVisible) {
   editor_->addListener(this);
   for (juce::TextButton *b : {selectAll_.get(), prev_.get(), next_.get(), done_.get()}) b->addListener(this);
-  results2_->setFont(results2_->getFont().withStyle(juce::Font::underlined));
+  juce::Font underlined = results2_->getFont();
+  underlined.setUnderline(true);
+  results2_->setFont(underlined);
   addAndMakeVisible(*results1_);
   addAndMakeVisible(*results2_);
   addAndMakeVisible(*editor_);

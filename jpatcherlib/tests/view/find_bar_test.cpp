@@ -6,7 +6,6 @@
 
 #include "view/findframe_support.h"
 #include "yol/jfindbar.h"
-#include "yol/juce_nativetext.h"
 
 namespace {
 
@@ -15,16 +14,8 @@ using findframetest::heard;
 using findframetest::messages;
 using findframetest::settle;
 
-class FindBar : public ::testing::Test {
+class FindBar : public findframetest::WithGui<> {
  protected:
-  static void SetUpTestSuite() {
-    gui_ = new juce::ScopedJuceInitialiser_GUI;
-    yol::installTypefaces();
-  }
-  static void TearDownTestSuite() {
-    delete gui_;
-    gui_ = nullptr;
-  }
   void SetUp() override {
     master = findframetest::master_make();
     bar = std::make_unique<FindComponent>(true);
@@ -38,9 +29,7 @@ class FindBar : public ::testing::Test {
 
   t_object *master = nullptr;
   std::unique_ptr<FindComponent> bar;
-  static juce::ScopedJuceInitialiser_GUI *gui_;
 };
-juce::ScopedJuceInitialiser_GUI *FindBar::gui_ = nullptr;
 
 TEST_F(FindBar, TheFieldTakesAThirdOfWhatTheButtonsLeaveWithin100And250) {
   struct Case {

@@ -1,10 +1,12 @@
 // What the tests of the find bar, the message bar and the window frame share: a master object that
-// records the find bar's messages, mouse events made for a component, and a component painted into
-// an image.
+// records the find bar's messages, a fixture base with the toolkit's user-interface layer, mouse
+// events made for a component, and a component painted into an image.
 #ifndef YOL_JPATCHER_TESTS_VIEW_FINDFRAME_SUPPORT_H
 #define YOL_JPATCHER_TESTS_VIEW_FINDFRAME_SUPPORT_H
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
+#include "yol/juce_nativetext.h"
 
 namespace findframetest {
 
@@ -67,6 +70,23 @@ inline t_object *master_make() {
   heard().clear();
   return static_cast<t_object *>(object_new(gensym("nobox"), gensym("findtestmaster")));
 }
+
+// A fixture base with the toolkit's user-interface layer and the program's typefaces for the suite.
+template <class Base = ::testing::Test>
+class WithGui : public Base {
+ protected:
+  static void SetUpTestSuite() {
+    Base::SetUpTestSuite();
+    gui_ = new juce::ScopedJuceInitialiser_GUI;
+    yol::installTypefaces();
+  }
+  static void TearDownTestSuite() {
+    delete gui_;
+    gui_ = nullptr;
+    Base::TearDownTestSuite();
+  }
+  static inline juce::ScopedJuceInitialiser_GUI *gui_ = nullptr;
+};
 
 // A mouse event at a point of the component (the main mouse source, the left button unless told).
 inline juce::MouseEvent mouse(juce::Component &c, int x, int y,
