@@ -1,0 +1,97 @@
+// The tinge over a real patcher component (of the stand-in view): where it lies, what it paints,
+// its timeline stepped tick by tick, and handles that outlive it.
+#include <gtest/gtest.h>
+
+#include "controller/controller_fixture.h"
+#include "patcherview_standin.h"
+#include "view/patcher_standin.h"
+#include "yol/ext_attrargs.h"
+#include "yol/jpatcher_component.h"
+#include "yol/jpatcher_tinge.h"
+
+namespace {
+
+class Tinge : public viewtest::ToolkitSuite<ctltest::ControllerFixture> {
+ protected:
+  void SetUp() override {
+    ToolkitSuite::SetUp();
+    view = yoltest::StandinView::make(p, 300, 200);
+  }
+  void TearDown() override {
+    if (view) object_free(view);
+    view = nullptr;
+    ToolkitSuite::TearDown();
+  }
+  PatcherComponent &pc() { return *view->component; }
+  static t_rect canvas(const TingeComponent &t) {
+    t_rect r{};
+    const_cast<TingeComponent &>(t).getBoundsCanvasRelative(r.x, r.y, r.width, r.height);
+    return r;
+  }
+  yoltest::StandinView *view = nullptr;
+};
+
+TEST_F(Tinge, LiesOverTheRectangleGrownBy4AndPaintsItGreen) {
+  const juce::Colour before = view->render().getPixelAt(view->at(50, 40).x, view->at(50, 40).y);
+  TingeComponent *t = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, false);
+  ASSERT_TRUE(TingeComponent::isLive(t));
+  EXPECT_EQ(t->getParentComponent(), pc().getToolsLayer());
+  const t_rect r = canvas(*t);
+  EXPECT_DOUBLE_EQ(r.x, 36);
+  EXPECT_DOUBLE_EQ(r.y, 26);
+  EXPECT_DOUBLE_EQ(r.width, 68);
+  EXPECT_DOUBLE_EQ(r.height, 30);
+  const juce::Image image = view->render();
+  viewtest::save(image, "tinge");
+  const juce::Colour inside = image.getPixelAt(view->at(50, 40).x, view->at(50, 40).y);
+  const juce::Colour outside = image.getPixelAt(view->at(150, 120).x, view->at(150, 120).y);
+  EXPECT_EQ(outside, before) << "nothing beyond the tinge";
+  // (183, 255, 83) at alpha 0.5 over the background.
+  EXPECT_GT(inside.getGreen(), inside.getBlue() + 40) << inside.toDisplayString(true);
+  EXPECT_NE(inside, before);
+}
+
+// Shown: alpha 0.5 for the wait; the first tick starts the fade, each tick takes 0.05, and the tick
+// that finds none left deletes it. A kept one waits for fade() and then goes the same way.
+TEST_F(Tinge, FadesAfterItsWaitOrWhenToldAndDeletesItself) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    TingeComponent *t = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, keep);
+    EXPECT_DOUBLE_EQ(t->getAlpha(), 0.5);
+    EXPECT_FALSE(t->isFading());
+    EXPECT_EQ(t->isWaiting(), !keep);
+    if (keep) TingeComponent::fadeIfLive(t);
+    int ticks = 0;
+    while (TingeComponent::isLive(t) && ticks < 100) {
+      t->timerCallback();
+      ++ticks;
+      if (TingeComponent::isLive(t)) EXPECT_TRUE(t->isFading());
+    }
+    EXPECT_FALSE(TingeComponent::isLive(t));
+    EXPECT_GE(ticks, 11);
+    EXPECT_LE(ticks, 12);
+    EXPECT_EQ(pc().getToolsLayer()->getNumChildComponents(), 0);
+    TingeComponent::fadeIfLive(t);  // a handle of a tinge that went
+  }
+}
+
+TEST_F(Tinge, GoesWithItsViewAndScrollsItIntoViewWhenAsked) {
+  TingeComponent *kept = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, true);
+  object_free(view);
+  view = nullptr;
+  EXPECT_FALSE(TingeComponent::isLive(kept));
+  TingeComponent::fadeIfLive(kept);
+
+  obox("+ 1", 2000, 1500);  // the canvas reaches that far
+  view = yoltest::StandinView::make(p, 300, 200);
+  TingeComponent::tinge(pc(), {2000, 1500, 40, 20}, true, false, false);
+  double v[4] = {0, 0, 0, 0};
+  object_attr_getdouble_array(&view->ob, gensym("visiblecanvasrect"), 4, v);
+  // The view now shows the rectangle's top-left corner.
+  EXPECT_LE(v[0], 2000);
+  EXPECT_GT(v[0] + v[2], 2000);
+  EXPECT_LE(v[1], 1500);
+  EXPECT_GT(v[1] + v[3], 1500);
+}
+
+}  // namespace
