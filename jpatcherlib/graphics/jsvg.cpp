@@ -314,6 +314,11 @@ t_jsvg *svg_from_text(const char *text, size_t length) {
 
 }  // namespace
 
+std::unique_ptr<juce::Drawable> jsvg_drawable_from_text(const char *text, size_t length) {
+  std::unique_ptr<t_jsvg> svg(text ? svg_from_text(text, length) : nullptr);
+  return svg ? std::move(svg->drawable) : nullptr;
+}
+
 YOL_BEGIN_C
 
 t_jsvg *jsvg_create_from_file(const char *filename, short path) {

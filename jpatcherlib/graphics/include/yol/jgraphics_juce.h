@@ -113,6 +113,13 @@ inline juce::Graphics *jgraphics_get_juce_graphics(t_jgraphics *g) {
   return g && g->state->surface ? g->state->surface->graphics : nullptr;
 }
 
+// The toolkit drawing of SVG text, read as jsvg_create_from_xmlstring reads it; null when the text
+// is no SVG drawing. (The drawing classes are the toolkit's interface module's.)
+namespace juce {
+class Drawable;
+}
+std::unique_ptr<juce::Drawable> jsvg_drawable_from_text(const char *text, size_t length);
+
 // A new font copying a toolkit font; the toolkit font inside a font (null for null).
 t_jfont *jfont_create_from_juce_font(const juce::Font &font);
 juce::Font *jfont_get_juce_font(t_jfont *font);
