@@ -160,4 +160,25 @@ TEST_F(ToolbarOnScreen, AMenuButtonsBubbleGoesBeforeTheMenuPopsUpACommandButtons
   }
 }
 
+// A command that closes the window frees the strip and its button inside the button's click.
+TEST_F(ToolbarOnScreen, ACommandMayFreeTheToolbarThatRanIt) {
+  show("tbt_clicks");
+  strip->setActive(true);
+  PatcherToolbarButton *run = button(*strip, 1);
+  const juce::Point<int> at = run->getBounds().getCentre();
+  views->h.then = [this] {
+    strip->removeFromDesktop();
+    strip.reset();
+  };
+  moveOver(run);
+  juce::ComponentPeer *peer = strip->getPeer();
+  peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                         ModifierKeys(ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time_ += 20);
+  peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), ModifierKeys(), 0.0f,
+                         0.0f, time_ += 20);
+  EXPECT_EQ(strip, nullptr);
+  EXPECT_EQ(views->h.heard.size(), 1u);
+  settle();
+}
+
 }  // namespace

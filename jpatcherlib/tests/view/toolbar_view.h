@@ -28,6 +28,7 @@ struct Heard {
   std::map<std::string, t_atom_long, std::less<>>
       answers;                     // "updatecommand" by message; absent: no answer (-1)
   std::vector<std::string> heard;  // "message arg ..." of every other message
+  std::function<void()> then;      // run after each message is recorded
 };
 
 struct t_tbview {
@@ -52,6 +53,7 @@ inline void *tbview_anything(t_tbview *x, t_symbol *s, t_atom_long argc, t_atom 
     line += ' ' + (atom_gettype(argv + i) == A_SYM ? std::string(atom_getsym(argv + i)->s_name)
                                                    : std::to_string(atom_getlong(argv + i)));
   x->h->heard.push_back(line);
+  if (x->h->then) x->h->then();
   return nullptr;
 }
 
