@@ -302,15 +302,18 @@ TEST_F(Toolbar, TheCaptionSitsCentredBelowTheButton) {
 
 namespace {
 
-// Every command and menu of the program's toolbars names an icon, and the bundle holds each icon
-// as a file that loads as an image.
+// Every command and menu of the program's toolbars names an icon, and the program's folder holds
+// each icon as a file that loads as an image, found on the search path.
 TEST_F(Toolbar, TheProgramShipsEveryIconItsInterfaceFileNames) {
   const juce::var file = juce::JSON::parse(juce::File(YOL_INTERFACE_DIR "/yolinterface.json"));
   const juce::var interface = file["interface"];
   std::map<juce::String, juce::var> named;  // commands by message, menus by id
   for (const juce::var &c : *interface["commands"].getArray()) named[c["message"].toString()] = c;
   for (const juce::var &m : *interface["menus"].getArray()) named[m["id"].toString()] = m;
-  const juce::File icons(YOL_TEST_APP_BUNDLE "/Contents/Resources/icons");
+  short iconsPath = 0;
+  char unused[MAX_FILENAME_CHARS];
+  ASSERT_EQ(path_frompathname(YOL_TEST_ICONS_DIR "/tb_open.svg", &iconsPath, unused), 0);
+  path_addpath(iconsPath, 0, 0);  // as the program's search path holds it
   int shown = 0;
   for (const juce::var &toolbar : *interface["toolbars"].getArray())
     for (const juce::var &item : *toolbar["commands"].getArray()) {
@@ -319,7 +322,7 @@ TEST_F(Toolbar, TheProgramShipsEveryIconItsInterfaceFileNames) {
       ASSERT_TRUE(named.count(name)) << name;
       const juce::String icon = named[name]["icon"].toString();
       EXPECT_TRUE(icon.isNotEmpty()) << name;
-      EXPECT_NE(juce::Drawable::createFromImageFile(icons.getChildFile(icon)), nullptr) << icon;
+      EXPECT_NE(PatcherToolbarItemFactory::createDrawableForIcon(gensym(icon.toRawUTF8())), nullptr) << icon;
       ++shown;
     }
   EXPECT_GT(shown, 0);
