@@ -2,6 +2,7 @@
 #include "yol/jcaption.h"
 
 #include "yol/jlookandfeel.h"
+#include "yol/jpatcherlib_ui.h"
 
 ToolbarCaptionComponent::ToolbarCaptionComponent(const juce::String &text, bool enabled)
     : text_(text), font_(yollookandfeel_systemfontfamily(), 14.0f, juce::Font::bold), enabled_(enabled) {
@@ -14,8 +15,9 @@ void ToolbarCaptionComponent::showBelowGlobalRect(int x, int y, int width, int h
   setBounds(x + width / 2 - textWidth / 2, y + height + 2, textWidth + 5,
             static_cast<int>(font_.getHeight() + 4));
   setVisible(true);
-  // Without a display there is no desktop to show it on; it keeps its place all the same.
-  if (!isOnDesktop() && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+  // Without a display (as the program decided it at start-up) there is no desktop to show it on; it
+  // keeps its place all the same.
+  if (!isOnDesktop() && jpatcherlib_ui_hasdisplay())
     addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks |
                  juce::ComponentPeer::windowIgnoresKeyPresses);
 }
