@@ -1,12 +1,18 @@
-// The tinge over a real patcher component (of the stand-in view): where it lies, what it paints,
-// its timeline stepped tick by tick, and handles that outlive it.
+// The marks a view lays over its patcher component (of the stand-in view here): the tinge (where it
+// lies, what it paints, its timeline stepped tick by tick, handles that outlive it) and the palette
+// target (one at a time, its pulse).
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "controller/controller_fixture.h"
 #include "patcherview_standin.h"
 #include "view/patcher_standin.h"
 #include "yol/ext_attrargs.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jpatcher_target.h"
 #include "yol/jpatcher_tinge.h"
 
 namespace {
@@ -92,6 +98,37 @@ TEST_F(Tinge, GoesWithItsViewAndScrollsItIntoViewWhenAsked) {
   EXPECT_GT(v[0] + v[2], 2000);
   EXPECT_LE(v[1], 1500);
   EXPECT_GT(v[1] + v[3], 1500);
+}
+
+// One target a view: showing it again moves it, hiding it deletes it. Its alpha pulses between 0.2
+// and 0.8 (one pulse every 12 steps) and it paints red.
+TEST_F(Tinge, OnePaletteTargetPulsesWhereItIsShown) {
+  PaletteTargetComponent::showTarget(pc(), 50, 40);
+  PaletteTargetComponent::showTarget(pc(), 100, 60);
+  PaletteTargetComponent *t = PaletteTargetComponent::getTarget(pc());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(pc().getToolsLayer()->getNumChildComponents(), 1);
+  double x, y, w, h;
+  t->getBoundsCanvasRelative(x, y, w, h);
+  EXPECT_EQ(std::vector<double>({x, y, w, h}), std::vector<double>({100, 60, 20, 20}));
+  const juce::Image image = view->render();
+  viewtest::save(image, "palette_target");
+  const juce::Colour edge = image.getPixelAt(view->at(103, 70).x, view->at(103, 70).y);
+  EXPECT_GT(edge.getRed(), edge.getGreen() + 30) << edge.toDisplayString(true);
+  std::vector<double> alphas;
+  for (int i = 0; i < 24; ++i) {
+    t->timerCallback();
+    alphas.push_back(std::round(t->getAlpha() * 10) / 10);
+  }
+  EXPECT_EQ(*std::min_element(alphas.begin(), alphas.end()), 0.2);
+  EXPECT_EQ(*std::max_element(alphas.begin(), alphas.end()), 0.8);
+  EXPECT_EQ(alphas[0], 0.3);
+  EXPECT_EQ(alphas[5], 0.8);
+  EXPECT_EQ(alphas[11], 0.2);
+  EXPECT_EQ(alphas[12], 0.3);
+  PaletteTargetComponent::hideTarget(pc());
+  EXPECT_EQ(PaletteTargetComponent::getTarget(pc()), nullptr);
+  EXPECT_EQ(pc().getToolsLayer()->getNumChildComponents(), 0);
 }
 
 }  // namespace
