@@ -31,6 +31,9 @@
 YOL_BEGIN_C
 void machoglue_disablecfmobjects(t_atom_long v) __attribute__((weak));
 void machoglue_userprefcfminstall(t_atom_long v) __attribute__((weak));
+// The views' reveal and tinge, when the program has the views.
+void object_show(t_atom_long count, t_object **objects) __attribute__((weak));
+void object_show_ifvisible(t_atom_long count, t_object **objects) __attribute__((weak));
 YOL_END_C
 
 namespace {
@@ -39,9 +42,15 @@ t_hashtab *s_openfront = nullptr;  // name -> patcher opened with "openfilefront
 t_uint8 s_cfm_dontask = 0;
 t_uint8 s_nocfmload = 0;
 
-// The box highlighting of the patcher editor: shows the patcher's window (always, or only when it
-// is already visible) and tinges the boxes. The views bring it.
-void show_boxes(t_atom_long, t_object **, bool /*reveal*/) {}
+// The box highlighting of the patcher views: shows the patcher's window (always, or only when it
+// has a view already) and tinges the boxes. Without the views nothing is shown.
+void show_boxes(t_atom_long count, t_object **boxes, bool reveal) {
+  if (reveal) {
+    if (object_show) object_show(count, boxes);
+  } else if (object_show_ifvisible) {
+    object_show_ifvisible(count, boxes);
+  }
+}
 
 void tinge_common(t_atom_long argc, t_atom *argv, bool reveal) {
   if (!s_openfront || argc < 2 || atom_gettype(argv) != A_SYM) return;
