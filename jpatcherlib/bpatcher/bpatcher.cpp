@@ -552,7 +552,9 @@ t_object *jbpatcher_contextmenu(t_jbpatcher *x, t_atom_long *count, t_symbol **i
     return fresh;
   }
   if (*count == 2) {
-    auto *view = static_cast<t_object *>(object_new(CLASS_NOBOX, sym("patcherview"), p));
+    t_atom a;
+    atom_setobj(&a, p);
+    auto *view = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, sym("patcherview"), 1, &a));
     if (view) object_method(view, sym("vis"));
     return view;
   }

@@ -194,7 +194,9 @@ static t_object *jpatcher_makeview_noviewlayer(t_jpatcher *) { return nullptr; }
 t_object *jpatcher_makeview(t_jpatcher *x) {
   if (!x || x->p_freed) return nullptr;
   if (!class_findbyname(CLASS_NOBOX, sym("patcherview"))) return jpatcher_makeview_noviewlayer(x);
-  return static_cast<t_object *>(object_new(CLASS_NOBOX, sym("patcherview"), x));
+  t_atom a;
+  atom_setobj(&a, x);
+  return static_cast<t_object *>(object_new_typed(CLASS_NOBOX, sym("patcherview"), 1, &a));
 }
 
 void jpatcher_ownervis(t_jpatcher *x, t_object *owner) {

@@ -8,6 +8,7 @@
 #include "yol/jgraphics_tester.h"
 #include "yol/jlivewind.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jpatcherview.h"
 #include "yol/jqd.h"
 #include "yol/juce_nativetext.h"
 #include "yol/jwind.h"
@@ -24,8 +25,10 @@ void graphics_step() {
   mgraphics_initclass();
 }
 
-// The views and their windows: the window object, then the overlay device window.
+// The views and their windows: the patcher view (only with a display: without one no view is
+// made), the window object, then the overlay device window.
 void views_step() {
+  if (jpatcherlib_ui_hasdisplay()) patcherview_initclass();
   jwind_initclass();
   livewind_initclass();
 }

@@ -18,6 +18,7 @@ namespace yoltest {
 namespace {
 
 t_class *s_class = nullptr;
+constexpr char kClassName[] = "standinpatcherview";
 
 struct Rect {  // the layout of a rectangle of the patcher model
   double x, y, width, height;
@@ -263,8 +264,7 @@ void add_char(t_class *c, const char *name, size_t offset, method setter = nullp
 
 void standinview_register() {
   if (s_class) return;
-  if (class_findbyname(CLASS_NOBOX, gensym("patcherview"))) return;
-  t_class *c = class_new("patcherview", yol_method(view_new), yol_method(view_free), sizeof(StandinView),
+  t_class *c = class_new(kClassName, yol_method(view_new), yol_method(view_free), sizeof(StandinView),
                          nullptr, A_CANT, 0);
   class_obexoffset_set(c, offsetof(StandinView, obex));
   add_char(c, "locked", offsetof(StandinView, locked), yol_method(locked_set));
@@ -315,9 +315,14 @@ void standinview_register() {
   s_class = c;
 }
 
+t_class *standinview_class() {
+  standinview_register();
+  return s_class;
+}
+
 StandinView *StandinView::make(t_object *patcher, int width, int height) {
   standinview_register();
-  auto *v = static_cast<StandinView *>(object_new(CLASS_NOBOX, gensym("patcherview"), patcher));
+  auto *v = static_cast<StandinView *>(object_new(CLASS_NOBOX, gensym(kClassName), patcher));
   if (v && v->component) v->component->setSize(width, height);
   return v;
 }

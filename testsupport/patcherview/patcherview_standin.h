@@ -1,7 +1,9 @@
-// A stand-in for the patcher view object (class "patcherview", "nobox") until the view exists: it
-// owns a real patcher component over its patcher, answers what the component asks of its view, hands
-// the patcher's "boxnotify", "linenotify" and "patchernotify" (and so every redraw) to the component,
-// and records the messages the component sends it. Unlike the real view, a test can unlock it.
+// A recording stand-in for the patcher view object, for the tests of the patcher component and its
+// parts: a "nobox" object of a class of its own ("standinpatcherview", beside the real
+// "patcherview") that owns a real patcher component over its patcher, answers what the component
+// asks of its view, hands the patcher's "boxnotify", "linenotify" and "patchernotify" (and so every
+// redraw) to the component, and records the messages the component sends it. Unlike the real view,
+// a test can unlock it and change its lock at any time.
 //
 //   yoltest::StandinView *v = yoltest::StandinView::make(patcher, 300, 200);  // locked, as patchers are
 //   v->setLocked(false);                         // the component is told, as a view would tell it
@@ -82,8 +84,10 @@ struct StandinView {
   std::vector<ViewMessage> of(const std::string &message) const;
 };
 
-// Registers "patcherview" in "nobox" unless a class of that name is there. make() calls it.
+// Registers the stand-in's class in "nobox" (once). make() calls it.
 void standinview_register();
+// The stand-in's class, registered when it was not (a test adds the methods it needs to it).
+t_class *standinview_class();
 
 }  // namespace yoltest
 

@@ -27,7 +27,9 @@ t_object *s_jwind = nullptr;  // an object of class "jwind", the holder of windo
 bool s_windowed = true;
 bool s_visible = true;
 
-void *view_new(t_jpatcher *p) {
+void *view_new(t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc < 1 || atom_gettype(argv) != A_OBJ) return nullptr;
+  auto *p = static_cast<t_jpatcher *>(atom_getobj(argv));
   auto *x = static_cast<View *>(object_alloc(class_findbyname(CLASS_NOBOX, gensym("patcherview"))));
   if (!x) return nullptr;
   x->patcher = p;
@@ -69,7 +71,7 @@ void register_view_classes() {
   t_class *w = class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0);
   class_register(CLASS_NOBOX, w);
   s_jwind = static_cast<t_object *>(object_alloc(w));
-  t_class *c = class_new("patcherview", yol_method(view_new), yol_method(view_free), sizeof(View), nullptr, A_CANT, 0);
+  t_class *c = class_new("patcherview", yol_method(view_new), yol_method(view_free), sizeof(View), nullptr, A_GIMME, 0);
   class_addmethod(c, yol_method(view_patchernotify), "patchernotify", A_GIMME, 0);
   class_addmethod(c, yol_method(view_begineditbox), "begineditbox", A_GIMME, 0);
   class_addmethod(c, yol_method(view_region), "seteditboxhighlightedregion", A_GIMME, 0);

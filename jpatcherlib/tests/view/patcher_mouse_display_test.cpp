@@ -86,8 +86,7 @@ TEST_F(PatcherMouse, ADoubleClickOnEmptySpaceAsksForTheObjectPalette) {
   // methods its class had).
   static bool learnt = false;
   if (!learnt) {
-    yoltest::standinview_register();
-    t_class *c = class_findbyname(CLASS_NOBOX, gensym("patcherview"));
+    t_class *c = yoltest::standinview_class();
     ASSERT_NE(c, nullptr);
     class_addmethod(c, yol_method(view_objectpalette), "objectpalette", A_GIMME, 0);
     learnt = true;
