@@ -11,7 +11,7 @@ namespace {
 // schedules it, the queue element's function and the match stepping do nothing.
 
 void find_nothing(t_patcherview *) {}
-void find_nothing_at(t_patcherview *, t_atom_long, t_atom_long) {}
+void find_nothing_at(t_patcherview *, double, double) {}
 void find_updatefind(t_patcherview *x) { patcherview_updatefind(x); }
 void find_executefind(t_patcherview *, const char *) {}
 t_atom_long find_enableselectall(t_patcherview *) { return 1; }
