@@ -267,9 +267,8 @@ void patcherview_setunlockedatcreation(t_atom_long on) { s_unlockedatcreation = 
 
 // ---- Exported calls ------------------------------------------------------------------------------------------
 
-t_object *patcherview_findpatcherview(t_atom_long x, t_atom_long y) {
-  juce::Component *c = juce::Desktop::getInstance().findComponentAt(
-      juce::Point<int>(static_cast<int>(x), static_cast<int>(y)));
+t_object *patcherview_findpatcherview(int x, int y) {
+  juce::Component *c = juce::Desktop::getInstance().findComponentAt(juce::Point<int>(x, y));
   for (; c; c = c->getParentComponent())
     if (auto *pc = dynamic_cast<PatcherComponent *>(c)) return pc->getPatcherView();
   return nullptr;

@@ -54,7 +54,7 @@ void patcherview_setpresentation(t_object *view, t_atom_long value);
 void patcherview_updatetitle(t_object *view);
 
 // The view of the patcher component under a screen point, or null.
-t_object *patcherview_findpatcherview(t_atom_long x, t_atom_long y);
+t_object *patcherview_findpatcherview(int x, int y);
 
 // The shared tooltip window, for the box components; each does nothing (or answers 0) without it.
 void patcherview_start_tooltip_tracking(void);
