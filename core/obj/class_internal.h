@@ -46,6 +46,10 @@ void *object_alloc(t_mclass *c);
 // object_alloc with a block of at least size bytes: the bytes past the class's instance size are
 // the caller's (not cleared), freed with the object.
 void *object_alloc_sized(t_mclass *c, t_ptr_size size);
+// object_alloc in memory the caller made, at least the class's instance size and freed the way
+// freeobject frees it (the outlet pool's records); null, with mem left to the caller, when mem is
+// null or the class makes no instances.
+void *object_alloc_in(t_mclass *c, void *mem);
 // Zeroes everything after the header up to the instance size.
 void object_zero(t_object *x);
 // -2 for a null object or a null method-list pointer; otherwise freeobject and 0.

@@ -12,6 +12,7 @@
 #include "obj/dictionary_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
+#include "obj/outlet_internal.h"
 #include "obj/wordcall.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_dictionary.h"
@@ -107,20 +108,25 @@ void object_zero(t_object *x) {
 
 void *object_alloc(t_mclass *c) { return object_alloc_sized(c, 0); }
 
-void *object_alloc_sized(t_mclass *c, t_ptr_size size) {
-  if (!c) return nullptr;
+namespace {
+
+// Whether instances of c can be made (reported when not).
+bool can_make(const t_mclass *c) {
+  if (!c) return false;
   if (!c->c_messlist) {
     bug("object_alloc: %s: class has no method list", c->c_sym ? c->c_sym->s_name : "");
-    return nullptr;
+    return false;
   }
-  t_ptr_size h = header_size(c);
-  if (c->c_size < 0 || static_cast<t_ptr_size>(c->c_size) < h) {
+  if (c->c_size < 0 || static_cast<t_ptr_size>(c->c_size) < header_size(c)) {
     bug("object_alloc: %s: bad instance size %d", c->c_sym ? c->c_sym->s_name : "", c->c_size);
-    return nullptr;
+    return false;
   }
-  if (size < static_cast<t_ptr_size>(c->c_size)) size = static_cast<t_ptr_size>(c->c_size);
-  t_object *x = static_cast<t_object *>(sysmem_newptr(size));
-  if (!x) return nullptr;
+  return true;
+}
+
+// Writes the header of a new instance of c into mem and sets it up.
+void *set_up(t_mclass *c, void *mem) {
+  t_object *x = static_cast<t_object *>(mem);
   obj_header(x, c->c_messlist);
   if (!(c->c_flags & CLASS_FLAG_NO_ZERO)) object_zero(x);
 
@@ -143,6 +149,20 @@ void *object_alloc_sized(t_mclass *c, t_ptr_size size) {
     }
   }
   return x;
+}
+
+}  // namespace
+
+void *object_alloc_sized(t_mclass *c, t_ptr_size size) {
+  if (!can_make(c)) return nullptr;
+  if (size < static_cast<t_ptr_size>(c->c_size)) size = static_cast<t_ptr_size>(c->c_size);
+  void *mem = sysmem_newptr(size);
+  return mem ? set_up(c, mem) : nullptr;
+}
+
+void *object_alloc_in(t_mclass *c, void *mem) {
+  if (!mem || !can_make(c)) return nullptr;
+  return set_up(c, mem);
 }
 
 void obj_header(t_object *x, t_messlist *ident) {
@@ -374,7 +394,7 @@ void freeobject(t_object *x) {
   }
 
   x->o_magic = 0;
-  sysmem_freeptr(x);
+  if (!outletpool_release(x)) sysmem_freeptr(x);
 }
 
 void obj_free(t_object *x) { freeobject(x); }

@@ -67,6 +67,7 @@ void build_classes() {
   s_sym_checkin = gensym("checkin");
   s_sym_userconnect = gensym("userconnect");
   s_sym_monitor = gensym("monitor");
+  outletpool_init();
 
   c_setup(nullptr, nullptr, 0, nullptr);
   outlet_classinit(0);
@@ -339,24 +340,45 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
 }
 
 // The outlet's two further words, which every change of its connections clears, keep a single
-// connection without a monitor for the sends of the outlet's own type: the receiver, tagged in its
-// low bits with the kind of send, and the method. The common send then reads only these words of
-// the outlet and neither the connection node nor the outlet's other fields. Both words are written
-// before the delivery they stand for, which may change the connections and so clear them again.
-// A tag is set only after the outlet was found live and of the send's own type; everything that
-// changes its type, its connections or their monitors clears the words (substmess puts back the
-// words together with the type and connections they belong to), and a freed outlet has none left.
-static_assert(alignof(t_object) >= 4, "receivers leave two low bits for the tag");
-constexpr t_ptr_uint kTagMask = 3;
+// connection without a monitor for the sends of the outlet's own type: the receiver, and the
+// method tagged in its top byte with the kind of send (no method's address reaches that byte; one
+// that did would not be kept). The common send then reads only these words and neither the
+// connection node nor the outlet's other fields, and the receiver it passes on is the word as
+// read. Both words are written before the delivery they stand for, which may change the
+// connections and so clear them again. A tag is set only after the outlet was found live and of
+// the send's own type; everything that changes its type, its connections or their monitors clears
+// the words (substmess puts back the words together with the type and connections they belong
+// to), and a freed outlet has none left.
+static_assert(sizeof(t_ptr_uint) == 8, "the tag takes the method word's top byte");
+constexpr int kTagShift = 56;
 template <Kind K>
 constexpr t_ptr_uint kTag = K == Kind::kBang  ? 1
                             : K == Kind::kInt ? 2
                                               : 3;
 
-inline void clear_cache(t_outlet *x) {
-  x->o_cache[0] = 0;
-  x->o_cache[1] = 0;
+// An outlet of the pool has a copy of the two words in the pool's dense part, found from its
+// address by a shift and an addition: the dense words of four outlets share a cache line, where
+// each outlet's own words take a line of their own. Every write of the words goes to the record and
+// to the dense copy alike.
+inline bool pooled(const t_outlet *x) {
+  return reinterpret_cast<t_ptr_uint>(x) - g_outletpool.base < kOutletPoolRecordSpan;
 }
+inline t_ptr_int *dense_words(const t_outlet *x) {
+  const t_ptr_uint at = reinterpret_cast<t_ptr_uint>(x);
+  return reinterpret_cast<t_ptr_int *>(g_outletpool.bias + (at >> kOutletPoolShift));
+}
+
+inline void set_cache(t_outlet *x, t_ptr_int receiver, t_ptr_int fn) {
+  x->o_cache[0] = receiver;
+  x->o_cache[1] = fn;
+  if (pooled(x)) {
+    t_ptr_int *w = dense_words(x);
+    w[0] = receiver;
+    w[1] = fn;
+  }
+}
+
+inline void clear_cache(t_outlet *x) { set_cache(x, 0, 0); }
 
 template <Kind K>
 inline t_symbol *kind_selector() {
@@ -398,21 +420,21 @@ inline void fill_cache(t_outlet *x, const t_dll *d) {
   void *r = d->d_x;
   method m = d->d_fn;
   through_inlet<K>(r, m);
-  if (!m) return;
-  x->o_cache[0] = static_cast<t_ptr_int>(reinterpret_cast<t_ptr_uint>(r) | kTag<K>);
-  x->o_cache[1] = reinterpret_cast<t_ptr_int>(m);
+  const t_ptr_uint fn = reinterpret_cast<t_ptr_uint>(m);
+  if (!fn || (fn >> kTagShift)) return;
+  set_cache(x, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (kTag<K> << kTagShift)));
 }
 
-// Whether a connection is kept for sends of kind K; then its receiver and method.
+// Whether the dense words w hold a connection for sends of kind K; then its receiver and method.
 template <Kind K>
-inline bool cached(const t_outlet *x) {
-  return (static_cast<t_ptr_uint>(x->o_cache[0]) & kTagMask) == kTag<K> && x->o_cache[1];
+inline bool cached(const t_ptr_int *w) {
+  return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == kTag<K>;
 }
+inline void *cached_receiver(const t_ptr_int *w) { return reinterpret_cast<void *>(w[0]); }
 template <Kind K>
-inline void *cached_receiver(const t_outlet *x) {
-  return reinterpret_cast<void *>(static_cast<t_ptr_uint>(x->o_cache[0]) - kTag<K>);
+inline method cached_method(const t_ptr_int *w) {
+  return reinterpret_cast<method>(static_cast<t_ptr_uint>(w[1]) ^ (kTag<K> << kTagShift));
 }
-inline method cached_method(const t_outlet *x) { return reinterpret_cast<method>(x->o_cache[1]); }
 
 // A typed send through a live outlet of the send's own type, nothing traced: walks the connections,
 // keeping a single one in the outlet's further words for the next send.
@@ -432,18 +454,39 @@ template <Kind K, class Fn, class... Args>
 }
 
 // The common case of a typed send, inlined into the send: a connection kept for the send's kind and
-// nothing traced. The depth costs one predictable branch: only at a checking depth where the
-// inlined stack check does not settle it does the send leave the inlined code. No value is kept
-// across the delivery, so the send's frame is a return address and an alignment word. False when
-// the send must take the other paths (which decide everything again).
+// nothing traced. While fewer than kDenseDepth sends are nested the kept words are read from the
+// outlet's record, at a fixed offset from the outlet's address; from there on (for an outlet of the
+// pool) from the dense copy, which costs a shift and an addition more but keeps a long chain of
+// sends from filling the data cache with the records' lines. The words are read into registers on
+// either branch and the delivery is one call site for both, so that the returns of a chain deeper
+// than the processor's return predictor still go where it expects them. The choice is one
+// predictable branch, and so is the depth: only at a checking depth where the inlined stack check
+// does not settle it does the send leave the inlined code. No value is kept across the delivery,
+// so the send's frame is a return address and an alignment word. False when the send must take the
+// other paths (which decide everything again).
+constexpr t_atom_long kDenseDepth = 32;
+
 template <Kind K, class Fn, class... Args>
 [[gnu::always_inline]] inline bool typed_cached(t_outlet *x, Args... args) {
-  if (!x || g_outlet_trace.tracing) [[unlikely]]
+  if (g_outlet_trace.tracing) [[unlikely]]
     return false;
-  if (!cached<K>(x) || (checking_depth(t_depth + 1) && !stack_fine_inline())) [[unlikely]]
+  const t_atom_long depth = t_depth;
+  t_ptr_int receiver, fn;
+  if (depth < kDenseDepth || !pooled(x)) [[likely]] {
+    if (!x) [[unlikely]]
+      return false;
+    receiver = x->o_cache[0];
+    fn = x->o_cache[1];
+  } else {
+    const t_ptr_int *w = dense_words(x);
+    receiver = w[0];
+    fn = w[1];
+  }
+  const t_ptr_int w[2] = {receiver, fn};
+  if (!cached<K>(w) || (checking_depth(depth + 1) && !stack_fine_inline())) [[unlikely]]
     return false;
   Nest nest;
-  selector_call<Fn>(cached_method(x), cached_receiver<K>(x), args...);
+  selector_call<Fn>(cached_method<K>(w), cached_receiver(w), args...);
   return true;
 }
 
@@ -491,8 +534,7 @@ class Substitution {
       SavedOutlet &s = saved_[i];
       s.outlet->o_dll = s.dll;
       s.outlet->o_sym = s.sym;
-      s.outlet->o_cache[0] = s.cache[0];
-      s.outlet->o_cache[1] = s.cache[1];
+      set_cache(s.outlet, s.cache[0], s.cache[1]);
     }
   }
   void replace(t_outlet *o, const t_outlet *sub) {
@@ -624,7 +666,11 @@ t_outlet *c_outlet_new(t_object *owner, t_symbol *s) {
     }
   }
   if (!s_outlet_ident) return nullptr;
-  t_outlet *x = static_cast<t_outlet *>(c_newobject(s_outlet_ident));
+  // In the pool when it has room, else on the heap.
+  void *mem = outletpool_new();
+  t_outlet *x = static_cast<t_outlet *>(object_alloc_in(s_outlet_class, mem));
+  if (!x && mem) outletpool_release(mem);
+  if (!x) x = static_cast<t_outlet *>(c_newobject(s_outlet_ident));
   if (!x) return nullptr;
   x->o_dll = nullptr;
   x->o_owner = owner;

@@ -22,7 +22,8 @@ struct outlet {
   struct outlet *o_next;    // the owner's next outlet (to the right)
   t_ptr_int o_flags;
   t_ptr_int o_cache[2];     // cleared whenever a connection is made or removed or its monitor changes;
-                            // kept by substmess; the sends keep a single connection here (outlet.cpp)
+                            // kept by substmess; the sends keep a single connection here (outlet.cpp),
+                            // an outlet of the pool in its dense words too (deep sends read those)
 };
 
 // A connection node: an object of the kernel class "dll" (full header), registered in no namespace.
@@ -51,6 +52,41 @@ t_mclass *outlet_getclass(void);
 t_mclass *dll_getclass(void);
 // 1 when x is a live outlet.
 t_atom_long outlet_isoutlet(const void *x);
+
+// ---- The outlet pool -----------------------------------------------------------------------------------
+//
+// Outlets are made in a stretch of address space of their own (outlet_pool.cpp): records
+// kOutletPoolRecord bytes apart from g_outletpool.base, and in front of them a dense part with
+// kOutletPoolWords bytes for each record, which holds a copy of the outlet's kept connection
+// (o_cache) for deep chains of sends. The dense words of the record at x lie at
+// g_outletpool.bias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had are heap
+// blocks.
+
+enum : t_ptr_size {
+  kOutletPoolRecord = 128,
+  kOutletPoolWords = 2 * sizeof(t_ptr_int),
+  kOutletPoolSlots = t_ptr_size{1} << 20,
+  kOutletPoolRecordSpan = kOutletPoolSlots * kOutletPoolRecord,
+  kOutletPoolWordSpan = kOutletPoolSlots * kOutletPoolWords,
+  kOutletPoolShift = 3  // log2 of kOutletPoolRecord / kOutletPoolWords
+};
+static_assert(kOutletPoolRecord >> kOutletPoolShift == kOutletPoolWords, "the dense words' shift");
+// Set once, before any outlet is made. Until then no address lies within kOutletPoolRecordSpan
+// bytes from base.
+typedef struct _outletpool_map {
+  t_ptr_uint base;  // the first record
+  t_ptr_uint bias;  // the first record's dense words less (base >> kOutletPoolShift)
+} t_outletpool_map;
+extern t_outletpool_map g_outletpool;
+
+// Reserves the stretch (once; outlet_init calls it).
+void outletpool_init(void);
+// A zeroed record of sizeof(t_outlet) bytes with its dense words zeroed; null when there is none.
+void *outletpool_new(void);
+// Gives a record back: 1 when x is one of the pool's, else 0 (nothing done).
+t_atom_long outletpool_release(void *x);
+// Bytes of the records in use with their dense words.
+t_ptr_size outletpool_inuse(void);
 
 // ---- Making outlets and connection nodes -------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -150,6 +151,14 @@ void *rec_loop_float(Rec *x, double f) {
   outlet_float(x->out, f + 1);
   return nullptr;
 }
+// Sends to itself until the nesting depth reaches g_nest_depth, then runs g_nest_body there.
+t_atom_long g_nest_depth = 0;
+std::function<void()> g_nest_body;
+void *rec_nest(Rec *x, t_atom_long n) {
+  if (outlet_depth() < g_nest_depth) outlet_int(x->out, n);
+  else g_nest_body();
+  return nullptr;
+}
 // Sends what it gets on through its first outlet (for grab sends).
 void *rec_forward(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   note(x, "forward " + std::string(s->s_name) + atoms_text(argc, argv));
@@ -176,6 +185,7 @@ enum : unsigned {
   kLoopBang = 1u << 14,   // bang is rec_loop_bang
   kLoopFloat = 1u << 15,  // float is rec_loop_float
   kRewire = 1u << 16,     // int is rec_rewire
+  kNest = 1u << 17,       // int is rec_nest
 };
 
 t_class *rec_class(unsigned methods) {
@@ -204,6 +214,7 @@ t_class *rec_class(unsigned methods) {
   if (methods & kLoopBang) class_addmethod(c, yol_method(rec_loop_bang), "bang", 0);
   if (methods & kLoopFloat) class_addmethod(c, yol_method(rec_loop_float), "float", A_FLOAT, 0);
   if (methods & kRewire) class_addmethod(c, yol_method(rec_rewire), "int", A_LONG, 0);
+  if (methods & kNest) class_addmethod(c, yol_method(rec_nest), "int", A_LONG, 0);
   class_register(CLASS_NOBOX, c);
   classes[methods] = c;
   return c;
@@ -270,6 +281,21 @@ class OutletTest : public ::testing::Test {
     return l;
   }
   static t_object *ob(Rec *x) { return &x->ob; }
+  void follow_every_change();
+  // Runs body with that many sends nested around it (from 1; 0: as it is).
+  void at_depth(t_atom_long depth, const std::function<void()> &body) {
+    if (depth <= 0) {
+      body();
+      return;
+    }
+    Rec *nest = make("nest", kNest);
+    nest->out = static_cast<t_outlet *>(intout(nest));
+    ASSERT_EQ(outlet_add(nest->out, ob(nest)), 0);
+    g_nest_depth = depth;
+    g_nest_body = body;
+    outlet_int(nest->out, 0);
+    g_nest_body = nullptr;
+  }
 
   std::vector<Rec *> objects_;
 };
@@ -644,9 +670,8 @@ TEST_F(OutletTest, GrabSendLendsTheSubstituteConnectionsForTheCall) {
   EXPECT_EQ(gout->o_cache[0], 11);
 }
 
-TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
-  // A typed outlet with one connection keeps it for the next sends of its own type: each step below
-  // follows a send that used what was kept, and must see the change it makes.
+// The steps of ASingleConnectionKeptForTheNextSendFollowsEveryChange, with the sends each makes.
+void OutletTest::follow_every_change() {
   Rec *src = make("src", 0);
   Rec *a = make("A", kBang | kInt | kFloat);
   Rec *b = make("B", kInt);
@@ -725,6 +750,44 @@ TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
   outlet_substmess(send, sub, ps_int, 1, av);
   outlet_int(grabbed->out, 24);
   EXPECT_EQ(log(), (Log{"B:int 20", "B:int 21", "G:int 22", "R:int 23", "G:int 22", "R:int 23", "B:int 24"}));
+}
+
+TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
+  // A typed outlet with one connection keeps it for the next sends of its own type: each step below
+  // follows a send that used what was kept, and must see the change it makes. Deep in a chain of
+  // sends the kept connection is read from the outlet pool's copy, which must follow as well.
+  for (t_atom_long depth : {0, 40}) {
+    SCOPED_TRACE("at depth " + std::to_string(depth));
+    at_depth(depth, [&] { follow_every_change(); });
+  }
+}
+
+TEST_F(OutletTest, AnOutletMadeInAFreedOutletsPlaceKeepsNothingOfIt) {
+  // Outlets live in the kernel's outlet pool: a freed outlet's place is given to the next one made,
+  // which must start with nothing kept, at every depth, and the pool counts only the outlets alive.
+  at_depth(40, [&] {
+    Rec *a = make("A", kInt);
+    Rec *b = make("B", kInt);
+    Rec *src = make("src", 0);
+    const t_ptr_size before = outletpool_inuse();
+    auto *gone = static_cast<t_outlet *>(intout(src));
+    EXPECT_EQ(outletpool_inuse(), before + kOutletPoolRecord + kOutletPoolWords);
+    ASSERT_EQ(outlet_add(gone, ob(a)), 0);
+    outlet_int(gone, 1);
+    outlet_int(gone, 2);  // through what the outlet kept
+    object_free(gone);  // with its cord
+    EXPECT_EQ(outletpool_inuse(), before);
+
+    auto *made = static_cast<t_outlet *>(intout(src));
+    EXPECT_EQ(made, gone);
+    EXPECT_EQ(made->o_dll, nullptr);
+    EXPECT_EQ(made->o_cache[0] | made->o_cache[1], 0);
+    outlet_int(made, 3);  // no connection: nothing
+    ASSERT_EQ(outlet_add(made, ob(b)), 0);
+    outlet_int(made, 4);
+    outlet_int(made, 5);
+    EXPECT_EQ(log(), (Log{"A:int 1", "A:int 2", "B:int 4", "B:int 5"}));
+  });
 }
 
 TEST_F(OutletTest, StdfloatTruncatesTowardZero) {

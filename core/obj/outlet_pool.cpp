@@ -1,0 +1,133 @@
+// The outlet pool: the memory of every outlet, in one stretch of address space reserved at start-up
+// and made usable step by step as outlets are made.
+//
+// A record takes kOutletPoolRecord bytes in the records' part of the stretch; in front of that part
+// lies the dense part, kOutletPoolWords bytes a record at the same index, which holds the words the
+// common send reads (outlet.cpp). The dense words of four outlets share one cache line, where each
+// outlet's own record fills more than one: a chain of sends through many outlets keeps fewer lines
+// in the data cache.
+//
+// Free records are kept on a list through the second dense word of each (their first word, the
+// kept receiver, is 0, so no send takes them for a kept connection). A freed record keeps its
+// cleared magic word until it is made again, so a send through it is still told a bad outlet. In
+// sanitizer builds a free record and its dense words are poisoned, as a freed heap block is, and the
+// usable part of the stretch is a root region of the leak checker (the records refer to connection
+// nodes and owners).
+#include <sys/mman.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "obj/asan_internal.h"
+#include "obj/outlet_internal.h"
+
+#ifdef YOL_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#define YOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define YOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define YOL_POISON(p, n) ((void)(p), (void)(n))
+#define YOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+YOL_BEGIN_C
+// Until the stretch is reserved, a base that no record address reaches: every pointer's offset
+// from it is kOutletPoolRecordSpan or more.
+t_outletpool_map g_outletpool = {~t_ptr_uint{0} - kOutletPoolRecordSpan + 1, 0};
+YOL_END_C
+
+namespace {
+
+constexpr t_ptr_size kStep = 512;  // records made usable at a time (64 kB of records, 8 kB of words)
+static_assert(kStep * kOutletPoolWords % 4096 == 0 && kStep * kOutletPoolRecord % 4096 == 0,
+              "steps of whole pages");
+
+std::mutex s_lock;
+char *s_stretch = nullptr;       // the reservation: dense words, then records
+t_ptr_size s_usable = 0;         // records made usable
+t_ptr_size s_carved = 0;         // records handed out at least once
+t_ptr_size s_live = 0;           // records in use
+t_ptr_uint s_free = 0;           // index + 1 of the first free record; 0: none
+
+inline char *records() { return s_stretch + kOutletPoolWordSpan; }
+inline t_ptr_int *words_at(t_ptr_size i) {
+  return reinterpret_cast<t_ptr_int *>(s_stretch + i * kOutletPoolWords);
+}
+
+// Makes the next step usable (lock held); false when the stretch is used up or the system refuses.
+bool grow_locked() {
+  if (s_usable + kStep > kOutletPoolSlots) return false;
+  char *w = s_stretch + s_usable * kOutletPoolWords;
+  char *r = records() + s_usable * kOutletPoolRecord;
+  if (mprotect(w, kStep * kOutletPoolWords, PROT_READ | PROT_WRITE) != 0) return false;
+  if (mprotect(r, kStep * kOutletPoolRecord, PROT_READ | PROT_WRITE) != 0) return false;
+#ifdef YOL_ASAN
+  __lsan_register_root_region(r, kStep * kOutletPoolRecord);
+#endif
+  YOL_POISON(w, kStep * kOutletPoolWords);
+  YOL_POISON(r, kStep * kOutletPoolRecord);
+  s_usable += kStep;
+  return true;
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+void outletpool_init(void) {
+  std::lock_guard<std::mutex> lock(s_lock);
+  if (s_stretch) return;
+  void *p = mmap(nullptr, kOutletPoolWordSpan + kOutletPoolRecordSpan, PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return;  // outlets are then made on the kernel heap
+  s_stretch = static_cast<char *>(p);
+  const t_ptr_uint base = reinterpret_cast<t_ptr_uint>(records());
+  g_outletpool.bias = reinterpret_cast<t_ptr_uint>(s_stretch) - (base >> kOutletPoolShift);
+  __atomic_store_n(&g_outletpool.base, base, __ATOMIC_RELEASE);
+}
+
+void *outletpool_new(void) {
+  std::lock_guard<std::mutex> lock(s_lock);
+  if (!s_stretch) return nullptr;
+  t_ptr_size i;
+  if (s_free) {
+    i = s_free - 1;
+    t_ptr_int *w = words_at(i);
+    YOL_UNPOISON(w, kOutletPoolWords);
+    s_free = static_cast<t_ptr_uint>(w[1]);
+  } else {
+    if (s_carved == s_usable && !grow_locked()) return nullptr;
+    i = s_carved++;
+  }
+  t_ptr_int *w = words_at(i);
+  YOL_UNPOISON(w, kOutletPoolWords);
+  w[0] = w[1] = 0;
+  char *r = records() + i * kOutletPoolRecord;
+  YOL_UNPOISON(r, sizeof(t_outlet));
+  std::memset(r, 0, sizeof(t_outlet));
+  ++s_live;
+  return r;
+}
+
+t_atom_long outletpool_release(void *x) {
+  const t_ptr_uint off = reinterpret_cast<t_ptr_uint>(x) - g_outletpool.base;
+  if (off >= kOutletPoolRecordSpan) return 0;
+  const t_ptr_size i = off / kOutletPoolRecord;
+  std::lock_guard<std::mutex> lock(s_lock);
+  t_ptr_int *w = words_at(i);
+  w[0] = 0;
+  w[1] = static_cast<t_ptr_int>(s_free);
+  s_free = i + 1;
+  --s_live;
+  YOL_POISON(w, kOutletPoolWords);
+  YOL_POISON(x, kOutletPoolRecord);
+  return 1;
+}
+
+t_ptr_size outletpool_inuse(void) {
+  std::lock_guard<std::mutex> lock(s_lock);
+  return s_live * (kOutletPoolRecord + kOutletPoolWords);
+}
+
+YOL_END_C
