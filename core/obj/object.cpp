@@ -125,7 +125,7 @@ bool can_make(const t_mclass *c) {
 }
 
 // Writes the header of a new instance of c into mem and sets it up.
-void *set_up(t_mclass *c, void *mem) {
+[[gnu::always_inline]] inline void *set_up(t_mclass *c, void *mem) {
   t_object *x = static_cast<t_object *>(mem);
   obj_header(x, c->c_messlist);
   if (!(c->c_flags & CLASS_FLAG_NO_ZERO)) object_zero(x);

@@ -22,13 +22,7 @@
 #include "obj/outlet_internal.h"
 
 #ifdef YOL_ASAN
-#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
-#define YOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define YOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define YOL_POISON(p, n) ((void)(p), (void)(n))
-#define YOL_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
 YOL_BEGIN_C

@@ -33,15 +33,6 @@
 #include "obj/asan_internal.h"
 #include "yol/ext_post.h"
 
-#ifdef YOL_ASAN
-#include <sanitizer/asan_interface.h>
-#define YOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define YOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define YOL_POISON(p, n) ((void)(p), (void)(n))
-#define YOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 YOL_BEGIN_C
 short g_util_heap_init = 0;
 t_systhread_mutex g_memheap_critical = nullptr;
