@@ -237,7 +237,10 @@ void PatcherToolbarItemFactory::buttonClicked(juce::Button *button) {
   t_jtoolbaritem *item = getItem(component->getItemId());
   if (!item) return;
   jui_callback([&] {
-    auto *window = static_cast<t_object *>(object_method(view_, gensym("getwind")));
+    // The window written through the pointer, or answered.
+    t_object *window = nullptr;
+    void *answer = object_method(view_, gensym("getwind"), &window);
+    if (!window) window = static_cast<t_object *>(answer);
     const juce::Point<int> corner =
         component->localPointToGlobal(juce::Point<int>(0, component->getHeight()));
     auto *patcherButton = dynamic_cast<PatcherToolbarButton *>(component);

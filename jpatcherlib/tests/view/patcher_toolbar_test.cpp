@@ -257,9 +257,15 @@ TEST_F(Toolbar, ClicksRunTheCommandOrPopUpTheMenuBelowTheButton) {
     return 0;
   });
   PatcherToolbarButton *run = button(*s, 2), *menu = button(*s, 6);
-  s->getFactory()->buttonClicked(run);
-  ASSERT_EQ(v.h.heard.size(), 1u);
-  EXPECT_EQ(v.h.heard[0], "tbt_run " + std::to_string(jcommand_lookup(gensym("tbt_run"))->id));
+  // The command goes to the window's associated object (the view), whether the view stores its
+  // window through the pointer or answers it.
+  for (bool answered : {true, false}) {
+    v.h.windowAnswered = answered;
+    v.h.heard.clear();
+    s->getFactory()->buttonClicked(run);
+    ASSERT_EQ(v.h.heard.size(), 1u) << answered;
+    EXPECT_EQ(v.h.heard[0], "tbt_run " + std::to_string(jcommand_lookup(gensym("tbt_run"))->id));
+  }
   EXPECT_EQ(popups, 0);
 
   s->getFactory()->buttonClicked(menu);

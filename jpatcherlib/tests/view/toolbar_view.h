@@ -1,6 +1,7 @@
 // A view as the toolbar sees one (class "toolbartestview"): the attribute "toolbarid", "getwind"
-// answering its window, "updatecommand" answering the enable of each command from a table, and
-// every other message recorded; and a window of the same class whose "getassoc" is the view.
+// storing its window through a pointer (or answering it), "updatecommand" answering the enable of each
+// command from a table, and every other message recorded; and a window of the same class whose "getassoc" is
+// the view.
 //
 //   ToolbarViews v("tbt_six");                  // a view naming that toolbar, and its window
 //   PatcherToolbarComponent strip(v.view());
@@ -29,6 +30,7 @@ struct Heard {
       answers;                     // "updatecommand" by message; absent: no answer (-1)
   std::vector<std::string> heard;  // "message arg ..." of every other message
   std::function<void()> then;      // run after each message is recorded
+  bool windowAnswered = false;     // "getwind" answers the window instead of storing it
 };
 
 struct t_tbview {
@@ -40,7 +42,12 @@ struct t_tbview {
   Heard *h;
 };
 
-inline void *tbview_getwind(t_tbview *x) { return x->window; }
+// Stores the window through the pointer, as the view does; answers it too when asked to.
+inline void *tbview_getwind(t_tbview *x, t_object **window) {
+  if (x->h->windowAnswered) return x->window;
+  if (window) *window = x->window;
+  return nullptr;
+}
 inline void *tbview_getassoc(t_tbview *x) { return x->assoc; }
 inline void *tbview_updatecommand(t_tbview *x, t_symbol *message, t_atom_long *state) {
   if (state) *state = 0;

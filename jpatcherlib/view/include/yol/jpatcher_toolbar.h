@@ -11,8 +11,8 @@
 //   toolbar->setStyle(juce::Toolbar::iconsOnly);
 //   toolbar->setActive(true);                           // the window became active
 //
-// The view is reached only by its attribute "toolbarid", its "getwind" answer (the window a click
-// acts for) and the commands' enablers. Main thread only.
+// The view is reached only by its attribute "toolbarid", "getwind" (the window a click acts for,
+// stored through a pointer or answered) and the commands' enablers. Main thread only.
 #ifndef YOL_JPATCHER_TOOLBAR_H
 #define YOL_JPATCHER_TOOLBAR_H
 
