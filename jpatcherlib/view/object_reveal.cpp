@@ -34,11 +34,7 @@ t_object *opened_by_assoc(t_object *patcher) {
                                                    : nullptr;
 }
 
-t_object *holder_of(t_object *view) {
-  t_object *holder = nullptr;
-  object_method(view, gensym("getholder"), &holder);
-  return holder;
-}
+t_object *holder_of(t_object *view) { return static_cast<t_object *>(object_method(view, gensym("getholder"))); }
 
 // A view of a patcher inside a "bpatcher" box that shows it outside the box.
 t_object *view_outside_box(t_jpatcher *x) {
