@@ -78,6 +78,11 @@ TEST_F(ViewCommandsDisplay, ALockedViewCopiesThroughTheFocusedBox) {
     bool enabled;
   } cases[] = {{"copy", true}, {"cut", true}, {"clr", true}, {"paste", true}, {"copycompressed", false}, {"dup", false}};
   for (const Case &k : cases) EXPECT_EQ(updatecommand(v, k.name) != 0, k.enabled) << k.name;
+  // The window's native handle is the peer's X window.
+  void *native = reinterpret_cast<void *>(1);
+  object_method(v, gensym("nativewindow"), &native);
+  ASSERT_NE(pc.getPeer(), nullptr);
+  EXPECT_EQ(native, pc.getPeer()->getNativeHandle());
   EXPECT_EQ(command(v, "copy"), 1);
   ASSERT_EQ(cmdtest::heard().size(), 1u);
   EXPECT_EQ(cmdtest::heard()[0].selector, "bcopy");
