@@ -4,6 +4,7 @@
 
 #include "app_internal.h"
 #include "clipboard_ui.h"
+#include "display_ui.h"
 #include "keyboard_ui.h"
 #include "oldwindow_ui.h"
 #include "pointer_ui.h"
@@ -62,6 +63,7 @@ juce::JUCEApplicationBase *create_application() { return new YolApplication(); }
 
 int main(int argc, char *argv[]) {
   jpatcherlib_ui_decidedisplay();  // before anything touches the toolkit's desktop
+  yolui::prepare_display();        // before the toolkit opens it
   juce::JUCEApplicationBase::createInstance = &create_application;
   return juce::JUCEApplicationBase::main(argc, const_cast<const char **>(argv));
 }
