@@ -12,6 +12,8 @@
 #include "yol/jbox.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_lifecycle.h"
+#include "yol/jpatcher_frame.h"
+#include "yol/jtooltip.h"
 #include "yol/jwind.h"
 
 namespace {
@@ -21,6 +23,35 @@ using yoltest::F;
 using yoltest::L;
 using yoltest::O;
 using yoltest::S;
+
+// ---- An owner: a title, a name and a "dirty" of its own, and a "getrect" hook ----
+
+struct t_pvowner {
+  t_object ob;
+  void *obex;
+  t_symbol *title;
+  t_symbol *name;
+  char dirty;
+  t_atom_long rects;  // "getrect" calls answered
+};
+t_atom_long pvowner_getrect(t_pvowner *x, t_object *, t_rect *r) {
+  ++x->rects;
+  *r = t_rect{5, 6, 7, 8};
+  return 1;
+}
+t_object *pvowner_new() {
+  static t_class *c = [] {
+    t_class *k = class_new("pvowner", nullptr, nullptr, sizeof(t_pvowner), nullptr, 0);
+    class_obexoffset_set(k, offsetof(t_pvowner, obex));
+    class_addattr(k, attr_offset_new("title", gensym("symbol"), 0, nullptr, nullptr, offsetof(t_pvowner, title)));
+    class_addattr(k, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr, offsetof(t_pvowner, name)));
+    class_addattr(k, attr_offset_new("dirty", gensym("char"), 0, nullptr, nullptr, offsetof(t_pvowner, dirty)));
+    class_addmethod(k, yol_method(pvowner_getrect), "getrect", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return static_cast<t_object *>(object_alloc(c));
+}
 
 // The debug value of that name; -1 when there is none.
 t_atom_long debug_value(const char *name) {
@@ -412,6 +443,149 @@ TEST_F(PatcherView, TheDrawingContextIsKeptOnlyWhileAPaintSetsIt) {
   EXPECT_EQ(patcherview_set_jgraphics(v, nullptr), 0);
   EXPECT_EQ(patcherview_get_jgraphics(v), nullptr);
   EXPECT_FALSE(object_attr_usercanset(v, gensym("jgraphics")));
+}
+
+// An owner answers first: its title, name and "dirty" are the view's, and its "getrect" hook gives
+// the rectangle; without them the patcher's are taken.
+TEST_F(PatcherView, TheOwnerAnswersBeforeThePatcher) {
+  object_attr_setsym(patcher, gensym("title"), gensym("Patch"));
+  t_object *v = recordedView(patcher);
+  t_object *owner = pvowner_new();
+  auto *o = reinterpret_cast<t_pvowner *>(owner);
+  o->title = gensym("Inspector");
+  o->name = gensym("inspected");
+  o->dirty = 1;
+  EXPECT_EQ(object_attr_getchar(v, gensym("dirty")), 0);
+  EXPECT_EQ(title(v), gensym("Patch"));
+  object_attr_setobj(v, gensym("owner"), owner);
+  EXPECT_EQ(title(v), gensym("Inspector"));
+  EXPECT_EQ(object_attr_getsym(v, gensym("name")), gensym("inspected"));
+  EXPECT_EQ(object_attr_getchar(v, gensym("dirty")), 1);
+  EXPECT_EQ(object_attr_getchar(v, gensym("titleoverride")), 1);
+  EXPECT_EQ(rect(v, "rect"), (std::vector<double>{5, 6, 7, 8}));
+  EXPECT_EQ(o->rects, 1);
+  object_attr_setobj(v, gensym("owner"), nullptr);
+  object_free(owner);
+}
+
+// Setting the visible canvas rectangle zooms so that it fills the view, the scroll bars taken off
+// where it does not cover the span, but never below 100% when it would fit at 100% without them;
+// the view then shows the rectangle's top-left corner.
+TEST_F(PatcherView, TheVisibleCanvasRectangleZoomsToFillTheView) {
+  box(10, 10);
+  box(700, 500);  // the span is larger than any rectangle asked for
+  t_object *v = recordedView(patcher);
+  PatcherComponent *c = as_view(v)->component;
+  c->setSize(300, 200);
+  c->doUpdateBounds();
+  juce::Viewport &vp = c->getViewport();
+  const double W = vp.getWidth(), H = vp.getHeight(), t = vp.getScrollBarThickness();
+  const std::vector<double> span = rect(v, "viewspan");
+  ASSERT_GT(span[2], W);
+  struct Case {
+    const char *what;
+    t_rect r;
+    double zoom;
+  } cases[] = {
+      {"the whole span", {span[0], span[1], span[2], span[3]}, std::min(W / span[2], H / span[3])},
+      {"half the view", {50, 40, W / 2, H / 2}, std::min((W - t) / (W / 2), (H - t) / (H / 2))},
+      {"fits only without bars", {0, 0, W - t / 2, H - t / 2}, 1.0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    object_attr_setfloat(v, gensym("zoomfactor"), 1.0);
+    t_atom r[] = {F(k.r.x), F(k.r.y), F(k.r.width), F(k.r.height)};
+    EXPECT_EQ(object_attr_setvalueof(v, gensym("visiblecanvasrect"), 4, r), 0);
+    EXPECT_NEAR(object_attr_getfloat(v, gensym("zoomfactor")), k.zoom, 1e-6);  // kept as a float
+    const std::vector<double> shown = rect(v, "visiblecanvasrect");
+    if (k.r.x > span[0]) {
+      EXPECT_NEAR(shown[0], k.r.x, 1.0);
+      EXPECT_NEAR(shown[1], k.r.y, 1.0);
+    }
+  }
+  t_atom three[] = {F(0), F(0), F(10)};
+  EXPECT_NE(object_attr_setvalueof(v, gensym("visiblecanvasrect"), 3, three), 0);
+}
+
+// What the view hands on: "moveifoffdisplay", "imbed" and "unimbed" to the holder, the patcher's
+// "toolbarvisible" to its own attribute; "subpatcher" 0 is the patcher; "hidewindow" keeps the
+// rectangle as the patcher's default one.
+TEST_F(PatcherView, TheViewHandsOnToItsHolderAndPatcher) {
+  t_object *v = recordedView(patcher);
+  t_pvholder *h = holder_of(v);
+  object_method(v, gensym("moveifoffdisplay"));
+  for (const char *s : {"imbed", "unimbed"}) {
+    t_atom av[] = {yoltest::S(s), O(patcher)};
+    typedmess(v, gensym("patchernotify"), 2, av);
+  }
+  EXPECT_EQ(*h->log, (std::vector<HolderCall>{{"moveifoffdisplay", {}}, {"imbed", {}}, {"unimbed", {}}}));
+  EXPECT_EQ(object_method(v, gensym("subpatcher"), nullptr, nullptr), patcher);
+  EXPECT_EQ(object_method(v, gensym("subpatcher"), reinterpret_cast<void *>(t_ptr_int{1}), nullptr), nullptr);
+
+  object_attr_setchar(patcher, gensym("toolbarvisible"), 0);
+  t_atom tb[] = {yoltest::S("toolbarvisible"), O(patcher)};
+  typedmess(v, gensym("patchernotify"), 2, tb);
+  EXPECT_EQ(as_view(v)->toolbarvisible, 0);
+
+  h->answersrect = 1;
+  h->rect = t_rect{11, 22, 333, 244};
+  object_method(v, gensym("hidewindow"));  // hidden: nothing
+  t_rect def{};
+  object_attr_get_rect(patcher, gensym("defrect"), &def);
+  EXPECT_NE(def.width, 333);
+  object_method(v, gensym("vis"));
+  object_method(v, gensym("hidewindow"));
+  object_attr_get_rect(patcher, gensym("defrect"), &def);
+  EXPECT_EQ((std::vector<double>{def.x, def.y, def.width, def.height}), (std::vector<double>{11, 22, 333, 244}));
+  EXPECT_EQ(as_view(v)->visible, 0);
+}
+
+// The tooltip calls drive the shared tooltip window.
+TEST_F(PatcherView, TheTooltipCallsDriveTheSharedWindow) {
+  EXPECT_EQ(patcherview_get_tooltip_tracking(), 0);
+  patcherview_start_tooltip_tracking();
+  EXPECT_EQ(patcherview_get_tooltip_tracking(), 1);
+  patcherview_set_tooltip_tracking(0);
+  EXPECT_EQ(patcherview_get_tooltip_tracking(), 0);
+  patcherview_set_tooltip_tracking(1);
+  patcherview_stop_tooltip_tracking();
+  EXPECT_EQ(patcherview_get_tooltip_tracking(), 0);
+  EXPECT_FALSE(TrackingTooltipWindow::getShared().isTracking());
+}
+
+// A window view has a frame (a view held otherwise has none); the find bar's simple messages reach
+// the frame's bar: its text (a new copy out), flags, labels and enablement, and "finddoneclicked"
+// closes it. Without a frame they do nothing.
+TEST_F(PatcherView, TheFindBarsMessagesGoThroughTheFrame) {
+  t_object *v = makeView(patcher);
+  ASSERT_NE(as_view(v)->frame, nullptr);
+  EXPECT_EQ(as_view(recordedView(patcher))->frame, nullptr);
+  FindComponent *bar = as_view(v)->frame->getFindComponent();
+  object_method(v, gensym("setfindtext"), const_cast<char *>("fo\xc3\xb6"));
+  EXPECT_EQ(bar->getFindText(), juce::String::fromUTF8("fo\xc3\xb6"));
+  char *text = nullptr;
+  object_method(v, gensym("getfindtext"), &text);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "fo\xc3\xb6");
+  sysmem_freeptr(text);
+  object_method(v, gensym("setfindflags"), reinterpret_cast<void *>(t_ptr_int{0x20003}));
+  t_uint32 flags = 0;
+  object_method(v, gensym("getfindflags"), &flags);
+  EXPECT_EQ(flags, 0x20003u);
+  object_method(v, gensym("setfindresult1text"), const_cast<char *>("3 matches"));
+  object_method(v, gensym("setfindresult2text"), const_cast<char *>("(2 in a subpatcher)"));
+  EXPECT_EQ(bar->getResults1().getText(), "3 matches");
+  EXPECT_EQ(bar->getResults2().getText(), "(2 in a subpatcher)");
+  object_method(v, gensym("setfindenablement"), nullptr);
+  EXPECT_FALSE(bar->getNextButton().isEnabled());
+  object_method(v, gensym("setfindenablement"), reinterpret_cast<void *>(t_ptr_int{3}));
+  EXPECT_TRUE(bar->getNextButton().isEnabled());
+  as_view(v)->frame->setFindVisible(true, true);
+  as_view(v)->findvisible = 1;
+  object_method(v, gensym("finddoneclicked"));
+  EXPECT_FALSE(as_view(v)->frame->isFindVisible());
+  EXPECT_EQ(as_view(v)->findvisible, 0);
+  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(v, gensym("find_enableselectall"))), 1);
 }
 
 }  // namespace
