@@ -1,5 +1,6 @@
-// The patcher view in its window on the display the test command starts: the window's rectangle
-// with the toolbar, and the view found under a screen point. Plain Xvfb has no window manager.
+// The patcher view in its window on the display the test command starts: activation of the window
+// reaching the "active" objects, the window's rectangle with the toolbar, and the view found under a
+// screen point. Plain Xvfb has no window manager.
 // Without a display every test skips.
 #include <memory>
 #include <vector>
@@ -72,6 +73,26 @@ class PatcherViewDisplay : public apitest::ApiFixture {
     return v;
   }
 };
+
+// The window that becomes active tells its view, which tells the "active" objects later; another
+// window taking over makes it inactive again.
+TEST_F(PatcherViewDisplay, TheActiveWindowTellsTheActiveObjects) {
+  activeObject(10);
+  t_object *v = windowView(patcher);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(object_classname(as_view(v)->holder), gensym("jwind"));
+  object_method(v, gensym("vis"));
+  settle_until([] { return !heard().empty(); });
+  EXPECT_EQ(heard(), std::vector<t_atom_long>{1});
+  EXPECT_EQ(as_view(v)->active, 1);
+
+  t_object *other = newPatcher();
+  t_object *w = windowView(other);
+  object_method(w, gensym("vis"));
+  settle_until([&] { return heard().size() > 1; });
+  EXPECT_EQ(heard(), (std::vector<t_atom_long>{1, 0}));
+  object_free(other);
+}
 
 // The view under a screen point: the patcher component's, through any of its children; none where
 // no patcher component is.

@@ -588,4 +588,28 @@ TEST_F(PatcherView, TheFindBarsMessagesGoThroughTheFrame) {
   EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(v, gensym("find_enableselectall"))), 1);
 }
 
+// "okclose" answers 3 (close without asking) while another window shows the patcher; "forbidclose"
+// asks the patcher only for its last view; "refcountoverride" is whether the patcher may be changed
+// in place.
+TEST_F(PatcherView, TheWindowsCloseQuestionsCountThePatchersWindows) {
+  auto okclose = [](t_object *v) {
+    short answer = -1;
+    object_method(v, gensym("okclose"), const_cast<char *>("Save?"), &answer);
+    return answer;
+  };
+  auto ask = [](t_object *v, const char *m) {
+    return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(v, gensym(m))));
+  };
+  t_object *v = makeView(patcher);
+  recordedView(patcher);  // not a window
+  EXPECT_EQ(okclose(v), 0);
+  EXPECT_EQ(ask(v, "forbidclose"), 0);
+  t_object *w = makeView(patcher);
+  EXPECT_EQ(okclose(v), 3);
+  EXPECT_EQ(okclose(w), 3);
+  EXPECT_EQ(ask(v, "refcountoverride"), 0);
+  jp()->p_modsallowed = 1;
+  EXPECT_EQ(ask(v, "refcountoverride"), 1);
+}
+
 }  // namespace
