@@ -103,6 +103,7 @@ void *patcherview_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 }
 
 void patcherview_free(t_patcherview *x) {
+  patcherview_forgetclosing(x);
   patcherview_invis(&x->ob);
   qelem_free(x->findqelem);
   x->findqelem = nullptr;

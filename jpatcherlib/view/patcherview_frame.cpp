@@ -66,7 +66,12 @@ void find_done(t_patcherview *x) {
 
 }  // namespace
 
-PatcherFrameComponent *patcherview_makeframe(t_patcherview *x) { return new PatcherFrameComponent(&x->ob); }
+// The view is the find bar's master: the bar's messages reach it.
+PatcherFrameComponent *patcherview_makeframe(t_patcherview *x) {
+  auto *frame = new PatcherFrameComponent(&x->ob);
+  if (FindComponent *bar = frame->getFindComponent()) bar->setFindMaster(&x->ob);
+  return frame;
+}
 
 void patcherview_deleteframe(t_patcherview *x) {
   delete x->frame;

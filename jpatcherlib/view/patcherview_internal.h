@@ -71,6 +71,14 @@ t_class *patcherview_class();
 // The view as its record; null for null or an object of another class.
 t_patcherview *patcherview_cast(t_object *view);
 
+// A view being closed: freeing the view clears the record, so that "close" knows the view went while
+// it was hidden (hiding may free the patcher, and the patcher its views).
+struct PvClosing {
+  t_patcherview *view;
+  PvClosing *outer;
+};
+void patcherview_forgetclosing(t_patcherview *x);
+
 // The class's attributes and methods, in their order (patcherview_initclass).
 void patcherview_addattributes(t_class *c);
 void patcherview_addmethods(t_class *c);

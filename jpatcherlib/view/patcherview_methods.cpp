@@ -22,6 +22,8 @@
 
 namespace {
 
+PvClosing *s_closing = nullptr;
+
 t_object *obj(t_patcherview *x) { return &x->ob; }
 t_jpatcher *jp(t_patcherview *x) { return reinterpret_cast<t_jpatcher *>(x->patcher); }
 
@@ -72,8 +74,9 @@ void patcherview_moveifoffdisplay(t_patcherview *x) {
   if (x->holder) object_method(x->holder, pvnames().moveifoffdisplay);
 }
 
-void *patcherview_subpatcher(t_patcherview *x, t_atom_long index, void *) {
-  return index == 0 ? x->patcher : nullptr;
+// Asked through object_subpatcher, which passes the index by address.
+void *patcherview_subpatcher(t_patcherview *x, t_atom_long *index, void *) {
+  return index && *index == 0 ? x->patcher : nullptr;
 }
 
 void patcherview_recreate(t_patcherview *x, t_symbol *message) {
@@ -104,11 +107,12 @@ void patcherview_canvastoscreen(t_patcherview *x, double cx, double cy, t_atom_l
 
 // ---- Activation ----
 
-// Deferred: the "active" objects of the view's own patcher hear the state, unless the view closed.
-void patcherview_broadcastactive(t_patcherview *x, t_symbol *, t_atom_long, t_atom *) {
-  if (x->closing || !x->patcher) return;
+// Deferred: the "active" objects of the view's own patcher hear the state it was given (one long
+// atom), unless the view closed meanwhile.
+void patcherview_broadcastactive(t_patcherview *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (x->closing || !x->patcher || argc < 1 || !argv) return;
   const PvNames &n = pvnames();
-  const t_atom_long active = x->active ? 1 : 0;
+  const t_atom_long active = atom_getlong(argv);
   for (t_object *box : boxes_of(x->patcher)) {
     t_object *o = jbox_get_object(box);
     if (o && object_classname(o) == n.active) object_method_long(o, n.intsym, active, nullptr);
@@ -123,7 +127,9 @@ void patcherview_activate(t_patcherview *x, t_atom_long active) {
     x->skipactivate = 0;
     return;
   }
-  defer_low(x, yol_method(patcherview_broadcastactive), nullptr, 0, nullptr);
+  t_atom state;
+  atom_setlong(&state, x->active);
+  defer_low(x, yol_method(patcherview_broadcastactive), nullptr, 1, &state);
 }
 
 // ---- Notifications ----
@@ -205,6 +211,11 @@ void add(t_class *c, method m, const char *name, short type = A_CANT) { class_ad
 
 }  // namespace
 
+void patcherview_forgetclosing(t_patcherview *x) {
+  for (PvClosing *c = s_closing; c; c = c->outer)
+    if (c->view == x) c->view = nullptr;
+}
+
 void patcherview_addmethods(t_class *c) {
   add(c, yol_method(patcherview_notify), "notify");
   add(c, yol_method(patcherview_refcountoverride), "refcountoverride");
@@ -283,11 +294,17 @@ void patcherview_close(t_object *view) {
   t_patcherview *x = patcherview_cast(view);
   if (!x) return;
   x->closing = 1;
-  patcherview_invis(view);
+  // Decided before hiding: what hiding tells the patcher and the owner may change the patcher. A
+  // patcher that its box or an associated object still holds stays, and only the view goes.
   t_object *patcher = x->patcher;
-  // A patcher that its box or an associated object still holds stays: only the view goes.
-  if (patcher && object_attr_getlong(patcher, pvnames().numviews) == 1 && !jpatcher_get_box(patcher) &&
-      !jp(x)->p_assoc) {
+  const bool freepatcher = patcher && object_attr_getlong(patcher, pvnames().numviews) == 1 &&
+                           !jpatcher_get_box(patcher) && !jp(x)->p_assoc;
+  PvClosing closing{x, s_closing};
+  s_closing = &closing;
+  patcherview_invis(view);
+  s_closing = closing.outer;
+  if (!closing.view) return;  // gone with its patcher while it was hidden
+  if (freepatcher && x->patcher == patcher) {
     x->patcher = nullptr;
     object_free(patcher);  // its views with it, this one included
     return;

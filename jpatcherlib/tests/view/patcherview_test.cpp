@@ -6,6 +6,7 @@
 
 #include "view/patcherview_fixture.h"
 #include "yol/ext_dispatch.h"
+#include "yol/ext_patchercalls.h"
 #include "yol/ext_preferences.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yoldebug.h"
@@ -358,18 +359,24 @@ TEST_F(PatcherView, ActivationReachesTheActiveObjectsOfThePatcherLater) {
   object_method(v, gensym("activate"), nullptr);
   drain_queue();
   EXPECT_EQ(heard(), (std::vector<t_atom_long>{1, 0}));
+  // Two changes in one turn: each broadcast sends the state it was given.
+  object_method(v, gensym("activate"), reinterpret_cast<void *>(t_ptr_int{1}));
+  object_method(v, gensym("activate"), nullptr);
+  drain_queue();
+  EXPECT_EQ(heard(), (std::vector<t_atom_long>{1, 0, 1, 0}));
+  apitest::received().clear();
 
   as_view(v)->skipactivate = 1;
   object_method(v, gensym("activate"), reinterpret_cast<void *>(t_ptr_int{1}));
   drain_queue();
-  EXPECT_EQ(heard().size(), 2u);
+  EXPECT_TRUE(heard().empty());
   EXPECT_EQ(as_view(v)->skipactivate, 0);
   EXPECT_EQ(as_view(v)->active, 1);
 
   object_method(v, gensym("activate"), reinterpret_cast<void *>(t_ptr_int{1}));
   as_view(v)->closing = 1;
   drain_queue();
-  EXPECT_EQ(heard().size(), 2u);
+  EXPECT_TRUE(heard().empty());
 }
 
 // Showing and hiding: the holder hears "vis" with the front flag and "invis"; hiding tells the patcher
@@ -519,8 +526,10 @@ TEST_F(PatcherView, TheViewHandsOnToItsHolderAndPatcher) {
     typedmess(v, gensym("patchernotify"), 2, av);
   }
   EXPECT_EQ(*h->log, (std::vector<HolderCall>{{"moveifoffdisplay", {}}, {"imbed", {}}, {"unimbed", {}}}));
-  EXPECT_EQ(object_method(v, gensym("subpatcher"), nullptr, nullptr), patcher);
-  EXPECT_EQ(object_method(v, gensym("subpatcher"), reinterpret_cast<void *>(t_ptr_int{1}), nullptr), nullptr);
+  t_atom_long index = 0;  // asked as the patcher walks ask, the index by address
+  EXPECT_EQ(object_subpatcher(v, &index, nullptr), patcher);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(object_subpatcher(v, &index, nullptr), nullptr);
 
   object_attr_setchar(patcher, gensym("toolbarvisible"), 0);
   t_atom tb[] = {yoltest::S("toolbarvisible"), O(patcher)};
@@ -561,6 +570,7 @@ TEST_F(PatcherView, TheFindBarsMessagesGoThroughTheFrame) {
   ASSERT_NE(as_view(v)->frame, nullptr);
   EXPECT_EQ(as_view(recordedView(patcher))->frame, nullptr);
   FindComponent *bar = as_view(v)->frame->getFindComponent();
+  EXPECT_EQ(bar->getFindMaster(), v);
   object_method(v, gensym("setfindtext"), const_cast<char *>("fo\xc3\xb6"));
   EXPECT_EQ(bar->getFindText(), juce::String::fromUTF8("fo\xc3\xb6"));
   char *text = nullptr;
