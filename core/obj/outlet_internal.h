@@ -59,8 +59,9 @@ t_atom_long outlet_isoutlet(const void *x);
 // kOutletPoolRecord bytes apart from g_outletpool.base, and in front of them a dense part with
 // kOutletPoolWords bytes for each record, which holds a copy of the outlet's kept connection
 // (o_cache) for deep chains of sends. The dense words of the record at x lie at
-// g_outletpool.bias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had are heap
-// blocks.
+// g_outletpool.bias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had, once it
+// is full, or while the pool is off (the default in sanitizer builds, whose leak checker would
+// otherwise take every live record as a root) are heap blocks.
 
 enum : t_ptr_size {
   kOutletPoolRecord = 128,
@@ -81,12 +82,16 @@ extern t_outletpool_map g_outletpool;
 
 // Reserves the stretch (once; outlet_init calls it).
 void outletpool_init(void);
-// A zeroed record of sizeof(t_outlet) bytes with its dense words zeroed; null when there is none.
+// A zeroed record of sizeof(t_outlet) bytes with its dense words zeroed; null when there is none or
+// the pool is off.
 void *outletpool_new(void);
 // Gives a record back: 1 when x is one of the pool's, else 0 (nothing done).
 t_atom_long outletpool_release(void *x);
 // Bytes of the records in use with their dense words.
 t_ptr_size outletpool_inuse(void);
+// Switches making outlets in the pool on or off (for tests); records made meanwhile stay the pool's
+// and go back to it when freed. Returns whether it was on.
+t_atom_long outletpool_setenabled(t_atom_long on);
 
 // ---- Making outlets and connection nodes -------------------------------------------------------------
 

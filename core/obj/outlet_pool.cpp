@@ -7,16 +7,27 @@
 // outlet's own record fills more than one: a chain of sends through many outlets keeps fewer lines
 // in the data cache.
 //
-// Free records are kept on a list through the second dense word of each (their first word, the
-// kept receiver, is 0, so no send takes them for a kept connection). A freed record keeps its
-// cleared magic word until it is made again, so a send through it is still told a bad outlet. In
-// sanitizer builds a free record and its dense words are poisoned, as a freed heap block is, and the
-// usable part of the stretch is a root region of the leak checker (the records refer to connection
-// nodes and owners).
+// The indices of free records are kept on a stack of their own, outside the stretch, so that nothing
+// written into a freed record or its dense words (a late write of what a send keeps) can change which
+// record is handed out next; an index taken from it is checked against the records carved. A freed
+// record's dense words are zeroed (no send takes it for a kept connection) and it keeps its cleared
+// magic word until it is made again, so a send through it is still told a bad outlet. The stretch is
+// never given back to the system; once it is used up (or the system refuses a step) outlets are
+// made on the kernel heap.
+//
+// Sanitizer builds leave the pool off unless a test switches it on (outletpool_setenabled): records
+// refer to their owners and connection nodes, and the leak checker, which does not look into the
+// stretch, would have to take it as a root region and so count everything a live record refers to
+// as reachable, leaked boxes included. Heap outlets leave the leak checker its full view. While the
+// pool is on there, a free record and its dense words are poisoned, as a freed heap block is, and the
+// usable part of the stretch is a root region.
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "obj/asan_internal.h"
 #include "obj/outlet_internal.h"
@@ -36,13 +47,21 @@ namespace {
 constexpr t_ptr_size kStep = 512;  // records made usable at a time (64 kB of records, 8 kB of words)
 static_assert(kStep * kOutletPoolWords % 4096 == 0 && kStep * kOutletPoolRecord % 4096 == 0,
               "steps of whole pages");
+static_assert(sizeof(t_outlet) <= kOutletPoolRecord, "an outlet fits in a record");
+static_assert(kOutletPoolSlots <= UINT32_MAX, "a record's index fits the free stack");
 
 std::mutex s_lock;
 char *s_stretch = nullptr;       // the reservation: dense words, then records
 t_ptr_size s_usable = 0;         // records made usable
 t_ptr_size s_carved = 0;         // records handed out at least once
 t_ptr_size s_live = 0;           // records in use
-t_ptr_uint s_free = 0;           // index + 1 of the first free record; 0: none
+std::vector<std::uint32_t> s_free;  // indices of free records, the last freed on top; room for every
+                                    // usable record is reserved, so a release never allocates
+#ifdef YOL_ASAN
+bool s_enabled = false;
+#else
+bool s_enabled = true;
+#endif
 
 inline char *records() { return s_stretch + kOutletPoolWordSpan; }
 inline t_ptr_int *words_at(t_ptr_size i) {
@@ -52,6 +71,11 @@ inline t_ptr_int *words_at(t_ptr_size i) {
 // Makes the next step usable (lock held); false when the stretch is used up or the system refuses.
 bool grow_locked() {
   if (s_usable + kStep > kOutletPoolSlots) return false;
+  try {
+    s_free.reserve(s_usable + kStep);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
   char *w = s_stretch + s_usable * kOutletPoolWords;
   char *r = records() + s_usable * kOutletPoolRecord;
   if (mprotect(w, kStep * kOutletPoolWords, PROT_READ | PROT_WRITE) != 0) return false;
@@ -83,13 +107,13 @@ void outletpool_init(void) {
 
 void *outletpool_new(void) {
   std::lock_guard<std::mutex> lock(s_lock);
-  if (!s_stretch) return nullptr;
+  if (!s_stretch || !s_enabled) return nullptr;
+  // Free records first; an index the stack should never hold is dropped.
+  while (!s_free.empty() && s_free.back() >= s_carved) s_free.pop_back();
   t_ptr_size i;
-  if (s_free) {
-    i = s_free - 1;
-    t_ptr_int *w = words_at(i);
-    YOL_UNPOISON(w, kOutletPoolWords);
-    s_free = static_cast<t_ptr_uint>(w[1]);
+  if (!s_free.empty()) {
+    i = s_free.back();
+    s_free.pop_back();
   } else {
     if (s_carved == s_usable && !grow_locked()) return nullptr;
     i = s_carved++;
@@ -109,14 +133,22 @@ t_atom_long outletpool_release(void *x) {
   if (off >= kOutletPoolRecordSpan) return 0;
   const t_ptr_size i = off / kOutletPoolRecord;
   std::lock_guard<std::mutex> lock(s_lock);
+  // Within the stretch but not a record handed out: kept out of the free stack.
+  if (off % kOutletPoolRecord || i >= s_carved) return 1;
   t_ptr_int *w = words_at(i);
-  w[0] = 0;
-  w[1] = static_cast<t_ptr_int>(s_free);
-  s_free = i + 1;
+  w[0] = w[1] = 0;
+  s_free.push_back(static_cast<std::uint32_t>(i));
   --s_live;
   YOL_POISON(w, kOutletPoolWords);
   YOL_POISON(x, kOutletPoolRecord);
   return 1;
+}
+
+t_atom_long outletpool_setenabled(t_atom_long on) {
+  std::lock_guard<std::mutex> lock(s_lock);
+  const bool was = s_enabled;
+  s_enabled = on != 0;
+  return was ? 1 : 0;
 }
 
 t_ptr_size outletpool_inuse(void) {

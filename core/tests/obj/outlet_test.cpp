@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "obj/asan_internal.h"
 #include "obj/class_internal.h"
 #include "obj/console.h"
 #include "obj/inlet_internal.h"
@@ -752,19 +753,53 @@ void OutletTest::follow_every_change() {
   EXPECT_EQ(log(), (Log{"B:int 20", "B:int 21", "G:int 22", "R:int 23", "G:int 22", "R:int 23", "B:int 24"}));
 }
 
+// Outlets made while one lives are made in the outlet pool (on) or on the heap (off).
+class PoolSwitch {
+ public:
+  explicit PoolSwitch(bool on) : was_(outletpool_setenabled(on ? 1 : 0)) {}
+  ~PoolSwitch() { outletpool_setenabled(was_); }
+  PoolSwitch(const PoolSwitch &) = delete;
+  PoolSwitch &operator=(const PoolSwitch &) = delete;
+
+ private:
+  t_atom_long was_;
+};
+
 TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
   // A typed outlet with one connection keeps it for the next sends of its own type: each step below
   // follows a send that used what was kept, and must see the change it makes. Deep in a chain of
-  // sends the kept connection is read from the outlet pool's copy, which must follow as well.
-  for (t_atom_long depth : {0, 40}) {
-    SCOPED_TRACE("at depth " + std::to_string(depth));
-    at_depth(depth, [&] { follow_every_change(); });
+  // sends the kept connection is read from the outlet pool's copy, which must follow as well; a heap
+  // outlet keeps only its own words at every depth.
+  for (bool pool : {false, true}) {
+    PoolSwitch on(pool);
+    for (t_atom_long depth : {0, 40}) {
+      SCOPED_TRACE(std::string(pool ? "pool" : "heap") + " outlets at depth " + std::to_string(depth));
+      at_depth(depth, [&] { follow_every_change(); });
+    }
   }
+}
+
+TEST_F(OutletTest, SanitizerBuildsMakeOutletsOnTheHeap) {
+  // The leak checker does not look into the pool; it would have to take the pool's records as roots
+  // and so everything they refer to as reachable.
+  const t_atom_long was = outletpool_setenabled(0);
+  outletpool_setenabled(was);
+#ifdef YOL_ASAN
+  EXPECT_EQ(was, 0);
+#else
+  EXPECT_EQ(was, 1);
+#endif
+  PoolSwitch off(false);
+  Rec *src = make("src", 0);
+  const t_ptr_size before = outletpool_inuse();
+  ASSERT_NE(intout(src), nullptr);
+  EXPECT_EQ(outletpool_inuse(), before);
 }
 
 TEST_F(OutletTest, AnOutletMadeInAFreedOutletsPlaceKeepsNothingOfIt) {
   // Outlets live in the kernel's outlet pool: a freed outlet's place is given to the next one made,
   // which must start with nothing kept, at every depth, and the pool counts only the outlets alive.
+  PoolSwitch on(true);
   at_depth(40, [&] {
     Rec *a = make("A", kInt);
     Rec *b = make("B", kInt);
@@ -788,6 +823,29 @@ TEST_F(OutletTest, AnOutletMadeInAFreedOutletsPlaceKeepsNothingOfIt) {
     outlet_int(made, 5);
     EXPECT_EQ(log(), (Log{"A:int 1", "A:int 2", "B:int 4", "B:int 5"}));
   });
+}
+
+TEST_F(OutletTest, AStrayWriteIntoAFreedOutletLeavesThePoolsNextRecordsAlone) {
+  // What a send keeps, written late into a freed outlet's dense words, must not decide which records
+  // the pool hands out next.
+  PoolSwitch on(true);
+  Rec *src = make("src", 0);
+  auto *gone = static_cast<t_outlet *>(intout(src));
+  object_free(gone);
+  auto *w = reinterpret_cast<t_ptr_int *>(g_outletpool.bias + (reinterpret_cast<t_ptr_uint>(gone) >> kOutletPoolShift));
+  YOL_UNPOISON(w, kOutletPoolWords);
+  w[0] = reinterpret_cast<t_ptr_int>(src);
+  w[1] = t_ptr_int{0x0300'7f12'3456'7890};  // a tagged method
+  YOL_POISON(w, kOutletPoolWords);
+
+  auto *first = static_cast<t_outlet *>(intout(src));
+  auto *second = static_cast<t_outlet *>(intout(src));
+  EXPECT_EQ(first, gone);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_LT(reinterpret_cast<t_ptr_uint>(second) - g_outletpool.base, kOutletPoolRecordSpan);
+  EXPECT_EQ((reinterpret_cast<t_ptr_uint>(second) - g_outletpool.base) % kOutletPoolRecord, 0u);
+  EXPECT_EQ(outlet_count(ob(src)), 2);
 }
 
 TEST_F(OutletTest, StdfloatTruncatesTowardZero) {
