@@ -519,23 +519,29 @@ void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 // What substmess changes on an outlet, to be put back.
 struct SavedOutlet {
-  t_outlet *outlet;
+  t_outlet *outlet;  // null once the outlet went during the grab
   t_dll *dll;
   t_symbol *sym;
   t_ptr_int cache[2];
 };
 
-// Restores the replaced outlets when the grabbed send ends, also when it is abandoned.
+bool in_chain(const t_dll *chain, const t_dll *d) {
+  for (; chain; chain = chain->d_next)
+    if (chain == d) return true;
+  return false;
+}
+
+// Restores the replaced outlets when the grabbed send ends, also when it is abandoned. The grabs in
+// progress on a thread are chained, innermost first, so that an outlet freed during one (its owner
+// freeing itself in the grabbed call, or the substitute's owner going) leaves nothing behind that
+// the restore would write into or put back.
 class Substitution {
  public:
-  Substitution() = default;
+  Substitution() : outer_(t_innermost) { t_innermost = this; }
   ~Substitution() {
-    for (t_ptr_size i = 0; i < n_; ++i) {
-      SavedOutlet &s = saved_[i];
-      s.outlet->o_dll = s.dll;
-      s.outlet->o_sym = s.sym;
-      set_cache(s.outlet, s.cache[0], s.cache[1]);
-    }
+    t_innermost = outer_;
+    for (t_ptr_size i = 0; i < n_; ++i)
+      if (saved_[i].outlet) put_back(saved_[i]);
   }
   void replace(t_outlet *o, const t_outlet *sub) {
     SavedOutlet &s = saved_[n_++];
@@ -545,13 +551,46 @@ class Substitution {
     clear_cache(o);
   }
   bool full() const { return n_ >= OUTLET_SUBST_MAX; }
+  // Before x is freed: x gets its own type and connections back (the innermost grab's saved state
+  // first, the outermost, which is x's own, last) and no grab touches it again; an outlet lent x's
+  // connections, or about to get them back, gets none instead.
+  static void outlet_going(t_outlet *x) {
+    if (!t_innermost) [[likely]]
+      return;
+    for (Substitution *t = t_innermost; t; t = t->outer_)
+      for (t_ptr_size i = 0; i < t->n_; ++i)
+        if (t->saved_[i].outlet == x) {
+          put_back(t->saved_[i]);
+          t->saved_[i].outlet = nullptr;
+        }
+    if (!x->o_dll) return;
+    for (Substitution *t = t_innermost; t; t = t->outer_)
+      for (t_ptr_size i = 0; i < t->n_; ++i) {
+        SavedOutlet &s = t->saved_[i];
+        if (!s.outlet) continue;
+        if (in_chain(x->o_dll, s.outlet->o_dll)) {
+          s.outlet->o_dll = nullptr;
+          clear_cache(s.outlet);
+        }
+        if (in_chain(x->o_dll, s.dll)) s = SavedOutlet{s.outlet, nullptr, s.sym, {0, 0}};
+      }
+  }
   Substitution(const Substitution &) = delete;
   Substitution &operator=(const Substitution &) = delete;
 
  private:
+  static void put_back(const SavedOutlet &s) {
+    s.outlet->o_dll = s.dll;
+    s.outlet->o_sym = s.sym;
+    set_cache(s.outlet, s.cache[0], s.cache[1]);
+  }
+
+  static thread_local Substitution *t_innermost;
+  Substitution *outer_;
   SavedOutlet saved_[OUTLET_SUBST_MAX];
   t_ptr_size n_ = 0;
 };
+thread_local Substitution *Substitution::t_innermost = nullptr;
 
 // A grab delivery to one connection's receiver.
 void grab_one(t_outlet *x, void *r, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv) {
@@ -711,6 +750,7 @@ void *outlet_append(t_object *owner, t_symbol *, t_symbol *type) {
 }
 
 void outlet_free(t_outlet *x) {
+  Substitution::outlet_going(x);
   while (x->o_dll) {
     t_dll *first = x->o_dll;
     outlet_rm(x, static_cast<t_object *>(first->d_x));

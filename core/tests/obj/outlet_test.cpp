@@ -160,11 +160,21 @@ void *rec_nest(Rec *x, t_atom_long n) {
   else g_nest_body();
   return nullptr;
 }
-// Sends what it gets on through its first outlet (for grab sends).
+// Sends what it gets on through its first outlet (for grab sends), then frees g_free_in_forward
+// (once) when it is set, perhaps itself, after removing the cord from g_cord_into_freed into it (as
+// its patcher would).
+Rec *g_free_in_forward = nullptr;
+t_outlet *g_cord_into_freed = nullptr;
 void *rec_forward(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   note(x, "forward " + std::string(s->s_name) + atoms_text(argc, argv));
   if (x->throw_at) throw std::runtime_error("from a grabbed method");
   outlet_anything(x->out, s, argc, argv);
+  if (Rec *gone = g_free_in_forward) {
+    g_free_in_forward = nullptr;
+    if (g_cord_into_freed) outlet_rm(g_cord_into_freed, &gone->ob);
+    g_cord_into_freed = nullptr;
+    object_free(gone);
+  }
   return nullptr;
 }
 
@@ -669,6 +679,41 @@ TEST_F(OutletTest, GrabSendLendsTheSubstituteConnectionsForTheCall) {
   EXPECT_EQ(outlet_depth(), 0);
   EXPECT_EQ(gout->o_dll->d_x, ob(usual));
   EXPECT_EQ(gout->o_cache[0], 11);
+}
+
+TEST_F(OutletTest, AnObjectFreedDuringAGrabSendLeavesTheOtherOutletsSound) {
+  // The grabbed object frees itself in the grabbed call, or frees the owner of the substitute
+  // outlet: the outlets that stay keep their own connections, and nothing is written into a freed
+  // outlet when the grab ends.
+  for (bool itself : {true, false}) {
+    SCOPED_TRACE(itself ? "the grabbed object goes" : "the substitute's owner goes");
+    Rec *src = make("src", 0);
+    Rec *grabbed = make("G", kForward);
+    Rec *usual = make("U", kAnything);
+    Rec *lender = make("L", 0);
+    Rec *grabber = make("B", kAnything);
+    grabbed->out = static_cast<t_outlet *>(outlet_new(grabbed, nullptr));
+    ASSERT_EQ(outlet_add(grabbed->out, ob(usual)), 0);
+    t_outlet *sub = static_cast<t_outlet *>(outlet_new(lender, nullptr));
+    t_outlet *send = static_cast<t_outlet *>(outlet_new(src, nullptr));
+    ASSERT_EQ(outlet_add(sub, ob(grabber)), 0);
+    ASSERT_EQ(outlet_add(send, ob(grabbed)), 0);
+
+    Rec *gone = itself ? grabbed : lender;
+    g_free_in_forward = gone;
+    g_cord_into_freed = itself ? send : nullptr;
+    t_atom av[] = {L(2)};
+    outlet_substmess(send, sub, gensym("forward"), 1, av);
+    std::erase(objects_, gone);
+    EXPECT_EQ(log(), (Log{"G:forward forward 2", "B:anything forward 2"}));
+    if (itself) {
+      outlet_anything(sub, gensym("after"), 0, nullptr);
+      EXPECT_EQ(log(), (Log{"B:anything after"}));
+    } else {
+      outlet_anything(grabbed->out, gensym("after"), 0, nullptr);
+      EXPECT_EQ(log(), (Log{"U:anything after"}));
+    }
+  }
 }
 
 // The steps of ASingleConnectionKeptForTheNextSendFollowsEveryChange, with the sends each makes.
