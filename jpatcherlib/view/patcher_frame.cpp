@@ -18,10 +18,19 @@ namespace {
 t_jpatcher *as_patcher(t_object *p) { return reinterpret_cast<t_jpatcher *>(p); }
 
 // Whether one of the patcher's pending obtrusive errors has the text.
-bool has_error(t_object *patcher, const std::string &text) {
+bool has_error(t_jpatcher *patcher, const std::string &text) {
   const char *m = nullptr;
-  for (t_atom_long i = 0; jpatcher_get_obtrusiveerror(as_patcher(patcher), i, nullptr, &m) == 0; ++i)
+  for (t_atom_long i = 0; jpatcher_get_obtrusiveerror(patcher, i, nullptr, &m) == 0; ++i)
     if (m && text == m) return true;
+  return false;
+}
+
+// Whether a patcher other than `here` holds the error: `from` or one of its ancestors (an error goes
+// to the patcher whose window shows `from`).
+bool held_elsewhere(t_object *from, t_object *here, const std::string &text) {
+  int depth = 0;
+  for (t_jpatcher *q = as_patcher(from); q && depth < 4096; q = jpatcher_getparentpatcher(q), ++depth)
+    if (q != as_patcher(here) && has_error(q, text)) return true;
   return false;
 }
 
@@ -189,9 +198,9 @@ void PatcherFrameComponent::messageBarClicked(MessageBarComponent *) {
   const std::string text = message ? message : "";
   object_show(1, &object);
   jpatcher_error_obtrusive(as_patcher(home), object, text.c_str());
-  // Only an error that reached the other patcher's list leaves this one: without a window of its
-  // own the other patcher hands it back here, and it must not be lost.
-  if (has_error(home, text)) jpatcher_clear_obtrusiveerror(as_patcher(p), 0);
+  // Only an error that reached another patcher's list (the object's own or the one whose window
+  // shows it) leaves this one: without a window to take it, it comes back here and must not be lost.
+  if (held_elsewhere(home, p, text)) jpatcher_clear_obtrusiveerror(as_patcher(p), 0);
 }
 
 void PatcherFrameComponent::messageBarClearButtonClicked(MessageBarComponent *) {

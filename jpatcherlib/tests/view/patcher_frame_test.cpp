@@ -390,6 +390,38 @@ TEST_F(Frame, AnErrorThatCannotMoveToAWindowOfItsPatcherStaysHere) {
   EXPECT_EQ(f.getMessageBar()->getMessage(), "bad interval");
 }
 
+TEST_F(Frame, AnErrorMovedToTheWindowOfAnAncestorOfItsPatcherLeavesThisOne) {
+  // The object sits in a subpatcher of a subpatcher; the inner one's view is in no window, so the
+  // error goes to the window that shows the outer one, once that is open.
+  PatcherFrameComponent &f = make();
+  t_object *outer = subpatcher("outer");
+  t_object *box = newobject_sprintf(outer, "@yolclass newobj @text \"p inner\" @patching_rect 20 20 40 22");
+  t_object *inner_patcher = box ? jbox_get_object(box) : nullptr;
+  ASSERT_NE(inner_patcher, nullptr);
+  for (t_object *p : {outer, inner_patcher})
+    while (t_object *v = jpatcher_getfirstview(reinterpret_cast<t_jpatcher *>(p))) object_free(v);
+  auto view_of = [&](t_object *p, t_object *in) {
+    auto *v = static_cast<FrameView *>(object_new(CLASS_NOBOX, gensym("frametestview"), p, nullptr));
+    v->holder = in;
+    v->visible = 0;
+    others.push_back(v);
+    return v;
+  };
+  FrameView *window = view_of(outer, &holder->ob);
+  FrameView *unwindowed = view_of(inner_patcher, nullptr);
+  t_object *trigger = jbox_get_object(object_box(inner_patcher, "t b", 30, 30));
+  raise(inner_patcher, trigger, "bad interval");
+  ASSERT_EQ(errors(patcher), 1);
+
+  window->visible = 1;
+  click_text();
+  EXPECT_EQ(unwindowed->shown, 1);
+  EXPECT_EQ(errors(inner_patcher), 0);
+  EXPECT_EQ(errors(outer), 1);
+  EXPECT_EQ(errors(patcher), 0);
+  EXPECT_EQ(f.getMessageBar()->getMessage(), "");
+}
+
 TEST_F(Frame, TheViewMayDeleteItsPatcherComponentBeforeTheFrame) {
   PatcherFrameComponent &f = make();
   object_free(inner);
