@@ -40,11 +40,14 @@ bool MessageBarComponent::inClearButton(juce::Point<int> p) const {
   return p.y >= 0 && p.y < h && p.x >= w - h && p.x < w;
 }
 
-// From the last added to the first; a listener may remove itself (or others) meanwhile.
+// From the last added to the first, each only while it is still registered: a listener may remove
+// itself or others meanwhile (one added meanwhile is told next time), or delete the bar.
 template <class F>
 void MessageBarComponent::tellListeners(F f) {
-  for (int i = listeners_.size(); --i >= 0;)
-    if (i < listeners_.size()) f(listeners_.getUnchecked(i));
+  const juce::Array<MessageBarComponentListener *> told = listeners_;
+  const juce::Component::SafePointer<MessageBarComponent> alive(this);
+  for (int i = told.size(); --i >= 0 && alive;)
+    if (listeners_.contains(told.getUnchecked(i))) f(told.getUnchecked(i));
 }
 
 void MessageBarComponent::mouseDown(const juce::MouseEvent &e) {
@@ -67,12 +70,12 @@ void MessageBarComponent::mouseDrag(const juce::MouseEvent &e) {
 void MessageBarComponent::mouseUp(const juce::MouseEvent &) {
   if (!pressed_) return;
   pressed_ = false;
+  repaint();
   if (highlighted_) {
     highlighted_ = false;
     jui_callback(
         [&] { tellListeners([this](MessageBarComponentListener *l) { l->messageBarClearButtonClicked(this); }); });
   }
-  repaint();
 }
 
 int MessageBarComponent::getMessageX() const {

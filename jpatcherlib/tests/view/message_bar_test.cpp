@@ -125,6 +125,36 @@ TEST_F(MessageBar, TheHighlightFollowsThePointerDuringAPressAndAListenerMayLeave
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(MessageBar, AListenerRemovingAnotherWhileToldLeavesEveryOtherToldOnce) {
+  // The third (told first) removes one listener: the rest hear the press once each.
+  struct Remover : Listener {
+    using Listener::Listener;
+    MessageBarComponent *bar = nullptr;
+    MessageBarComponentListener *gone = nullptr;
+    void messageBarClicked(MessageBarComponent *b) override {
+      Listener::messageBarClicked(b);
+      bar->removeListener(gone);
+    }
+  } third{"third", log};
+  third.bar = &bar;
+  struct Case {
+    MessageBarComponentListener *gone;
+    std::vector<std::string> told;
+  } cases[] = {
+      {&first, {"third clicked", "second clicked"}},
+      {&second, {"third clicked", "first clicked"}},
+      {&third, {"third clicked", "second clicked", "first clicked"}},
+  };
+  for (const Case &c : cases) {
+    for (auto *l : {&first, &second, static_cast<Listener *>(&third)}) bar.removeListener(l);
+    for (auto *l : {&first, &second, static_cast<Listener *>(&third)}) bar.addListener(l);
+    third.gone = c.gone;
+    log.clear();
+    press(30, 10);
+    EXPECT_EQ(log, c.told);
+  }
+}
+
 TEST_F(MessageBar, AMessageWithoutATitleStartsAt16AndATitleIsUnderlinedBeforeAColon) {
   bar.setMessage("", "oops");
   juce::Image img = findframetest::render(bar);
