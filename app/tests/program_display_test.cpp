@@ -3,6 +3,7 @@
 // two reads in a row agree (with no window manager or compositor the server holds exactly what the
 // toolkit painted) and compared with a reference image. The child is ended by its pid whatever
 // happens, and dies with this program. Without a display the tests skip.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -70,7 +71,12 @@ class Child {
       // Killed with the test program, should that end first (a crash, a sanitizer's abort).
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (getppid() != parent) _exit(127);
-      if (FILE *f = std::freopen(log_.c_str(), "w", stdout)) dup2(fileno(f), 2);
+      // Only calls that are safe between fork and exec: no allocation, no stdio.
+      const int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (log >= 0) {
+        dup2(log, 1);
+        dup2(log, 2);
+      }
       if (chdir(cwd.c_str()) == 0) execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
     }

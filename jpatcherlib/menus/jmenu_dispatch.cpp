@@ -80,7 +80,9 @@ t_atom_long jmenu_popup(t_jmenu *menu, t_object *window, t_atom_long x, t_atom_l
   }
   const t_uint32 id =
       sysmenu_cmdid_popup(menu->native, static_cast<t_int16>(y), static_cast<t_int16>(x), preselect);
-  const t_atom_long result = id ? jmenu_process(id, window) : 0;
+  // A window freed while its menu was open cleared the target: its choice goes nowhere.
+  const bool gone = window && s_targetwind != window;
+  const t_atom_long result = id && !gone ? jmenu_process(id, window) : 0;
   s_targetwind = nullptr;
   s_popuptarget = nullptr;
   return result;

@@ -223,8 +223,11 @@ void interface_selectwindow_fromcmd(t_uint32 id) {
   if (!item || !item->datum) return;
   auto *assoc = reinterpret_cast<t_object *>(item->datum);
   t_object *window = nullptr;
-  if (method getwind = zgetfn(assoc, n.getwind))
-    selector_call<void *(*)(t_object *, t_object **)>(getwind, assoc, &window);
+  // A window's owner either stores the window through the pointer or answers it (the patcher view).
+  if (method getwind = zgetfn(assoc, n.getwind)) {
+    void *answer = selector_call<void *(*)(t_object *, t_object **)>(getwind, assoc, &window);
+    if (!window) window = static_cast<t_object *>(answer);
+  }
   if (!window) return;
   if (OptionKeyDown()) object_method(window, n.movetomainscreen);
   object_method(window, n.bringtofront);

@@ -36,8 +36,9 @@ t_object *opened_by_assoc(t_object *patcher) {
 
 t_object *holder_of(t_object *view) { return static_cast<t_object *>(object_method(view, gensym("getholder"))); }
 
-// A view of a patcher inside a "bpatcher" box that shows it outside the box.
-t_object *view_outside_box(t_jpatcher *x) {
+// A view of a patcher inside a "bpatcher" box that shows it outside the box. Without show nothing is
+// opened or made: the patcher's first view, the box's own one included, answers (or none).
+t_object *view_outside_box(t_jpatcher *x, t_atom_long show) {
   t_object *patcher = reinterpret_cast<t_object *>(x);
   if (jpatcher_getnumviews(x) > 1) {
     t_symbol *inbox = gensym("bpatcher_holder");
@@ -47,6 +48,7 @@ t_object *view_outside_box(t_jpatcher *x) {
       if (holder && object_classname(holder) != inbox) return v;
     }
   }
+  if (!show) return jpatcher_getfirstview(x);
   if (t_object *opened = opened_by_assoc(patcher)) return opened;
   t_atom a;
   atom_setobj(&a, patcher);
@@ -66,7 +68,7 @@ t_object *object_reveal(t_object *object, t_atom_long show) {
   t_object *patcher = object ? patcher_of(object) : nullptr;
   if (!patcher) return nullptr;
   auto *x = reinterpret_cast<t_jpatcher *>(patcher);
-  t_object *view = jpatcher_containedwithin(x, gensym("bpatcher"), 0) ? view_outside_box(x)
+  t_object *view = jpatcher_containedwithin(x, gensym("bpatcher"), 0) ? view_outside_box(x, show)
                                                                       : jpatcher_getfirstview(x);
   if (!show) return view;
   if (t_object *opened = opened_by_assoc(patcher)) return opened;

@@ -16,6 +16,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
+#include "yol/ext_register.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -346,11 +347,20 @@ t_atom_long pv_getdeftype(t_patcherview *x, t_fourcc *type) {
 constexpr t_int16 kHierarchyMenuId = 1266;
 constexpr t_atom_long kHierarchyMenuInset = 15;
 
+// The patcher and those above it, the top-level patcher first.
+std::vector<t_object *> patcher_chain(t_object *patcher) {
+  std::vector<t_object *> chain;
+  for (t_object *p = patcher; p; p = jpatcher_get_parentpatcher(p)) chain.push_back(p);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
 void pv_atbclick(t_patcherview *x, t_atom_long left, t_atom_long) {
   if (!x || !x->patcher || !jpatcher_get_parentpatcher(x->patcher)) return;
-  std::vector<t_object *> chain;  // the top-level patcher first
-  for (t_object *p = x->patcher; p; p = jpatcher_get_parentpatcher(p)) chain.push_back(p);
-  std::reverse(chain.begin(), chain.end());
+  std::vector<t_object *> chain = patcher_chain(x->patcher);
+  // Messages run while the menu is open and may free the view: it is known again by its name.
+  t_symbol *space = nullptr, *registered = nullptr;
+  object_findregisteredbyptr(&space, &registered, x);
   t_sysmenu *menu = sysmenu_new(kHierarchyMenuId, "");
   if (!menu) return;
   for (size_t i = 0; i < chain.size(); ++i) {
@@ -370,6 +380,8 @@ void pv_atbclick(t_patcherview *x, t_atom_long left, t_atom_long) {
   const t_atom_long choice = sysmenu_popup(menu, at_top, at_left, 1) & 0x7fff;
   sysmenu_deletemh(menu);
   sysmenu_dispose(menu);
+  if (!registered || object_findregistered(space, registered) != x || !x->patcher) return;
+  chain = patcher_chain(x->patcher);
   if (choice <= 0 || choice > static_cast<t_atom_long>(chain.size())) return;
   t_object *chosen = chain[static_cast<size_t>(choice - 1)];
   if (chosen == x->patcher)

@@ -112,6 +112,15 @@ TEST_F(Dispatch, PopupPublishesItsWindowAndDispatchesTheChoice) {
   EXPECT_EQ(g_popup_preselect, 0);
   EXPECT_EQ(owner.r.heard, std::vector<std::string>{"dp_pa " + std::to_string(info(m, 1).cmdid)});
   EXPECT_EQ(jmenu_gettargetwind(), nullptr);
+  // A window freed while its menu is open (its free clears the target) gets no choice.
+  sysmenu_setpopuphook([](t_sysmenu *native, t_int16, t_int16, t_int16) -> t_atom_long {
+    jmenu_cleartargetwind(jmenu_gettargetwind());
+    return (sysmenu_getid(native) << 16) | 1;
+  });
+  owner.r.heard.clear();
+  EXPECT_EQ(jmenu_popup(m, window.ob(), 10, 20, nullptr), 0);
+  EXPECT_TRUE(owner.r.heard.empty());
+  EXPECT_EQ(jmenu_getpopuptarget(), nullptr);
   jmenu_cleartargetwind(window.ob());
 }
 

@@ -23,6 +23,7 @@ struct Assoc {
   t_atom_long visible;
   t_object *window;
   t_object *patcher;
+  bool answers;  // "getwind" answers the window instead of storing it, as the patcher view does
 };
 
 struct Window {
@@ -57,6 +58,7 @@ void register_classes() {
   class_addattr(a,
                 attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr, offsetof(Assoc, patcher)));
   class_addmethod(a, yol_method(+[](Assoc *x, t_object **w) -> void * {
+                    if (x->answers) return x->window;
                     *w = x->window;
                     return nullptr;
                   }),
@@ -129,6 +131,7 @@ class WindowMenu : public MenuTest {
     a->listwindow = listed;
     a->visible = visible;
     a->window = &w->ob;
+    a->answers = false;
     w->assoc = a;
     w->name = name;
     w->canclose = 1;
@@ -148,6 +151,17 @@ class WindowMenu : public MenuTest {
     return info.enabled;
   }
 };
+
+TEST_F(WindowMenu, ChoosingAWindowWhoseObjectAnswersItsWindowBringsItToFront) {
+  Window *w = window("w1", "answered");
+  w->assoc->answers = true;
+  open_windowmenu();
+  t_atom av[2] = {yoltest::S("answered"),
+                  yoltest::L(static_cast<t_atom_long>(jmenu_getitem(windowmenu(), 4)->id))};
+  t_atom rv;
+  object_method_typed(app(), gensym("window"), 2, av, &rv);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"w1 bringtofront"}));
+}
 
 TEST_F(WindowMenu, ListedWindowsSortByTitleBytesAndKeepTheirVisitOrderOnTies) {
   window("w1", "beta");

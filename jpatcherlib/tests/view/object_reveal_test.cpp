@@ -6,6 +6,7 @@
 #include "controller/controller_fixture.h"
 #include "yol/ext_class.h"
 #include "yol/jobject_reveal.h"
+#include "yol/jbpatcher.h"
 #include "yol/jpatcher.h"
 
 namespace {
@@ -148,6 +149,48 @@ TEST_F(Reveal, ShowOpensAndTingesEveryObject_IfVisibleOnlyTinges) {
   object_show_ifvisible(1, objs + 1);
   EXPECT_EQ(log().lines, std::vector<std::string>{"first tinge 1 1 1 0"});
   EXPECT_EQ(log().tinged, std::vector<t_object *>{other});
+}
+
+
+TEST_F(Reveal, InsideABoxOnlyShowingOpensAView) {
+  // A patcher shown only inside its "bpatcher" box: revealing without show opens nothing.
+  t_dictionary *inner = dictionary_new();
+  dictionary_appendsym(inner, gensym("yolclass"), gensym("bpatcher"));
+  t_atom r[4];
+  for (int i = 0; i < 4; ++i) atom_setfloat(r + i, i < 2 ? 100.0 : 80.0);
+  dictionary_appendatoms(inner, gensym("patching_rect"), 4, r);
+  dictionary_appendlong(inner, gensym("embed"), 1);  // made from nothing: an empty patcher inside
+  t_dictionary *outer = dictionary_new();
+  dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));
+  t_atom a = O(outer), rv;
+  jpatcher_newobject(p, gensym("newobject"), 1, &a, &rv);
+  object_free(outer);
+  t_object *bbox = static_cast<t_object *>(atom_getobj(&rv));
+  ASSERT_NE(bbox, nullptr);
+  t_object *inside = jbpatcher_getpatcher(reinterpret_cast<t_jbpatcher *>(bbox));
+  ASSERT_NE(inside, nullptr);
+  auto *ip = reinterpret_cast<t_jpatcher *>(inside);
+  ASSERT_TRUE(jpatcher_containedwithin(ip, gensym("bpatcher"), 0));
+  t_object *opens = add_view("opened", false);
+  t_object *prev_assoc = nullptr;
+  object_method(inside, gensym("getassoc"), &prev_assoc);
+  auto *as = static_cast<Assoc *>(object_alloc(g_assoc));
+  as->opens = opens;
+  object_method(inside, gensym("setassoc"), as);
+  t_dictionary *entry = box_entry("+ 3", 10, 10);
+  t_atom e = O(entry);
+  jpatcher_newobject(inside, gensym("newobject"), 1, &e, &rv);
+  object_free(entry);
+  t_object *thing = jbox_get_object(static_cast<t_object *>(atom_getobj(&rv)));
+  ASSERT_NE(thing, nullptr);
+  const t_atom_long views_before = jpatcher_getnumviews(ip);
+  EXPECT_EQ(object_reveal(thing, 0), jpatcher_getfirstview(ip));
+  object_show_ifvisible(1, &thing);
+  EXPECT_TRUE(log().lines.empty()) << "nothing opened without show";
+  EXPECT_EQ(jpatcher_getnumviews(ip), views_before);
+  EXPECT_EQ(object_reveal(thing, 1), opens) << "with show the association opens it";
+  object_method(inside, gensym("setassoc"), prev_assoc);
+  object_free(as);
 }
 
 }  // namespace

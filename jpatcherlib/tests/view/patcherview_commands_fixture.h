@@ -6,6 +6,7 @@
 #define YOL_JPATCHER_TESTS_VIEW_PATCHERVIEW_COMMANDS_FIXTURE_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ struct Popup {
   t_int16 id = 0, top = 0, left = 0, preselected = 0;
   std::vector<std::string> items;
   t_int16 choose = 0;
+  std::function<void()> during;  // what happens while the menu is open
   int leftover = 0;  // menus of that id still in the menu list after the last pop-up
   Popup() {
     current() = this;
@@ -149,6 +151,7 @@ struct Popup {
         sysmenu_gettext(menu, i, text);
         p->items.push_back(text);
       }
+      if (p->during) p->during();
       return p->choose ? (static_cast<t_atom_long>(p->id) << 16) | p->choose : 0;
     });
   }

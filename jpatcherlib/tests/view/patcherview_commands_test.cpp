@@ -246,6 +246,12 @@ TEST_F(ViewCommands, TheHierarchyMenuListsThePatchersAboveTopFirst) {
   const t_atom_long views = jpatcher_getnumviews(reinterpret_cast<t_jpatcher *>(low));
   object_method(v, gensym("atbclick"), 300, 10);
   EXPECT_EQ(jpatcher_getnumviews(reinterpret_cast<t_jpatcher *>(low)), views);
+  // A view freed while its menu is open takes its choice with it.
+  popup.choose = 1;
+  popup.during = [&] { free_view(v); };
+  const t_atom_long top_views = jpatcher_getnumviews(reinterpret_cast<t_jpatcher *>(top));
+  object_method(v, gensym("atbclick"), 300, 10);
+  EXPECT_EQ(jpatcher_getnumviews(reinterpret_cast<t_jpatcher *>(top)), top_views);
 }
 
 // ---- Inserting a box ------------------------------------------------------------------------------------
