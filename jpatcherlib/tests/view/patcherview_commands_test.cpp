@@ -49,7 +49,9 @@ TEST_F(ViewCommands, TheOwnerIsAskedFirstAndACommandNobodyHandlesAnswers0) {
     EXPECT_EQ(owner->log, std::vector<std::string>{"cut"});
     EXPECT_EQ(nboxes(), boxes - k.boxesCut);
     EXPECT_EQ(undos(), steps + k.boxesCut);
-    if (k.boxesCut) EXPECT_EQ(undoname(), "Cut");
+    if (k.boxesCut) {
+      EXPECT_EQ(undoname(), "Cut");
+    }
     EXPECT_EQ(command(v, "nosuch"), 0) << "the owner has no such method";
     free_view(v);
   }

@@ -71,7 +71,9 @@ TEST_F(Tinge, FadesAfterItsWaitOrWhenToldAndDeletesItself) {
     while (TingeComponent::isLive(t) && ticks < 100) {
       t->timerCallback();
       ++ticks;
-      if (TingeComponent::isLive(t)) EXPECT_TRUE(t->isFading());
+      if (TingeComponent::isLive(t)) {
+        EXPECT_TRUE(t->isFading());
+      }
     }
     EXPECT_FALSE(TingeComponent::isLive(t));
     EXPECT_GE(ticks, 11);

@@ -61,7 +61,7 @@ class FindComponent : public juce::Component, public juce::TextEditor::Listener,
   void setFindText(const juce::String &text);
   // Kept for the master, which alone gives the bits their meaning; 0xFFFF at first.
   juce::uint32 getFindFlags() const { return flags_; }
-  void setFindFlags(juce::uint32 flags) { flags_ = flags; }
+  void setFindFlags(juce::uint32 bits) { flags_ = bits; }
   // The label's text (without notification), then the bar laid out again.
   void setFindResult1Text(const juce::String &text);
   void setFindResult2Text(const juce::String &text);
