@@ -58,12 +58,6 @@ t_symbol *atoms_text(t_atom_long argc, t_atom *argv) {
   return gensym(buf);
 }
 
-std::string lowered(const char *s) {
-  std::string r = s ? s : "";
-  for (char &c : r) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return r;
-}
-
 // An array of atoms that starts with room for 4 and doubles when full.
 struct Growable {
   t_atom *atoms = nullptr;
@@ -86,10 +80,25 @@ struct Growable {
   }
 };
 
-bool matches(const char *candidate, const std::string &text, t_atom_long flags) {
+// A text of the search as it is compared: at most 2047 bytes (a longer one is cut), lowered unless
+// the search is case-sensitive. It lives on the stack, so that a search allocates nothing a box.
+struct FindText {
+  char s[2048];
+  FindText(const char *from, t_atom_long flags) {
+    size_t n = 0;
+    const bool lower = !(flags & JPATCHER_FIND_CASE);
+    for (; from && from[n] && n < sizeof s - 1; ++n) {
+      const char c = from[n];
+      s[n] = lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    s[n] = 0;
+  }
+};
+
+bool matches(const char *candidate, const FindText &text, t_atom_long flags) {
   if (!candidate || !*candidate) return false;
-  std::string c = (flags & JPATCHER_FIND_CASE) ? std::string(candidate) : lowered(candidate);
-  return (flags & JPATCHER_FIND_WHOLE) ? c == text : c.find(text) != std::string::npos;
+  const FindText c(candidate, flags);
+  return (flags & JPATCHER_FIND_WHOLE) ? std::strcmp(c.s, text.s) == 0 : std::strstr(c.s, text.s) != nullptr;
 }
 
 // A file of the patcher's listing: a patcher with a file, or an object whose class came from one.
@@ -356,7 +365,7 @@ t_atom_long jpatcher_find(t_jpatcher *x, const char *text, t_atom_long flags, t_
   *boxcount = *patchercount = 0;
   *boxids = *patchercounts = nullptr;
   if (!*text) return 0;
-  const std::string wanted = (flags & JPATCHER_FIND_CASE) ? std::string(text) : lowered(text);
+  const FindText wanted(text, flags);
   Growable ids, counts;
   walk_boxes(x, true, [&](t_object *box, t_jpatcher *owner) {
     t_object *o = box_object(box);

@@ -100,7 +100,8 @@ void patcherview_framesettoolbarvisible(t_patcherview *x, bool visible);
 void patcherview_framesetactive(t_patcherview *x, bool active);
 void patcherview_framesetresizablecorner(t_patcherview *x, bool visible);
 void patcherview_frameupdateobtrusiveerrors(t_patcherview *x);
-// The find bar's methods that go to the frame (the search itself does nothing yet).
+// The find bar's attribute and methods (patcherview_find.cpp), and the search that the view's queue
+// element runs: over the patcher and its subpatchers, in an unlocked view with a frame.
 void patcherview_addfindmethods(t_class *c);
 void patcherview_findqfn(t_patcherview *x);
 

@@ -80,6 +80,23 @@ TEST_F(Housekeeping, FindMatchesClassTextAndNameDepthFirst) {
   EXPECT_EQ(nb, 11);
   sysmem_freeptr(ids);
   sysmem_freeptr(counts);
+  // Texts and candidates are compared as their first 2047 bytes: what lies beyond is not found, and
+  // two long texts that agree that far are equal.
+  const std::string head(2047, 'q');
+  t_jbox *longname = rec(top, 20);
+  object_attr_setsym(longname, gensym("varname"), gensym((head + "tail").c_str()));
+  struct Cut {
+    std::string text;
+    t_atom_long flags;
+    t_atom_long found;
+  } const cuts[] = {{"tail", 4, 0}, {head + "other", 4 | 131072, 1}, {head, 4 | 131072, 1}, {"qqq", 4, 1}};
+  for (const Cut &c : cuts) {
+    SCOPED_TRACE(c.text.size());
+    ASSERT_EQ(jpatcher_find(top, c.text.c_str(), c.flags, &nb, &ids, &np, &counts), 0);
+    EXPECT_EQ(nb, c.found);
+    if (ids) sysmem_freeptr(ids);
+    if (counts) sysmem_freeptr(counts);
+  }
   t_atom_long n = 0;
   t_atom *a = nullptr;
   EXPECT_EQ(jpatcher_find(top, "accum", 1, &n, &a, nullptr, &a), -1);

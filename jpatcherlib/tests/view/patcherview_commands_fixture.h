@@ -18,6 +18,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_sysmenu.h"
+#include "yol/jgraphics_utils_juce.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcherview.h"
 
@@ -128,16 +129,30 @@ inline void owner_register() {
   owner_class() = c;
 }
 
-// While it lives, pop-up menus are read and answered with the item chosen (0: dismissed).
+// While it lives, pop-up menus, of the system's menus and the toolkit's (jpopupmenu), are read and
+// answered with the item chosen (0: dismissed).
 struct Popup {
   int shown = 0;
-  t_int16 id = 0, top = 0, left = 0, preselected = 0;
+  t_int16 id = 0, top = 0, left = 0, preselected = 0;  // a toolkit menu has no id
   std::vector<std::string> items;
   t_int16 choose = 0;
   std::function<void()> during;  // what happens while the menu is open
   int leftover = 0;  // menus of that id still in the menu list after the last pop-up
   Popup() {
     current() = this;
+    jpopupmenu_setshower([](juce::PopupMenu &menu, const juce::PopupMenu::Options &options) -> int {
+      Popup *p = current();
+      ++p->shown;
+      p->id = 0;
+      p->top = static_cast<t_int16>(options.getTargetScreenArea().getY());
+      p->left = static_cast<t_int16>(options.getTargetScreenArea().getX());
+      p->preselected = static_cast<t_int16>(options.getItemThatMustBeVisible());
+      p->items.clear();
+      for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (!it.getItem().isSeparator) p->items.push_back(it.getItem().text.toStdString());
+      if (p->during) p->during();
+      return p->choose;
+    });
     sysmenu_setpopuphook([](t_sysmenu *menu, t_int16 at_top, t_int16 at_left, t_int16 item) -> t_atom_long {
       Popup *p = current();
       ++p->shown;
@@ -157,6 +172,7 @@ struct Popup {
   }
   ~Popup() {
     sysmenu_setpopuphook(nullptr);
+    jpopupmenu_setshower(nullptr);
     current() = nullptr;
   }
   Popup(const Popup &) = delete;

@@ -53,6 +53,12 @@ void patcherview_setpresentation(t_object *view, t_atom_long value);
 // Tells the view's clients (the window, the patcher) that its "title" changed.
 void patcherview_updatetitle(t_object *view);
 
+// Opens the view's find bar (its window frame's): an unlocked view searches its patcher itself; a
+// locked one hands the bar to its "findmaster" when the master, asked "showfind" with a pointer to
+// a long that starts at 0, leaves it non-zero (the bar's messages then go to the master). 1 when the
+// bar opened, 0 otherwise (no view, no frame, a locked view without a master that wants it).
+t_atom_long patcherview_find(t_object *view);
+
 // The view of the patcher component under a screen point, or null.
 t_object *patcherview_findpatcherview(int x, int y);
 
