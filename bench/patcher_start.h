@@ -7,8 +7,10 @@
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loadbang.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_symbol.h"
+#include "yol/jpatcher_api.h"
 
 inline void bench_start_patchers(void (*more)() = nullptr) {
   static const bool started = [more] {
@@ -19,6 +21,28 @@ inline void bench_start_patchers(void (*more)() = nullptr) {
     return true;
   }();
   (void)started;
+}
+
+// An object box with the text at (x, y), of that size, made as a patcher file's box entry would make
+// it; the box.
+inline t_object *bench_object_box(t_object *patcher, const char *text, double x, double y, double width,
+                                  double height) {
+  t_dictionary *inner = dictionary_new();
+  dictionary_appendsym(inner, gensym("yolclass"), gensym("newobj"));
+  dictionary_appendstring(inner, gensym("text"), text);
+  t_atom r[4];
+  atom_setfloat(r, x);
+  atom_setfloat(r + 1, y);
+  atom_setfloat(r + 2, width);
+  atom_setfloat(r + 3, height);
+  dictionary_appendatoms(inner, gensym("patching_rect"), 4, r);
+  t_dictionary *outer = dictionary_new();
+  dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));
+  t_atom a, rv;
+  atom_setobj(&a, outer);
+  jpatcher_newobject(patcher, gensym("newobject"), 1, &a, &rv);
+  object_free(outer);
+  return static_cast<t_object *>(atom_getobj(&rv));
 }
 
 // Joins outlet 0 of `from` to inlet 0 of `to`, as a patcher file's cord would.

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "../patcher_start.h"
-#include "yol/ext_dictionary.h"
 #include "yol/ext_qelem.h"
 #include "yol/jbox.h"
 #include "yol/jfindbar.h"
@@ -18,30 +17,11 @@
 
 namespace {
 
-t_object *object_box(t_object *patcher, const char *text, double x, double y) {
-  t_dictionary *inner = dictionary_new();
-  dictionary_appendsym(inner, gensym("yolclass"), gensym("newobj"));
-  dictionary_appendstring(inner, gensym("text"), text);
-  t_atom r[4];
-  atom_setfloat(r, x);
-  atom_setfloat(r + 1, y);
-  atom_setfloat(r + 2, 60);
-  atom_setfloat(r + 3, 22);
-  dictionary_appendatoms(inner, gensym("patching_rect"), 4, r);
-  t_dictionary *outer = dictionary_new();
-  dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));
-  t_atom a, rv;
-  atom_setobj(&a, outer);
-  jpatcher_newobject(patcher, gensym("newobject"), 1, &a, &rv);
-  object_free(outer);
-  return static_cast<t_object *>(atom_getobj(&rv));
-}
-
 void fill(t_object *patcher, int boxes, int first) {
   char text[32];
   for (int i = 0; i < boxes; ++i) {
     std::snprintf(text, sizeof text, "+ %d", first + i);
-    object_box(patcher, text, 10 + (i % 25) * 70, 40 + (i / 25) * 30);
+    bench_object_box(patcher, text, 10 + (i % 25) * 70, 40 + (i / 25) * 30, 60, 22);
   }
 }
 
@@ -56,7 +36,7 @@ struct Window {
     char text[32];
     for (int s = 0; s < 20; ++s) {
       std::snprintf(text, sizeof text, "p sub%d", s);
-      t_object *box = object_box(patcher, text, 10 + s * 70, 10);
+      t_object *box = bench_object_box(patcher, text, 10 + s * 70, 10, 60, 22);
       if (t_object *sub = box ? jbox_get_object(box) : nullptr) fill(sub, 50, 1000 + 50 * s);
     }
     jpatcher_setsuppresssubpatchers(0);

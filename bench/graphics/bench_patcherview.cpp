@@ -19,25 +19,6 @@
 
 namespace {
 
-t_object *object_box(t_object *patcher, const char *text, double x, double y) {
-  t_dictionary *inner = dictionary_new();
-  dictionary_appendsym(inner, gensym("yolclass"), gensym("newobj"));
-  dictionary_appendstring(inner, gensym("text"), text);
-  t_atom r[4];
-  atom_setfloat(r, x);
-  atom_setfloat(r + 1, y);
-  atom_setfloat(r + 2, 44);
-  atom_setfloat(r + 3, 22);
-  dictionary_appendatoms(inner, gensym("patching_rect"), 4, r);
-  t_dictionary *outer = dictionary_new();
-  dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));
-  t_atom a, rv;
-  atom_setobj(&a, outer);
-  jpatcher_newobject(patcher, gensym("newobject"), 1, &a, &rv);
-  object_free(outer);
-  return static_cast<t_object *>(atom_getobj(&rv));
-}
-
 struct Document {
   Document() {
     juce::MessageManager::getInstance();
@@ -52,7 +33,9 @@ struct Document {
     object_attr_setsym(patcher, gensym("toolbarid"), gensym("patcherwindow"));
     // 25 columns by 20 rows, 56 apart across and 44 down: a 1440 x 900 patcher.
     constexpr int columns = 25, rows = 20, n = columns * rows;
-    for (int i = 0; i < n; ++i) boxes.push_back(object_box(patcher, "+ 1", 10 + (i % columns) * 56, 10 + (i / columns) * 44));
+    for (int i = 0; i < n; ++i)
+      boxes.push_back(
+          bench_object_box(patcher, "+ 1", 10 + (i % columns) * 56, 10 + (i / columns) * 44, 44, 22));
     for (int i = 0; i < n; ++i) bench_connect(patcher, boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>((i + 1) % n)]);
     target = juce::Image(juce::Image::ARGB, 1440, 926, true, juce::SoftwareImageType());
   }
