@@ -260,9 +260,7 @@ TEST_F(ViewFind, TheLabelOfOneSubpatcherOpensItDirectly) {
 }
 
 // Several: a menu at the label's corner lists each subpatcher with its count (in the order of their
-// first match), the first item the default; the one chosen opens. Dismissed, nothing opens; a
-// subpatcher gone since the search is left out; a view freed while its menu is open takes the
-// choice with it.
+// first match), the first item the default; the one chosen opens. Dismissed, nothing opens.
 TEST_F(ViewFind, TheLabelOfSeveralSubpatchersOffersThemInAMenu) {
   t_object *v = window_view(top);
   type(v, "cherry");
@@ -289,17 +287,22 @@ TEST_F(ViewFind, TheLabelOfSeveralSubpatchersOffersThemInAMenu) {
   sched_dequeue();
   EXPECT_EQ(label(sv, 1), "1 match");
 
-  object_free(box("obj-6"));  // the orchard goes; the results still name it until the next turn
-  popup.choose = 1;
-  object_method(v, gensym("findresults2clicked"), 30.0, 40.0);
-  EXPECT_EQ(popup.items, std::vector<std::string>{"subpatcher market (1 match)"});
-
+  // A view freed while its menu is open takes the choice with it.
   t_object *other = window_view(top);
   type(other, "cherry");
   popup.during = [&] { object_free(other); };
-  const t_atom_long before = views(market);
+  const int shown = popup.shown;
   object_method(other, gensym("findresults2clicked"), 30.0, 40.0);
-  EXPECT_EQ(views(market), before);
+  EXPECT_EQ(popup.shown, shown + 1);
+  EXPECT_EQ(views(orchard), 0);
+
+  // A subpatcher gone since the search (the results name it until the next turn) is left out, and
+  // one that goes while the menu is open is ignored when chosen.
+  object_free(box("obj-6"));
+  popup.during = [&] { object_free(box("obj-7")); };
+  object_method(v, gensym("findresults2clicked"), 30.0, 40.0);
+  EXPECT_EQ(popup.shown, shown + 2);
+  EXPECT_EQ(popup.items, std::vector<std::string>{"subpatcher market (1 match)"});
 }
 
 // ---- Locked views and the find master --------------------------------------------------------------
