@@ -15,27 +15,14 @@ namespace {
 
 void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
-// The lowest set bit of a colour mask.
-int shift_of(unsigned long mask) {
-  int s = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    ++s;
-  }
-  return s;
-}
-
-// The window's pixel as the server holds it.
+// The window's pixel as the server holds it (the test command's display is 24-bit true colour).
 juce::Colour window_pixel(juce::ComponentPeer *peer, int x, int y) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return {};
   const auto w = static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
   juce::Colour c;
   if (XImage *xi = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap)) {
-    const unsigned long p = XGetPixel(xi, 0, 0);
-    c = juce::Colour(static_cast<juce::uint8>((p & xi->red_mask) >> shift_of(xi->red_mask)),
-                     static_cast<juce::uint8>((p & xi->green_mask) >> shift_of(xi->green_mask)),
-                     static_cast<juce::uint8>((p & xi->blue_mask) >> shift_of(xi->blue_mask)));
+    c = juce::Colour(static_cast<juce::uint32>(XGetPixel(xi, 0, 0) & 0xffffff) | 0xff000000u);
     XDestroyImage(xi);
   }
   XCloseDisplay(d);
