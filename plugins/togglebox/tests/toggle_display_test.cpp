@@ -1,7 +1,7 @@
-// A toggle clicked in a locked patcher window on the display the test command starts, through the
-// window's peer as the toolkit would send the press: the state goes downstream inside the click,
-// and the window shows the X after the main tick has run the patcher's redraw. Without a display
-// the test skips.
+// A toggle clicked in a locked patcher window on the display the test command starts: a patcher
+// file shown in its window by the patcher view, the press sent in through the window's peer as the
+// toolkit would send it. The state goes downstream inside the press, and the window shows the X
+// once the main tick has run the patcher's redraw. Without a display the test skips.
 #include "display_support.h"
 #include "uibox_fixture.h"
 #include "yol/jpatcher_component.h"
@@ -16,12 +16,12 @@ namespace {
 void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
 // The window's pixel as the server holds it (the test command's display is 24-bit true colour).
-juce::Colour window_pixel(juce::ComponentPeer *peer, int x, int y) {
+juce::Colour window_pixel(juce::ComponentPeer *peer, juce::Point<int> p) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return {};
   const auto w = static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
   juce::Colour c;
-  if (XImage *xi = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap)) {
+  if (XImage *xi = XGetImage(d, w, p.x, p.y, 1, 1, AllPlanes, ZPixmap)) {
     c = juce::Colour(static_cast<juce::uint32>(XGetPixel(xi, 0, 0) & 0xffffff) | 0xff000000u);
     XDestroyImage(xi);
   }
@@ -42,47 +42,60 @@ class ToggleDisplay : public UiBoxFixture {
     UiBoxFixture::SetUp();
   }
   void TearDown() override {
-    if (window_) window_->component->removeFromDesktop();
+    if (!jpatcherlib_ui_hasdisplay()) return;
+    if (shown_) object_free(shown_);
     UiBoxFixture::TearDown();
     settle();
   }
-  void send_mouse(juce::Point<float> p, juce::ModifierKeys buttons) {
+  // Where a canvas point of the view is in its window.
+  juce::Point<int> in_window(PatcherComponent *c, double x, double y) {
+    int sx = 0, sy = 0;
+    c->canvasToScreen(x, y, sx, sy);
+    return c->getPeer()->globalToLocal(juce::Point<int>(sx, sy));
+  }
+  void mouse(juce::ComponentPeer *peer, juce::Point<int> p, juce::ModifierKeys buttons) {
     time_ += 20;
-    window_->component->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p,
-                                                    buttons, 0.0f, 0.0f, time_);
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), buttons, 0.0f, 0.0f,
+                           time_);
   }
 
-  yoltest::StandinView *window_ = nullptr;
+  t_object *shown_ = nullptr;
   juce::int64 time_ = 1000;
 };
 
 TEST_F(ToggleDisplay, AClickSendsTheStateDownstreamAndTheWindowShowsTheX) {
-  t_object *b = make("@yolclass toggle @patching_rect 40 40 40 40");
-  connect(b, 0, recorder("out"));
-  window_ = view();  // locked, as a patcher is
-  PatcherComponent &c = *window_->component;
-  c.setTopLeftPosition(100, 100);
-  c.addToDesktop(0);
-  c.setVisible(true);
+  shown_ = patcherharness::load(std::string(YOL_TEST_DATA_DIR) + "/click.yolpat");
+  ASSERT_NE(shown_, nullptr);
+  t_object *toggle = jpatcher_get_firstobject(shown_);
+  while (toggle && object_classname(toggle) != gensym("toggle")) toggle = jbox_get_nextobject(toggle);
+  ASSERT_NE(toggle, nullptr);
+  object_method(shown_, gensym("vis"));
+  t_object *view = jpatcher_get_firstview(shown_);
+  ASSERT_NE(view, nullptr);
+  patcherview_set_locked(view, 1);
+  PatcherComponent *c = nullptr;
+  object_method(view, gensym("patchercomponent"), &c);
+  ASSERT_NE(c, nullptr);
+  for (int i = 0; i < 100 && !(c->isShowing() && c->getPeer()); ++i) settle(20);
+  ASSERT_TRUE(c->isShowing());
   settle(200);
-  const juce::Point<int> mid = window_->at(60, 60), stroke = window_->at(50, 50);
-  ASSERT_NE(c.getPeer(), nullptr);
-  const juce::Colour before = window_pixel(c.getPeer(), stroke.x, stroke.y);
-  EXPECT_GT(before.getBrightness(), 0.9f);  // the white background
+  juce::ComponentPeer *peer = c->getPeer();
+  const juce::Point<int> press = in_window(c, 60, 60), stroke = in_window(c, 50.5, 50.5);
+  EXPECT_GT(window_pixel(peer, stroke).getBrightness(), 0.9f);  // the white background, no X
 
-  send_mouse(mid.toFloat(), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+  mouse(peer, press, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
   EXPECT_EQ(take(), (Lines{"out: int 1"}));  // inside the press
-  send_mouse(mid.toFloat(), juce::ModifierKeys());
+  mouse(peer, press, juce::ModifierKeys());
   EXPECT_EQ(take(), Lines{});
-  EXPECT_NE(reinterpret_cast<t_jbox *>(b)->b_redrawpending, 0);
+  EXPECT_NE(reinterpret_cast<t_jbox *>(toggle)->b_redrawpending, 0);
 
   // The redraw waits for the main tick, which tells the view; the toolkit then repaints.
-  for (int i = 0; i < 40 && window_pixel(c.getPeer(), stroke.x, stroke.y).getBrightness() > 0.5f; ++i) {
+  for (int i = 0; i < 40 && window_pixel(peer, stroke).getBrightness() > 0.5f; ++i) {
     patcherharness::tick(1, 1.);
     settle(25);
   }
-  EXPECT_EQ(reinterpret_cast<t_jbox *>(b)->b_redrawpending, 0);
-  EXPECT_LT(window_pixel(c.getPeer(), stroke.x, stroke.y).getBrightness(), 0.5f);
+  EXPECT_EQ(reinterpret_cast<t_jbox *>(toggle)->b_redrawpending, 0);
+  EXPECT_LT(window_pixel(peer, stroke).getBrightness(), 0.5f);
 }
 
 }  // namespace
