@@ -49,9 +49,10 @@ void register_classes() {
   jundo_initclass();                  //    its command and command-group classes
   jsonreader_initclass();             // 8. "jsonreader", "jsonwriter"
   jsonwriter_initclass();
-  jobjectbox_newobj_classinit();  // 9. "newobj", then "textfield",
-  textfield_initclass();
+  jobjectbox_newobj_classinit();  // 9. "newobj", then "textfield" (its drawing from the
+  textfield_initclass();          //    user-interface library) and "comment",
   run_uistep(JPATCHER_UISTEP_TEXTFIELD);
+  jobjectbox_comment_classinit();
   jsubpatch_classinit();                //    then "inlet" and "outlet"
   clipboard_initclass();                // 10. "clipboard"
   run_uistep(JPATCHER_UISTEP_CONSOLE);  // 11. "jyolwindow" with "yolviewer", "jweb"

@@ -868,7 +868,7 @@ t_yol_err jbox_appendtodictionary(t_jbox *b, t_dictionary *d) {
     }
   }
   if (b->b_textfield && !b->b_textfield->tf_dontsave) {
-    if (!b->b_binbuf && b->b_textfield->tf_text && b->b_textfield->tf_textlen > 0)
+    if (!b->b_binbuf && b->b_textfield->tf_text && b->b_textfield->tf_text[0])
       dictionary_appendstring(d, syms().text, b->b_textfield->tf_text);
     double w = 0, h = 0, mw = 0, mh = 0;
     t_atom_long lines = 0;

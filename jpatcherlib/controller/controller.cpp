@@ -555,9 +555,7 @@ t_yol_err jpatchercontroller_savetext(t_object *c, t_jundo_commandgroup *group, 
   t_object *box = x && group ? box_of(x, boxatom) : nullptr;
   t_object *tf = box ? jbox_get_textfield(box) : nullptr;
   if (!tf) return -1;
-  char *text = nullptr;
-  t_atom_long size = 0;
-  textfield_gettextptr(reinterpret_cast<t_textfield *>(tf), &text, &size);
+  const char *text = textfield_getptr(reinterpret_cast<t_textfield *>(tf));
   t_string *copy = string_new(text ? text : "");
   t_atom m;
   if (!copy || !box_moniker(box, &m)) {

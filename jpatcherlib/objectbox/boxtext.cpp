@@ -53,10 +53,8 @@ void set_rect(t_jbox *box, t_symbol *which, double x, double y, double w, double
 void textchanged(t_jbox *box) { jbox_boxnotify(box, gensym("textchanged")); }
 
 bool has_text(t_jbox *box) {
-  char *text = nullptr;
-  t_atom_long size = 0;
-  textfield_gettextptr(box->b_textfield, &text, &size);
-  return text && size > 0 && text[0];
+  const char *text = textfield_getptr(box->b_textfield);
+  return text && text[0];
 }
 
 }  // namespace

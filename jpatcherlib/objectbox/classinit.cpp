@@ -1,4 +1,4 @@
-// Set-up of object boxes, placeholders and text fields.
+// Set-up of object boxes, placeholders, comments and text fields.
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jtextfield.h"
 
@@ -6,11 +6,13 @@ YOL_BEGIN_C
 
 void jobjectbox_placeholder_classinit(void);
 void jobjectbox_newobj_classinit(void);
+void jobjectbox_comment_classinit(void);
 
 void jobjectbox_classinit(void) {
   textfield_initclass();
   jobjectbox_placeholder_classinit();
   jobjectbox_newobj_classinit();
+  jobjectbox_comment_classinit();
 }
 
 YOL_END_C

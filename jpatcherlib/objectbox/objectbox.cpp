@@ -579,8 +579,7 @@ void jnewobj_enter(t_jnewobj *x) {
     return;
   }
   char *textptr = nullptr;
-  t_atom_long size = 0;
-  textfield_gettextptr(box->b_textfield, &textptr, &size);
+  textfield_gettextptr(box->b_textfield, &textptr, nullptr);
   if (!textptr) {
     object_error(reinterpret_cast<t_object *>(x), "jnewobj_enter: textPtr is NULL!");
     return;

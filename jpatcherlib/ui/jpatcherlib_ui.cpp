@@ -10,6 +10,7 @@
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcherview.h"
 #include "yol/jqd.h"
+#include "yol/jtextfield_drawing.h"
 #include "yol/juce_nativetext.h"
 #include "yol/jwind.h"
 #include "yol/mgraphics.h"
@@ -44,6 +45,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_KEYCODES, jpatcher_api_initkeycodes);
   jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_TEXTFIELD, textfield_drawing_install);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);

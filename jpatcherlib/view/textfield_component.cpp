@@ -347,11 +347,11 @@ void TextfieldComponent::applyText(bool forView) {
     const char *s = selector_call<const char *(*)(t_object *, t_object *)>(m, tf, forView ? view : nullptr);
     text = juce::String::fromUTF8(s ? s : "");
   } else if (method g = my_object_getmethod(tf, syms().gettextptr)) {
-    // A field that gives its text only one way.
+    // A field that gives its text only one way (the buffer and its capacity, not the length).
     char *s = nullptr;
-    t_atom_long size = 0;
-    selector_call<t_yol_err (*)(t_object *, char **, t_atom_long *)>(g, tf, &s, &size);
-    if (s && size > 0) text = juce::String::fromUTF8(s, static_cast<int>(size));
+    t_atom_ulong capacity = 0;
+    selector_call<t_yol_err (*)(t_object *, char **, t_atom_ulong *)>(g, tf, &s, &capacity);
+    if (s) text = juce::String::fromUTF8(s);
   }
   if (text != editor_->getText()) editor_->setText(text, false);
 }

@@ -21,9 +21,10 @@ void jpatcher_registerfileformats(void);
 // at its place).
 void jpatcher_classinit(void);    // the patcher class, its attributes and messages, class-wide tables
 void jbox_classinit(void);        // box header support shared by every box class
-void jobjectbox_classinit(void);  // object boxes, placeholder boxes, box text (the three below)
+void jobjectbox_classinit(void);  // object boxes, placeholder boxes, comments, box text (below)
 void jobjectbox_newobj_classinit(void);       // object boxes ("newobj")
 void jobjectbox_placeholder_classinit(void);  // placeholder boxes ("jbogus", "juibogus")
+void jobjectbox_comment_classinit(void);      // comment boxes ("comment")
 void jpatchline_classinit(void);  // patch cords, building from dictionaries, loading passes
 void jpatcherapi_classinit(void); // the public interface, editing operations, connection order
 void jbpatcher_initclass(void);   // the patcher in a box ("bpatcher")

@@ -58,6 +58,28 @@ t_symbol *jnewobj_postname(t_jnewobj *x, t_symbol **name);
 // (sysmem_freeptr). 0.
 t_yol_err jnewobj_autocompletion_query(t_jnewobj *x, const char *prefix, t_atom_long *count, t_symbol ***names);
 
+// ---- Comment box ------------------------------------------------------------------------------------
+//
+// A box that shows its text ("comment"): its text field draws the text in the box's font and
+// "textcolor" over the box's "bgcolor" (transparent white at first), without border, inlets or
+// outlets; a click does not open its text for editing. Made like any box, from its entry:
+//
+//   t_dictionary *d = dictionary_sprintf("@yolclass comment @patching_rect 0 0 140 18 @fontname Arial "
+//                                        "@fontsize 12.76 @fontface 1 @bgcolor 1. 1. 1. 0.");
+//   ... {"box": d} to the patcher's "newobject"; then jbox_settext(box, "text"), and
+//   "textcolor" (4 floats) to the box.
+
+typedef struct _jcomment {
+  t_jbox c_box;       // box header; its object is the box itself
+  t_jrgba c_bgcolor;  // "bgcolor"
+} t_jcomment;
+
+#define JCOMMENT_CREATE_FLAGS (JBOX_NOOUTLINE | JBOX_TEXTFIELD | JBOX_FILLBACKGROUND)
+#define JCOMMENT_CLASS_FLAGS (JBOX_TEXTFIELD | JBOX_FIXWIDTH)
+
+void *jcomment_new(t_symbol *s, t_atom_long argc, t_atom *argv);
+void jcomment_free(t_jcomment *x);
+
 // ---- Placeholders -----------------------------------------------------------------------------------
 
 typedef struct _jbogus {

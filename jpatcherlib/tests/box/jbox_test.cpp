@@ -587,11 +587,10 @@ TEST_F(TextBoxes, TheTextGoesToBufferAndField) {
   t_jbox *b = field("@patching_rect 0 0 100 20");
   ASSERT_NE(b, nullptr);
   ASSERT_NE(b->b_textfield, nullptr);
-  EXPECT_EQ(textfield_getptr(b->b_textfield), nullptr);
+  EXPECT_STREQ(textfield_getptr(b->b_textfield), "");
   char *text = const_cast<char *>("metro 100");
   atombuf_text(&b->b_binbuf, &text, 9);
   jbox_updatetextfield_safe(b, 1);  // read inside the global critical region
-  ASSERT_NE(textfield_getptr(b->b_textfield), nullptr);
   EXPECT_STREQ(textfield_getptr(b->b_textfield), "metro 100");
   EXPECT_EQ(saved_text(b), "metro 100");
 }

@@ -133,7 +133,7 @@ TEST_F(BoxText, FixWidthWrapsAtSixHundred) {
   EXPECT_GT(r.width, 500.);
   EXPECT_GT(lines(b), 1);
   textmeasure::Font f{gensym("Arial"), 12., 0};
-  EXPECT_NEAR(r.height, std::ceil(lines(b) * textmeasure::line_height(f) + 4), 1.);
+  EXPECT_NEAR(r.height, std::ceil(lines(b) * textmeasure::line_height(f) + TEXTFIELD_MARGIN_TOP + TEXTFIELD_MARGIN_BOTTOM), 1.);
 
   // A short text: its own width plus 2, times the application's ratio.
   t_jbox *c = textbox("abc", 300);

@@ -108,9 +108,12 @@ TEST_F(ObjectBox, EditingWithoutTextReportsAndKeepsTheBox) {
   t_jnewobj *x = objbox("+ 5");
   ASSERT_NE(x, nullptr);
   t_object *obj = x->j_box.b_firstin;
-  textfield_settext(x->j_box.b_textfield, nullptr);
+  // A field always has a buffer; one without (as a field of another kind might be) is reported.
+  char *text = x->j_box.b_textfield->tf_text;
+  x->j_box.b_textfield->tf_text = nullptr;
   console.clear();
   jnewobj_enter(x);
+  x->j_box.b_textfield->tf_text = text;
   EXPECT_TRUE(console.contains("jnewobj_enter: textPtr is NULL!")) << console.last();
   EXPECT_EQ(x->j_box.b_firstin, obj);
 }

@@ -9,6 +9,7 @@
 #include "view/patcher_standin.h"
 #include "yol/jbox_component.h"
 #include "yol/jgraphics.h"
+#include "yol/jtextfield_drawing.h"
 
 namespace boxtest {
 
@@ -16,6 +17,7 @@ class BoxFixture : public apitest::ApiFixture {
  protected:
   static void SetUpTestSuite() {
     ApiFixture::SetUpTestSuite();
+    textfield_drawing_install();  // text fields draw as in the program (its start-up step)
     gui_ = new juce::ScopedJuceInitialiser_GUI;
   }
   static void TearDownTestSuite() {

@@ -1,6 +1,6 @@
 // What the text editing tests share: a user-interface box class with a text field ("edittestbox")
 // that records "enter", "textchangedfrommenu" and the keys its "keyfilter" sees (swallowing those the
-// test names), object boxes made from their text, and the text field stand-in put into a box.
+// test names), and object boxes made from their text.
 #ifndef YOL_JPATCHER_TESTS_VIEW_EDIT_TESTCLASS_H
 #define YOL_JPATCHER_TESTS_VIEW_EDIT_TESTCLASS_H
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "box_at.h"
-#include "textfield_standin.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
@@ -62,16 +61,15 @@ inline void editbox_register() {
   class_register(gensym("box"), c);
 }
 
-// A box of the class with the text, its field the stand-in.
+// A box of the class with the text.
 inline t_object *editbox(t_object *patcher, const char *text, double x, double y, double w = 80,
                          double h = 22) {
   t_object *b = viewtest::box_at(patcher, "edittestbox", x, y, w, h);
   if (b) object_method(b, gensym("settext"), text);
-  yoltest::standin_textfield(b);
   return b;
 }
 
-// An object box made from its text, its field the stand-in.
+// An object box made from its text.
 inline t_object *objectbox(t_object *patcher, const char *text, double x, double y, double w = 80,
                            double h = 22) {
   t_dictionary *inner = dictionary_new();
@@ -90,9 +88,7 @@ inline t_object *objectbox(t_object *patcher, const char *text, double x, double
   atom_setobj(&rv, nullptr);
   jpatcher_newobject(patcher, gensym("newobject"), 1, &a, &rv);
   object_free(outer);
-  auto *b = static_cast<t_object *>(atom_getobj(&rv));
-  yoltest::standin_textfield(b);
-  return b;
+  return static_cast<t_object *>(atom_getobj(&rv));
 }
 
 // The text the clipboard store holds, or empty.
@@ -108,10 +104,9 @@ inline std::string clipboard_text() {
 // The box's text.
 inline std::string text_of(t_object *box) {
   char *text = nullptr;
-  t_atom_long size = 0;
   t_object *tf = jbox_get_textfield(box);
-  if (tf) object_method(tf, gensym("gettextptr"), &text, &size);
-  return text && size > 0 ? std::string(text, static_cast<size_t>(size)) : std::string();
+  if (tf) object_method(tf, gensym("gettextptr"), &text, nullptr);
+  return text ? std::string(text) : std::string();
 }
 
 }  // namespace edittest

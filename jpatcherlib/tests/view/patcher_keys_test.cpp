@@ -266,12 +266,9 @@ TEST_F(PatcherKeys, KeysTypeIntoTheOneSelectedBox) {
     EXPECT_EQ(bc->isEditing(), c.edits);
     if (c.edits) {
       EXPECT_EQ(v->component->boxselectcount(), 0);
+      // The edit selects the box's whole text ("selectallonedit"): a typed key takes its place.
       const std::string text = bc->getTextfieldComponent()->getEditor()->getText().toStdString();
-      EXPECT_EQ(text.size(), 3 + std::strlen(c.typed)) << text;
-      EXPECT_NE(text.find("+ 5"), std::string::npos) << text;  // the box's own text stays
-      if (*c.typed) {
-        EXPECT_NE(text.find(c.typed), std::string::npos) << text;
-      }
+      EXPECT_EQ(text, *c.typed ? c.typed : "+ 5");
       EXPECT_TRUE(keystest::applog().lookups.empty());
       bc->discardEdit();
     } else {

@@ -2,7 +2,7 @@
 // numbers only, inlet 2 is a proxy; "set" is marked for inlet 0 alone; "size" holds six values,
 // "mode" one), a user-interface box that is its own object and logs "help" and "reference"
 // ("qrui"), and the controls the menu makes ("button", "number", "flonum", "message": one outlet;
-// a message box keeps the text it was made with, also in its text field, the stand-in).
+// a message box keeps the text it was made with, also in its text field).
 #ifndef YOL_JPATCHER_TESTS_VIEW_QUICKREF_TESTCLASS_H
 #define YOL_JPATCHER_TESTS_VIEW_QUICKREF_TESTCLASS_H
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "textfield_standin.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
@@ -76,10 +75,8 @@ inline void *ui_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
       log().texts[reinterpret_cast<t_object *>(x)] = text;
   }
   jbox_ready(x);
-  if (message) {  // its text in the field that editing shows
-    yoltest::standin_textfield(reinterpret_cast<t_object *>(x));
+  if (message)  // its text in the field that editing shows
     object_method(x, gensym("settext"), log().texts[reinterpret_cast<t_object *>(x)].c_str());
-  }
   return x;
 }
 inline void ui_free(t_jbox *x) { jbox_free(x); }

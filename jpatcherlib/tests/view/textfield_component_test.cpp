@@ -86,8 +86,9 @@ TEST_F(TextEditing, EditorTakesTheFieldsPlaceFontAndColours) {
   object_attr_setsym(box, gensym("fontname"), gensym("Arial"));
   object_attr_setfloat(box, gensym("fontsize"), 14.0);
   object_attr_setlong(box, gensym("fontface"), 3);
-  auto *tf = reinterpret_cast<yoltest::StandinTextfield *>(jbox_get_textfield(box));
-  tf->tf.tf_textcolor = {0.5, 0.25, 1.0, 1.0};
+  auto *tf = reinterpret_cast<t_textfield *>(jbox_get_textfield(box));
+  const t_jrgba colour{0.5, 0.25, 1.0, 1.0};
+  textfield_set_textcolor(jbox_get_textfield(box), &colour);
   yoltest::StandinView *v = makeView(false, 400, 300);
   PatcherComponent &pc = *v->component;
   pc.ZoomTo(2.0);
@@ -99,11 +100,11 @@ TEST_F(TextEditing, EditorTakesTheFieldsPlaceFontAndColours) {
   t_rect r{};
   jbox_get_patching_rect(box, &r);  // the font changed the box's size
   double x, y, w, h;
-  field->getBoundsCanvasRelative(x, y, w, h);  // less the text margins 4, 2, 4, 2
+  field->getBoundsCanvasRelative(x, y, w, h);  // less the text margins 4, 3, 4, 3
   EXPECT_EQ(std::vector<double>({x, y, w, h}),
-            std::vector<double>({r.x + 4, r.y + 2, r.width - 8, r.height - 4}));
+            std::vector<double>({r.x + 4, r.y + 3, r.width - 8, r.height - 6}));
   // In the box component, which begins 3 units before the box, at zoom 2.
-  EXPECT_EQ(field->getBounds(), juce::Rectangle<double>(14, 10, w * 2, h * 2).toNearestInt());
+  EXPECT_EQ(field->getBounds(), juce::Rectangle<double>(14, 12, w * 2, h * 2).toNearestInt());
   EXPECT_EQ(e->getBounds(), field->getLocalBounds());
   EXPECT_EQ(e->getText(), "+ 5");
 
@@ -120,7 +121,8 @@ TEST_F(TextEditing, EditorTakesTheFieldsPlaceFontAndColours) {
   EXPECT_FALSE(e->isPopupMenuEnabled());
   EXPECT_TRUE(e->isMultiLine() && e->getReturnKeyStartsNewLine() && e->isTabKeyUsedAsCharacter());
   EXPECT_FALSE(e->isReadOnly());
-  EXPECT_EQ(tf->editview, &v->ob);
+  EXPECT_EQ(tf->tf_editview, &v->ob);
+  EXPECT_EQ(tf->tf_isediting, 1);
 
   // Taken again while editing: a zoom back to 1 sets the font and the place anew.
   pc.ZoomTo(1.0);
@@ -129,8 +131,8 @@ TEST_F(TextEditing, EditorTakesTheFieldsPlaceFontAndColours) {
   EXPECT_EQ(e->getBounds(), field->getLocalBounds());
 
   c->endEdit();
-  EXPECT_EQ(tf->editview, nullptr);
-  EXPECT_EQ(tf->seteditviews, 2);
+  EXPECT_EQ(tf->tf_editview, nullptr);
+  EXPECT_EQ(tf->tf_isediting, 0);
 }
 
 // An edit that changed nothing sends no "enter", makes no undo step and asks no find update; one that
@@ -140,6 +142,7 @@ TEST_F(TextEditing, OnlyAChangedEditIsEntered) {
   for (bool change : {false, true}) {
     SCOPED_TRACE(change ? "changed" : "unchanged");
     t_object *object = edittest::objectbox(patcher, "+ 5", 20, 20);
+    object_attr_setchar(jbox_get_textfield(object), gensym("dontsave"), 1);  // the mark
     t_object *ui = edittest::editbox(patcher, "abc", 20, 80);
     yoltest::StandinView *v = makeView(false);
     BoxComponent *c = component(v, object);
@@ -149,8 +152,8 @@ TEST_F(TextEditing, OnlyAChangedEditIsEntered) {
     EXPECT_EQ(undoname(), change ? "Typing" : "<none>");
     EXPECT_EQ(v->of("updatefind").size(), change ? 1u : 0u);
     t_object *now = objectBox();
-    // Made again: with a text field of the model's in place of the stand-in.
-    EXPECT_EQ(object_classname(jbox_get_textfield(now)) == gensym("textfield"), change);
+    // Made again: a new text field, without the mark the old one had.
+    EXPECT_EQ(object_attr_getchar(jbox_get_textfield(now), gensym("dontsave")) == 0, change);
     EXPECT_EQ(edittest::text_of(now), change ? "* 2" : "+ 5");
 
     v->setLocked(true);
@@ -238,7 +241,7 @@ TEST_F(TextEditing, CommandsEditTheTextAndTellTheObject) {
 // the box, framed in the edit colour while it has the focus. Both are saved for a person to look at.
 TEST_F(TextEditing, EditedAndShownBoxesArePainted) {
   t_object *box = edittest::objectbox(patcher, "metro 500", 20, 20, 100, 22);
-  auto *tf = reinterpret_cast<yoltest::StandinTextfield *>(jbox_get_textfield(box));
+  auto *tf = reinterpret_cast<t_textfield *>(jbox_get_textfield(box));
   yoltest::StandinView *v = makeView(false, 200, 80);
   BoxComponent *c = component(v, box);
   // How much of the text area is dark (text drawn).
@@ -251,14 +254,13 @@ TEST_F(TextEditing, EditedAndShownBoxesArePainted) {
   };
   const juce::Image shown = v->render();
   viewtest::save(shown, "textfield_shown");
-  EXPECT_GT(tf->paints, 0);
   EXPECT_GT(inked(shown), 20);
 
+  textfield_set_selectallonedit(&tf->tf_ob, 0);  // the text shown as it is, not selected
   ASSERT_EQ(c->beginEdit(nullptr), 1);
-  const t_atom_long paints = tf->paints;
+  EXPECT_EQ(tf->tf_editview, &v->ob);  // the field draws nothing in this view now: the editor does
   const juce::Image edited = v->render();
   viewtest::save(edited, "textfield_edited");
-  EXPECT_EQ(tf->paints, paints);  // the editor draws the text now
   EXPECT_GT(inked(edited), 20);
   c->endEdit();
 }

@@ -212,7 +212,7 @@ TEST_F(TextTyping, TakingTheFocusEditsUnlessTheFieldDoesNotActivate) {
     SCOPED_TRACE(noactivate ? "noactivate" : "activates");
     t_object *box = edittest::editbox(patcher, "abc", 40, 30);
     object_attr_setlong(box, gensym("canhilite"), 1);
-    reinterpret_cast<yoltest::StandinTextfield *>(jbox_get_textfield(box))->noactivate = noactivate ? 1 : 0;
+    textfield_set_noactivate(jbox_get_textfield(box), noactivate ? 1 : 0);
     show(true);
     BoxComponent *c = component(box);
     c->grabKeyboardFocus();
@@ -235,7 +235,7 @@ TEST_F(TextTyping, AClickSelectsAllAndADragDoesNot) {
   for (bool dragged : {false, true}) {
     SCOPED_TRACE(dragged ? "drag" : "click");
     t_object *box = edittest::editbox(patcher, "hello world", 40, 30, 140);
-    reinterpret_cast<yoltest::StandinTextfield *>(jbox_get_textfield(box))->selectallonedit = 1;
+    textfield_set_selectallonedit(jbox_get_textfield(box), 1);
     show(true);
     press(60, 40);
     if (dragged) drag(90, 40);
