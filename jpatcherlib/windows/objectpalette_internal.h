@@ -90,6 +90,19 @@ void append_key(Search &search, long key);
 // one does not start with the text's first letter or there is none.
 long best_match(const std::vector<std::string> &captions, const std::string &text);
 
+// ---- The palette object ----------------------------------------------------------------------------
+
+// A palette read from the given folders (0: none) with the view's rectangle (width and height 0:
+// the model's). The program's one palette comes from objectpalette_startup.
+t_object *make(short palettes, short models, const t_rect *rect);
+// What it shows: the icon boxes in order, the category, the tab box and the category names.
+std::vector<t_object *> current_boxes(t_object *palette);
+t_symbol *current_category(t_object *palette);
+t_object *tab_box(t_object *palette);
+std::vector<std::string> category_names(t_object *palette);
+// The Clue text of an icon for the class.
+std::string clue_text(t_symbol *cls, bool prototype);
+
 }  // namespace objectpalette
 
 #endif

@@ -1,0 +1,360 @@
+// The small box classes the palettes are made of: "fpic" (a picture, from a file name, picture
+// data or an image surface), "zoomer" (a rectangle over a miniature that the user drags to choose
+// what a patcher window shows) and "tab" (a row of tabs, one active). Each holds what the palettes
+// ask of it and draws itself plainly.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "obj/class_internal.h"
+#include "palette_boxes.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_class.h"
+#include "yol/ext_dictionary.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
+#include "yol/jbox.h"
+#include "yol/jgraphics.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpatcherview.h"
+
+namespace {
+
+t_object *O(void *x) { return static_cast<t_object *>(x); }
+
+t_yol_err box_notify(t_jbox *x, t_symbol *s, t_symbol *msg, void *sender, void *data) {
+  return jbox_notify(x, s, msg, sender, data);
+}
+
+// Box classes are made from their box dictionary and hear their box's notifications.
+void register_box(t_class *c, t_atom_long flags = 0) {
+  c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
+  jbox_initclass(c, flags);
+  class_addmethod(c, yol_method(box_notify), "notify", A_CANT, 0);
+  class_register(CLASS_BOX, c);
+}
+
+// A new box of the class from its box dictionary: set_defaults fills the record before the
+// dictionary's attributes are applied. Null when the box cannot be made.
+template <class T, class Defaults>
+T *new_box(t_class *c, t_atom_long flags, t_atom_long argc, t_atom *argv, Defaults set_defaults) {
+  t_dictionary *d = object_dictionaryarg(argc, argv);
+  if (!d || !c) return nullptr;
+  auto *x = static_cast<T *>(object_alloc(c));
+  if (!x) return nullptr;
+  if (jbox_new(&x->b, flags, argc, argv) != 0) {
+    x->b.b_patcher = nullptr;  // nothing of a patcher to undo
+    object_free(x);
+    return nullptr;
+  }
+  x->b.b_firstin = O(x);
+  set_defaults(x);
+  attr_dictionary_process(x, d);
+  jbox_ready(&x->b);
+  return x;
+}
+
+// ---- fpic ---------------------------------------------------------------------------------------
+
+struct t_fpic {
+  t_jbox b;
+  t_symbol *pic;
+  char autofit;
+  t_jsurface *surface;
+  std::vector<t_atom> *data;
+};
+
+t_class *s_fpic = nullptr;
+
+void *fpic_new(t_symbol *, t_atom_long argc, t_atom *argv) {
+  return new_box<t_fpic>(s_fpic, JBOX_NOOUTLINE, argc, argv, [](t_fpic *x) {
+    x->data = new std::vector<t_atom>;
+    x->pic = gensym("");
+  });
+}
+
+void fpic_free(t_fpic *x) {
+  if (x->surface) jgraphics_surface_destroy(x->surface);
+  x->surface = nullptr;
+  delete x->data;
+  x->data = nullptr;
+  if (x->b.b_patcher) jbox_free(&x->b);
+}
+
+// "surfacebuffer": the picture becomes a reference to the surface.
+void fpic_surfacebuffer(t_fpic *x, t_jsurface *s) {
+  if (s) jgraphics_surface_reference(s);
+  if (x->surface) jgraphics_surface_destroy(x->surface);
+  x->surface = s;
+  jbox_redraw(&x->b);
+}
+
+t_yol_err fpic_getdata(t_fpic *x, t_object *, t_atom_long *argc, t_atom **argv) {
+  if (!argc || !argv) return YOL_ERR_GENERIC;
+  *argc = static_cast<t_atom_long>(x->data->size());
+  *argv = *argc ? static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * x->data->size())) : nullptr;
+  if (*argc && !*argv) {
+    *argc = 0;
+    return YOL_ERR_GENERIC;
+  }
+  std::copy(x->data->begin(), x->data->end(), *argv);
+  return YOL_ERR_NONE;
+}
+
+t_yol_err fpic_setdata(t_fpic *x, t_object *, t_atom_long argc, t_atom *argv) {
+  x->data->assign(argv, argv + (argv ? std::max<t_atom_long>(argc, 0) : 0));
+  return YOL_ERR_NONE;
+}
+
+void fpic_paint(t_fpic *x, t_object *view) {
+  t_jgraphics *g = static_cast<t_jgraphics *>(patcherview_get_jgraphics(view));
+  t_rect r;
+  if (!g || !x->surface || jbox_get_rect_for_view(O(x), view, &r) != 0) return;
+  const double w = jgraphics_image_surface_get_width(x->surface), h = jgraphics_image_surface_get_height(x->surface);
+  if (w <= 0 || h <= 0) return;
+  t_rect src = {0, 0, w, h}, dst = {0, 0, r.width, r.height};
+  if (!x->autofit) dst = {0, 0, w, h};
+  jgraphics_image_surface_draw(g, x->surface, src, dst);
+}
+
+void fpic_initclass() {
+  t_class *c = class_new("fpic", yol_method(fpic_new), yol_method(fpic_free), sizeof(t_fpic), nullptr, A_GIMME, 0);
+  class_addmethod(c, yol_method(fpic_surfacebuffer), "surfacebuffer", A_CANT, 0);
+  class_addmethod(c, yol_method(fpic_paint), "paint", A_CANT, 0);
+  class_addattr(c, attr_offset_new("pic", gensym("symbol"), 0, nullptr, nullptr, offsetof(t_fpic, pic)));
+  class_addattr(c, attr_offset_new("autofit", gensym("char"), 0, nullptr, nullptr, offsetof(t_fpic, autofit)));
+  class_addattr(c, attribute_new("data", gensym("atom"), 0, yol_method(fpic_getdata), yol_method(fpic_setdata)));
+  register_box(c);
+  s_fpic = c;
+}
+
+// ---- zoomer -------------------------------------------------------------------------------------
+
+struct t_zoomer {
+  t_jbox b;
+  double zoombox[4];  // x, y, width, height as fractions of the box
+  double normalwidth, normalheight;
+  double aspect[2];
+  t_pt grab;          // where a drag took the rectangle, in fractions
+  double grabbox[4];
+};
+
+t_class *s_zoomer = nullptr;
+t_symbol *s_zoombox = nullptr;
+
+void *zoomer_new(t_symbol *, t_atom_long argc, t_atom *argv) {
+  return new_box<t_zoomer>(s_zoomer, JBOX_NOOUTLINE, argc, argv, [](t_zoomer *x) {
+    x->zoombox[2] = x->zoombox[3] = 1;
+    x->aspect[0] = x->aspect[1] = 1;
+  });
+}
+
+void zoomer_free(t_zoomer *x) {
+  if (x->b.b_patcher) jbox_free(&x->b);
+}
+
+// "list": the rectangle the target shows, without telling anyone (the target moved it).
+void zoomer_list(t_zoomer *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc < 4 || !argv) return;
+  for (int i = 0; i < 4; ++i) x->zoombox[i] = atom_getfloat(argv + i);
+  jbox_redraw(&x->b);
+}
+
+void zoomer_aspect(t_zoomer *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc < 2 || !argv) return;
+  x->aspect[0] = atom_getfloat(argv);
+  x->aspect[1] = atom_getfloat(argv + 1);
+}
+
+t_pt fraction(t_zoomer *x, t_object *view, t_pt pt) {
+  t_rect r{};
+  jbox_get_rect_for_view(O(x), view, &r);
+  return {r.width > 0 ? pt.x / r.width : 0, r.height > 0 ? pt.y / r.height : 0};
+}
+
+void zoomer_mousedown(t_zoomer *x, t_object *view, t_pt pt, t_atom_long) {
+  x->grab = fraction(x, view, pt);
+  std::copy(x->zoombox, x->zoombox + 4, x->grabbox);
+}
+
+// Dragging moves the rectangle, kept inside the miniature; the change is the user's, so it is told.
+void zoomer_mousedrag(t_zoomer *x, t_object *view, t_pt pt, t_atom_long) {
+  const t_pt f = fraction(x, view, pt);
+  double v[4] = {x->grabbox[0] + f.x - x->grab.x, x->grabbox[1] + f.y - x->grab.y, x->grabbox[2], x->grabbox[3]};
+  v[0] = std::clamp(v[0], 0.0, std::max(0.0, 1 - v[2]));
+  v[1] = std::clamp(v[1], 0.0, std::max(0.0, 1 - v[3]));
+  t_atom av[4];
+  for (int i = 0; i < 4; ++i) atom_setfloat(av + i, v[i]);
+  object_attr_setvalueof(O(x), s_zoombox, 4, av);
+  jbox_redraw(&x->b);
+}
+
+void zoomer_paint(t_zoomer *x, t_object *view) {
+  t_jgraphics *g = static_cast<t_jgraphics *>(patcherview_get_jgraphics(view));
+  t_rect r;
+  if (!g || jbox_get_rect_for_view(O(x), view, &r) != 0) return;
+  t_jrgba fill = {1, 1, 1, 0.15}, edge = {1, 1, 1, 0.9};
+  jgraphics_rectangle(g, x->zoombox[0] * r.width, x->zoombox[1] * r.height, x->zoombox[2] * r.width,
+                      x->zoombox[3] * r.height);
+  jgraphics_set_source_jrgba(g, &fill);
+  jgraphics_fill_preserve(g);
+  jgraphics_set_source_jrgba(g, &edge);
+  jgraphics_set_line_width(g, 1.5);
+  jgraphics_stroke(g);
+}
+
+void zoomer_initclass() {
+  t_class *c =
+      class_new("zoomer", yol_method(zoomer_new), yol_method(zoomer_free), sizeof(t_zoomer), nullptr, A_GIMME, 0);
+  class_addmethod(c, yol_method(zoomer_list), "list", A_GIMME, 0);
+  class_addmethod(c, yol_method(zoomer_aspect), "aspect", A_GIMME, 0);
+  class_addmethod(c, yol_method(zoomer_mousedown), "mousedown", A_CANT, 0);
+  class_addmethod(c, yol_method(zoomer_mousedrag), "mousedrag", A_CANT, 0);
+  class_addmethod(c, yol_method(zoomer_paint), "paint", A_CANT, 0);
+  class_addattr(c, attr_offset_array_new("zoombox", gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                         offsetof(t_zoomer, zoombox)));
+  class_addattr(c, attr_offset_new("normalwidth", gensym("float64"), 0, nullptr, nullptr,
+                                   offsetof(t_zoomer, normalwidth)));
+  class_addattr(c, attr_offset_new("normalheight", gensym("float64"), 0, nullptr, nullptr,
+                                   offsetof(t_zoomer, normalheight)));
+  register_box(c);
+  s_zoomer = c;
+  s_zoombox = gensym("zoombox");
+}
+
+// ---- tab ----------------------------------------------------------------------------------------
+
+constexpr long kMaxTabs = 256;
+
+struct t_tab {
+  t_jbox b;
+  t_atom_long activetab;
+  t_atom_long ntabs;
+  t_symbol *tabs[kMaxTabs];
+  t_atom_long mode, round;
+  double spacing_x;
+  t_jrgba textcolor, tabcolor, htextcolor, htabcolor, clicktextcolor, clicktabcolor, hovertextcolor, hovertabcolor;
+};
+
+t_class *s_tab = nullptr;
+t_symbol *s_activetab = nullptr;
+
+void *tab_new(t_symbol *, t_atom_long argc, t_atom *argv) {
+  return new_box<t_tab>(s_tab, JBOX_NOOUTLINE | JBOX_FONTATTR, argc, argv, [](t_tab *x) {
+    x->activetab = 0;
+    x->textcolor = x->htextcolor = x->clicktextcolor = x->hovertextcolor = {1, 1, 1, 1};
+    x->tabcolor = x->htabcolor = x->clicktabcolor = x->hovertabcolor = {0.28, 0.28, 0.28, 0.5};
+  });
+}
+
+void tab_free(t_tab *x) {
+  if (x->b.b_patcher) jbox_free(&x->b);
+}
+
+// Every change of the active tab goes through the attribute, so listeners hear of it.
+void tab_select(t_tab *x, t_atom_long n) {
+  object_attr_setlong(O(x), s_activetab, n);
+  jbox_redraw(&x->b);
+}
+
+void tab_int(t_tab *x, t_atom_long n) {
+tab_select(x, n < 0 || n >= x->ntabs ? -1 : n); }
+void tab_next(t_tab *x) {
+  if (x->ntabs > 0) tab_select(x, (x->activetab + 1) % x->ntabs);
+}
+
+// The tabs share the width in proportion to their names' lengths.
+double tab_weight(t_tab *x, t_atom_long i) {
+  return 2.0 + static_cast<double>(std::strlen(x->tabs[i] ? x->tabs[i]->s_name : ""));
+}
+
+t_atom_long tab_at(t_tab *x, double px, double width) {
+  double total = 0;
+  for (t_atom_long i = 0; i < x->ntabs; ++i) total += tab_weight(x, i);
+  double left = 0;
+  for (t_atom_long i = 0; i < x->ntabs && total > 0; ++i) {
+    const double w = tab_weight(x, i) / total * width;
+    if (px >= left && px < left + w) return i;
+    left += w;
+  }
+  return -1;
+}
+
+void tab_mousedown(t_tab *x, t_object *view, t_pt pt, t_atom_long) {
+  t_rect r{};
+  if (jbox_get_rect_for_view(O(x), view, &r) != 0) return;
+  const t_atom_long i = tab_at(x, pt.x, r.width);
+  if (i >= 0) tab_select(x, i);
+}
+
+void tab_paint(t_tab *x, t_object *view) {
+  t_jgraphics *g = static_cast<t_jgraphics *>(patcherview_get_jgraphics(view));
+  t_rect r;
+  if (!g || jbox_get_rect_for_view(O(x), view, &r) != 0 || x->ntabs <= 0) return;
+  double total = 0;
+  for (t_atom_long i = 0; i < x->ntabs; ++i) total += tab_weight(x, i);
+  jgraphics_select_font_face(g, jbox_get_fontname(O(x))->s_name, JGRAPHICS_SLANT_NORMAL,
+                             JGRAPHICS_WEIGHT_BOLD);
+  jgraphics_set_font_size(g, jbox_get_fontsize(O(x)));
+  double left = 0;
+  for (t_atom_long i = 0; i < x->ntabs; ++i) {
+    const double w = tab_weight(x, i) / total * r.width;
+    const bool on = i == x->activetab;
+    const double corner = static_cast<double>(x->round) / 2;
+    jgraphics_rectangle_rounded(g, left + 1, 0, w - 2, r.height, corner, corner);
+    jgraphics_set_source_jrgba(g, on ? &x->htabcolor : &x->tabcolor);
+    jgraphics_fill(g);
+    if (x->tabs[i]) {
+      double tw = 0, th = 0;
+      jgraphics_text_measure(g, x->tabs[i]->s_name, &tw, &th);
+      jgraphics_set_source_jrgba(g, on ? &x->htextcolor : &x->textcolor);
+      jgraphics_move_to(g, left + (w - tw) / 2, (r.height + th) / 2 - th * 0.2);
+      jgraphics_show_text(g, x->tabs[i]->s_name);
+    }
+    left += w;
+  }
+}
+
+void tab_initclass() {
+  t_class *c = class_new("tab", yol_method(tab_new), yol_method(tab_free), sizeof(t_tab), nullptr, A_GIMME, 0);
+  class_addmethod(c, yol_method(tab_int), "int", A_LONG, 0);
+  class_addmethod(c, yol_method(tab_int), "set", A_LONG, 0);
+  class_addmethod(c, yol_method(tab_next), "next", 0);
+  class_addmethod(c, yol_method(tab_mousedown), "mousedown", A_CANT, 0);
+  class_addmethod(c, yol_method(tab_paint), "paint", A_CANT, 0);
+  class_addattr(c, attr_offset_new("activetab", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, activetab)));
+  class_addattr(c, attr_offset_array_new("tabs", gensym("symbol"), kMaxTabs, 0, nullptr, nullptr,
+                                         offsetof(t_tab, ntabs), offsetof(t_tab, tabs)));
+  class_addattr(c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, mode)));
+  class_addattr(c, attr_offset_new("round", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, round)));
+  class_addattr(c, attr_offset_new("spacing_x", gensym("float64"), 0, nullptr, nullptr, offsetof(t_tab, spacing_x)));
+  struct Colour {
+    const char *name;
+    size_t offset;
+  };
+  const Colour colours[] = {
+      {"textcolor", offsetof(t_tab, textcolor)},           {"tabcolor", offsetof(t_tab, tabcolor)},
+      {"htextcolor", offsetof(t_tab, htextcolor)},         {"htabcolor", offsetof(t_tab, htabcolor)},
+      {"clicktextcolor", offsetof(t_tab, clicktextcolor)}, {"clicktabcolor", offsetof(t_tab, clicktabcolor)},
+      {"hovertextcolor", offsetof(t_tab, hovertextcolor)}, {"hovertabcolor", offsetof(t_tab, hovertabcolor)},
+  };
+  for (const Colour &k : colours)
+    class_addattr(c, attr_offset_array_new(k.name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                           static_cast<t_ptr_int>(k.offset)));
+  register_box(c, JBOX_FONTATTR);
+  s_tab = c;
+  s_activetab = gensym("activetab");
+}
+
+}  // namespace
+
+void paletteboxes_initclasses() {
+  if (s_fpic) return;
+  fpic_initclass();
+  zoomer_initclass();
+  tab_initclass();
+}
