@@ -81,7 +81,7 @@ struct Growable {
 };
 
 // A text of the search as it is compared: at most 2047 bytes (a longer one is cut), lowered unless
-// the search is case-sensitive. It lives on the stack, so that a search allocates nothing a box.
+// the search is case-sensitive. It lives on the stack, so that a search allocates nothing per box.
 struct FindText {
   char s[2048];
   FindText(const char *from, t_atom_long flags) {

@@ -108,6 +108,8 @@ void patcherview_free(t_patcherview *x) {
   qelem_free(x->findqelem);
   x->findqelem = nullptr;
   patcherview_clearsearchresults(x);
+  if (x->findmaster && x->findmaster != &x->ob) object_detach_byptr(x, x->findmaster);
+  x->findmaster = nullptr;
   delete x->component;
   x->component = nullptr;
   patcherview_deleteframe(x);

@@ -140,9 +140,7 @@ void find_results2clicked(t_patcherview *x, double sx, double sy) {
     subs.emplace_back(atom_getsym(x->findsubresults + 2 * i), atom_getlong(x->findsubresults + 2 * i + 1));
   size_t chosen = 0;
   if (subs.size() > 1) {
-    // The view may go while the menu is open: it is known again by its name.
-    t_symbol *space = nullptr, *registered = nullptr;
-    object_findregisteredbyptr(&space, &registered, x);
+    const ViewSurvives survives(x);  // the view may go while the menu is open
     t_jpopupmenu *menu = jpopupmenu_create();
     jbox_popup_setlook(menu);
     t_jrgba header = {0.5, 0.5, 0.5, 1.0};
@@ -159,7 +157,7 @@ void find_results2clicked(t_patcherview *x, double sx, double sy) {
     const t_atom_long id = jpopupmenu_popup(menu, t_pt{sx, sy}, 1);
     jpopupmenu_destroy(menu);
     if (id <= 0 || id > static_cast<t_atom_long>(subs.size())) return;
-    if (!registered || object_findregistered(space, registered) != x) return;
+    if (!survives()) return;
     chosen = static_cast<size_t>(id - 1);
   }
   t_jpatcher *sub = jpatcher_frompatcherid(subs[chosen].first);
@@ -202,22 +200,36 @@ void find_setfindenablement(t_patcherview *x, t_atom_long count) {
   if (FindComponent *bar = findbar(x)) bar->setFindEnablement(count != 0);
 }
 
-// A master that goes (or is replaced) takes the bar it was given with it: the bar closes and is the
-// view's again, so that nothing is sent to an object that may no longer exist.
-t_yol_err findmaster_set(t_patcherview *x, t_object *, t_atom_long argc, t_atom *argv) {
+// The master changes: the view hears when the new one is freed (it is registered for that when it
+// is not yet). A bar lent to the master it replaces closes and is the view's again, so that nothing
+// is sent to an object that may no longer exist. The old master is left only while it lives: a
+// master being freed takes its registration with it.
+void change_findmaster(t_patcherview *x, t_object *next, bool oldlives) {
   t_object *was = x->findmaster;
-  x->findmaster =
-      argc > 0 && argv && atom_gettype(argv) == A_OBJ ? static_cast<t_object *>(atom_getobj(argv)) : nullptr;
+  if (was == next) return;
+  if (was && was != &x->ob && oldlives) object_detach_byptr(x, was);
+  x->findmaster = next;
+  if (next && next != &x->ob) object_attach_byptr_register(x, next, CLASS_NOBOX);
   FindComponent *bar = findbar(x);
-  if (bar && was && was != x->findmaster && bar->getFindMaster() == was) {
+  if (bar && was && bar->getFindMaster() == was) {
     bar->setFindMaster(&x->ob);
     x->findvisible = x->findvisiblelocked = 0;
     x->frame->setFindVisible(false, bar->getSelectAllVisible());
   }
+}
+
+t_yol_err findmaster_set(t_patcherview *x, t_object *, t_atom_long argc, t_atom *argv) {
+  change_findmaster(
+      x, argc > 0 && argv && atom_gettype(argv) == A_OBJ ? static_cast<t_object *>(atom_getobj(argv)) : nullptr,
+      true);
   return YOL_ERR_NONE;
 }
 
 }  // namespace
+
+void patcherview_findmastergone(t_patcherview *x, t_object *master) {
+  if (x && master && master == x->findmaster) change_findmaster(x, nullptr, false);
+}
 
 void patcherview_updatefind(t_patcherview *x) {
   if (x && x->findqelem) qelem_set(x->findqelem);

@@ -8,6 +8,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
 #include "yol/ext_qelem.h"
+#include "yol/ext_register.h"
 #include "yol/jgraphics_types.h"
 #include "yol/jpatcherview.h"
 
@@ -79,6 +80,15 @@ struct PvClosing {
 };
 void patcherview_forgetclosing(t_patcherview *x);
 
+// Whether a view is still there after something that may free it (a menu, during which messages
+// run): the view is known again by the name it is registered under when this is made.
+struct ViewSurvives {
+  explicit ViewSurvives(t_patcherview *x) : view(x) { object_findregisteredbyptr(&space, &name, x); }
+  bool operator()() const { return name && object_findregistered(space, name) == view; }
+  t_patcherview *view;
+  t_symbol *space = nullptr, *name = nullptr;
+};
+
 // The class's attributes and methods, in their order (patcherview_initclass).
 void patcherview_addattributes(t_class *c);
 void patcherview_addmethods(t_class *c);
@@ -104,6 +114,9 @@ void patcherview_frameupdateobtrusiveerrors(t_patcherview *x);
 // element runs: over the patcher and its subpatchers, in an unlocked view with a frame.
 void patcherview_addfindmethods(t_class *c);
 void patcherview_findqfn(t_patcherview *x);
+// The view's "free" notification from its find master: the attribute is cleared and a bar lent to
+// the master is the view's again.
+void patcherview_findmastergone(t_patcherview *x, t_object *master);
 
 // What the find bar's search needs: a new search on the main thread, and the results dropped (both
 // arrays freed, the four counts and arrays 0; findindex stays).

@@ -134,9 +134,14 @@ void patcherview_activate(t_patcherview *x, t_atom_long active) {
 
 // ---- Notifications ----
 
-// From the holder: its "hasgrow" shows or hides the frame's resizable corner.
+// From the holder: its "hasgrow" shows or hides the frame's resizable corner. From the find master:
+// that it is being freed.
 t_yol_err patcherview_notify(t_patcherview *x, t_symbol *, t_symbol *msg, void *sender, void *data) {
   const PvNames &n = pvnames();
+  if (msg == n.freesym && sender && sender == x->findmaster) {
+    patcherview_findmastergone(x, x->findmaster);
+    return YOL_ERR_NONE;
+  }
   if (!sender || sender != x->holder || msg != n.attr_modified || !data || !x->frame) return YOL_ERR_NONE;
   if (static_cast<t_symbol *>(object_method(data, n.getname)) != n.hasgrow) return YOL_ERR_NONE;
   patcherview_framesetresizablecorner(x, object_attr_getchar(x->holder, n.hasgrow) != 0);

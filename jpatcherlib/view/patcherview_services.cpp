@@ -358,9 +358,7 @@ std::vector<t_object *> patcher_chain(t_object *patcher) {
 void pv_atbclick(t_patcherview *x, t_atom_long left, t_atom_long) {
   if (!x || !x->patcher || !jpatcher_get_parentpatcher(x->patcher)) return;
   std::vector<t_object *> chain = patcher_chain(x->patcher);
-  // Messages run while the menu is open and may free the view: it is known again by its name.
-  t_symbol *space = nullptr, *registered = nullptr;
-  object_findregisteredbyptr(&space, &registered, x);
+  const ViewSurvives survives(x);  // messages run while the menu is open and may free the view
   t_sysmenu *menu = sysmenu_new(kHierarchyMenuId, "");
   if (!menu) return;
   for (size_t i = 0; i < chain.size(); ++i) {
@@ -380,7 +378,7 @@ void pv_atbclick(t_patcherview *x, t_atom_long left, t_atom_long) {
   const t_atom_long choice = sysmenu_popup(menu, at_top, at_left, 1) & 0x7fff;
   sysmenu_deletemh(menu);
   sysmenu_dispose(menu);
-  if (!registered || object_findregistered(space, registered) != x || !x->patcher) return;
+  if (!survives() || !x->patcher) return;
   chain = patcher_chain(x->patcher);
   if (choice <= 0 || choice > static_cast<t_atom_long>(chain.size())) return;
   t_object *chosen = chain[static_cast<size_t>(choice - 1)];

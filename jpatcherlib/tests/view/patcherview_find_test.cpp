@@ -2,6 +2,7 @@
 // unlocked through the tests' switch, over a small patcher with two subpatchers (data/view/
 // find.yolpat). The counts and labels, stepping through the matches, a box deleted while the bar is
 // open, tinging, opening a subpatcher with matches, and the bar of a locked view and its find master.
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,28 +23,32 @@ namespace {
 using ctltest::O;
 
 // A find master ("pvfindmaster"): "showfind" leaves `show` in its long, "find_enableselectall"
-// answers `selectall`; both are counted.
+// answers `selectall`; "showfind" and the bar's "findtextchanged" are counted.
 struct FindMaster {
   t_object ob;
-  t_atom_long show, selectall, asked;
+  void *obex;
+  t_atom_long show, selectall, asked, changed;
 };
 void master_showfind(FindMaster *x, t_atom_long *show) {
   ++x->asked;
   *show = x->show;
 }
 t_atom_long master_enableselectall(FindMaster *x) { return x->selectall; }
+void master_findtextchanged(FindMaster *x) { ++x->changed; }
 FindMaster *master_new(t_atom_long show, t_atom_long selectall) {
   static t_class *c = [] {
     t_class *k = class_new("pvfindmaster", nullptr, nullptr, sizeof(FindMaster), nullptr, 0);
+    class_obexoffset_set(k, offsetof(FindMaster, obex));
     class_addmethod(k, yol_method(master_showfind), "showfind", A_CANT, 0);
     class_addmethod(k, yol_method(master_enableselectall), "find_enableselectall", A_CANT, 0);
+    class_addmethod(k, yol_method(master_findtextchanged), "findtextchanged", A_CANT, 0);
     class_register(CLASS_NOBOX, k);
     return k;
   }();
   auto *x = static_cast<FindMaster *>(object_alloc(c));
   x->show = show;
   x->selectall = selectall;
-  x->asked = 0;
+  x->asked = x->changed = 0;
   return x;
 }
 
@@ -266,7 +271,7 @@ TEST_F(ViewFind, TheLabelOfSeveralSubpatchersOffersThemInAMenu) {
   type(v, "cherry");
   ASSERT_EQ(label(v, 2), "(2 subpatchers have matches)");
   pvcmdtest::Popup popup;
-  auto views = [](t_object *p) { return jpatcher_getnumviews(reinterpret_cast<t_jpatcher *>(p)); };
+  auto views = [](t_object *sub) { return jpatcher_getnumviews(reinterpret_cast<t_jpatcher *>(sub)); };
 
   object_method(v, gensym("findresults2clicked"), 30.0, 40.0);
   ASSERT_EQ(popup.shown, 1);
@@ -287,9 +292,10 @@ TEST_F(ViewFind, TheLabelOfSeveralSubpatchersOffersThemInAMenu) {
   sched_dequeue();
   EXPECT_EQ(label(sv, 1), "1 match");
 
-  // A view freed while its menu is open takes the choice with it.
+  // A view freed while its menu is open takes the choice with it: the subpatcher chosen opens not.
   t_object *other = window_view(top);
   type(other, "cherry");
+  popup.choose = 2;
   popup.during = [&] { object_free(other); };
   const int shown = popup.shown;
   object_method(other, gensym("findresults2clicked"), 30.0, 40.0);
@@ -299,6 +305,7 @@ TEST_F(ViewFind, TheLabelOfSeveralSubpatchersOffersThemInAMenu) {
   // A subpatcher gone since the search (the results name it until the next turn) is left out, and
   // one that goes while the menu is open is ignored when chosen.
   object_free(box("obj-6"));
+  popup.choose = 1;
   popup.during = [&] { object_free(box("obj-7")); };
   object_method(v, gensym("findresults2clicked"), 30.0, 40.0);
   EXPECT_EQ(popup.shown, shown + 2);
@@ -336,8 +343,11 @@ TEST_F(ViewFind, ALockedViewOpensItsBarOnlyForAMasterThatAsks) {
   EXPECT_FALSE(bar(locked).getSelectAllVisible());
   EXPECT_EQ(pv(locked)->findvisible, 1);
   EXPECT_EQ(pv(locked)->findvisiblelocked, 1);
-  send(locked, "findtextchanged");  // the bar's messages are the master's now; the view searches not
+  // The bar's messages are the master's now: the view searches not.
+  bar(locked).setFindText("apple");
+  bar(locked).textEditorTextChanged(bar(locked).getEditor());  // as typing does
   sched_dequeue();
+  EXPECT_EQ(yes->changed, 1);
   EXPECT_EQ(label(locked, 1), "");
   send(locked, "finddoneclicked");
   EXPECT_FALSE(pv(locked)->frame->isFindVisible());
@@ -367,6 +377,32 @@ TEST_F(ViewFind, ALockedViewOpensItsBarOnlyForAMasterThatAsks) {
   object_free(ignored);
 
   EXPECT_EQ(patcherview_find(make_view(true)), 0) << "a view without a frame has no bar";
+}
+
+// A find master freed clears the attribute and takes the bar it was lent away; the view asks it
+// nothing afterwards. A view freed first leaves the master none the worse.
+TEST_F(ViewFind, AFindMasterFreedLeavesTheViewWithoutOne) {
+  t_object *locked = window_view(top, false);
+  FindMaster *m = master_new(1, 1);
+  object_attr_setobj(locked, gensym("findmaster"), &m->ob);
+  ASSERT_EQ(patcherview_find(locked), 1);
+  ASSERT_EQ(bar(locked).getFindMaster(), &m->ob);
+  object_free(m);
+  EXPECT_EQ(object_attr_getobj(locked, gensym("findmaster")), nullptr);
+  EXPECT_EQ(bar(locked).getFindMaster(), locked);
+  EXPECT_FALSE(pv(locked)->frame->isFindVisible());
+  EXPECT_EQ(pv(locked)->findvisiblelocked, 0);
+  EXPECT_EQ(patcherview_find(locked), 0);
+
+  // Replaced, the old master no longer reaches the view; freeing the view leaves the master's
+  // registration without it.
+  FindMaster *first = master_new(1, 0), *second = master_new(1, 0);
+  object_attr_setobj(locked, gensym("findmaster"), &first->ob);
+  object_attr_setobj(locked, gensym("findmaster"), &second->ob);
+  object_free(first);
+  EXPECT_EQ(object_attr_getobj(locked, gensym("findmaster")), &second->ob);
+  object_free(locked);
+  object_free(second);
 }
 
 }  // namespace
