@@ -40,7 +40,8 @@ static void jtextbutton_outlet_symbol(t_jtextbutton *x, t_symbol *label) {
     outlet_anything(x->outlet_middle, label, 0, NULL);
     return;
   }
-  char token[ATOM_TOKEN_SIZE];
+  /* Kept off the stack: an output may reach another button's within it. */
+  static _Thread_local char token[ATOM_TOKEN_SIZE];
   char *text = label->s_name;
   const t_atom_long length = (t_atom_long)strlen(text);
   t_atom_long position = 0, count = 0;
@@ -90,7 +91,7 @@ void jtextbutton_int(t_jtextbutton *x, t_atom_long n) {
   jtextbutton_change(x, x->state);
 }
 
-static void jtextbutton_float(t_jtextbutton *x, double f) { jtextbutton_int(x, (t_atom_long)f); }
+static void jtextbutton_float(t_jtextbutton *x, double f) { jtextbutton_int(x, uibox_float_to_long(f)); }
 
 static void jtextbutton_bang(t_jtextbutton *x) {
   if (x->mode == JTEXTBUTTON_TOGGLE) {
@@ -233,7 +234,8 @@ static void *jtextbutton_new(t_symbol *sn, t_atom_long argc, t_atom *argv) {
   if (!d) return NULL;
   t_jtextbutton *x = (t_jtextbutton *)object_alloc(s_jtextbutton_class);
   if (!x) return NULL;
-  jbox_new(&x->j_box, JBOX_DRAWFIRSTIN | JBOX_DRAWINLAST | JBOX_UNUSED3 | JBOX_GROWBOTH, argc, argv);
+  if (!uibox_boxnew(as_object(x), JBOX_DRAWFIRSTIN | JBOX_DRAWINLAST | JBOX_UNUSED3 | JBOX_GROWBOTH, argc, argv))
+    return NULL;
   x->j_box.b_firstin = as_object(x);
   x->outlet_right = intout(x);
   x->outlet_middle = outlet_new(x, NULL);

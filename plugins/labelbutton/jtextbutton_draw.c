@@ -32,9 +32,18 @@ static size_t copyutf8range(const char *source, char *destination, t_atom_long n
   return length;
 }
 
-/* The bytes of the last m characters of a text of c characters. */
-static const char *last_chars(const char *text, t_atom_long c, t_atom_long m) {
-  return charset_utf8_offset((char *)text, c - m, NULL);
+/* The bytes of the last m characters of a text of c characters, at most limit of them: the start
+   moves forward to the character boundary that keeps the tail within the limit. */
+static const char *last_chars(const char *text, t_atom_long c, t_atom_long m, size_t limit) {
+  const char *tail = charset_utf8_offset((char *)text, c - m, NULL);
+  size_t bytes = strlen(tail);
+  while (bytes > limit) {
+    do {
+      ++tail;
+      --bytes;
+    } while (bytes > 0 && ((unsigned char)*tail & 0xC0) == 0x80);
+  }
+  return tail;
 }
 
 const char *jtextbutton_get_real_text(t_jtextbutton *x, t_atom_long i) {
@@ -52,14 +61,20 @@ const char *jtextbutton_get_real_text(t_jtextbutton *x, t_atom_long i) {
     const size_t used = copyutf8range(text, out, n - 1, room - dots);
     memcpy(out + used, s_ellipsis, sizeof s_ellipsis);
   } else {
+    /* Both ends as far as the buffer holds them; when it does not, the tail takes no more than
+       its half and keeps the label's last character, and the head takes the rest. */
     const t_atom_long m = n / 2;
-    const char *tail = last_chars(text, c, m);
+    t_atom_long headbytes = 0;
+    if (m > 1) charset_utf8_offset((char *)text, m - 1, &headbytes);
+    const size_t text_room = room - dots;
+    const size_t head_wanted = headbytes > 0 ? (size_t)headbytes : 0;
+    const size_t half = text_room / 2;
+    const char *tail = last_chars(text, c, m, head_wanted < half ? text_room - head_wanted : text_room - half);
     const size_t tailbytes = strlen(tail);
-    const size_t headroom = room - dots > tailbytes ? room - dots - tailbytes : 0;
-    size_t used = copyutf8range(text, out, m - 1, headroom);
+    size_t used = copyutf8range(text, out, m - 1, text_room - tailbytes);
     memcpy(out + used, s_ellipsis, sizeof s_ellipsis);
     used += dots;
-    copyutf8range(tail, out + used, m, room - used);
+    memcpy(out + used, tail, tailbytes + 1);
   }
   return out;
 }

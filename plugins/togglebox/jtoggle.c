@@ -38,7 +38,7 @@ static void jtoggle_mousedown(t_jtoggle *x, t_object *view, t_pt pt, t_atom_long
   jtoggle_int(x, x->state == 0);
 }
 
-static void jtoggle_float(t_jtoggle *x, double f) { jtoggle_int(x, (t_atom_long)f); }
+static void jtoggle_float(t_jtoggle *x, double f) { jtoggle_int(x, uibox_float_to_long(f)); }
 
 static void jtoggle_set(t_jtoggle *x, t_atom_long n) {
   x->state = n;
@@ -115,8 +115,9 @@ static void *jtoggle_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   t_jtoggle *x = (t_jtoggle *)object_alloc(s_jtoggle_class);
   if (!x) return NULL;
   x->laststate = JTOGGLE_NOSTATE;
-  jbox_new(&x->j_box, JBOX_DRAWFIRSTIN | JBOX_UNUSED3 | JBOX_GROWY | JBOX_FILLBACKGROUND | JBOX_FONTATTR,
-           argc, argv);
+  if (!uibox_boxnew(as_object(x), JBOX_DRAWFIRSTIN | JBOX_UNUSED3 | JBOX_GROWY | JBOX_FILLBACKGROUND | JBOX_FONTATTR,
+                    argc, argv))
+    return NULL;
   x->outlet = intout(x);
   x->j_box.b_firstin = as_object(x);
   attr_dictionary_process(x, d);

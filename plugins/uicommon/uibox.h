@@ -16,6 +16,8 @@
 #ifndef UIBOX_H
 #define UIBOX_H
 
+#include <math.h>
+
 #include "yol/commonsyms.h"
 #include "yol/ext_mess.h"
 #include "yol/jgraphics.h"
@@ -75,6 +77,18 @@ t_class *uibox_class_new(const char *name, method newfn, method freefn, t_atom_l
    name the same one, and is cleared after the run. */
 void uibox_addattrs(t_class *c, const t_uibox_attr *attrs, t_atom_long count);
 void uibox_addmethods(t_class *c, const t_uibox_method *methods, t_atom_long count);
+/* The box header of a new box, from its creation atoms (jbox_new). When that fails (no patcher in
+   the box dictionary) the half-made object is freed and the answer is null; else the object. */
+void *uibox_boxnew(t_object *x, t_atom_long jboxflags, t_atom_long argc, t_atom *argv);
+
+/* A float as an integer message value: truncated toward zero; NaN and values below the 32-bit range
+   give its lowest value, values above it its highest, as the kernel's own conversion does. */
+static inline t_atom_long uibox_float_to_long(double f) {
+  if (isnan(f) || f <= -2147483648.0) return -2147483647L - 1;
+  if (f >= 2147483647.0) return 2147483647L;
+  return (t_atom_long)f;
+}
+
 /* Makes the legacy "color" attribute of jbox_initclass invisible and not saved. */
 void uibox_hidecolor(t_class *c);
 /* Gives "patching_rect" the default (message text), stores the class and registers it in "box". */

@@ -1,5 +1,6 @@
 /* The registration of a user-interface box class: class creation, attributes with their
-   attribute-attributes and categories, methods, the default rectangle and the "box" namespace. */
+   attribute-attributes and categories, methods, the default rectangle and the "box" namespace; and
+   the box header of each new box. */
 #include <string.h>
 
 #include "uibox.h"
@@ -13,6 +14,14 @@
 __attribute__((visibility("hidden"))) t_common_symbols_table *_common_symbols;
 
 void common_symbols_init(void) { _common_symbols = common_symbols_gettable(); }
+
+void *uibox_boxnew(t_object *x, t_atom_long jboxflags, t_atom_long argc, t_atom *argv) {
+  t_jbox *box = (t_jbox *)x;
+  if (jbox_new(box, jboxflags, argc, argv) == 0) return x;
+  box->b_patcher = NULL;  // nothing for jbox_free to undo
+  object_free(x);
+  return NULL;
+}
 
 t_class *uibox_class_new(const char *name, method newfn, method freefn, t_atom_long size,
                          t_atom_long jboxflags) {

@@ -146,7 +146,9 @@ TEST_F(TextButtonDraw, WithoutTruncationALongLabelWraps) {
     for (int x = 0; x < 80; ++x) {
       const bool ink = !near(c->at(x, y), colour(0));               // anything but the background
       if (ink && (x < 2 || y < 2 || x >= 78 || y >= 78)) continue;  // the button's own edge
-      if (ink) EXPECT_TRUE(x >= 4 && x < 76) << x << " " << y;
+      if (ink) {
+        EXPECT_TRUE(x >= 4 && x < 76) << x << " " << y;
+      }
       text = text || ink;
     }
     if (text && (rows.empty() || rows.back() != y - 1)) rows.push_back(y);
@@ -343,6 +345,23 @@ TEST_F(TextButtonDraw, TheShownLabelStaysWithinItsBuffer) {
   EXPECT_NE(s.find("\xc3\xa9...\xc3\xa9"), std::string::npos);
   EXPECT_EQ(charset_isvalidutf8(s.c_str(), 0, nullptr), 1);
   EXPECT_LT(width(b, s), w - 2 - 4);
+
+  // Cut in the middle where the label's last half alone overruns the buffer (500 "a", 199 "€" and
+  // "z", in a box as wide as 400 "a"): head and tail share the buffer, and the label's last
+  // character is shown.
+  std::string ends(500, 'a');
+  for (int i = 0; i < 199; ++i) ends += "\xe2\x82\xac";
+  ends += "z";
+  t_object *wide = button(100, 20, "@truncate 2");
+  setattr(wide, "text", {S(ends.c_str())});
+  setattr(wide, "patching_rect", {F(10), F(10), F(width(wide, std::string(400, 'a'))), F(20)});
+  paint(wide, 10, 20);
+  const std::string cut = shown(wide);
+  EXPECT_LE(cut.size(), 511u);
+  EXPECT_EQ(cut.front(), 'a');
+  EXPECT_NE(cut.find("a...\xe2\x82\xac"), std::string::npos) << cut;
+  EXPECT_EQ(cut.back(), 'z');
+  EXPECT_EQ(charset_isvalidutf8(cut.c_str(), 0, nullptr), 1);
 }
 
 // The whole box as its view paints it: the border of the box layer around the button.

@@ -170,6 +170,14 @@ TEST_F(TextButton, SymbolsChooseTheStateByLabel) {
   EXPECT_EQ(rec(b)->state, 0);
 }
 
+// A box dictionary without its patcher makes no button (nor a half-made one).
+TEST_F(TextButton, ADictionaryWithoutAPatcherMakesNoBox) {
+  t_dictionary *d = dictionary_new();
+  t_atom a = O(d);
+  EXPECT_EQ(object_new_typed(CLASS_BOX, gensym("textbutton"), 1, &a), nullptr);
+  object_free(d);
+}
+
 // "getvalueof" gives -1 in Button mode and the state otherwise; "setvalueof" -1 makes a button
 // quietly, any other value a toggle that sends it. A preset stores nothing of a button, and the
 // mode and then the state of a toggle.
@@ -187,10 +195,12 @@ TEST_F(TextButton, ValuesForStoragesAndPresets) {
     return v;
   };
   EXPECT_EQ(value(), -1);
+  setattr(b, "mode", {L(1)});
   t_atom v = L(-1);
   take();
   call<Set>(b, "setvalueof", static_cast<t_atom_long>(1), &v);
   EXPECT_EQ(rec(b)->mode, 0);
+  EXPECT_EQ(value(), -1);
   EXPECT_EQ(take(), (Lines{"modified"}));
 
   auto *preset = reinterpret_cast<t_jpreset *>(make("@yolclass preset @patching_rect 200 10 60 20"));

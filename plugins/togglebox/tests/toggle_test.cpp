@@ -76,6 +76,10 @@ TEST_F(Toggle, ValuesGoOutThenModifiedThenTheRedraw) {
                {"bang", {}, {"out: int 1", "modified"}, 1, true},
                {"float", {F(-0.7)}, {"out: int 0", "modified"}, 0, true},
                {"float", {F(2.9)}, {"out: int 2", "modified"}, 2, true},
+               // beyond the 32-bit range and NaN: its ends, as the kernel's float handling gives
+               {"float", {F(1e30)}, {"out: int 2147483647", "modified"}, 2147483647, true},
+               {"float", {F(-1e30)}, {"out: int -2147483648", "modified"}, -2147483648LL, true},
+               {"float", {F(NAN)}, {"out: int -2147483648", "modified"}, -2147483648LL, false},
                {"int", {L(0)}, {"out: int 0", "modified"}, 0, true},
                {"set", {L(1)}, {"modified"}, 1, true},
                {"int", {L(1)}, {"out: int 1", "modified"}, 1, true},  // "set" left the last state drawn
@@ -140,6 +144,14 @@ TEST_F(Toggle, ValuesForStoragesAndPresets) {
   ASSERT_GE(n, 5);
   EXPECT_EQ(atom_getobj(slot + 1), reinterpret_cast<t_object *>(b));
   EXPECT_EQ(atoms_text(3, slot + 2), "toggle int 1");
+}
+
+// A box dictionary without its patcher makes no toggle (nor a half-made one).
+TEST_F(Toggle, ADictionaryWithoutAPatcherMakesNoBox) {
+  t_dictionary *d = dictionary_new();
+  t_atom a = O(d);
+  EXPECT_EQ(object_new_typed(CLASS_BOX, gensym("toggle"), 1, &a), nullptr);
+  object_free(d);
 }
 
 // Old patcher text gives a toggle's left, top and size: the size is both sides. Fewer than three

@@ -77,7 +77,8 @@ inline std::string atoms_text(t_atom_long argc, const t_atom *argv) {
       std::snprintf(buf, sizeof buf, "%s", a.a_w.w_sym->s_name);
     else
       std::snprintf(buf, sizeof buf, "?");
-    s += (i ? " " : "") + std::string(buf);
+    if (i) s += ' ';
+    s += buf;
   }
   return s;
 }
@@ -96,7 +97,10 @@ inline void rec_float(Recorder *x, double f) {
 }
 inline void rec_anything(Recorder *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   std::string line = rec_name(x) + ": " + s->s_name;
-  if (argc) line += " " + atoms_text(argc, argv);
+  if (argc) {
+    line += ' ';
+    line += atoms_text(argc, argv);
+  }
   record(line);
 }
 inline void *rec_new(t_symbol *, t_atom_long argc, t_atom *argv) {
