@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     captions.push_back(action->s_name);
   }
   if (category.size() != entries.size()) __builtin_trap();
-  const objectpalette::Layout l = objectpalette::calc_spacing(static_cast<long>(entries.size()), 554, 256, 12, 40);
+  const objectpalette::Layout l =
+      objectpalette::calc_spacing(static_cast<long>(entries.size()), 554, 256, 12, 40);
   if (l.columns < 1 || !(l.icon_size >= 1)) __builtin_trap();
   if (!captions.empty()) {
     // Typed text is lower case; a prefix of a name always finds a name.

@@ -7,6 +7,7 @@
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
 #include "yol/jlivewind.h"
+#include "yol/jobjectpalette.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcherview.h"
 #include "yol/jqd.h"
@@ -47,9 +48,11 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TEXTFIELD, textfield_drawing_install);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_BOXLAYER, boxlayer_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_OBJECTPALETTE, objectpalette_definepreferences);
 }
 
 YOL_END_C

@@ -3,6 +3,7 @@
 #ifndef YOL_NAVIGATOR_INTERNAL_H
 #define YOL_NAVIGATOR_INTERNAL_H
 
+#include "yol/ext_obj.h"
 #include "yol/jgraphics_types.h"
 
 namespace navigator {
@@ -19,6 +20,11 @@ Size fit(double width, double height, double preferred_width, double preferred_h
 // The canvas rectangle for the zoom rectangle x, y, w, h over the view span: the height follows
 // the width, so the span's proportions hold.
 t_rect visible_rect(const t_rect &span, double x, double y, double w, double h);
+
+// The palette object's parts, for tests: the shared preferred size back to none, and its boxes.
+void reset_preferred_size();
+t_object *picture_box(t_object *palette);
+t_object *zoomer_box(t_object *palette);
 
 }  // namespace navigator
 

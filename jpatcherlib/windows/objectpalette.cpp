@@ -57,9 +57,9 @@ struct Category {
 };
 
 struct Palette {
-  std::vector<Category> categories;    // "All", "Recent", the files' categories, the prototypes'
-  std::vector<t_dictionary *> owned;   // every entry the palette made
-  std::vector<Icon> current;           // the icons now shown
+  std::vector<Category> categories;   // "All", "Recent", the files' categories, the prototypes'
+  std::vector<t_dictionary *> owned;  // every entry the palette made
+  std::vector<Icon> current;          // the icons now shown
   t_symbol *current_category = nullptr;
   t_object *patcher = nullptr;
   objectpalette::Model model;
@@ -157,7 +157,8 @@ void add_entry(Palette &p, t_dictionary *d) {
       t_symbol *name = atom_gettype(argv + i) == A_SYM ? atom_getsym(argv + i) : nullptr;
       if (!name || !name->s_name[0] || name == n.all) continue;
       Category &c = category_for(p, name, 0);
-      if (std::find(c.entries.begin(), c.entries.end(), d) == c.entries.end()) objectpalette::insert_sorted(c.entries, d);
+      if (std::find(c.entries.begin(), c.entries.end(), d) == c.entries.end())
+        objectpalette::insert_sorted(c.entries, d);
     }
   objectpalette::insert_sorted(p.categories[0].entries, d);
 }
@@ -243,7 +244,8 @@ void clear_category(Palette &p) {
   std::vector<t_object *> gone;
   for (const Icon &i : p.current) gone.push_back(i.box);
   for (t_object *b = jpatcher_get_firstobject(p.patcher); b; b = jbox_get_nextobject(b))
-    if (jbox_get_yolclass(b) == n.comment && std::find(gone.begin(), gone.end(), b) == gone.end()) gone.push_back(b);
+    if (jbox_get_yolclass(b) == n.comment && std::find(gone.begin(), gone.end(), b) == gone.end())
+      gone.push_back(b);
   p.current.clear();
   for (t_object *b : gone) jpatcher_deleteobj(p.patcher, b);
 }
@@ -263,17 +265,7 @@ t_object *make_icon(Palette &p, t_dictionary *e, const t_rect &r) {
     dictionary_appendsym(box, n.pic, pic);
   else if (dictionary_getatoms(e, n.previewimagedata, &dc, &dv) == 0 && dc > 0)
     dictionary_appendatoms(box, gensym("data"), dc, dv);
-  t_dictionary *wrapper = dictionary_new();
-  if (!wrapper) {
-    object_free(box);
-    return nullptr;
-  }
-  dictionary_appenddictionary(wrapper, n.box, reinterpret_cast<t_object *>(box));
-  t_atom a, rv;
-  atom_setobj(&a, wrapper);
-  jpatcher_newobject(p.patcher, n.newobject, 1, &a, &rv);
-  object_free(wrapper);
-  return static_cast<t_object *>(atom_getobj(&rv));
+  return paletteboxes_make(p.patcher, box);
 }
 
 void build_category(Palette &p, t_symbol *name) {
@@ -283,7 +275,8 @@ void build_category(Palette &p, t_symbol *name) {
   clear_category(p);
   const t_rect &pr = p.model.palette_rect;
   const t_rect &sp = p.model.icon_spacing;
-  p.layout = objectpalette::calc_spacing(static_cast<long>(c->entries.size()), pr.width, pr.height, sp.x, sp.y);
+  p.layout =
+      objectpalette::calc_spacing(static_cast<long>(c->entries.size()), pr.width, pr.height, sp.x, sp.y);
   long i = 0;
   for (t_dictionary *e : c->entries) {
     t_object *box = make_icon(p, e, objectpalette::cell_rect(p.layout, i, sp.x, sp.y));
@@ -302,7 +295,8 @@ void build_category(Palette &p, t_symbol *name) {
 void lay_out(Palette &p) {
   const t_rect &pr = p.model.palette_rect;
   const t_rect &sp = p.model.icon_spacing;
-  p.layout = objectpalette::calc_spacing(static_cast<long>(p.current.size()), pr.width, pr.height, sp.x, sp.y);
+  p.layout =
+      objectpalette::calc_spacing(static_cast<long>(p.current.size()), pr.width, pr.height, sp.x, sp.y);
   for (size_t i = 0; i < p.current.size(); ++i) {
     const t_rect r = objectpalette::cell_rect(p.layout, static_cast<long>(i), sp.x, sp.y);
     jbox_set_patching_rect(p.current[i].box, &r);
@@ -328,8 +322,10 @@ void make_tab(t_objectpalette *x) {
   const double w = p.model.palette_rect.width - 24;
   // The category names come from palette files: they go in as one list entry, not as text.
   t_dictionary *box = dictionary_sprintf(
-      "@yolclass tab @patching_rect %.6f %.6f %.6f %.6f @fontsize 11.6 @fontname Arial @fontface bold @mode 1\t\t"
-      "@round 18 @textcolor 1. 1. 1. 1. @tabcolor .28 .28 .28 .49 @htextcolor 1. .71 .26 1. @htabcolor .28 .28 "
+      "@yolclass tab @patching_rect %.6f %.6f %.6f %.6f @fontsize 11.6 @fontname Arial @fontface bold @mode "
+      "1\t\t"
+      "@round 18 @textcolor 1. 1. 1. 1. @tabcolor .28 .28 .28 .49 @htextcolor 1. .71 .26 1. @htabcolor .28 "
+      ".28 "
       ".28 .86\t\t@clicktextcolor 1. 1. 1. 1. @clicktabcolor .28 .28 .28 .6 @hovertextcolor .78 .78 .78 1. "
       "@hovertabcolor .28 .28 .28 .4  @spacing_x 8",
       12.0, 8.0, w, 22.0);
@@ -342,13 +338,7 @@ void make_tab(t_objectpalette *x) {
       names_list.push_back(a);
     }
   dictionary_appendatoms(box, gensym("tabs"), static_cast<t_atom_long>(names_list.size()), names_list.data());
-  t_dictionary *wrapper = dictionary_new();
-  dictionary_appenddictionary(wrapper, names().box, reinterpret_cast<t_object *>(box));
-  t_atom a, rv;
-  atom_setobj(&a, wrapper);
-  jpatcher_newobject(p.patcher, names().newobject, 1, &a, &rv);
-  object_free(wrapper);
-  p.tab = static_cast<t_object *>(atom_getobj(&rv));
+  p.tab = paletteboxes_make(p.patcher, box);
   if (!p.tab) return;
   object_attach_byptr_register(x, p.tab, CLASS_BOX);
   send_tab(p, "int", 0);
@@ -362,7 +352,6 @@ Icon *icon_of(Palette &p, t_object *box) {
   return nullptr;
 }
 
-
 }  // namespace
 
 // The parts the holder's handlers and the tests reach.
@@ -373,7 +362,8 @@ std::string clue_text(t_symbol *cls, bool prototype) {
   if (object_refpage_get_class_info_fromclassname)
     if (t_dictionary *info = object_refpage_get_class_info_fromclassname(cls)) {
       const char *digest = nullptr;
-      if (dictionary_getstring(info, gensym("digest"), &digest) == 0 && digest && digest[0]) description = digest;
+      if (dictionary_getstring(info, gensym("digest"), &digest) == 0 && digest && digest[0])
+        description = digest;
       object_free(info);
     }
   char text[2048];
@@ -433,7 +423,8 @@ void create(Palette &p, t_object *target, const Icon &i) {
   t_atom_long count = 0;
   t_atom *boxes = nullptr;
   if (prototype_getdictionary(p.current_category, i.action, &proto) == 0 && proto) {
-    if (dictionary_getatoms(proto, n.boxes, &count, &boxes) == 0 && count > 0 && atom_gettype(boxes) == A_OBJ) {
+    if (dictionary_getatoms(proto, n.boxes, &count, &boxes) == 0 && count > 0 &&
+        atom_gettype(boxes) == A_OBJ) {
       auto *first = static_cast<t_dictionary *>(atom_getobj(boxes));
       t_object *bd = nullptr;
       if (first && dictionary_getdictionary(first, n.box, &bd) == 0 && bd)
@@ -466,7 +457,8 @@ void choose(Palette &p, t_object *target, const Icon &i) {
 
 // The handlers' atoms: target view, palette view, box, then the key.
 t_object *arg_obj(t_atom_long argc, t_atom *argv, t_atom_long i) {
-  return i < argc && argv && atom_gettype(argv + i) == A_OBJ ? static_cast<t_object *>(atom_getobj(argv + i)) : nullptr;
+  return i < argc && argv && atom_gettype(argv + i) == A_OBJ ? static_cast<t_object *>(atom_getobj(argv + i))
+                                                             : nullptr;
 }
 
 t_yol_err op_clickaction(t_objectpalette *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
@@ -531,8 +523,10 @@ t_yol_err op_keyaction(t_objectpalette *x, t_symbol *, t_atom_long argc, t_atom 
     if (p.current[k].box == box) index = static_cast<long>(k);
   const long count = static_cast<long>(p.current.size());
   auto answer_box = [&](long k) {
-    if (k >= 0 && k < count) atom_setobj(rv, p.current[static_cast<size_t>(k)].box);
-    else if (box) atom_setobj(rv, box);
+    if (k >= 0 && k < count)
+      atom_setobj(rv, p.current[static_cast<size_t>(k)].box);
+    else if (box)
+      atom_setobj(rv, box);
   };
   switch (key) {
     case kReturn:
@@ -686,9 +680,9 @@ void initclass() {
     method fn;
   };
   const Handler handlers[] = {
-      {"clickaction", yol_method(op_clickaction)}, {"doubleclickaction", yol_method(op_clickaction)},
-      {"trackaction", yol_method(op_trackaction)}, {"keyaction", yol_method(op_keyaction)},
-      {"caption", yol_method(op_caption)},         {"specialcount", yol_method(op_specialcount)},
+      {"clickaction", yol_method(op_clickaction)},   {"doubleclickaction", yol_method(op_clickaction)},
+      {"trackaction", yol_method(op_trackaction)},   {"keyaction", yol_method(op_keyaction)},
+      {"caption", yol_method(op_caption)},           {"specialcount", yol_method(op_specialcount)},
       {"specialclick", yol_method(op_specialclick)}, {"resizeaction", yol_method(op_resizeaction)},
   };
   for (const Handler &h : handlers) class_addmethod(c, h.fn, h.name, A_GIMMEBACK, 0);
@@ -706,7 +700,8 @@ t_object *make_patcher(Palette &p) {
   const t_rect &r = p.model.palette_rect;
   const t_jrgba &c = p.model.palette_color;
   t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title object-palette @enablehscroll 0 @enablevscroll 0 @bgcolor %.6f %.6f "
+      "@defrect %.6f %.6f %.6f %.6f @title object-palette @enablehscroll 0 @enablevscroll 0 @bgcolor %.6f "
+      "%.6f "
       "%.6f %.6f @presentation 0 @boxfadetime 0 @toolbarid \"\"",
       r.x, r.y, r.width, r.height, c.red, c.green, c.blue, c.alpha);
   if (!d) return nullptr;
@@ -758,12 +753,15 @@ t_symbol *current_category(t_object *palette) {
   return palette ? reinterpret_cast<t_objectpalette *>(palette)->p->current_category : nullptr;
 }
 
-t_object *tab_box(t_object *palette) { return palette ? reinterpret_cast<t_objectpalette *>(palette)->p->tab : nullptr; }
+t_object *tab_box(t_object *palette) {
+  return palette ? reinterpret_cast<t_objectpalette *>(palette)->p->tab : nullptr;
+}
 
 std::vector<std::string> category_names(t_object *palette) {
   std::vector<std::string> out;
   if (palette)
-    for (const Category &c : reinterpret_cast<t_objectpalette *>(palette)->p->categories) out.push_back(c.name->s_name);
+    for (const Category &c : reinterpret_cast<t_objectpalette *>(palette)->p->categories)
+      out.push_back(c.name->s_name);
   return out;
 }
 
@@ -773,7 +771,8 @@ namespace {
 
 t_yol_err get_bgcolor(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
   char alloc = 0;
-  if (!argc || !argv || atom_alloc_array(4, argc, argv, &alloc) != YOL_ERR_NONE || *argc < 4) return YOL_ERR_GENERIC;
+  if (!argc || !argv || atom_alloc_array(4, argc, argv, &alloc) != YOL_ERR_NONE || *argc < 4)
+    return YOL_ERR_GENERIC;
   t_jrgba c = s_default_colour;
   if (s_palette && s_palette->p->patcher) jpatcher_get_bgcolor(s_palette->p->patcher, &c);
   jrgba_to_atoms(&c, *argv);
@@ -796,8 +795,8 @@ t_yol_err set_bgcolor(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
 YOL_BEGIN_C
 
 void objectpalette_definepreferences(void) {
-  preferences_define("objectpalette_bgcolor", "atom", "Object Palette Background Color", "rgba", "Patching", 0,
-                     yol_method(get_bgcolor), yol_method(set_bgcolor), 0);
+  preferences_define("objectpalette_bgcolor", "atom", "Object Palette Background Color", "rgba", "Patching",
+                     0, yol_method(get_bgcolor), yol_method(set_bgcolor), 0);
 }
 
 t_object *objectpalette_startup(const t_rect *rect) {

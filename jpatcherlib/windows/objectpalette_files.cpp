@@ -81,7 +81,8 @@ bool read_entries(t_dictionary *file, const char *filename, std::vector<t_dictio
   return true;
 }
 
-bool read_entries_text(const char *text, size_t length, const char *filename, std::vector<t_dictionary *> &out) {
+bool read_entries_text(const char *text, size_t length, const char *filename,
+                       std::vector<t_dictionary *> &out) {
   t_jsonreader *r = jsonreader_new();
   t_atom result;
   atom_setobj(&result, nullptr);
@@ -108,10 +109,14 @@ void read_model(t_dictionary *file, Model &model, bool keep_rect) {
     const char *name, *key;
   };
   static const Setting settings[] = {
-      {"palette_size", "patching_rect"},           {"palette_label_font", "fontname"},
-      {"palette_label_fontsize", "fontsize"},      {"palette_icon_dimensions", "patching_rect"},
-      {"palette_icon_spacing", "patching_rect"},   {"palette_icon_labelmargin", "patching_rect"},
-      {"palette_label_color", "color"},            {"palette_label_textcolor", "textcolor"},
+      {"palette_size", "patching_rect"},
+      {"palette_label_font", "fontname"},
+      {"palette_label_fontsize", "fontsize"},
+      {"palette_icon_dimensions", "patching_rect"},
+      {"palette_icon_spacing", "patching_rect"},
+      {"palette_icon_labelmargin", "patching_rect"},
+      {"palette_label_color", "color"},
+      {"palette_label_textcolor", "textcolor"},
       {"palette_color", "color"},
   };
   t_symbol *keys[] = {gensym("yolclass"), nullptr};

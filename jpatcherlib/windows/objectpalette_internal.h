@@ -22,7 +22,8 @@ namespace objectpalette {
 // that is not JSON, not a patcher, or holds no usable entry posts an error naming the file and
 // gives no entries (false); boxes without the required keys are left out. The caller frees the
 // dictionaries.
-bool read_entries_text(const char *text, size_t length, const char *filename, std::vector<t_dictionary *> &out);
+bool read_entries_text(const char *text, size_t length, const char *filename,
+                       std::vector<t_dictionary *> &out);
 // The same on a dictionary already read.
 bool read_entries(t_dictionary *file, const char *filename, std::vector<t_dictionary *> &out);
 // Frees what read_entries gave.
@@ -69,7 +70,8 @@ t_rect cell_rect(const Layout &layout, long i, double spacing_x, double spacing_
 
 // Moves the "All" entry with the action to the front of the recent list (nothing when it is first
 // already or when "All" has none).
-void add_recent(std::vector<t_dictionary *> &recent, const std::vector<t_dictionary *> &all, t_symbol *action);
+void add_recent(std::vector<t_dictionary *> &recent, const std::vector<t_dictionary *> &all,
+                t_symbol *action);
 
 // ---- Search ------------------------------------------------------------------------------------
 

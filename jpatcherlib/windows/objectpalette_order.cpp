@@ -45,7 +45,8 @@ bool goes_before(t_dictionary *entry, t_dictionary *existing) {
 }
 
 void insert_sorted(std::vector<t_dictionary *> &category, t_dictionary *entry) {
-  auto at = std::find_if(category.begin(), category.end(), [&](t_dictionary *e) { return goes_before(entry, e); });
+  auto at =
+      std::find_if(category.begin(), category.end(), [&](t_dictionary *e) { return goes_before(entry, e); });
   category.insert(at, entry);
 }
 

@@ -20,6 +20,7 @@
 #include "yol/jbox.h"
 #include "yol/jgraphics.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcher_build.h"
 #include "yol/jpatcherview.h"
 
 namespace {
@@ -114,7 +115,8 @@ void fpic_paint(t_fpic *x, t_object *view) {
   t_jgraphics *g = static_cast<t_jgraphics *>(patcherview_get_jgraphics(view));
   t_rect r;
   if (!g || !x->surface || jbox_get_rect_for_view(O(x), view, &r) != 0) return;
-  const double w = jgraphics_image_surface_get_width(x->surface), h = jgraphics_image_surface_get_height(x->surface);
+  const double w = jgraphics_image_surface_get_width(x->surface),
+               h = jgraphics_image_surface_get_height(x->surface);
   if (w <= 0 || h <= 0) return;
   t_rect src = {0, 0, w, h}, dst = {0, 0, r.width, r.height};
   if (!x->autofit) dst = {0, 0, w, h};
@@ -122,12 +124,15 @@ void fpic_paint(t_fpic *x, t_object *view) {
 }
 
 void fpic_initclass() {
-  t_class *c = class_new("fpic", yol_method(fpic_new), yol_method(fpic_free), sizeof(t_fpic), nullptr, A_GIMME, 0);
+  t_class *c =
+      class_new("fpic", yol_method(fpic_new), yol_method(fpic_free), sizeof(t_fpic), nullptr, A_GIMME, 0);
   class_addmethod(c, yol_method(fpic_surfacebuffer), "surfacebuffer", A_CANT, 0);
   class_addmethod(c, yol_method(fpic_paint), "paint", A_CANT, 0);
   class_addattr(c, attr_offset_new("pic", gensym("symbol"), 0, nullptr, nullptr, offsetof(t_fpic, pic)));
-  class_addattr(c, attr_offset_new("autofit", gensym("char"), 0, nullptr, nullptr, offsetof(t_fpic, autofit)));
-  class_addattr(c, attribute_new("data", gensym("atom"), 0, yol_method(fpic_getdata), yol_method(fpic_setdata)));
+  class_addattr(c,
+                attr_offset_new("autofit", gensym("char"), 0, nullptr, nullptr, offsetof(t_fpic, autofit)));
+  class_addattr(c,
+                attribute_new("data", gensym("atom"), 0, yol_method(fpic_getdata), yol_method(fpic_setdata)));
   register_box(c);
   s_fpic = c;
 }
@@ -139,7 +144,7 @@ struct t_zoomer {
   double zoombox[4];  // x, y, width, height as fractions of the box
   double normalwidth, normalheight;
   double aspect[2];
-  t_pt grab;          // where a drag took the rectangle, in fractions
+  t_pt grab;  // where a drag took the rectangle, in fractions
   double grabbox[4];
 };
 
@@ -184,7 +189,8 @@ void zoomer_mousedown(t_zoomer *x, t_object *view, t_pt pt, t_atom_long) {
 // Dragging moves the rectangle, kept inside the miniature; the change is the user's, so it is told.
 void zoomer_mousedrag(t_zoomer *x, t_object *view, t_pt pt, t_atom_long) {
   const t_pt f = fraction(x, view, pt);
-  double v[4] = {x->grabbox[0] + f.x - x->grab.x, x->grabbox[1] + f.y - x->grab.y, x->grabbox[2], x->grabbox[3]};
+  double v[4] = {x->grabbox[0] + f.x - x->grab.x, x->grabbox[1] + f.y - x->grab.y, x->grabbox[2],
+                 x->grabbox[3]};
   v[0] = std::clamp(v[0], 0.0, std::max(0.0, 1 - v[2]));
   v[1] = std::clamp(v[1], 0.0, std::max(0.0, 1 - v[3]));
   t_atom av[4];
@@ -208,8 +214,8 @@ void zoomer_paint(t_zoomer *x, t_object *view) {
 }
 
 void zoomer_initclass() {
-  t_class *c =
-      class_new("zoomer", yol_method(zoomer_new), yol_method(zoomer_free), sizeof(t_zoomer), nullptr, A_GIMME, 0);
+  t_class *c = class_new("zoomer", yol_method(zoomer_new), yol_method(zoomer_free), sizeof(t_zoomer), nullptr,
+                         A_GIMME, 0);
   class_addmethod(c, yol_method(zoomer_list), "list", A_GIMME, 0);
   class_addmethod(c, yol_method(zoomer_aspect), "aspect", A_GIMME, 0);
   class_addmethod(c, yol_method(zoomer_mousedown), "mousedown", A_CANT, 0);
@@ -237,7 +243,8 @@ struct t_tab {
   t_symbol *tabs[kMaxTabs];
   t_atom_long mode, round;
   double spacing_x;
-  t_jrgba textcolor, tabcolor, htextcolor, htabcolor, clicktextcolor, clicktabcolor, hovertextcolor, hovertabcolor;
+  t_jrgba textcolor, tabcolor, htextcolor, htabcolor, clicktextcolor, clicktabcolor, hovertextcolor,
+      hovertabcolor;
 };
 
 t_class *s_tab = nullptr;
@@ -261,8 +268,7 @@ void tab_select(t_tab *x, t_atom_long n) {
   jbox_redraw(&x->b);
 }
 
-void tab_int(t_tab *x, t_atom_long n) {
-tab_select(x, n < 0 || n >= x->ntabs ? -1 : n); }
+void tab_int(t_tab *x, t_atom_long n) { tab_select(x, n < 0 || n >= x->ntabs ? -1 : n); }
 void tab_next(t_tab *x) {
   if (x->ntabs > 0) tab_select(x, (x->activetab + 1) % x->ntabs);
 }
@@ -320,18 +326,21 @@ void tab_paint(t_tab *x, t_object *view) {
 }
 
 void tab_initclass() {
-  t_class *c = class_new("tab", yol_method(tab_new), yol_method(tab_free), sizeof(t_tab), nullptr, A_GIMME, 0);
+  t_class *c =
+      class_new("tab", yol_method(tab_new), yol_method(tab_free), sizeof(t_tab), nullptr, A_GIMME, 0);
   class_addmethod(c, yol_method(tab_int), "int", A_LONG, 0);
   class_addmethod(c, yol_method(tab_int), "set", A_LONG, 0);
   class_addmethod(c, yol_method(tab_next), "next", 0);
   class_addmethod(c, yol_method(tab_mousedown), "mousedown", A_CANT, 0);
   class_addmethod(c, yol_method(tab_paint), "paint", A_CANT, 0);
-  class_addattr(c, attr_offset_new("activetab", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, activetab)));
+  class_addattr(
+      c, attr_offset_new("activetab", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, activetab)));
   class_addattr(c, attr_offset_array_new("tabs", gensym("symbol"), kMaxTabs, 0, nullptr, nullptr,
                                          offsetof(t_tab, ntabs), offsetof(t_tab, tabs)));
   class_addattr(c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, mode)));
   class_addattr(c, attr_offset_new("round", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, round)));
-  class_addattr(c, attr_offset_new("spacing_x", gensym("float64"), 0, nullptr, nullptr, offsetof(t_tab, spacing_x)));
+  class_addattr(
+      c, attr_offset_new("spacing_x", gensym("float64"), 0, nullptr, nullptr, offsetof(t_tab, spacing_x)));
   struct Colour {
     const char *name;
     size_t offset;
@@ -351,6 +360,21 @@ void tab_initclass() {
 }
 
 }  // namespace
+
+t_object *paletteboxes_make(t_object *patcher, t_dictionary *box) {
+  if (!box) return nullptr;
+  t_dictionary *wrapper = dictionary_new();
+  if (!wrapper) {
+    object_free(box);
+    return nullptr;
+  }
+  dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(box));
+  t_atom a, rv;
+  atom_setobj(&a, wrapper);
+  jpatcher_newobject(patcher, gensym("newobject"), 1, &a, &rv);
+  object_free(wrapper);
+  return static_cast<t_object *>(atom_getobj(&rv));
+}
 
 void paletteboxes_initclasses() {
   if (s_fpic) return;

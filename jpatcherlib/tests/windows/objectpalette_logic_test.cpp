@@ -27,7 +27,8 @@ class PaletteLogicTest : public patchertest::PatcherFixture {
   // A saved patcher whose boxes are the given box dictionaries' texts.
   static std::string patcher(const std::vector<std::string> &boxes) {
     std::string t = R"({"patcher": {"boxes": [)";
-    for (size_t i = 0; i < boxes.size(); ++i) t += (i ? "," : "") + std::string(R"({"box": )") + boxes[i] + "}";
+    for (size_t i = 0; i < boxes.size(); ++i)
+      t += (i ? "," : "") + std::string(R"({"box": )") + boxes[i] + "}";
     return t + "]}}";
   }
   bool read(const std::string &text, const char *name = "test.json") {
@@ -76,7 +77,8 @@ TEST_F(PaletteLogicTest, UnusablePaletteFilesPostAnErrorNamingTheFileAndGiveNoth
       {"no patcher", R"({"boxes": []})"},
       {"boxes not an array", R"({"patcher": {"boxes": 7}})"},
       {"no entries", patcher({R"({"yolclass": "comment"})"})},
-      {"action not a name", patcher({R"({"palette_action": 12, "pic": "a.svg"})", R"({"palette_action": "", "pic": "a.svg"})"})},
+      {"action not a name",
+       patcher({R"({"palette_action": 12, "pic": "a.svg"})", R"({"palette_action": "", "pic": "a.svg"})"})},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,7 +90,8 @@ TEST_F(PaletteLogicTest, UnusablePaletteFilesPostAnErrorNamingTheFileAndGiveNoth
   }
   // A file with some unusable boxes keeps the others and says what it left out.
   console.clear();
-  EXPECT_TRUE(read(patcher({R"({"palette_action": ["a", "b"], "pic": "a.svg"})", R"({"palette_action": "gate", "pic": "g.svg"})"}),
+  EXPECT_TRUE(read(patcher({R"({"palette_action": ["a", "b"], "pic": "a.svg"})",
+                            R"({"palette_action": "gate", "pic": "g.svg"})"}),
                    "mixed.json"));
   EXPECT_EQ(actions(entries_), std::vector<std::string>{"gate"});
   EXPECT_TRUE(console.contains("mixed.json: 1 entries without a class name left out"));
@@ -97,8 +100,8 @@ TEST_F(PaletteLogicTest, UnusablePaletteFilesPostAnErrorNamingTheFileAndGiveNoth
 TEST_F(PaletteLogicTest, LargePaletteFileIsReadAndLaidOut) {
   std::vector<std::string> boxes;
   for (int i = 0; i < 3000; ++i)
-    boxes.push_back(R"({"palette_action": "obj)" + std::to_string(i) + R"(", "pic": "p.svg", "palette_numerical_order": )" +
-                    std::to_string(3000 - i) + "}");
+    boxes.push_back(R"({"palette_action": "obj)" + std::to_string(i) +
+                    R"(", "pic": "p.svg", "palette_numerical_order": )" + std::to_string(3000 - i) + "}");
   ASSERT_TRUE(read(patcher(boxes)));
   std::vector<t_dictionary *> category;
   for (t_dictionary *d : entries_) objectpalette::insert_sorted(category, d);
@@ -129,11 +132,11 @@ TEST_F(PaletteLogicTest, ModelSettingsComeFromTheFirstBoxNamingThemAndMalformedO
   EXPECT_EQ(m.palette_rect.width, 600);
   EXPECT_EQ(m.palette_rect.y, 20);
   EXPECT_EQ(m.label_font, "Lato");
-  EXPECT_EQ(m.label_fontsize, 12);          // not a number
-  EXPECT_EQ(m.icon_spacing.x, 12);          // not four numbers
+  EXPECT_EQ(m.label_fontsize, 12);  // not a number
+  EXPECT_EQ(m.icon_spacing.x, 12);  // not four numbers
   EXPECT_FLOAT_EQ(m.palette_color.blue, 0.3f);
-  EXPECT_EQ(m.label_color.alpha, 1);        // the box has no "yolclass"
-  EXPECT_EQ(m.icon_dimensions.width, 48);   // named by no box
+  EXPECT_EQ(m.label_color.alpha, 1);       // the box has no "yolclass"
+  EXPECT_EQ(m.icon_dimensions.width, 48);  // named by no box
 
   objectpalette::Model kept;
   kept.palette_rect = {1, 2, 3, 4};
@@ -151,8 +154,8 @@ TEST(PaletteLayout, DefaultModelGrid) {
     double pitch, row_pitch, icon;
   };
   const Case cases[] = {
-      {1, 1, 8, 64, 64, 52},  {8, 1, 8, 64, 64, 52},  {9, 2, 8, 64, 64, 52},  {16, 2, 8, 64, 64, 52},
-      {17, 3, 8, 64, 64, 52}, {24, 3, 8, 64, 64, 52}, {25, 3, 9, 60, 60, 48},  {30, 3, 10, 54, 54, 42},
+      {1, 1, 8, 64, 64, 52},   {8, 1, 8, 64, 64, 52},   {9, 2, 8, 64, 64, 52},  {16, 2, 8, 64, 64, 52},
+      {17, 3, 8, 64, 64, 52},  {24, 3, 8, 64, 64, 52},  {25, 3, 9, 60, 60, 48}, {30, 3, 10, 54, 54, 42},
       {31, 4, 11, 49, 49, 37}, {40, 4, 11, 49, 49, 37},
   };
   for (const Case &c : cases) {
@@ -201,12 +204,15 @@ TEST_F(PaletteLogicTest, CategoryOrder) {
         R"({"palette_action": "zeta", "pic": "p", "palette_order": "last"})"},
        {"omega", "zeta"}},
       {"numbered by number before the named by name",
-       {R"({"palette_action": "delta", "pic": "p"})", R"({"palette_action": "zed", "pic": "p", "palette_numerical_order": 2})",
-        R"({"palette_action": "alpha", "pic": "p"})", R"({"palette_action": "yak", "pic": "p", "palette_numerical_order": 1})",
+       {R"({"palette_action": "delta", "pic": "p"})",
+        R"({"palette_action": "zed", "pic": "p", "palette_numerical_order": 2})",
+        R"({"palette_action": "alpha", "pic": "p"})",
+        R"({"palette_action": "yak", "pic": "p", "palette_numerical_order": 1})",
         R"({"palette_action": "xen", "pic": "p", "palette_numerical_order": 3})"},
        {"yak", "zed", "xen", "alpha", "delta"}},
       {"an unknown order word counts as none",
-       {R"({"palette_action": "b", "pic": "p", "palette_order": "middle"})", R"({"palette_action": "a", "pic": "p"})"},
+       {R"({"palette_action": "b", "pic": "p", "palette_order": "middle"})",
+        R"({"palette_action": "a", "pic": "p"})"},
        {"a", "b"}},
   };
   for (const Case &c : cases) {
@@ -220,10 +226,12 @@ TEST_F(PaletteLogicTest, CategoryOrder) {
 }
 
 TEST_F(PaletteLogicTest, ChosenEntryMovesToTheFrontOfRecent) {
-  ASSERT_TRUE(read(patcher({R"({"palette_action": "a", "pic": "p"})", R"({"palette_action": "b", "pic": "p"})",
-                            R"({"palette_action": "c", "pic": "p"})"})));
+  ASSERT_TRUE(
+      read(patcher({R"({"palette_action": "a", "pic": "p"})", R"({"palette_action": "b", "pic": "p"})",
+                    R"({"palette_action": "c", "pic": "p"})"})));
   std::vector<t_dictionary *> recent;
-  for (const char *a : {"a", "b", "a", "a", "c", "nothing"}) objectpalette::add_recent(recent, entries_, gensym(a));
+  for (const char *a : {"a", "b", "a", "a", "c", "nothing"})
+    objectpalette::add_recent(recent, entries_, gensym(a));
   EXPECT_EQ(actions(recent), (std::vector<std::string>{"c", "a", "b"}));
 }
 
@@ -234,15 +242,13 @@ TEST(PaletteSearch, BestMatch) {
     long index;
   };
   const Case cases[] = {
-      {"m", 0},     // the first of the equals stays
-      {"me", 0},    // the search text ends first
-      {"mes", 1},   // "message" has the searched letter where "metro" differs
-      {"mete", 3},  // in lower case
-      {"mt", 4},
-      {"b", 2},
-      {"a", -1},    // "button" is nearest but starts otherwise
-      {"mex", 0},   // both past the letter: "metro"'s t is nearer than "message"'s s
-      {"mea", 1},   // both before it: "message"'s s is nearer than "metro"'s t
+      {"m", 0},                          // the first of the equals stays
+      {"me", 0},                         // the search text ends first
+      {"mes", 1},                        // "message" has the searched letter where "metro" differs
+      {"mete", 3},                       // in lower case
+      {"mt", 4},   {"b", 2}, {"a", -1},  // "button" is nearest but starts otherwise
+      {"mex", 0},                        // both past the letter: "metro"'s t is nearer than "message"'s s
+      {"mea", 1},                        // both before it: "message"'s s is nearer than "metro"'s t
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

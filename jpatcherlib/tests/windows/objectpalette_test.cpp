@@ -160,7 +160,8 @@ TEST_F(ObjectPaletteTest, ReadsEveryPaletteFileIntoCategoriesAndSkipsTheBrokenOn
                                       "number", "toggle"}));
   EXPECT_TRUE(console.contains("broken.json"));
   EXPECT_EQ(objectpalette::current_category(palette_), gensym("All"));
-  EXPECT_EQ(actions(), (std::vector<std::string>{"button", "delay", "Message Box", "metro", "number", "toggle"}));
+  EXPECT_EQ(actions(),
+            (std::vector<std::string>{"button", "delay", "Message Box", "metro", "number", "toggle"}));
   // The icons: pictures on the default grid, one row of 64-pixel cells.
   std::vector<t_object *> b = boxes();
   ASSERT_EQ(b.size(), 6u);
@@ -204,9 +205,10 @@ TEST_F(ObjectPaletteTest, ClickCreatesTheClassInTheTargetAndMovesItToTheFrontOfR
   EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("clickaction", box_named("metro")))), 1);
   EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("clickaction", box_named("Message Box")))), 1);
   EXPECT_EQ(*target_->made, (std::vector<std::string>{"metro at 0.000000 0.000000 front",
-                                                       "message at 0.000000 0.000000 front"}));
+                                                      "message at 0.000000 0.000000 front"}));
   // The tab box passes the press on; a box that is no icon does nothing.
-  EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("clickaction", objectpalette::tab_box(palette_)))), -1);
+  EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("clickaction", objectpalette::tab_box(palette_)))),
+            -1);
   EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("clickaction", nullptr))), 0);
   EXPECT_EQ(caption(objectpalette::tab_box(palette_), "trackaction"), "__track__");
   object_method(palette_, gensym("showrecent"));

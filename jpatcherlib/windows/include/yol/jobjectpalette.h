@@ -9,6 +9,9 @@
 
 YOL_BEGIN_C
 
+// Registers the palette holder window class "jpatcherholder" (start-up, after "bpatcher"). Without
+// a display it makes no window.
+void jpatcherholder_initclass(void);
 // Defines the preference "objectpalette_bgcolor" (start-up).
 void objectpalette_definepreferences(void);
 // The object palette, built on its first use from the palette files of the "object-palettes"
