@@ -142,11 +142,12 @@ void *pv_tinge(t_patcherview *x, t_atom_long count, t_atom *atoms, t_atom_long s
       span.width <= 0.0 || span.height <= 0.0)
     return nullptr;
   TingeComponent *t = TingeComponent::tinge(*x->component, span, scroll != 0, animate != 0, keep != 0);
-  return keep ? t : nullptr;
+  return keep ? t->getHandle() : nullptr;
 }
 
-void pv_fadetinge(t_patcherview *x, TingeComponent *tinge) {
-  if (x && tinge) TingeComponent::fadeIfLive(tinge);
+// The handle is the weak one "tinge" gave out: a tinge that is gone is not looked for.
+void pv_fadetinge(t_patcherview *x, void *handle) {
+  if (x) TingeComponent::fadeHandle(handle);
 }
 
 // ---- Images ---------------------------------------------------------------------------------------

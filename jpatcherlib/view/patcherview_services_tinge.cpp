@@ -1,16 +1,18 @@
 // The tinge the patcher view lays over boxes ("tinge", "fadetinge").
-#include <unordered_set>
+#include <unordered_map>
 
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcher_tinge.h"
 
 namespace {
 
-// Every tinge that exists, so that a handle given out earlier is checked before it is used.
-std::unordered_set<const TingeComponent *> &live() {
-  static std::unordered_set<const TingeComponent *> set;
-  return set;
+// Every tinge that exists, by its handle: a number given once (main thread only), so that a handle
+// given out earlier finds its own tinge or none, never a later one at the same address.
+std::unordered_map<std::uintptr_t, TingeComponent *> &live() {
+  static std::unordered_map<std::uintptr_t, TingeComponent *> map;
+  return map;
 }
+std::uintptr_t s_lastHandle = 0;
 
 constexpr int kStayMs = 1000;
 constexpr int kFadeStepMs = 100;
@@ -23,15 +25,16 @@ constexpr double kCornerPerZoom = 9.0;
 
 TingeComponent::TingeComponent(const t_rect &canvas, PatcherComponent &owner)
     : ZoomableComponent(&owner.getZoomController()),
+      handle_(++s_lastHandle),
       rect_{canvas.x - kMargin, canvas.y - kMargin, canvas.width + 2 * kMargin, canvas.height + 2 * kMargin},
       owner_(owner) {
-  live().insert(this);
+  live().emplace(handle_, this);
   setInterceptsMouseClicks(false, false);
 }
 
 TingeComponent::~TingeComponent() {
   stopTimer();
-  live().erase(this);
+  live().erase(handle_);
 }
 
 void TingeComponent::show(bool sticky) {
@@ -83,8 +86,14 @@ TingeComponent *TingeComponent::tinge(PatcherComponent &owner, const t_rect &can
   return t;
 }
 
-bool TingeComponent::isLive(const TingeComponent *tinge) { return tinge && live().count(tinge) > 0; }
+void *TingeComponent::getHandle() const { return reinterpret_cast<void *>(handle_); }
 
-void TingeComponent::fadeIfLive(TingeComponent *tinge) {
-  if (isLive(tinge)) tinge->fade();
+TingeComponent *TingeComponent::fromHandle(const void *handle) {
+  if (!handle) return nullptr;
+  const auto it = live().find(reinterpret_cast<std::uintptr_t>(handle));
+  return it == live().end() ? nullptr : it->second;
+}
+
+void TingeComponent::fadeHandle(const void *handle) {
+  if (TingeComponent *t = fromHandle(handle)) t->fade();
 }

@@ -121,11 +121,18 @@ TEST_F(ViewCommands, TingeFindsTheBoxesTheAtomsNameAndAnswersAKeptOnesHandle) {
 
   void *kept = tinge(v, 1, named, 1);
   ASSERT_NE(kept, nullptr);
-  auto *k = static_cast<TingeComponent *>(kept);
+  TingeComponent *k = TingeComponent::fromHandle(kept);
+  ASSERT_NE(k, nullptr);
   EXPECT_FALSE(k->isWaiting());
   object_method(v, gensym("fadetinge"), kept);
   EXPECT_TRUE(k->isFading());
   object_method(v, gensym("fadetinge"), nullptr);
+  // The handle of a tinge that went reaches no later one.
+  delete k;
+  TingeComponent *later = TingeComponent::fromHandle(tinge(v, 1, named, 1));
+  ASSERT_NE(later, nullptr);
+  object_method(v, gensym("fadetinge"), kept);
+  EXPECT_FALSE(later->isFading());
 
   object_method(v, gensym("showtarget"), 1, 60, 70);
   EXPECT_NE(PaletteTargetComponent::getTarget(pc), nullptr);

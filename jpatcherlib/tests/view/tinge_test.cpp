@@ -40,7 +40,7 @@ class Tinge : public viewtest::ToolkitSuite<ctltest::ControllerFixture> {
 TEST_F(Tinge, LiesOverTheRectangleGrownBy4AndPaintsItGreen) {
   const juce::Colour before = view->render().getPixelAt(view->at(50, 40).x, view->at(50, 40).y);
   TingeComponent *t = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, false);
-  ASSERT_TRUE(TingeComponent::isLive(t));
+  ASSERT_EQ(TingeComponent::fromHandle(t->getHandle()), t);
   EXPECT_EQ(t->getParentComponent(), pc().getToolsLayer());
   const t_rect r = canvas(*t);
   EXPECT_DOUBLE_EQ(r.x, 36);
@@ -63,32 +63,58 @@ TEST_F(Tinge, FadesAfterItsWaitOrWhenToldAndDeletesItself) {
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "kept" : "not kept");
     TingeComponent *t = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, keep);
+    void *handle = t->getHandle();
     EXPECT_DOUBLE_EQ(t->getAlpha(), 0.5);
     EXPECT_FALSE(t->isFading());
     EXPECT_EQ(t->isWaiting(), !keep);
-    if (keep) TingeComponent::fadeIfLive(t);
+    if (keep) {
+      TingeComponent::fadeHandle(handle);
+    } else {
+      EXPECT_EQ(t->getWaitMs(), 1000);
+      t->timerCallback();  // the second's wait ends
+      EXPECT_DOUBLE_EQ(t->getAlpha(), 0.45);
+    }
     int ticks = 0;
-    while (TingeComponent::isLive(t) && ticks < 100) {
+    while (TingeComponent::fromHandle(handle) && ticks < 100) {
+      EXPECT_TRUE(t->isWaiting());
+      EXPECT_EQ(t->getWaitMs(), 100);
       t->timerCallback();
       ++ticks;
-      if (TingeComponent::isLive(t)) {
+      if (TingeComponent::fromHandle(handle)) {
         EXPECT_TRUE(t->isFading());
       }
     }
-    EXPECT_FALSE(TingeComponent::isLive(t));
-    EXPECT_GE(ticks, 11);
-    EXPECT_LE(ticks, 12);
+    // 0.05 a tick from 0.5: ten steps leave a trace above 0 (0.05 is not exact), the eleventh goes
+    // below and the twelfth deletes it: 1.2 s after the fade began.
+    EXPECT_EQ(ticks, keep ? 12 : 11);
     EXPECT_EQ(pc().getToolsLayer()->getNumChildComponents(), 0);
-    TingeComponent::fadeIfLive(t);  // a handle of a tinge that went
+    TingeComponent::fadeHandle(handle);  // a handle of a tinge that went
   }
 }
 
+// A handle outlives its tinge: a later tinge, even one made in the memory of the first, is never
+// reached through it.
+TEST_F(Tinge, AHandleWhoseTingeWentReachesNoLaterTinge) {
+  TingeComponent *first = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, true);
+  void *gone = first->getHandle();
+  delete first;
+  std::vector<TingeComponent *> later;
+  for (int i = 0; i < 8; ++i) later.push_back(TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, true));
+  EXPECT_EQ(TingeComponent::fromHandle(gone), nullptr);
+  TingeComponent::fadeHandle(gone);
+  for (TingeComponent *t : later) {
+    EXPECT_FALSE(t->isFading());
+    EXPECT_NE(t->getHandle(), gone);
+  }
+  EXPECT_EQ(TingeComponent::fromHandle(nullptr), nullptr);
+}
+
 TEST_F(Tinge, GoesWithItsViewAndScrollsItIntoViewWhenAsked) {
-  TingeComponent *kept = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, true);
+  void *handle = TingeComponent::tinge(pc(), {40, 30, 60, 22}, false, false, true)->getHandle();
   object_free(view);
   view = nullptr;
-  EXPECT_FALSE(TingeComponent::isLive(kept));
-  TingeComponent::fadeIfLive(kept);
+  EXPECT_EQ(TingeComponent::fromHandle(handle), nullptr);
+  TingeComponent::fadeHandle(handle);
 
   obox("+ 1", 2000, 1500);  // the canvas reaches that far
   view = yoltest::StandinView::make(p, 300, 200);

@@ -3,11 +3,16 @@
 // component's tools layer, which owns it; one not kept stays a second and then fades by itself,
 // one kept stays until fade() starts the same fade-out. Main thread only.
 //
-//   TingeComponent *t = TingeComponent::tinge(pc, span, true, true, true);  // scrolled into view, kept
+//   void *h = TingeComponent::tinge(pc, span, true, true, true)->getHandle();  // scrolled into view, kept
 //   ...
-//   TingeComponent::fadeIfLive(t);                                        // also after it went
+//   TingeComponent::fadeHandle(h);  // nothing once that tinge went, even if another took its memory
+//
+// A handle is a number given to one tinge and never again, so a handle that outlived its tinge
+// finds nothing.
 #ifndef YOL_JPATCHER_TINGE_H
 #define YOL_JPATCHER_TINGE_H
+
+#include <cstdint>
 
 #include "yol/jgraphics_types.h"
 #include "yol/jpatcher_zoom.h"
@@ -33,18 +38,23 @@ class TingeComponent : public ZoomableComponent, private juce::Timer {
   bool isFading() const { return fading_; }
   // Whether its next step is on the way (never for a kept tinge before fade()).
   bool isWaiting() const { return isTimerRunning(); }
+  // Milliseconds to its next step while it waits.
+  int getWaitMs() const { return getTimerInterval(); }
   // One tick of the timer (a test steps the timeline through it).
   void timerCallback() override;
 
   // Scrolls the owner to show the rectangle when asked (animated when asked) and lays a new tinge
   // over it: the tinge, which is kept until faded when keep is set.
   static TingeComponent *tinge(PatcherComponent &owner, const t_rect &canvas, bool scroll, bool animate, bool keep);
-  // Whether the tinge still exists (a handle may outlive it: its fade or its view ended it).
-  static bool isLive(const TingeComponent *tinge);
-  // Fades the tinge when it still exists.
-  static void fadeIfLive(TingeComponent *tinge);
+  // The tinge's weak handle (never null), which the view gives out for a kept tinge.
+  void *getHandle() const;
+  // The tinge a handle was given to while it exists, else null (its fade or its view ended it).
+  static TingeComponent *fromHandle(const void *handle);
+  // Fades the handle's tinge when it still exists.
+  static void fadeHandle(const void *handle);
 
  private:
+  std::uintptr_t handle_;
   t_rect rect_;
   double alpha_ = 0.5;
   bool fading_ = false;
