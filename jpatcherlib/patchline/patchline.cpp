@@ -336,8 +336,17 @@ void msg_straighten(t_jpatchline *x, t_symbol *, t_atom_long argc, t_atom *argv)
   jpatchline_dostraighten(x, argc > 0 ? atom_getlong(argv) : 1);
 }
 
-// What the routing, drawing, probe and watchpoint parts answer here: nothing.
+// What the routing, probe and watchpoint parts answer here: nothing.
 t_atom_long msg_nothing(t_jpatchline *) { return 0; }
+
+// The drawing the user-interface library gives cords ("paint"); none in a display-free program.
+t_jpatchline_paintfn s_paintfn = nullptr;
+
+void msg_paint(t_jpatchline *x, t_object *view, t_atom_long selected) {
+  if (s_paintfn) s_paintfn(x, view, selected);
+}
+
+t_atom_long msg_getbounds(t_jpatchline *x, t_rect *r) { return jpatchline_getbounds(x, r); }
 
 // The cord's number at one end from where its kernel inlet or outlet now stands among the box's;
 // false when the box no longer has it (true without a box).
@@ -638,6 +647,33 @@ void jpatchline_dostraighten(t_jpatchline *x, t_atom_long donotify) {
   if (donotify && held) jpatchline_notifychanged(x);
 }
 
+t_atom_long jpatchline_getbounds(t_jpatchline *x, t_rect *r) {
+  if (!x || !r) return -1;
+  double sx = 0, sy = 0;
+  jpatchline_getstartpoint(x, &sx, &sy);
+  double left = sx, right = sx, top = sy, bottom = sy;
+  const auto take = [&](double px, double py) {
+    left = px < left ? px : left;
+    right = px > right ? px : right;
+    top = py < top ? py : top;
+    bottom = py > bottom ? py : bottom;
+  };
+  const t_atom_long n = count_of(x);
+  const t_pt *p = points_of(x);
+  for (t_atom_long i = 0; i < n; ++i) take(p[i].x, p[i].y);
+  double ex = 0, ey = 0;
+  if (jpatchline_getendpoint(x, &ex, &ey) == 0) take(ex, ey);
+  // The path runs on half units; its rounded corners stay inside the span of its points.
+  const double m = JPATCHLINE_DRAWMARGIN;
+  r->x = left + 0.5 - m;
+  r->y = top + 0.5 - m;
+  r->width = right - left + 2 * m;
+  r->height = bottom - top + 2 * m;
+  return 0;
+}
+
+void jpatchline_setpaintfn(t_jpatchline_paintfn fn) { s_paintfn = fn; }
+
 t_atom_long jpatchline_hittest_rect(t_jpatchline *x, double rx, double ry, double rw, double rh) {
   const t_atom_long n = count_of(x);
   const t_pt *p = points_of(x);
@@ -756,10 +792,13 @@ void jpatchline_classinit(void) {
   class_addmethod(c, yol_method(jpatchline_lineup), "lineup", A_CANT, 0);
   class_addmethod(c, yol_method(jpatchline_lineup), "cleanup", A_CANT, 0);
   class_addmethod(c, yol_method(jpatchline_movementcost), "movementcost", A_CANT, 0);
-  // Drawing, probes, watchpoints and the trace highlight are the cord views': the messages exist
-  // and do nothing here.
-  for (const char *m : {"getbounds", "paint", "startprobe", "getprobevalue", "endprobe", "addwiretap",
-                        "removewiretap", "disablewiretap"})
+  // Drawing in a view: the bounds here, the painting as the user-interface library installs it.
+  class_addmethod(c, yol_method(msg_getbounds), "getbounds", A_CANT, 0);
+  class_addmethod(c, yol_method(msg_paint), "paint", A_CANT, 0);
+  // Probes, watchpoints and the trace highlight are the cord views': the messages exist and do
+  // nothing here.
+  for (const char *m : {"startprobe", "getprobevalue", "endprobe", "addwiretap", "removewiretap",
+                        "disablewiretap"})
     class_addmethod(c, yol_method(msg_nothing), m, A_CANT, 0);
   class_addmethod(c, yol_method(msg_nothing), "pulsate", A_LONG, 0);
   class_register(CLASS_NOBOX, c);

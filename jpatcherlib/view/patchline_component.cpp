@@ -1,4 +1,6 @@
-// The patch cord component: place, painting and hit testing of one cord in one view.
+// The patch cord component: place, painting, hit testing, pulse and highlights of one cord in one
+// view. The badge is in patchline_component_badge.cpp, what a cord draws in
+// patchline_component_paint.cpp.
 #include "yol/jpatchline_component.h"
 
 #include <algorithm>
@@ -6,10 +8,13 @@
 
 #include "yol/ext_atom.h"
 #include "yol/ext_dispatch.h"
+#include "yol/ext_obj.h"
 #include "yol/ext_symbol.h"
+#include "yol/jgraphics_juce.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchline.h"
+#include "yol/jui_callback.h"
 
 const juce::Identifier PatchlineComponent::PROP_PATCHLINECOMPONENT("PatchlineComponent");
 
@@ -17,27 +22,24 @@ namespace {
 
 t_jpatchline *jl(t_object *cord) { return reinterpret_cast<t_jpatchline *>(cord); }
 
-// Visits the cord's points in drawing order: the outlet, each corner, the inlet (none while the
-// cord is still being drawn).
-template <class Visit>
-void visit_points(t_object *cord, Visit &&visit) {
-  t_jpatchline *l = jl(cord);
-  t_pt p{};
-  jpatchline_getstartpoint(l, &p.x, &p.y);
-  visit(p);
-  if (const t_jpatchline_midpoints *m = l->l_midpoints)
-    for (t_int32 i = 0; i < m->count; ++i) visit(m->points[i]);
-  if (jpatchline_getendpoint(l, &p.x, &p.y) == 0) visit(p);
+struct Syms {
+  t_symbol *patchline = gensym("patchline");
+  t_symbol *getbounds = gensym("getbounds");
+  t_symbol *paint = gensym("paint");
+  t_symbol *hittest = gensym("hittest");
+};
+const Syms &syms() {
+  static const Syms s;
+  return s;
 }
 
-// The pulse's width for each phase.
-constexpr float kPulseWidth[] = {1.0f, 2.0f, 3.0f, 4.0f, 2.0f, 1.0f};
-constexpr int kPulseMs = 250;
+constexpr float kGlowRadius = 6.0f;
 
 }  // namespace
 
 PatchlineComponent::PatchlineComponent(PatcherComponent *patcherComponent, t_object *cord)
     : SelectableComponent(&patcherComponent->getZoomController()), pc_(patcherComponent), cord_(cord) {
+  patchline_component_installpaint();
   getProperties().set(PROP_PATCHLINECOMPONENT, true);
   getProperties().set("selected", false);
   setInterceptsMouseClicks(false, false);
@@ -45,74 +47,45 @@ PatchlineComponent::PatchlineComponent(PatcherComponent *patcherComponent, t_obj
 }
 
 PatchlineComponent::~PatchlineComponent() {
-  stopTimer();
+  setComponentEffect(nullptr);
+  savedEffect_.reset();
+  glow_.reset();
   removeWiretapBadge();
+  repaint();
+  stopTimer();
 }
 
-t_symbol *PatchlineComponent::getType() {
-  static t_symbol *const s = gensym("patchline");
-  return s;
-}
+t_symbol *PatchlineComponent::getType() { return syms().patchline; }
 
 void PatchlineComponent::getBoundsCanvasRelative(double &x, double &y, double &width, double &height) {
-  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-  bool first = true;
-  if (cord_)
-    visit_points(cord_, [&](const t_pt &p) {
-      if (first) {
-        left = right = p.x;
-        top = bottom = p.y;
-        first = false;
-        return;
-      }
-      left = std::min(left, p.x);
-      right = std::max(right, p.x);
-      top = std::min(top, p.y);
-      bottom = std::max(bottom, p.y);
-    });
-  x = left - margin;
-  y = top - margin;
-  width = right - left + 2.0 * margin;
-  height = bottom - top + 2.0 * margin;
-}
-
-float PatchlineComponent::getLineWidth() const {
-  const t_jpatchline *l = jl(cord_);
-  if (l && l->l_pulsating) return kPulseWidth[std::clamp<int>(l->l_pulsephase, 0, 5)];
-  return isSelected() ? 2.0f : 1.0f;
+  t_rect r{};
+  if (cord_) object_method(cord_, syms().getbounds, &r);
+  x = r.x;
+  y = r.y;
+  width = r.width;
+  height = r.height;
 }
 
 void PatchlineComponent::paint(juce::Graphics &g, const juce::AffineTransform &transform) {
   if (!cord_) return;
-  juce::Path path;
-  bool first = true;
-  visit_points(cord_, [&](const t_pt &p) {
-    const auto x = static_cast<float>(p.x), y = static_cast<float>(p.y);
-    if (first)
-      path.startNewSubPath(x, y);
-    else
-      path.lineTo(x, y);
-    first = false;
-  });
-  t_jrgba c{0.0, 0.0, 0.0, 1.0};
-  jpatchline_get_color(cord_, &c);
-  // The canvas origin's world pixel, relative to this component.
+  // Canvas coordinates through the transform land on world pixels; the origin makes them this
+  // component's.
   int ox = 0, oy = 0;
   getZoomController()->getOffset(&ox, &oy);
   g.setOrigin(ox - getX(), oy - getY());
-  // A line one unit wide covers the unit below and to the right of its points, not half of two.
-  const auto zoom = static_cast<float>(getZoomController()->getZoomFactor());
-  g.addTransform(juce::AffineTransform::translation(0.5f * zoom, 0.5f * zoom));
-  g.setColour(juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
-                                          static_cast<float>(c.blue), static_cast<float>(c.alpha)));
-  g.strokePath(
-      path,
-      juce::PathStrokeType(getLineWidth() * zoom, juce::PathStrokeType::curved, juce::PathStrokeType::butt),
-      transform);
+  double x, y, w, h;
+  getBoundsCanvasRelative(x, y, w, h);
+  t_jgraphics *jg = jgraphics_create_internal(g, transform, w, h);
+  t_object *view = pc_->getPatcherView();
+  patcherview_set_jgraphics(view, jg);
+  const auto selected = static_cast<t_atom_long>(isSelected() ? 1 : 0);
+  jui_callback([&] { object_method(cord_, syms().paint, view, reinterpret_cast<void *>(selected)); });
+  patcherview_set_jgraphics(view, nullptr);
+  jgraphics_destroy(jg);
 }
 
 bool PatchlineComponent::hitTest(int x, int y, int *segment) {
-  const int side = std::max(1, static_cast<int>(getZoomController()->getZoomFactor() * 3.0));
+  const int side = std::max(1, static_cast<int>(pc_->getZoomFactor() * 3.0));
   return intersects(juce::Rectangle<int>(x + getX() - side / 2, y + getY() - side / 2, side, side), segment);
 }
 
@@ -128,8 +101,8 @@ bool PatchlineComponent::intersects(const juce::Rectangle<int> &rect, int *segme
   atom_setfloat(av + 1, y0);
   atom_setfloat(av + 2, x1 - x0);
   atom_setfloat(av + 3, y1 - y0);
-  static t_symbol *const hittest = gensym("hittest");
-  const auto index = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(typedmess(cord_, hittest, 4, av)));
+  const auto index =
+      static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(typedmess(cord_, syms().hittest, 4, av)));
   if (segment) *segment = static_cast<int>(index);
   return index != -1;
 }
@@ -137,10 +110,24 @@ bool PatchlineComponent::intersects(const juce::Rectangle<int> &rect, int *segme
 void PatchlineComponent::notify_linechanged() {
   if (getParentComponent()) updateComponentBounds();
   repaint();
+  if (badge_ && badge_->getParentComponent()) badge_->updateComponentBounds();
 }
 
-void PatchlineComponent::addWiretapBadge() { badge_ = true; }
-void PatchlineComponent::removeWiretapBadge() { badge_ = false; }
+void PatchlineComponent::addWiretapBadge() {
+  if (badge_) return;
+  auto *badge = new PatchlineBadgeComponent(this);
+  PatcherLayerComponent *layer = pc_->getPatchingToolsLayer();
+  layer->addAndMakeVisible(badge);
+  badge->toFront(false);
+  badge_ = badge;
+  badge->updateComponentBounds();
+}
+
+void PatchlineComponent::removeWiretapBadge() {
+  PatchlineBadgeComponent *badge = badge_;
+  badge_ = nullptr;
+  delete badge;
+}
 
 void PatchlineComponent::updatePulsation() {
   t_jpatchline *l = jl(cord_);
@@ -150,7 +137,7 @@ void PatchlineComponent::updatePulsation() {
     l->l_pulsephase = 0;
     repaint();
   } else {
-    startTimer(kPulseMs);
+    startTimer(pulseMs);
   }
 }
 
@@ -160,3 +147,20 @@ void PatchlineComponent::timerCallback() {
   l->l_pulsephase = static_cast<t_int8>(l->l_pulsephase + 1 > 5 ? 0 : l->l_pulsephase + 1);
   repaint();
 }
+
+void PatchlineComponent::glowColour(juce::Colour colour) {
+  if (!glow_) glow_ = std::make_unique<juce::GlowEffect>();
+  glow_->setGlowProperties(kGlowRadius, colour);
+  glowColour_ = colour;
+  if (getComponentEffect() != glow_.get()) setComponentEffect(glow_.get());
+}
+
+void PatchlineComponent::glow() { glowColour(juce::Colours::limegreen); }
+
+void PatchlineComponent::glowMeter(double level) {
+  const double hue = (level >= -1.0 && level <= 1.0) ? 0.25 * (1.0 - std::abs(level)) : 0.75;
+  glowColour(juce::Colour::fromHSV(static_cast<float>(hue), 1.0f, 0.82f, 1.0f));
+  repaint();
+}
+
+void PatchlineComponent::noGlow() { setComponentEffect(savedEffect_.get()); }

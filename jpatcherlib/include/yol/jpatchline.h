@@ -31,7 +31,8 @@ enum {
   JPATCHLINE_MIDPOINTS_INITIAL = 10,  // capacity of a new cord's block
   JPATCHLINE_MIDPOINTS_GROW = 20,     // points added when an insertion finds the block full
   JPATCHLINE_MIDPOINTS_MAXVALUES = 1024,  // values of the "midpoints" attribute
-  JPATCHLINE_STRAIGHTTHRESH_DEFAULT = 6
+  JPATCHLINE_STRAIGHTTHRESH_DEFAULT = 6,
+  JPATCHLINE_DRAWMARGIN = 4  // canvas units around a cord's points that its drawing may reach
 };
 
 typedef struct _jpatchline {
@@ -96,6 +97,14 @@ void jpatchline_dostraighten(t_jpatchline *x, t_atom_long notify);
 // corners of a route that leaves the outlet straight down, enters the inlet from above and turns as
 // seldom as it can. 0, or -1 (a pending cord, no route found: the midpoints stay).
 t_atom_long jpatchline_lineup(t_jpatchline *x);
+// The canvas rectangle a cord draws in ("getbounds"): the span of its points (a cord still being
+// drawn ends at its last corner) moved by half a unit, as its path runs, and grown on every side by
+// JPATCHLINE_DRAWMARGIN, the widest line a cord draws (a pulse's 4 units). 0, or -1 for a null rect.
+t_atom_long jpatchline_getbounds(t_jpatchline *x, t_rect *r);
+// What "paint" (view, selected) draws with, which the user-interface library installs: the cord
+// into the view's current drawing context. Null (a display-free program): "paint" does nothing.
+typedef void (*t_jpatchline_paintfn)(t_jpatchline *x, t_object *view, t_atom_long selected);
+void jpatchline_setpaintfn(t_jpatchline_paintfn fn);
 // The index of the first segment meeting the rectangle, or -1.
 t_atom_long jpatchline_hittest_rect(t_jpatchline *x, double rx, double ry, double rw, double rh);
 

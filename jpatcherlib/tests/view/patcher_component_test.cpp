@@ -350,8 +350,8 @@ TEST_F(Component, ListenersHearTheEndLastAddedFirst) {
   EXPECT_EQ(heard, (std::vector<std::string>{"b", "a"}));
 }
 
-// A stand-in box or cord component: a selectable component of that type over its object, with a
-// fixed canvas rectangle.
+// A stand-in box component: a selectable component of that type over its object, with a fixed
+// canvas rectangle.
 class Selectable : public SelectableComponent {
  public:
   Selectable(ZoomController *zoom, t_object *object, const char *type, bool *deleted = nullptr)
@@ -387,12 +387,20 @@ TEST_F(Component, CordComponentsAndTheBufferedCordsLayer) {
   connect(b1, 0, b2, 0);
   t_object *cord = jpatcher_get_firstline(patcher);
   ASSERT_NE(cord, nullptr);
-  bool deleted = false;
-  auto *comp = new Selectable(&c.getZoomController(), cord, "patchline", &deleted);
+  // The component the cord got, replaced by another (which deletes the first).
+  juce::Component::SafePointer<juce::Component> first(c.PatchlineComponentFromPatchline(cord));
+  ASSERT_NE(first.getComponent(), nullptr);
+  auto *comp = new PatchlineComponent(&c, cord);
+  juce::Component::SafePointer<juce::Component> watch(comp);
   c.addCordComponent(cord, comp);
+  EXPECT_EQ(first.getComponent(), nullptr);
   EXPECT_EQ(c.PatchlineComponentFromPatchline(cord), comp);
   EXPECT_EQ(comp->getParentComponent(), layer);
-  EXPECT_EQ(comp->getBounds(), juce::Rectangle<int>(32778, 32788, 30, 40));
+  t_rect r{};
+  object_method(cord, gensym("getbounds"), &r);
+  int wx, wy;
+  c.canvasToWorld(r.x, r.y, wx, wy);
+  EXPECT_EQ(comp->getPosition(), juce::Point<int>(wx, wy));
 
   struct Case {
     bool locked, presentation, hidden, buffered;
@@ -414,7 +422,7 @@ TEST_F(Component, CordComponentsAndTheBufferedCordsLayer) {
 
   c.getSelectedLines().addToSelection(comp);
   c.removeCordComponent(cord);
-  EXPECT_TRUE(deleted);
+  EXPECT_EQ(watch.getComponent(), nullptr);
   EXPECT_EQ(c.getSelectedLines().getNumSelected(), 0);
   EXPECT_EQ(c.PatchlineComponentFromPatchline(cord), nullptr);
   EXPECT_TRUE(c.getCordComponents().empty());

@@ -1,9 +1,17 @@
-// The patch cord component over the stand-in view: its place, its painting (rendered and probed),
-// its hit tests at several zooms, and the cord notifications that make, show, change and delete it.
+// The patch cord component over the stand-in view: its place, the cord's painting through it
+// (rendered and probed: colour, width, pulse), its hit tests at several zooms, the cord
+// notifications that make, show, change and delete it, its glow, and the watchpoint badge (over a
+// stand-in watchpoint with "id" and "flags"): where it sits, what it paints, when it shows.
+#include <cstddef>
+
 #include "api/api_fixture.h"
+#include "obj/outlet_internal.h"
 #include "patcherview_standin.h"
 #include "view/patcher_standin.h"
 #include "view/zcord.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_class.h"
+#include "yol/ext_obj.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchline.h"
@@ -11,6 +19,39 @@
 namespace {
 
 using viewtest::near;
+
+// A watchpoint as far as the badge reads one: "id" and "flags" (bit 0 watch, bit 1 break).
+struct StandinWiretap {
+  t_object ob;
+  t_atom_long id;
+  t_atom_long flags;
+};
+t_class *s_wiretap_class = nullptr;
+void *standinwiretap_new() { return object_alloc(s_wiretap_class); }
+t_object *new_wiretap(t_atom_long id, t_atom_long flags) {
+  if (!s_wiretap_class) {
+    t_class *c = class_new("standinwiretap", yol_method(standinwiretap_new), nullptr, sizeof(StandinWiretap),
+                           nullptr, 0);
+    class_addattr(c, attr_offset_new("id", gensym("long"), 0, nullptr, nullptr, offsetof(StandinWiretap, id)));
+    class_addattr(c,
+                  attr_offset_new("flags", gensym("long"), 0, nullptr, nullptr, offsetof(StandinWiretap, flags)));
+    class_register(CLASS_NOBOX, c);
+    s_wiretap_class = c;
+  }
+  auto *w = static_cast<StandinWiretap *>(standinwiretap_new());
+  w->id = id;
+  w->flags = flags;
+  return &w->ob;
+}
+
+// How much of the colour over the background a pixel holds (0 none, 1 all of it).
+double coverage(juce::Colour px, juce::Colour bg, juce::Colour full) {
+  const auto dist = [](juce::Colour a, juce::Colour b) {
+    return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
+           std::abs(a.getBlue() - b.getBlue());
+  };
+  return static_cast<double>(dist(px, bg)) / std::max(1, dist(full, bg));
+}
 
 const juce::Colour kRed(255, 0, 0);
 // Red enough to be the cord, in part of a pixel at least (the grid and the boxes are grey).
@@ -57,8 +98,9 @@ class Cords : public viewtest::ToolkitSuite<apitest::ApiFixture> {
 };
 
 // A cord of the patcher before the view gets its component at once; it covers the cord's points
-// plus the margin, is drawn in the cord's colour along its straight segments, twice as wide while
-// selected, and again in a new colour. Zoomed, the line follows.
+// (on half units, as its path runs) plus the margin, and the cord draws itself through it into the
+// view's context (gone again after the paint): in its colour along its segments, twice as wide
+// while selected, and again in a new colour. Zoomed, the line follows.
 TEST_F(Cords, ACordIsPlacedAndPaintedInItsColourWiderWhenSelected) {
   t_object *cord = zcord();
   PatcherComponent &c = make();
@@ -75,21 +117,21 @@ TEST_F(Cords, ACordIsPlacedAndPaintedInItsColourWiderWhenSelected) {
   double x, y, w, h;
   comp->getBoundsCanvasRelative(x, y, w, h);
   const double m = PatchlineComponent::margin;
-  EXPECT_DOUBLE_EQ(x, start.x - m);
-  EXPECT_DOUBLE_EQ(y, start.y - m);
+  EXPECT_DOUBLE_EQ(x, start.x + 0.5 - m);
+  EXPECT_DOUBLE_EQ(y, start.y + 0.5 - m);
   EXPECT_DOUBLE_EQ(w, end.x - start.x + 2 * m);
   EXPECT_DOUBLE_EQ(h, end.y - start.y + 2 * m);
 
   const double mx = (start.x + end.x) / 2;  // the middle of the horizontal segment
   juce::Image image = view->render();
   viewtest::save(image, "cord_plain");
+  EXPECT_EQ(view->jgraphics, nullptr);
   EXPECT_TRUE(near(pixel(image, mx, 80), kRed));
   EXPECT_TRUE(reddish(pixel(image, start.x, 60)));  // the first, vertical segment
   for (double row : {79.0, 81.0}) EXPECT_FALSE(reddish(pixel(image, mx, row))) << row;
   EXPECT_FALSE(reddish(pixel(image, mx - 40, 100)));  // below the corner: nothing
 
   c.getSelectedLines().addToSelection(comp);
-  EXPECT_FLOAT_EQ(comp->getLineWidth(), 2.0f);
   image = view->render();
   viewtest::save(image, "cord_selected");
   EXPECT_TRUE(near(pixel(image, mx, 80), kRed));
@@ -214,30 +256,337 @@ TEST_F(Cords, NewChangedAndFreedCordsKeepTheirComponents) {
   c.removePatcherComponentListener(&listener);
 }
 
-// The watchpoint badge and the pulse follow their notifications; the pulse steps through six
-// phases and starts again from the first when switched off.
-TEST_F(Cords, WiretapBadgeAndPulsationFollowTheirNotifications) {
+// The pulse follows its notification: a phase every 250 ms (stepped here by hand), the cord as wide
+// as the phase (1, 2, 3, 4, 2, 1, then again 1) and, wider than 1, in a red that darkens as it
+// widens. Switched off, it stops at phase 0 wherever it was, so the next pulse begins at width 1.
+TEST_F(Cords, ThePulseStepsThroughSixWidthsAndStartsAgainAtTheFirst) {
   t_object *cord = zcord();
-  PatcherComponent &c = make();
+  PatcherComponent &c = make(true);  // no grid behind the cord
   PatchlineComponent *comp = component(cord);
-  c.linenotify(gensym("addwiretap"), cord);
-  EXPECT_TRUE(comp->hasWiretapBadge());
-  c.linenotify(gensym("removewiretap"), cord);
-  EXPECT_FALSE(comp->hasWiretapBadge());
-
+  const double mx = (start.x + end.x) / 2;
+  const juce::Colour bg = pixel(view->render(), mx, 65);
   auto *l = reinterpret_cast<t_jpatchline *>(cord);
   l->l_pulsating = 1;
   c.linenotify(gensym("pulsate"), cord);
   EXPECT_TRUE(comp->isPulsing());
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(600);
-  EXPECT_GE(l->l_pulsephase, 1);
-  EXPECT_FLOAT_EQ(comp->getLineWidth(), std::vector<float>({1, 2, 3, 4, 2, 1})[l->l_pulsephase]);
+  EXPECT_EQ(comp->getPulseIntervalMs(), 250);
+  const double widths[] = {1, 2, 3, 4, 2, 1, 1};
+  for (int step = 0; step < 7; ++step) {
+    SCOPED_TRACE(step);
+    const double w = widths[step];
+    EXPECT_EQ(l->l_pulsephase, step % 6);
+    const double d = (w - 1) * 0.05;
+    const juce::Colour full = w == 1 ? kRed
+                                     : juce::Colour::fromFloatRGBA(static_cast<float>(0.866 - d),
+                                                                   static_cast<float>(0.274 - d),
+                                                                   static_cast<float>(0.321 - d), 1.0f);
+    const juce::Image image = view->render();
+    if (step == 3) viewtest::save(image, "cord_pulse_width4");
+    double covered = 0;
+    for (double row = 70; row <= 90; ++row) covered += coverage(pixel(image, mx, row), bg, full);
+    EXPECT_NEAR(covered, w, 0.35);
+    EXPECT_TRUE(viewtest::near(pixel(image, mx, 80), full)) << pixel(image, mx, 80).toDisplayString(true);
+    comp->timerCallback();
+  }
+  // Off in the middle of a pulse: back to phase 0 and the plain cord.
+  comp->timerCallback();
+  ASSERT_NE(l->l_pulsephase, 0);
   l->l_pulsating = 0;
   c.linenotify(gensym("pulsate"), cord);
   EXPECT_FALSE(comp->isPulsing());
   EXPECT_EQ(l->l_pulsephase, 0);
+  l->l_pulsating = 1;
+  c.linenotify(gensym("pulsate"), cord);
+  EXPECT_EQ(l->l_pulsephase, 0);
+  EXPECT_TRUE(viewtest::near(pixel(view->render(), mx, 80), kRed));
   // A notification for a cord without a component does nothing.
   c.linenotify(gensym("pulsate"), patcher);
+}
+
+// ---- Glow -------------------------------------------------------------------------------------------
+
+// The glow is made once and kept; its hue follows the level (green at 0, red at ±1, purple beyond);
+// noGlow puts back what the component had: no effect. (The toolkit's glow is not painted here: its
+// blur reads outside its image, which the sanitizer stops.)
+TEST_F(Cords, TheGlowIsMadeOnceColouredByTheLevelAndTakenOff) {
+  t_object *cord = zcord();
+  make(true);
+  PatchlineComponent *comp = component(cord);
+  EXPECT_EQ(comp->getComponentEffect(), nullptr);
+  comp->glow();
+  juce::GlowEffect *glow = comp->getGlowEffect();
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(comp->getComponentEffect(), glow);
+  EXPECT_EQ(comp->getGlowColour(), juce::Colours::limegreen);
+  struct Case {
+    double level, hue;
+  };
+  for (const Case &k : {Case{0.0, 0.25}, Case{1.0, 0.0}, Case{-1.0, 0.0}, Case{-0.5, 0.125}, Case{2.0, 0.75}}) {
+    SCOPED_TRACE(k.level);
+    comp->glowMeter(k.level);
+    EXPECT_EQ(comp->getGlowEffect(), glow);
+    const juce::Colour colour = comp->getGlowColour();
+    EXPECT_NEAR(colour.getHue(), k.hue, 0.01);
+    EXPECT_NEAR(colour.getSaturation(), 1.0, 0.01);
+    EXPECT_NEAR(colour.getBrightness(), 0.82, 0.01);
+  }
+  comp->noGlow();
+  EXPECT_EQ(comp->getComponentEffect(), nullptr);
+}
+
+// ---- The watchpoint badge ------------------------------------------------------------------------------
+
+class Badges : public Cords {
+ protected:
+  void TearDown() override {
+    g_outlet_trace.tracing = 0;
+    Cords::TearDown();
+  }
+  // The cord from the first outlet of one box to the first inlet of the other, its corners set.
+  t_object *cord(t_object *from, t_object *to, const std::vector<double> &corners) {
+    t_atom av[4] = {yoltest::O(from), yoltest::L(0), yoltest::O(to), yoltest::L(0)};
+    typedmess(patcher, gensym("connect"), 4, av);
+    t_object *l = jpatcher_get_firstline(patcher);
+    std::vector<t_atom> mid;
+    for (double v : corners) mid.push_back(yoltest::F(v));
+    object_attr_setvalueof(l, gensym("midpoints"), static_cast<t_atom_long>(mid.size()), mid.data());
+    return l;
+  }
+  static void tap(t_object *cord, t_atom_long id, t_atom_long flags) {
+    reinterpret_cast<t_jpatchline *>(cord)->l_wiretap = new_wiretap(id, flags);
+  }
+  static void setflags(t_object *cord, t_atom_long flags) {
+    reinterpret_cast<StandinWiretap *>(jpatchline_get_wiretap(cord))->flags = flags;
+  }
+  static juce::Point<double> anchor(PatchlineBadgeComponent *badge) {
+    double x, y, w, h;
+    badge->getBoundsCanvasRelative(x, y, w, h);
+    EXPECT_DOUBLE_EQ(w, 18);
+    EXPECT_DOUBLE_EQ(h, 18);
+    return {x + 8, y + 8};
+  }
+};
+
+// Without corners the badge sits at the middle of the cord's bounds; with them on the first
+// segment that runs 18 or more to the right or down (from the outlet to the first corner, else
+// between corners or from the last corner to the inlet), and on the first segment when none does.
+TEST_F(Badges, TheBadgeSitsOnTheFirstSegmentThatRunsRightOrDown) {
+  make(true);
+  PatcherComponent &c = *view->component;
+  struct Case {
+    const char *name;
+    bool backwards;      // from the lower box up to the upper one
+    int corners;         // which corner layout
+    int segment;         // the segment chosen (0: outlet to the first corner), -1 the middle
+  };
+  const Case cases[] = {{"straight", false, 0, -1},
+                        {"down first", false, 1, 0},
+                        {"short first, then right", false, 2, 1},
+                        {"short first, then left, then down", false, 3, 2},
+                        {"all left or up", true, 4, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    t_object *upper = box(20, 20), *lower = box(200, 150);
+    t_pt s{}, e{};
+    {
+      t_object *from = k.backwards ? lower : upper, *to = k.backwards ? upper : lower;
+      t_atom av[4] = {yoltest::O(from), yoltest::L(0), yoltest::O(to), yoltest::L(0)};
+      typedmess(patcher, gensym("connect"), 4, av);
+      t_object *l = jpatcher_get_firstline(patcher);
+      jpatchline_get_startpoint(l, &s.x, &s.y);
+      jpatchline_get_endpoint(l, &e.x, &e.y);
+      object_free(l);
+    }
+    std::vector<double> corners;
+    switch (k.corners) {
+      case 1: corners = {s.x, s.y + 40, e.x, s.y + 40}; break;
+      case 2: corners = {s.x, s.y + 10, s.x + 100, s.y + 10}; break;
+      case 3: corners = {s.x, s.y + 10, s.x - 15, s.y + 10, s.x - 15, s.y + 60, e.x, s.y + 60}; break;
+      case 4: corners = {s.x - 40, s.y - 10, e.x, s.y - 10}; break;
+      default: break;
+    }
+    t_object *l = cord(k.backwards ? lower : upper, k.backwards ? upper : lower, corners);
+    tap(l, 1, 1);
+    c.linenotify(gensym("addwiretap"), l);
+    PatchlineComponent *comp = component(l);
+    ASSERT_NE(comp->getBadge(), nullptr);
+    std::vector<t_pt> points{s};
+    for (const t_pt &p : cordtest::corners(l)) points.push_back(p);
+    points.push_back(e);
+    juce::Point<double> expect;
+    if (k.segment < 0) {
+      double x, y, w, h;
+      comp->getBoundsCanvasRelative(x, y, w, h);
+      expect = {x + w / 2, y + h / 2};
+    } else {
+      const t_pt &a0 = points[static_cast<size_t>(k.segment)], &a1 = points[static_cast<size_t>(k.segment) + 1];
+      expect = {(a0.x + a1.x) / 2, (a0.y + a1.y) / 2};
+    }
+    const juce::Point<double> got = anchor(comp->getBadge());
+    EXPECT_DOUBLE_EQ(got.x, expect.x);
+    EXPECT_DOUBLE_EQ(got.y, expect.y);
+    object_free(upper);  // the cord goes with it, and its badge with its component
+    object_free(lower);
+    EXPECT_EQ(c.getPatchingToolsLayer()->getNumChildComponents(), 0);
+  }
+}
+
+// The disc by the flags: none grey, watch orange, break red (fully opaque only while tracing), both
+// a red disc inside an orange one, where tracing changes only the inner disc.
+TEST_F(Badges, TheDiscIsColouredByTheFlagsAndTheBreakByTracing) {
+  t_object *l = zcord();
+  tap(l, -1, 0);  // no text over the disc
+  make(true);
+  PatcherComponent &c = *view->component;
+  PatchlineBadgeComponent *badge = component(l)->getBadge();
+  ASSERT_NE(badge, nullptr);
+  const juce::Point<double> at = anchor(badge);
+  EXPECT_DOUBLE_EQ(at.x, start.x);
+  const juce::Colour watch = PatchlineBadgeComponent::monitorColour, brk = PatchlineBadgeComponent::breakColour;
+  const juce::Colour faint = brk.withAlpha(0.68f);
+  struct Case {
+    t_atom_long flags;
+    bool tracing;
+    juce::Colour inner, ring;  // 3 and 6.5 units left of the centre
+  };
+  const Case cases[] = {{0, false, PatchlineBadgeComponent::disabledColour, PatchlineBadgeComponent::disabledColour},
+                        {1, true, watch, watch},
+                        {2, true, brk, brk},
+                        {2, false, faint, faint},  // over the background and the badge's shadow
+                        {3, true, brk, watch},
+                        {3, false, watch.overlaidWith(faint), watch}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.flags) + (k.tracing ? " tracing" : ""));
+    setflags(l, k.flags);
+    g_outlet_trace.tracing = k.tracing ? 1 : 0;
+    c.linenotify(gensym("linechanged"), l);
+    const juce::Image image = view->render();
+    if (k.flags == 3 && !k.tracing) viewtest::save(image, "badge_watch_break");
+    const juce::Colour inner = pixel(image, at.x - 3, at.y), ring = pixel(image, at.x - 6.5, at.y);
+    for (const auto &[got, want] : {std::pair{inner, k.inner}, std::pair{ring, k.ring}}) {
+      if (want.isOpaque()) {
+        EXPECT_TRUE(near(got, want)) << got.toDisplayString(true) << " " << want.toDisplayString(true);
+      } else {  // the break's red, let through
+        EXPECT_FALSE(near(got, brk)) << got.toDisplayString(true);
+        EXPECT_NEAR(got.getHue(), brk.getHue(), 0.02) << got.toDisplayString(true);
+        EXPECT_GT(got.getRed(), got.getGreen() + 60) << got.toDisplayString(true);
+      }
+    }
+  }
+}
+
+// The id as text (none without a watchpoint or with id -1), smaller from two digits on; white over
+// a coloured disc, dark grey over the grey one. Hidden cords show no badge while the view is locked.
+TEST_F(Badges, TheIdIsItsTextAndAHiddenCordShowsNoBadgeWhileLocked) {
+  t_object *l = zcord();
+  make(true);
+  PatcherComponent &c = *view->component;
+  EXPECT_FALSE(component(l)->hasWiretapBadge());
+  PatchlineBadgeComponent probe(component(l));  // a badge over a cord without a watchpoint
+  EXPECT_EQ(probe.getText(), "");
+  EXPECT_STREQ(probe.clueName(), "disabled");
+  struct Text {
+    t_atom_long id;
+    const char *text;
+    float height;
+  };
+  tap(l, 7, 1);
+  for (const Text &k : {Text{-1, "", 14.0f}, Text{7, "7", 14.0f}, Text{10, "10", 12.0f}, Text{123, "123", 12.0f}}) {
+    reinterpret_cast<StandinWiretap *>(jpatchline_get_wiretap(l))->id = k.id;
+    EXPECT_EQ(probe.getText(), k.text);
+    EXPECT_FLOAT_EQ(PatchlineBadgeComponent::fontHeightFor(probe.getText()), k.height) << k.id;
+  }
+  struct Clue {
+    t_atom_long flags;
+    bool tracing;
+    const char *name;
+  };
+  for (const Clue &k : {Clue{3, false, "monitor_break"}, Clue{1, false, "monitor"}, Clue{2, true, "break_enabled"},
+                        Clue{2, false, "break_disabled"}, Clue{0, true, "disabled"}}) {
+    setflags(l, k.flags);
+    g_outlet_trace.tracing = k.tracing ? 1 : 0;
+    EXPECT_STREQ(probe.clueName(), k.name) << k.flags;
+  }
+
+  c.linenotify(gensym("addwiretap"), l);
+  PatchlineBadgeComponent *badge = component(l)->getBadge();
+  ASSERT_NE(badge, nullptr);
+  const juce::Rectangle<int> square = badge->getBounds();  // world pixels
+  const auto count = [&](const juce::Image &image, auto &&is) {
+    int n = 0;
+    const juce::Point<int> origin = view->at(0, 0);
+    int wx0, wy0;
+    c.canvasToWorld(0, 0, wx0, wy0);
+    for (int y = square.getY(); y < square.getBottom(); ++y)
+      for (int x = square.getX(); x < square.getRight(); ++x)
+        if (is(image.getPixelAt(x - wx0 + origin.x, y - wy0 + origin.y))) ++n;
+    return n;
+  };
+  const auto white = [](juce::Colour p) { return p.getRed() > 240 && p.getGreen() > 240 && p.getBlue() > 240; };
+  const auto dark = [](juce::Colour p) { return p.getRed() < 110 && p.getGreen() < 110 && p.getBlue() < 110; };
+  const auto orange = [](juce::Colour p) { return near(p, PatchlineBadgeComponent::monitorColour); };
+  reinterpret_cast<StandinWiretap *>(jpatchline_get_wiretap(l))->id = 7;
+  setflags(l, 1);
+  juce::Image image = view->render();
+  viewtest::save(image, "badge_7");
+  EXPECT_GT(count(image, white), 4);
+  EXPECT_EQ(count(image, dark), 0);
+  setflags(l, 0);
+  image = view->render();
+  EXPECT_GT(count(image, dark), 4);
+
+  setflags(l, 1);
+  jpatchline_set_hidden(l, 1);
+  EXPECT_EQ(count(view->render(), orange), 0) << "hidden, locked";
+  view->setLocked(false);
+  EXPECT_GT(count(view->render(), orange), 20) << "hidden, unlocked";
+}
+
+// The badge comes and goes with the watchpoint's notifications, is made at once for a cord that has
+// one, follows its cord when the cord changes, takes no clicks and goes with its cord.
+TEST_F(Badges, TheBadgeFollowsItsCordAndItsNotifications) {
+  t_object *l = zcord();
+  tap(l, 4, 1);
+  make(true);
+  PatcherComponent &c = *view->component;
+  PatchlineComponent *comp = component(l);
+  juce::Component::SafePointer<PatchlineBadgeComponent> badge(comp->getBadge());
+  ASSERT_NE(badge.getComponent(), nullptr);
+  EXPECT_EQ(badge->getParentComponent(), c.getPatchingToolsLayer());
+  EXPECT_EQ(badge->getPatchlineComponent(), comp);
+  bool clicks = true, childClicks = true;
+  badge->getInterceptsMouseClicks(clicks, childClicks);
+  EXPECT_FALSE(clicks || childClicks);
+  EXPECT_DOUBLE_EQ(anchor(badge).y, (start.y + 80) / 2);
+
+  // The upper box moves down: the first segment is shorter, its middle lower.
+  const t_rect moved{20, 40, 40, 20};
+  jbox_set_patching_rect(a, &moved);
+  double sx = 0, sy = 0;
+  jpatchline_get_startpoint(l, &sx, &sy);
+  EXPECT_DOUBLE_EQ(anchor(badge).y, (sy + 80) / 2);
+  int wx, wy;
+  double bx, by, bw, bh;
+  badge->getBoundsCanvasRelative(bx, by, bw, bh);
+  c.canvasToWorld(bx, by, wx, wy);
+  EXPECT_EQ(badge->getPosition(), juce::Point<int>(wx, wy)) << "laid out again";
+
+  c.linenotify(gensym("removewiretap"), l);
+  EXPECT_EQ(badge.getComponent(), nullptr);
+  EXPECT_FALSE(comp->hasWiretapBadge());
+  c.linenotify(gensym("addwiretap"), l);
+  c.linenotify(gensym("addwiretap"), l);  // one badge a cord
+  EXPECT_EQ(c.getPatchingToolsLayer()->getNumChildComponents(), 1);
+  badge = comp->getBadge();
+  object_free(a);  // the cord goes with its box, its badge with its component
+  a = nullptr;
+  EXPECT_EQ(badge.getComponent(), nullptr);
+
+  // A view freed with a badge shown.
+  t_object *c2 = cordtest::ZCord(patcher, box(20, 20), b).cord;
+  tap(c2, 5, 2);
+  c.linenotify(gensym("addwiretap"), c2);
+  ASSERT_NE(component(c2)->getBadge(), nullptr);
 }
 
 }  // namespace
