@@ -12,7 +12,8 @@
 #include "yol/jpatchline_component.h"
 #include "yol/juce_nativetext.h"
 
-extern "C" void jclue_writemessage(const char *category, const char *key) __attribute__((weak));
+// The Clue window's calls, as its header declares them (null until the window is linked in).
+extern "C" void jclue_writemessage(const char *classname, const char *id, ...) __attribute__((weak));
 extern "C" void jclue_clear(void) __attribute__((weak));
 
 const juce::Colour PatchlineBadgeComponent::monitorColour(234, 161, 88);
@@ -48,6 +49,13 @@ struct AttrAtoms {
 t_atom_long flags_of(t_object *wiretap) { return wiretap ? wiretap_get_flags(wiretap) : 0; }
 
 bool tracing() { return g_outlet_trace.tracing != 0; }
+
+// The two fonts of the id, made once.
+const juce::Font &fontFor(const juce::String &text) {
+  static const juce::Font small = yol::makeFont("Arial", true, false, 12.0f);
+  static const juce::Font large = yol::makeFont("Arial", true, false, 14.0f);
+  return PatchlineBadgeComponent::fontHeightFor(text) < 14.0f ? small : large;
+}
 
 }  // namespace
 
@@ -119,10 +127,10 @@ juce::String PatchlineBadgeComponent::getText() const {
 }
 
 const char *PatchlineBadgeComponent::clueName() const {
-  const t_atom_long flags = flags_of(jpatchline_get_wiretap(cord_->getPatchline()));
-  if (flags == 3) return "monitor_break";
-  if (flags & 1) return "monitor";
-  if (flags & 2) return tracing() ? "break_enabled" : "break_disabled";
+  const t_atom_long watch = flags_of(jpatchline_get_wiretap(cord_->getPatchline()));
+  if (watch == 3) return "monitor_break";
+  if (watch & 1) return "monitor";
+  if (watch & 2) return tracing() ? "break_enabled" : "break_disabled";
   return "disabled";
 }
 
@@ -130,7 +138,7 @@ void PatchlineBadgeComponent::paint(juce::Graphics &g, const juce::AffineTransfo
   t_object *line = cord_->getPatchline();
   if (jpatchline_get_hidden(line) && cord_->getPatcherComponent()->getLocked()) return;
   const juce::String text = getText();
-  const t_atom_long flags = flags_of(jpatchline_get_wiretap(line));
+  const t_atom_long watch = flags_of(jpatchline_get_wiretap(line));
   const juce::Colour breakShade = breakColour.withAlpha(tracing() ? 1.0f : kBreakAlphaUntraced);
   const auto size = static_cast<float>(size_);
   const auto disc = [&](float at, float diameter, juce::Colour colour) {
@@ -139,12 +147,12 @@ void PatchlineBadgeComponent::paint(juce::Graphics &g, const juce::AffineTransfo
     g.setColour(colour);
     g.fillPath(p, transform);
   };
-  if (flags == 3) {
+  if (watch == 3) {
     disc(0.0f, size, monitorColour);
     disc(0.2f * size, 0.6f * size, breakShade);
-  } else if (flags & 1) {
+  } else if (watch & 1) {
     disc(0.0f, size, monitorColour);
-  } else if (flags & 2) {
+  } else if (watch & 2) {
     disc(0.0f, size, breakShade);
   } else {
     disc(0.0f, size, disabledColour);
@@ -152,8 +160,8 @@ void PatchlineBadgeComponent::paint(juce::Graphics &g, const juce::AffineTransfo
   if (text.isEmpty()) return;
   juce::Graphics::ScopedSaveState state(g);
   g.addTransform(transform);
-  g.setFont(yol::makeFont("Arial", true, false, fontHeightFor(text)));
-  g.setColour(flags == 0 ? juce::Colours::darkgrey : juce::Colours::white);
+  g.setFont(fontFor(text));
+  g.setColour(watch == 0 ? juce::Colours::darkgrey : juce::Colours::white);
   g.drawText(text, juce::Rectangle<float>(0.0f, 0.0f, size, size), juce::Justification::centred, false);
 }
 

@@ -28,7 +28,7 @@
 // with the box and so on). Recorded as typed messages, with their objects, numbers and symbols:
 // "insertboxtext" (box, text), "sendboxmsg" (box), "seteditboxcaretposition" (index),
 // "seteditboxhighlightedregion" (start, length), and the editing commands' "inspector",
-// "nameinspector" (boxes), "applyboxprototype" (box, name), "saveboxprototype" (box),
+// "nameinspector" (boxes), the inspector button's "objectlist" (box), "applyboxprototype" (box, name), "saveboxprototype" (box),
 // "listboxprototype" and "boxcontextitems" (box, menu, command).
 //
 // When the patcher goes ("patchernotify" "free") the view deletes its component and forgets the

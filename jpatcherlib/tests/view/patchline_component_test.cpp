@@ -2,16 +2,12 @@
 // (rendered and probed: colour, width, pulse), its hit tests at several zooms, the cord
 // notifications that make, show, change and delete it, its glow, and the watchpoint badge (over a
 // stand-in watchpoint with "id" and "flags"): where it sits, what it paints, when it shows.
-#include <cstddef>
-
 #include "api/api_fixture.h"
 #include "obj/outlet_internal.h"
 #include "patcherview_standin.h"
 #include "view/patcher_standin.h"
+#include "view/wiretap_standin.h"
 #include "view/zcord.h"
-#include "yol/ext_attr.h"
-#include "yol/ext_class.h"
-#include "yol/ext_obj.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchline.h"
@@ -19,30 +15,6 @@
 namespace {
 
 using viewtest::near;
-
-// A watchpoint as far as the badge reads one: "id" and "flags" (bit 0 watch, bit 1 break).
-struct StandinWiretap {
-  t_object ob;
-  t_atom_long id;
-  t_atom_long flags;
-};
-t_class *s_wiretap_class = nullptr;
-void *standinwiretap_new() { return object_alloc(s_wiretap_class); }
-t_object *new_wiretap(t_atom_long id, t_atom_long flags) {
-  if (!s_wiretap_class) {
-    t_class *c = class_new("standinwiretap", yol_method(standinwiretap_new), nullptr, sizeof(StandinWiretap),
-                           nullptr, 0);
-    class_addattr(c, attr_offset_new("id", gensym("long"), 0, nullptr, nullptr, offsetof(StandinWiretap, id)));
-    class_addattr(c,
-                  attr_offset_new("flags", gensym("long"), 0, nullptr, nullptr, offsetof(StandinWiretap, flags)));
-    class_register(CLASS_NOBOX, c);
-    s_wiretap_class = c;
-  }
-  auto *w = static_cast<StandinWiretap *>(standinwiretap_new());
-  w->id = id;
-  w->flags = flags;
-  return &w->ob;
-}
 
 // How much of the colour over the background a pixel holds (0 none, 1 all of it).
 double coverage(juce::Colour px, juce::Colour bg, juce::Colour full) {
@@ -303,6 +275,38 @@ TEST_F(Cords, ThePulseStepsThroughSixWidthsAndStartsAgainAtTheFirst) {
   c.linenotify(gensym("pulsate"), patcher);
 }
 
+// A signal cord: a 3-unit line in the patcher's signal cord colour (a yellow of its own when
+// selected) under a dashed one in the cord's colour, a quarter fainter unless selected.
+TEST_F(Cords, ASignalCordIsAWideLineUnderADashedOne) {
+  t_object *cord = zcord();
+  static_cast<t_outlet *>(jbox_getoutlet(reinterpret_cast<t_jbox *>(a), 0))->o_sym = gensym("signal");
+  PatcherComponent &c = make(true);
+  PatchlineComponent *comp = component(cord);
+  const double mx = (start.x + end.x) / 2;
+  const juce::Colour bg = pixel(view->render(), mx, 65);
+  const t_jrgba &sig = jp()->p_default_sigplcolor;
+  const juce::Colour plainUnder = juce::Colour::fromFloatRGBA(static_cast<float>(sig.red), static_cast<float>(sig.green),
+                                                              static_cast<float>(sig.blue), static_cast<float>(sig.alpha));
+  for (bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    if (selected) c.getSelectedLines().addToSelection(comp);
+    const juce::Colour under = selected ? juce::Colour(230, 191, 14) : plainUnder;
+    const juce::Colour dash = under.overlaidWith(kRed.withAlpha(selected ? 1.0f : 0.75f));
+    const juce::Image image = view->render();
+    viewtest::save(image, selected ? "cord_signal_selected" : "cord_signal");
+    for (double row : {79.0, 81.0}) EXPECT_FALSE(near(pixel(image, mx, row), bg)) << row;
+    for (double row : {77.0, 83.0}) EXPECT_TRUE(near(pixel(image, mx, row), bg)) << row;
+    int dashes = 0, gaps = 0;
+    for (double x = start.x + 20; x < start.x + 50; ++x) {
+      const juce::Colour p = pixel(image, x, 80);
+      dashes += near(p, dash) ? 1 : 0;
+      gaps += near(p, under) ? 1 : 0;
+    }
+    EXPECT_GE(dashes, 6);
+    EXPECT_GE(gaps, 6);
+  }
+}
+
 // ---- Glow -------------------------------------------------------------------------------------------
 
 // The glow is made once and kept; its hue follows the level (green at 0, red at ±1, purple beyond);
@@ -352,12 +356,8 @@ class Badges : public Cords {
     object_attr_setvalueof(l, gensym("midpoints"), static_cast<t_atom_long>(mid.size()), mid.data());
     return l;
   }
-  static void tap(t_object *cord, t_atom_long id, t_atom_long flags) {
-    reinterpret_cast<t_jpatchline *>(cord)->l_wiretap = new_wiretap(id, flags);
-  }
-  static void setflags(t_object *cord, t_atom_long flags) {
-    reinterpret_cast<StandinWiretap *>(jpatchline_get_wiretap(cord))->flags = flags;
-  }
+  static void tap(t_object *cord, t_atom_long id, t_atom_long flags) { cordtest::tap(cord, id, flags); }
+  static void setflags(t_object *cord, t_atom_long flags) { cordtest::wiretap(cord)->flags = flags; }
   static juce::Point<double> anchor(PatchlineBadgeComponent *badge) {
     double x, y, w, h;
     badge->getBoundsCanvasRelative(x, y, w, h);
@@ -492,7 +492,7 @@ TEST_F(Badges, TheIdIsItsTextAndAHiddenCordShowsNoBadgeWhileLocked) {
   };
   tap(l, 7, 1);
   for (const Text &k : {Text{-1, "", 14.0f}, Text{7, "7", 14.0f}, Text{10, "10", 12.0f}, Text{123, "123", 12.0f}}) {
-    reinterpret_cast<StandinWiretap *>(jpatchline_get_wiretap(l))->id = k.id;
+    cordtest::wiretap(l)->id = k.id;
     EXPECT_EQ(probe.getText(), k.text);
     EXPECT_FLOAT_EQ(PatchlineBadgeComponent::fontHeightFor(probe.getText()), k.height) << k.id;
   }
@@ -525,7 +525,7 @@ TEST_F(Badges, TheIdIsItsTextAndAHiddenCordShowsNoBadgeWhileLocked) {
   const auto white = [](juce::Colour p) { return p.getRed() > 240 && p.getGreen() > 240 && p.getBlue() > 240; };
   const auto dark = [](juce::Colour p) { return p.getRed() < 110 && p.getGreen() < 110 && p.getBlue() < 110; };
   const auto orange = [](juce::Colour p) { return near(p, PatchlineBadgeComponent::monitorColour); };
-  reinterpret_cast<StandinWiretap *>(jpatchline_get_wiretap(l))->id = 7;
+  cordtest::wiretap(l)->id = 7;
   setflags(l, 1);
   juce::Image image = view->render();
   viewtest::save(image, "badge_7");
