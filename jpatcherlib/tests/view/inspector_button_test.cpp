@@ -116,7 +116,9 @@ TEST_F(InspectorButton, AClickSendsItsRequestOnlyWhenReleasedOverIt) {
     SCOPED_TRACE(std::string(k.editing ? "editing, " : "") + "released at " + std::to_string(k.releaseX));
     v->log->clear();
     clicks.heard.clear();
-    if (k.editing) ASSERT_EQ(boxComponent->beginEdit(nullptr), 1);
+    if (k.editing) {
+      ASSERT_EQ(boxComponent->beginEdit(nullptr), 1);
+    }
     EXPECT_EQ(b->actionIsObjectList(), k.editing);
     b->mouseDown(mouse(*b, 7, 7));
     EXPECT_TRUE(b->isPressed());
@@ -149,7 +151,9 @@ TEST_F(InspectorButton, PaintsTwoLinesWhileEditingAndAnIOtherwise) {
   };
   for (const Case &k : {Case{false, false}, Case{false, true}, Case{true, false}}) {
     SCOPED_TRACE(std::string(k.editing ? "editing" : "not editing") + (k.hover ? ", hovered" : ""));
-    if (k.editing) ASSERT_EQ(boxComponent->beginEdit(nullptr), 1);
+    if (k.editing) {
+      ASSERT_EQ(boxComponent->beginEdit(nullptr), 1);
+    }
     if (k.hover) b->mouseEnter(mouse(*b, 7, 7));
     const juce::Image image = findframetest::render(*b);
     viewtest::save(image, k.editing ? "inspectorbutton_lines" : k.hover ? "inspectorbutton_hover" : "inspectorbutton_i");

@@ -129,7 +129,7 @@ TEST_F(Tinge, GoesWithItsViewAndScrollsItIntoViewWhenAsked) {
 }
 
 // One target a view: showing it again moves it, hiding it deletes it. Its alpha pulses between 0.2
-// and 0.8 (one pulse every 12 steps) and it paints red.
+// and 0.8 (a step every 200 ms, one pulse every 12 steps) and it paints red.
 TEST_F(Tinge, OnePaletteTargetPulsesWhereItIsShown) {
   PaletteTargetComponent::showTarget(pc(), 50, 40);
   PaletteTargetComponent::showTarget(pc(), 100, 60);
@@ -139,6 +139,7 @@ TEST_F(Tinge, OnePaletteTargetPulsesWhereItIsShown) {
   double x, y, w, h;
   t->getBoundsCanvasRelative(x, y, w, h);
   EXPECT_EQ(std::vector<double>({x, y, w, h}), std::vector<double>({100, 60, 20, 20}));
+  EXPECT_EQ(t->getPulseIntervalMs(), 200);
   const juce::Image image = view->render();
   viewtest::save(image, "palette_target");
   const juce::Colour edge = image.getPixelAt(view->at(103, 70).x, view->at(103, 70).y);

@@ -21,6 +21,7 @@ class PaletteTargetComponent : public ZoomableComponent, private juce::Timer {
   // One pulse step: the alpha runs 0.3, 0.4 ... 0.8, 0.7 ... 0.2, 0.3 ...
   void timerCallback() override;
   double getAlpha() const { return alpha_; }
+  int getPulseIntervalMs() const { return getTimerInterval(); }
 
   // The view's target: shown at the point (replacing the one shown), hidden, or null.
   static void showTarget(PatcherComponent &owner, int x, int y);
