@@ -151,3 +151,33 @@ void InspectorButtonComponent::paint(juce::Graphics &g, const juce::AffineTransf
     g.drawText("i", juce::Rectangle<float>(0.0f, 0.0f, discSize, discSize), juce::Justification::centred, false);
   }
 }
+
+// ---- The patcher component's button ----------------------------------------------------------------
+
+void PatcherComponent::updateInspectorButton(const juce::MouseEvent &world, BoxComponent *box, int place) {
+  bool show = false;
+  if (box && place == HIT_BOX && !world.mods.isCommandDown() && !world.mods.isShiftDown() &&
+      !world.mods.isAltDown() && getSelectedBoxes().getNumSelected() <= 1) {
+    double cx = 0.0, cy = 0.0;
+    worldToCanvas(world.x, world.y, cx, cy);
+    show = InspectorButtonComponent::isPointOverButton(box, cx, cy);
+    static t_symbol *const newobj = gensym("newobj");
+    if (show && getPresentation()) show = object_classname(box->getBox()) == newobj && getCurrentEditBox() == box;
+  }
+  if (!show) {
+    removeInspectorButton();
+    return;
+  }
+  if (InspectorButtonComponent *shown = getInspectorButton(); shown && shown->getBoxComponent() == box) return;
+  removeInspectorButton();
+  auto *button = new InspectorButtonComponent(box);
+  getToolsLayer()->addAndMakeVisible(button);
+  button->updateComponentBounds();
+  inspectorButton_ = button;
+}
+
+void PatcherComponent::removeInspectorButton() {
+  InspectorButtonComponent *button = getInspectorButton();
+  inspectorButton_ = nullptr;
+  delete button;
+}

@@ -359,8 +359,11 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updateBoxBou
     fade(cord, !(inPresentation || (locked && line && jpatchline_get_hidden(line))), fadeMs);
   }
   patchernotify_bglocked();
-  // The hover handle belongs to the unlocked patching view.
-  if (locked || inPresentation) removeBoxSizingTool(getBoxSizingTool());
+  // The hover handle and the inspector button belong to the unlocked patching view.
+  if (locked || inPresentation) {
+    removeBoxSizingTool(getBoxSizingTool());
+    removeInspectorButton();
+  }
 
   keepingVisibleTopLeft([this] {
     int ox, oy;

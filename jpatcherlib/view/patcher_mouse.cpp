@@ -123,8 +123,11 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
   if (interaction) return watch ? 1 : 0;
   if (!watch) return 0;
 
-  // Unlocked editing. A press on the box itself takes the hover handle away.
-  if (hit == HIT_NOTHING) removeBoxSizingTool(getBoxSizingTool());
+  // Unlocked editing. A press on the box itself takes the hover handle and the inspector button away.
+  if (hit == HIT_NOTHING) {
+    removeBoxSizingTool(getBoxSizingTool());
+    removeInspectorButton();
+  }
   if (hit == HIT_NOTHING && pendingLine_) {
     clickWithPendingLine(e, box);
     return 0;
@@ -137,7 +140,7 @@ int PatcherComponent::mouseDown(const juce::MouseEvent &event, BoxComponent *box
     hitCode_ = hit;
     hitIndex_ = index;
   }
-  if (hitCode_ != HIT_INLET) getPatcherViewport().enableDragAutoScroll(true);
+  if (hitCode_ != HIT_INLET && !getInspectorButton()) getPatcherViewport().enableDragAutoScroll(true);
   updateMouseNearParameters(hitCode_, box, hitIndex_);
   modsAtDown_ = e.mods;
   duplicated_ = false;
@@ -299,6 +302,7 @@ int PatcherComponent::mouseMove(const juce::MouseEvent &event, BoxComponent *box
   const int place = hitTestBox(box, e.x, e.y, &index);
   updateMouseNearParameters(place, place == HIT_NOTHING ? nullptr : box, index);
   if (place == HIT_BOX) tellListeners(&PatcherComponentListener::mouseMoveOverBox);
+  updateInspectorButton(e, box, place);
   updateBoxSizingTool(e, box, place);
   return 0;
 }

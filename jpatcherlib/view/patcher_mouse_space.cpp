@@ -179,6 +179,7 @@ void PatcherComponent::mouseMove(const juce::MouseEvent &event) {
   lastMouseX_ = e.x;
   lastMouseY_ = e.y;
   removeBoxSizingTool(getBoxSizingTool());
+  removeInspectorButton();
   jui_callback([&] {
     if (pendingLine_)
       updatePendingLineEndpoint(e);

@@ -169,4 +169,77 @@ TEST_F(InspectorButton, PaintsTwoLinesWhileEditingAndAnIOtherwise) {
   }
 }
 
+// The view shows one button over the left edge of the hovered box's body while no Command, Shift
+// or Alt is held and at most one box is selected, and deletes it when the mouse goes elsewhere on
+// the box or the canvas, on a press on a box, and when the view locks.
+TEST_F(InspectorButton, TheViewShowsOneButtonOverTheHoveredBoxsLeftEdge) {
+  box = edittest::objectbox(patcher, "+ 5", 60, 40, 80, 20);
+  t_object *second = testbox(200, 120), *third = testbox(200, 20);
+  v = makeView(false);
+  pc = v->component;
+  boxComponent = component(v, box);
+  t_rect r{};
+  jbox_get_patching_rect(box, &r);
+  const double edgeX = r.x + 2, middleY = r.y + r.height / 2;  // the body, inside the button's square
+  const auto move = [&](double cx, double cy, juce::ModifierKeys mods = {}) {
+    int x, y;
+    pc->canvasToComponentPosition(boxComponent, cx, cy, x, y);
+    pc->mouseMove(mouse(*boxComponent, x, y, mods), boxComponent);
+  };
+  const auto shown = [&] { return pc->getInspectorButton(); };
+  struct Case {
+    const char *what;
+    double x;
+    juce::ModifierKeys mods;
+    std::vector<t_object *> selected;
+    bool button;
+  };
+  const Case cases[] = {{"at the edge", edgeX, {}, {}, true},
+                        {"at the middle", r.x + 40, {}, {}, false},
+                        {"with Shift", edgeX, juce::ModifierKeys::shiftModifier, {}, false},
+                        {"with Alt", edgeX, juce::ModifierKeys::altModifier, {}, false},
+                        {"one other box selected", edgeX, {}, {second}, true},
+                        {"two boxes selected", edgeX, {}, {second, third}, false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    pc->getSelectedBoxes().deselectAll();
+    for (t_object *b : k.selected) pc->getSelectedBoxes().addToSelection(component(v, b));
+    move(edgeX, middleY);  // from a shown button, where it can show
+    move(k.x, middleY, k.mods);
+    ASSERT_EQ(shown() != nullptr, k.button);
+    if (k.button) {
+      EXPECT_EQ(shown()->getBoxComponent(), boxComponent);
+      EXPECT_EQ(shown()->getParentComponent(), pc->getToolsLayer());
+      InspectorButtonComponent *same = shown();
+      move(edgeX + 1, middleY);
+      EXPECT_EQ(shown(), same) << "one button, kept while the mouse stays over it";
+    }
+  }
+  pc->getSelectedBoxes().deselectAll();
+
+  // Gone on a move over empty canvas, a press on a box and the lock.
+  juce::Component *world = pc->getWorldComponent();
+  const auto gone = [&](const char *what, auto &&step) {
+    move(edgeX, middleY);
+    ASSERT_NE(shown(), nullptr) << what;
+    juce::Component::SafePointer<InspectorButtonComponent> watch(shown());
+    step();
+    EXPECT_EQ(shown(), nullptr) << what;
+    EXPECT_EQ(watch.getComponent(), nullptr) << what;
+  };
+  gone("canvas", [&] {
+    int x, y;
+    pc->canvasToWorld(250, 90, x, y);
+    pc->mouseMove(mouse(*world, x, y, {}));
+  });
+  gone("press", [&] {
+    int x, y;
+    pc->canvasToComponentPosition(component(v, second), 210, 130, x, y);
+    BoxComponent *c = component(v, second);
+    pc->mouseDown(mouse(*c, x, y), c, 0, 0, true);
+    pc->mouseUp(mouse(*c, x, y), c);
+  });
+  gone("locked", [&] { v->setLocked(true); });
+}
+
 }  // namespace

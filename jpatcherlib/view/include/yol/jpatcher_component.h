@@ -18,6 +18,7 @@
 #include "yol/jdrag_recipient.h"
 #include "yol/jgraphics_types.h"
 #include "yol/jmenu.h"
+#include "yol/jpatcher_inspectorbutton.h"
 #include "yol/jpatcher_layers.h"
 #include "yol/jpatcher_scaling.h"
 #include "yol/jpatchline_component.h"
@@ -357,6 +358,9 @@ class PatcherComponent : public PatcherComponentBase,
   int getMouseNearIndex() const { return mouseNear_.index; }
   BoxComponent *getMouseNearBox() const;
   PatchlineComponent *getMouseNearLine() const;
+  // The inspector button shown over a hovered box of an unlocked view, or null; removing it deletes it.
+  InspectorButtonComponent *getInspectorButton() const { return inspectorButton_.getComponent(); }
+  void removeInspectorButton();
   // Tells the listeners which place the mouse left and which it entered; nothing when unchanged.
   void updateMouseNearParameters(int place, juce::Component *component, int index);
   // World pixels of the last mouse event handled.
@@ -649,6 +653,11 @@ class PatcherComponent : public PatcherComponentBase,
   std::unique_ptr<BoxSizingComponent> sizingTool_;
   // Shows, keeps or deletes the hover handle after a move over the box at a world point.
   void updateBoxSizingTool(const juce::MouseEvent &world, BoxComponent *box, int place);
+  // The same for the inspector button (inspector_button.cpp): shown over the body's left edge
+  // without Command, Shift or Alt while at most one box is selected (in presentation only over an
+  // object box being edited), a child of the tools layer, which owns it.
+  void updateInspectorButton(const juce::MouseEvent &world, BoxComponent *box, int place);
+  juce::Component::SafePointer<InspectorButtonComponent> inspectorButton_;
 
   // ---- Mouse state of one click (patcher_mouse.cpp); every field is cleared by the release.
   struct MouseNear {
