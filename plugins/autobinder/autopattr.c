@@ -27,8 +27,7 @@
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_build.h"
 #include "yol/jpatcher_script.h"
-
-__attribute__((visibility("hidden"))) t_common_symbols_table *_common_symbols;
+#include "yol/plugin_commonsyms.h"
 
 // The most atoms a saved value may announce ("prestore").
 enum { AP_PRESTORE_MAX = 1 << 20 };
@@ -757,7 +756,7 @@ __attribute__((visibility("default"))) int autobinder_main(void *bundle) __asm__
 
 int autobinder_main(void *bundle) {
   (void)bundle;
-  _common_symbols = common_symbols_gettable();
+  common_symbols_init();
   pattr_common_init();
   autopattr_symbols();
   t_class *c = class_new("autopattr", (method)autopattr_new, (method)autopattr_free,

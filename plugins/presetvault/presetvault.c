@@ -1,11 +1,8 @@
 // The entry point of the presetvault plug-in: the parameter storage object "pattrstorage", its
 // helper classes and the shared naming code.
 #include "pattrstorage.h"
-#include "yol/commonsyms.h"
 #include "yol/ext_symbol.h"
-
-// The kernel's common symbols, fetched by the entry point.
-__attribute__((visibility("hidden"))) t_common_symbols_table *_common_symbols;
+#include "yol/plugin_commonsyms.h"
 
 t_pv_syms g_pv;
 
@@ -71,11 +68,11 @@ __attribute__((visibility("default"))) int presetvault_main(void *bundle) __asm_
 
 int presetvault_main(void *bundle) {
   (void)bundle;
-  _common_symbols = common_symbols_gettable();  // 1. the common symbols
-  pattrwin_init();                              // 2. the window classes
-  pattrstorage_helpers_init();                  // 3. pattritem, pattrlookup, pattrslot
-  pattr_common_init();                          // 4. the naming code and pattr_obex
-  pattrstorage_initclass();                     // 5. pattrstorage
-  presetvault_symbols();                        // 6. the selectors and output words
+  common_symbols_init();        // 1. the common symbols
+  pattrwin_init();              // 2. the window classes
+  pattrstorage_helpers_init();  // 3. pattritem, pattrlookup, pattrslot
+  pattr_common_init();          // 4. the naming code and pattr_obex
+  pattrstorage_initclass();     // 5. pattrstorage
+  presetvault_symbols();        // 6. the selectors and output words
   return 0;
 }

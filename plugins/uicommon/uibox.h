@@ -18,10 +18,10 @@
 
 #include <math.h>
 
-#include "yol/commonsyms.h"
 #include "yol/ext_mess.h"
 #include "yol/jgraphics.h"
 #include "yol/jpatcher_syms.h"
+#include "yol/plugin_commonsyms.h"
 
 YOL_BEGIN_C
 
@@ -65,9 +65,6 @@ typedef struct _uibox_method {
   method fn;
   short type;
 } t_uibox_method;
-
-/* Stores the kernel's common-symbol table for the _sym_ names of yol/commonsyms.h. */
-void common_symbols_init(void);
 
 /* A new box class built from the box dictionary (class flag 4), whose constructor takes the whole
    list of creation atoms, with the common box attributes and methods of the jbox_initclass flags. */

@@ -11,10 +11,6 @@
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
 
-__attribute__((visibility("hidden"))) t_common_symbols_table *_common_symbols;
-
-void common_symbols_init(void) { _common_symbols = common_symbols_gettable(); }
-
 void *uibox_boxnew(t_object *x, t_atom_long jboxflags, t_atom_long argc, t_atom *argv) {
   t_jbox *box = (t_jbox *)x;
   if (jbox_new(box, jboxflags, argc, argv) == 0) return x;
