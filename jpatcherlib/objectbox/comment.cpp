@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "obj/class_internal.h"
+#include "textbox_attrs.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
@@ -15,10 +16,6 @@
 namespace {
 
 t_class *s_comment_class = nullptr;
-
-void prop(t_class *c, const char *attr, const char *name, const char *type, const char *text) {
-  class_attr_addattr_parse(c, attr, name, gensym(type), 0, text);
-}
 
 // The background is the box's "bgcolor"; no border.
 t_yol_err comment_getdrawparams(t_jcomment *x, void *, t_jboxdrawparams *params) {
@@ -74,15 +71,8 @@ void jobjectbox_comment_classinit(void) {
   class_addmethod(c, yol_method(comment_paint), "paint", A_CANT, 0);
   class_addmethod(c, yol_method(comment_getdrawparams), "getdrawparams", A_CANT, 0);
   class_addmethod(c, yol_method(comment_notify), "notify", A_CANT, 0);
-  class_addattr(c, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                         offsetof(t_jcomment, c_bgcolor)));
-  prop(c, "bgcolor", "default", "float64", "1. 1. 1. 0.");
-  prop(c, "bgcolor", "save", "long", "1");
-  prop(c, "bgcolor", "paint", "long", "1");
-  prop(c, "bgcolor", "style", "symbol", "rgba");
-  prop(c, "bgcolor", "label", "symbol", "\"Background Color\"");
-  prop(c, "bgcolor", "category", "symbol", "Color");
-  if (class_attr_get(c, gensym("textcolor"))) prop(c, "textcolor", "default", "float64", "0. 0. 0. 1.");
+  textbox_add_bgcolor(c, offsetof(t_jcomment, c_bgcolor), "1. 1. 1. 0.");
+  textbox_textcolor_default(c);
   class_register(CLASS_BOX, c);
   s_comment_class = c;
 }

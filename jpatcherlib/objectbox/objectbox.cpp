@@ -10,6 +10,7 @@
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/symtab_internal.h"
+#include "textbox_attrs.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_attr.h"
@@ -392,22 +393,14 @@ void attr_prop(t_class *c, const char *attr, const char *prop, const char *type,
 }
 
 void newobj_attributes(t_class *c) {
-  class_addattr(c, attr_offset_array_new("bgcolor", literal_symbol<"float64">(), 4, 0, nullptr, nullptr, 0,
-                                         offsetof(t_jnewobj, j_bgcolor)));
-  attr_prop(c, "bgcolor", "default", "float64", "1. 1. 1. 1.");
-  attr_prop(c, "bgcolor", "save", "long", "1");
-  attr_prop(c, "bgcolor", "paint", "long", "1");
-  attr_prop(c, "bgcolor", "style", "symbol", "rgba");
-  attr_prop(c, "bgcolor", "label", "symbol", "\"Background Color\"");
-  attr_prop(c, "bgcolor", "category", "symbol", "Color");
+  textbox_add_bgcolor(c, offsetof(t_jnewobj, j_bgcolor), "1. 1. 1. 1.");
   if (class_attr_get(c, literal_symbol<"patching_rect">()))
     attr_prop(c, "patching_rect", "default", "float64", "0. 0. 100. 0.");
   if (class_attr_get(c, literal_symbol<"color">())) {
     attr_prop(c, "color", "default", "float64", ".8 .84 .71 1.");
     attr_prop(c, "color", "msgattrname", "symbol", "bordercolor");
   }
-  if (class_attr_get(c, literal_symbol<"textcolor">()))
-    attr_prop(c, "textcolor", "default", "float64", "0. 0. 0. 1.");
+  textbox_textcolor_default(c);
   class_addattr(c, attribute_new("bordercolor", literal_symbol<"float64">(), 0, yol_method(bordercolor_get),
                                  yol_method(bordercolor_set)));
   attr_prop(c, "bordercolor", "alias", "symbol", "color");

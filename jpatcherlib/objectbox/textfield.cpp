@@ -135,16 +135,16 @@ void textfield_free(t_textfield *x) {
   x->tf_capacity = 0;
 }
 
-t_yol_err textfield_newtextlayout(t_textfield *x, t_object *view, struct _jtextlayout **layout) {
+t_yol_err forward_newtextlayout(t_textfield *x, t_object *view, struct _jtextlayout **layout) {
   if (!s_drawing.newtextlayout) return -1;
   return s_drawing.newtextlayout(x, view, layout);
 }
 
-struct _jfont *textfield_createfont(t_textfield *x) {
+struct _jfont *forward_createfont(t_textfield *x) {
   return s_drawing.createfont ? s_drawing.createfont(x) : nullptr;
 }
 
-void textfield_paint(t_textfield *x, t_object *view) {
+void forward_paint(t_textfield *x, t_object *view) {
   if (s_drawing.paint) s_drawing.paint(x, view);
 }
 
@@ -283,7 +283,7 @@ t_yol_err textfield_getlayoutinfo(t_textfield *x, t_atom_long, double *width, do
 
   const double l = x->tf_margins[0], t = x->tf_margins[1], r = x->tf_margins[2], b = x->tf_margins[3];
   const double wrapwidth = x->tf_wordwrap ? *width - r - l : 1e9;
-  const textlayout::Result m = textlayout::layout(font, text, len, wrapwidth, true);
+  const textlayout::Result m = textlayout::layout(font, text, len, wrapwidth, x->tf_wordwrap != 0);
   if (width) *width = std::ceil(m.width - 0.0001) + l + r;
   if (height) *height = std::ceil(m.height - 0.0001) + t + b;
   if (lines) *lines = m.lines;
@@ -303,9 +303,9 @@ void textfield_initclass(void) {
   syms();
   t_class *c = class_new("textfield", yol_method(textfield_new), yol_method(textfield_free),
                          static_cast<t_atom_long>(sizeof(t_textfield)), nullptr, A_GIMME, 0);
-  class_addmethod(c, yol_method(textfield_newtextlayout), "newtextlayout", A_CANT, 0);
-  class_addmethod(c, yol_method(textfield_createfont), "createfont", A_CANT, 0);
-  class_addmethod(c, yol_method(textfield_paint), "paint", A_CANT, 0);
+  class_addmethod(c, yol_method(forward_newtextlayout), "newtextlayout", A_CANT, 0);
+  class_addmethod(c, yol_method(forward_createfont), "createfont", A_CANT, 0);
+  class_addmethod(c, yol_method(forward_paint), "paint", A_CANT, 0);
   class_addmethod(c, yol_method(textfield_settext), "settext", A_CANT, 0);
   class_addmethod(c, yol_method(textfield_appendtext), "appendtext", A_CANT, 0);
   class_addmethod(c, yol_method(textfield_prependtext), "prependtext", A_CANT, 0);

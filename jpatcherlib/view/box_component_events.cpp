@@ -77,11 +77,10 @@ t_symbol *first_word(t_object *box) {
   if (!tf) return nullptr;
   method m = my_object_getmethod(tf, syms().gettextptr);
   if (!m) return nullptr;
-  char *text = nullptr;
-  t_atom_long size = 0;
-  selector_call<t_yol_err (*)(t_object *, char **, t_atom_long *)>(m, tf, &text, &size);
-  if (!text || size <= 0) return nullptr;
-  std::string s(text, strnlen(text, static_cast<size_t>(size)));
+  char *text = nullptr;  // the buffer; its capacity is not its length
+  selector_call<t_yol_err (*)(t_object *, char **, t_atom_ulong *)>(m, tf, &text, nullptr);
+  if (!text) return nullptr;
+  const std::string s(text);
   const size_t start = s.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return nullptr;
   const size_t end = s.find_first_of(" \t\r\n", start);

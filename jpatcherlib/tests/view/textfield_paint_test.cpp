@@ -197,7 +197,8 @@ TEST_F(TextfieldPaint, ACommentShowsItsTextOverItsBackground) {
 
   jbox_settext(reinterpret_cast<t_jbox *>(box), "");
   object_attr_setvalueof(box, gensym("bgcolor"), 4, c);  // a yellow background now
-  component(v, box)->repaint();                          // as the box's redraw asks for
+  EXPECT_NE(reinterpret_cast<t_jbox *>(box)->b_redrawpending, 0) << "the comment asks for a redraw";
+  jbox_redrawpass(reinterpret_cast<t_jpatcher *>(jbox_get_patcher(box)));  // as the main tick does
   const juce::Image empty = v->render();
   EXPECT_TRUE(viewtest::near(pixel(v, empty, 12, 12), juce::Colours::yellow));
   EXPECT_EQ(text_ink(v, empty, box, juce::Colours::yellow).pixels, 0);
