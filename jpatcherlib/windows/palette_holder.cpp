@@ -226,6 +226,7 @@ void PatcherClickScreen::press(const juce::MouseEvent &e, bool doubleClick) {
     pressedBox_ = b;
     takeFocus();
   }
+  dropGoneTrackedBox();
 }
 
 void PatcherClickScreen::mouseDown(const juce::MouseEvent &e) {
@@ -316,6 +317,7 @@ bool PatcherClickScreen::handleKey(const juce::KeyPress &key) {
   t_atom k;
   atom_setlong(&k, code);
   const t_atom answer = ask(palette_, "keyaction", target_, view_, trackedBox_, &k, 1);
+  dropGoneTrackedBox();
   if (atom_gettype(&answer) == A_LONG) {
     if (atom_getlong(&answer) == 1) {
       closePalette();
@@ -364,7 +366,17 @@ void PatcherClickScreen::prototypeButtonClickedFor(BoxComponent *box) {
   if (long_of(ask(palette_, "specialclick", target_, view_, b)) != 0) repaint();
 }
 
+// A category shown anew frees its icons: the highlighted one goes with them.
+void PatcherClickScreen::dropGoneTrackedBox() {
+  auto *pc = dynamic_cast<PatcherComponent *>(covered_.getComponent());
+  if (!trackedBox_ || !pc || pc->boxComponentFromBox(trackedBox_)) return;
+  trackedBox_ = nullptr;
+  caption_ = nullptr;
+  badge_.reset();
+}
+
 void PatcherClickScreen::paint(juce::Graphics &g) {
+  dropGoneTrackedBox();
   if (!trackedBox_) return;
   t_rect r{};
   jbox_get_patching_rect(trackedBox_, &r);

@@ -85,6 +85,7 @@ class PatcherClickScreen : public juce::Component, public juce::ComponentListene
   void press(const juce::MouseEvent &e, bool doubleClick);
   bool handleKey(const juce::KeyPress &key);
   void setTrackedBox(t_object *box);
+  void dropGoneTrackedBox();
   void closePalette();
   void takeFocus();
 
@@ -96,9 +97,9 @@ class PatcherClickScreen : public juce::Component, public juce::ComponentListene
   bool dragging_ = false;
   t_object *trackedBox_ = nullptr;
   t_symbol *caption_ = nullptr;
-  BoxComponent *pressedBox_ = nullptr;
+  juce::Component::SafePointer<BoxComponent> pressedBox_;  // a category shown anew frees it
   juce::Component::SafePointer<juce::Component> covered_;  // the view may free it first
-  BoxComponent *hoveredBox_ = nullptr;
+  juce::Component::SafePointer<BoxComponent> hoveredBox_;
   std::unique_ptr<PrototypeButtonComponent> badge_;
   juce::uint32 lastKeyTime_ = 0;
 };

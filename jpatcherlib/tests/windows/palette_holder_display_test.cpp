@@ -2,7 +2,7 @@
 // comment boxes and a recording palette object: its window flags, paint and corner resizer, the
 // handler answers acting on a press through the window's peer, keys, closing by a click outside
 // and by losing the focus, dragging the window by its background, mouse moves right after a key,
-// badges and the kept aspect ratio. Without a display every test skips.
+// badges, a highlighted box freed by a press, and the kept aspect ratio. Without a display every test skips.
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +51,8 @@ struct t_fakepalette {
   t_atom_long options;  // "holderoptions"
   t_atom_long count;    // "specialcount"
   t_symbol *track;      // "trackaction"
+  t_object *patcher;    // with gone: the palette patcher
+  t_object *gone;       // "clickaction" deletes this box first, as a category shown anew does
 };
 t_class *s_palette = nullptr, *s_target = nullptr;
 
@@ -61,6 +63,8 @@ std::string boxname(t_atom_long argc, t_atom *argv) {
 
 t_yol_err fp_click(t_fakepalette *x, t_symbol *s, t_atom_long argc, t_atom *argv, t_atom *rv) {
   g_log.push_back(std::string(s->s_name) + " " + boxname(argc, argv));
+  if (x->gone) jpatcher_deleteobj(x->patcher, x->gone);
+  x->gone = nullptr;
   atom_setlong(rv, x->click);
   return YOL_ERR_NONE;
 }
@@ -317,6 +321,27 @@ TEST_F(HolderDisplay, BadgeOnlyForABoxWithPrototypes) {
   // Centred on the top edge of the box at (100, 20, 40, 30).
   EXPECT_NEAR(badge->getBounds().getCentreX(), 120, 1);
   EXPECT_NEAR(badge->getBounds().getCentreY(), 20, 1);
+}
+
+TEST_F(HolderDisplay, AHighlightedBoxThatAPressFreesIsForgottenBeforeThePaint) {
+  open();
+  palette_->keybox = two_;
+  palette_->count = 2;
+  key(juce::KeyPress::rightKey);
+  ASSERT_EQ(holder_->getClickScreen()->getTrackedBox(), two_);
+  ASSERT_NE(holder_->getClickScreen()->getBadge(), nullptr);
+  // A press on a tab, the pointer resting: the palette shows another category, freeing the icons.
+  palette_->patcher = patcher_;
+  palette_->gone = two_;
+  palette_->click = -1;
+  click(30, 30);
+  EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), nullptr);
+  EXPECT_EQ(holder_->getClickScreen()->getCaption(), nullptr);
+  EXPECT_EQ(holder_->getClickScreen()->getBadge(), nullptr);
+  juce::Image image(juce::Image::ARGB, holder_->getWidth(), holder_->getHeight(), true);
+  juce::Graphics g(image);
+  holder_->getClickScreen()->paint(g);
+  settle();
 }
 
 TEST_F(HolderDisplay, WithOptionFourAResizeKeepsTheAspectOfTheLastSetRect) {
