@@ -223,11 +223,12 @@ void add_prototypes(Palette &p, t_symbol *cls) {
     dictionary_appendsym(e, n.palette_caption, name);
     dictionary_appendsym(e, n.palette_order, n.last);
     t_dictionary *proto = nullptr;
-    t_atom_long pc = 0;
-    t_atom *pv = nullptr;
+    t_atom preview;
+    // The preview moves out of the prototype's dictionary: the entry owns it from here.
     if (prototype_getdictionary(cls, name, &proto) == 0 && proto &&
-        dictionary_getatoms(proto, n.preview_image, &pc, &pv) == 0 && pc > 0)
-      dictionary_appendatoms(e, n.previewimagedata, pc, pv);
+        dictionary_getatom(proto, n.preview_image, &preview) == 0 &&
+        dictionary_chuckentry(proto, n.preview_image) == 0)
+      dictionary_appendatom(e, n.previewimagedata, &preview);
     else
       dictionary_appendsym(e, n.pic, n.generic);
     if (proto) object_free(proto);
@@ -263,8 +264,11 @@ t_object *make_icon(Palette &p, t_dictionary *e, const t_rect &r) {
   t_atom *dv = nullptr;
   if (t_symbol *pic = entry_sym(e, n.pic))
     dictionary_appendsym(box, n.pic, pic);
-  else if (dictionary_getatoms(e, n.previewimagedata, &dc, &dv) == 0 && dc > 0)
-    dictionary_appendatoms(box, gensym("data"), dc, dv);
+  else if (dictionary_getatoms(e, n.previewimagedata, &dc, &dv) == 0 && dc > 0) {
+    // The entry keeps its objects: the box gets plain atoms of its own.
+    const std::vector<t_atom> data = paletteboxes_plainatoms(dc, dv);
+    dictionary_appendatoms(box, gensym("data"), static_cast<t_atom_long>(data.size()), data.data());
+  }
   return paletteboxes_make(p.patcher, box);
 }
 
@@ -622,7 +626,18 @@ void op_getrect(t_objectpalette *x, t_rect *r) {
 void op_updateprototypes(t_objectpalette *x, t_symbol *cls) {
   Palette &p = *x->p;
   if (!cls) return;
-  if (Category *c = find_category(p, cls); c && (c->flags & kPrototypeCategory)) c->entries.clear();
+  if (Category *c = find_category(p, cls); c && (c->flags & kPrototypeCategory)) {
+    // The prototype entries are the palette's own: freed before the class is read again.
+    for (t_dictionary *e : c->entries) {
+      t_atom_long isproto = 0;
+      if (dictionary_getlong(e, names().isproto, &isproto) != 0 || !isproto) continue;
+      p.owned.erase(std::remove(p.owned.begin(), p.owned.end(), e), p.owned.end());
+      t_atom a;
+      atom_setobj(&a, e);
+      dictionary_freeowned(&a);
+    }
+    c->entries.clear();
+  }
   add_prototypes(p, cls);
   for (Icon &i : p.current)
     if (!i.isproto && i.action == cls) i.protocount = prototype_count(cls);

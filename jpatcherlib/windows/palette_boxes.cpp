@@ -15,6 +15,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
+#include "yol/ext_string.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
@@ -107,7 +108,7 @@ t_yol_err fpic_getdata(t_fpic *x, t_object *, t_atom_long *argc, t_atom **argv) 
 }
 
 t_yol_err fpic_setdata(t_fpic *x, t_object *, t_atom_long argc, t_atom *argv) {
-  x->data->assign(argv, argv + (argv ? std::max<t_atom_long>(argc, 0) : 0));
+  *x->data = paletteboxes_plainatoms(argc, argv);  // the atoms' objects stay their owner's
   return YOL_ERR_NONE;
 }
 
@@ -374,6 +375,23 @@ t_object *paletteboxes_make(t_object *patcher, t_dictionary *box) {
   jpatcher_newobject(patcher, gensym("newobject"), 1, &a, &rv);
   object_free(wrapper);
   return static_cast<t_object *>(atom_getobj(&rv));
+}
+
+std::vector<t_atom> paletteboxes_plainatoms(t_atom_long argc, const t_atom *argv) {
+  std::vector<t_atom> out;
+  if (!argv || argc <= 0) return out;
+  t_symbol *const string_class = gensym("string");
+  for (const t_atom *a = argv; a < argv + argc; ++a) {
+    if (a->a_type == A_LONG || a->a_type == A_FLOAT || a->a_type == A_SYM) {
+      out.push_back(*a);
+    } else if (a->a_type == A_OBJ && a->a_w.w_obj && object_classname(a->a_w.w_obj) == string_class) {
+      const char *text = string_getptr(reinterpret_cast<t_string *>(a->a_w.w_obj));
+      t_atom s;
+      atom_setsym(&s, gensym(text ? text : ""));
+      out.push_back(s);
+    }
+  }
+  return out;
 }
 
 void paletteboxes_initclasses() {

@@ -1,11 +1,12 @@
 // The object palette over fixture palette files, without a display: its categories and tabs, the
 // icons of a category, what a click, Return and the other keys answer and send the target view,
-// "showrecent", resizing and the background colour preference.
+// "showrecent", resizing, the background colour preference and the prototype categories.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "obj/dictionary_internal.h"
 #include "patcher_fixture.h"
 #include "temp_tree.h"
 #include "windows/objectpalette_internal.h"
@@ -19,6 +20,7 @@
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
 #include "yol/ext_preferences.h"
+#include "yol/ext_prototype.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jobjectpalette.h"
@@ -330,6 +332,50 @@ TEST_F(ObjectPaletteTest, BackgroundColourPreferenceBeforeAnyPalette) {
   jpatcher_get_bgcolor(objectpalette_getpatcher(palette_), &bg);
   EXPECT_FLOAT_EQ(static_cast<float>(bg.alpha), 0.75f);
   EXPECT_FLOAT_EQ(static_cast<float>(bg.green), 0.25f);
+}
+
+// The prototypes of a class: their previews (a text or a list read from the file) move into the
+// palette, the icons keep plain copies, and showing and updating them again frees each value once.
+TEST_F(ObjectPaletteTest, PrototypeCategoryShowsPreviewsAndUpdatesWithoutSharingValues) {
+  tree_.dir("support/object-prototypes/toggle");
+  tree_.file("support/object-prototypes/toggle/big.yolproto",
+             R"({"boxes": [{"box": {"yolclass": "toggle"}}], "preview_image": "abc"})");
+  tree_.file("support/object-prototypes/toggle/odd.yolproto",
+             R"({"boxes": [{"box": {"yolclass": "toggle"}}], "preview_image": [1, {"k": 2}, "a b"]})");
+  tree_.file("support/object-prototypes/toggle/plain.yolproto", R"({"boxes": [{"box": {"yolclass": "toggle"}}]})");
+  path_addpath(folder("support"), 1, 0);
+  prototype_init5();
+  ASSERT_EQ(prototype_count(gensym("toggle")), 3);
+  open();
+  EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("specialclick", box_named("toggle")))), 1);
+  auto check = [&] {
+    EXPECT_EQ(objectpalette::current_category(palette_), gensym("toggle"));
+    EXPECT_EQ(actions(), (std::vector<std::string>{"toggle", "big.yolproto", "odd.yolproto", "plain.yolproto"}));
+    t_object *big = box_named("big.yolproto"), *plain = box_named("plain.yolproto");
+    ASSERT_TRUE(big && plain);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(object_attr_getvalueof(jbox_get_object(big), gensym("data"), &n, &av), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(atom_getsym(av), gensym("abc"));
+    sysmem_freeptr(av);
+    // Of a list, the plain atoms and the text of a string; the dictionary stays the palette's.
+    ASSERT_EQ(object_attr_getvalueof(jbox_get_object(box_named("odd.yolproto")), gensym("data"), &n, &av), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(atom_getlong(av), 1);
+    EXPECT_EQ(atom_getsym(av + 1), gensym("a b"));
+    sysmem_freeptr(av);
+    EXPECT_EQ(object_attr_getsym(jbox_get_object(plain), gensym("pic")), gensym("generic.svg"));
+  };
+  check();
+  // Saving or removing a prototype reads the class again and shows it anew, freeing what it read
+  // before.
+  const t_atom_long dictionaries = dictionary_instancecount();
+  for (int i = 0; i < 2; ++i) {
+    object_method(palette_, gensym("updateprototypes"), gensym("toggle"));
+    check();
+    EXPECT_EQ(dictionary_instancecount(), dictionaries);
+  }
 }
 
 }  // namespace
