@@ -39,6 +39,7 @@
 #include "yol/ext_sysfile.h"
 #include "yol/ext_sysmidi.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jclue.h"
 #include "yol/jmenu_app.h"
 
 namespace {
@@ -187,6 +188,9 @@ void yol_startup(void) {
   path_setdefault(path_getapppath(), 0);
   kernel_init();  // the desktop's document handlers; a standalone's collective is loaded
   g_yol_sleep = 2;
+  // The Clue window opens again when it was open as the program last quit.
+  if (g_clue_startupwind)
+    if (t_object *yol = gensym("yol")->s_thing) object_method(yol, gensym("showclue"));
   app_setup();
 }
 

@@ -28,23 +28,23 @@
 #include "yol/ext_sysfile.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_systime.h"
+#include "yol/jclue.h"
 
-// The font panel's favourites, the modal text dialog and the Clue window come with the tool
-// windows; until they are linked (and without a display) the favourite is dropped, the dialog
-// answers cancel and the Clue window shows nothing.
+// The font panel's favourites, the modal text dialog and the Clue window (yol/jclue.h) come with
+// the tool windows; until they are linked (and without a display) the favourite is dropped, the
+// dialog answers cancel and the Clue window shows nothing.
 YOL_BEGIN_C
 void fontpanel_addfavorite(t_symbol *name) __attribute__((weak));
 t_int32 jdialog_showtext(const char *prompt, const char *text, t_atom_long reserved, char **result)
     __attribute__((weak));
-void jclue_writetext(t_atom_long usertext, const char *head, const char *text) __attribute__((weak));
 YOL_END_C
 
 namespace {
 
 t_dictionary *s_jargon = nullptr;
 
-// -1 keeps the Clue window's user-text state.
-void clue_writetext(const char *headline, const char *text) {
+// The Clue window shows a term's definition with the kind of text it showed before (-1).
+void jargon_show(const char *headline, const char *text) {
   if (jclue_writetext) jclue_writetext(-1, headline, text);
 }
 
@@ -273,12 +273,12 @@ void *yol_definejargon(Y *, S *, L argc, t_atom *argv) {
 void *yol_jargon(Y *, S *, L argc, t_atom *argv) {
   if (argc < 1) return nullptr;
   if (atom_gettype(argv) != A_SYM || atom_getsym(argv) == gensym("clear")) {
-    clue_writetext("", "");
+    jargon_show("", "");
     return nullptr;
   }
   const char *definition = nullptr;
   if (s_jargon && dictionary_getstring(s_jargon, atom_getsym(argv), &definition) == 0 && definition)
-    clue_writetext(atom_getsym(argv)->s_name, definition);
+    jargon_show(atom_getsym(argv)->s_name, definition);
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "yol/ext_qelem.h"
 #include "yol/ext_class.h"
 #include "yol/ext_fontinfo.h"
+#include "yol/jclue.h"
 
 namespace {
 
@@ -27,6 +28,17 @@ GIMME(doc_showdoc_pending)                // the documentation window on a page
 GIMME(doc_openweb_pending)                // a web-view window
 GIMME(doc_page_pending)                   // "%s.%s.xml" pages of the vignettes and tutorials
 GIMME(doc_doctesting_pending)             // the version page of the maker's web server
+
+// ---- The Clue window ----
+// Opens it (or brings it up) on the main thread, once the tool windows are linked in.
+void showclue_deferred(Y *, S *, L, t_atom *) {
+  if (jclue_show) jclue_show();
+}
+void *yol_showclue(Y *x, S *, L, t_atom *) {
+  if (!yolapp_defer_to_main(x, yol_method(showclue_deferred), "showclue", 0, nullptr))
+    showclue_deferred(x, nullptr, 0, nullptr);
+  return nullptr;
+}
 
 // ---- Accepted with no effect ----
 // Each answers 0: a handler's answer is what a loaded text file's last line comes to.
@@ -71,6 +83,7 @@ void yolapp_addpending(t_class *c) {
   for (const char *sel : {"docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex"})
     M(doc_page_pending, sel, A_GIMME);
   M(doc_doctesting_pending, "doctesting", A_GIMME);
+  M(yol_showclue, "showclue", A_GIMME);
 }
 
 void yolapp_addnoeffect(t_class *c) {
@@ -91,7 +104,7 @@ void yolapp_addnoeffect(t_class *c) {
   M(noeffect_direct, "listskinfiles", A_CANT);
   M(noeffect_direct, "listfonts", A_CANT);
   for (const char *sel :
-       {"removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe", "showclue", "refgen",
+       {"removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe", "refgen",
         "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline", "template",
         "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort", "tracepause",
         "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically", "restoreall",

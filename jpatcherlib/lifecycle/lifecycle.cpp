@@ -20,6 +20,7 @@
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
 #include "yol/ext_sysmem.h"
+#include "yol/jclue.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jundo.h"
 #include "yol/jvalues.h"
@@ -376,9 +377,11 @@ void jpatcher_allowmod(t_jpatcher *x) {
   walk_patchers(p, [&](t_jpatcher *sub) {
     if (sub != p && sub->p_path == 0) sub->p_noedit = 0;
   });
-  if (p->p_converted && jclue_getmessage)
-    if (const char *warning = jclue_getmessage("jpatcher", "allowmodwarning"))
-      jpatcher_error_obtrusive(p, nullptr, warning);
+  if (p->p_converted && jclue_getmessage) {
+    const char *head = nullptr, *warning = nullptr;
+    jclue_getmessage("jpatcher", "allowmodwarning", &head, &warning);
+    if (warning && *warning) jpatcher_error_obtrusive(p, nullptr, warning);
+  }
 }
 
 void jpatcher_lifecycle_noedit(t_jpatcher *x) {

@@ -17,7 +17,6 @@ void loadbang_deleteobject(t_object *patcher) __attribute__((weak));
 void pvar_connectsym(t_object *pvar, t_symbol *name) __attribute__((weak));
 void pvar_disconnectsym(t_object *pvar, t_symbol *name) __attribute__((weak));
 t_dictionary *jpatcher_monikerforobject(t_object *patcher, t_object *object) __attribute__((weak));
-const char *jclue_getmessage(const char *group, const char *key) __attribute__((weak));
 t_symbol *jwind_nextuntitled(void) __attribute__((weak));
 YOL_END_C
 

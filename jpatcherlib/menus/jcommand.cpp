@@ -14,13 +14,7 @@
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
-
-// The Clue window's calls, when it exists.
-extern "C" void jclue_getmessage(const char *classname, const char *name, const char **head,
-                                 const char **text) __attribute__((weak));
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
-    __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
+#include "yol/jclue.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jbox_layers.h"
+#include "yol/jclue.h"
 #include "yol/jdrag.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
@@ -51,6 +52,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_TOOLWINDOWS, jclue_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_BOXLAYER, boxlayer_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_OBJECTPALETTE, objectpalette_definepreferences);
 }

@@ -4,13 +4,10 @@
 #include "yol/ext_preferences.h"
 #include "yol/jbox.h"
 #include "yol/jbox_component.h"
+#include "yol/jclue.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jui_callback.h"
-
-// The Clue window's calls, when the program has it.
-extern "C" void jclue_writemessage(const char *category, const char *key) __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
 
 const juce::Identifier BoxSizingComponent::PROP_BOXSIZINGCOMPONENT("BoxSizingComponent");
 

@@ -4,10 +4,8 @@
 #define YOL_JPATCHERLIB_VIEW_DOCS_HOOKS_H
 
 #include "yol/ext_dictionary.h"
+#include "yol/jclue.h"
 
-extern "C" void jclue_writetext(t_atom_long usertext, const char *head, const char *text)
-    __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
 // The class information of a reference page (the caller frees it), or null.
 extern "C" t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *classname)
     __attribute__((weak));

@@ -97,14 +97,14 @@ const char *const kSelectors[] = {
     "hidesubs", "yolwindow", "window", "closeall", "minimizeall", "bringalltofront", "showdoc", "opendoc", "openweb",
     "docintro", "docnew", "shortcuts", "keycommands", "yolindex", "vrnindex", "pelindex", "doctesting",
     // other messages
-    "jargon", "definejargon", "killjargon", "makeamp", "getpattr_separator",
+    "jargon", "definejargon", "killjargon", "showclue", "makeamp", "getpattr_separator",
     // accepted with no effect
     "v2", "start", "enabledspstatus", "flange", "printthreads", "db.flushorphans", "db.reset", "db.update", "int",
     "write", "granularity", "setfloatyolwindow", "enablepathcache", "traceautostep", "db.disable", "stop",
     "setyolwindowsize", "setfinderwindowsize", "setcollwindowsize", "importfontscale", "getfloatyolwindow",
     "fontinfomake", "fontinfomakecode", "db.object_typed", "setactionpath", "buildcollective", "listskinfiles",
     "listfonts", "removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe",
-    "showclue", "refgen", "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline",
+    "refgen", "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline",
     "template", "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort",
     "tracepause", "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically",
     "restoreall", "debugpanel", "filepreferences", "defaults", "db.filter", "db.object_addinternal",

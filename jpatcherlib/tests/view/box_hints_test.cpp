@@ -1,10 +1,10 @@
 // What a box shows of itself while the mouse is over it: the tooltip and the hint window's title
-// and text, from the box's annotation or from its class's reference page. The hint window and the
-// reference pages are stood in for here: the test records what is written and answers the class
-// information.
+// and text, from the box's annotation or from its class's reference page, as the Clue window shows
+// them. The reference pages are stood in for here: the test answers the class information.
 #include <map>
 #include <string>
 
+#include "tools/clue_internal.h"
 #include "view/box_fixture.h"
 #include "view/click_testclass.h"
 #include "yol/ext_attrargs.h"
@@ -13,16 +13,6 @@
 #include "yol/jpatcher_api.h"
 
 namespace {
-
-struct Written {
-  t_atom_long flag = -1;
-  std::string title, text;
-  int clears = 0;
-};
-Written &written() {
-  static Written w;
-  return w;
-}
 
 // The class information the reference pages give, by class name.
 struct RefPage {
@@ -38,12 +28,6 @@ std::map<std::string, RefPage> &refpages() {
 
 }  // namespace
 
-extern "C" void jclue_writetext(t_atom_long flag, const char *title, const char *text) {
-  written().flag = flag;
-  written().title = title ? title : "";
-  written().text = text ? text : "";
-}
-extern "C" void jclue_clear(void) { ++written().clears; }
 extern "C" t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *name) {
   auto it = refpages().find(name->s_name);
   if (it == refpages().end()) return nullptr;
@@ -72,7 +56,7 @@ class BoxHints : public boxtest::BoxFixture {
   void SetUp() override {
     BoxFixture::SetUp();
     clicktest::clickbox_register();
-    written() = Written{};
+    jclue_writetext(0, "", "");
     refpages().clear();
   }
   t_object *clickbox() { return clicktest::clickbox(patcher, 20, 20); }
@@ -126,10 +110,13 @@ TEST_F(BoxHints, AnAnnotatedBoxShowsItsNameAndAnnotationCutTo1023) {
   BoxComponent *bc = component(v, b);
   bc->showAnnotation();
   EXPECT_TRUE(bc->isAnnotationShown());
-  EXPECT_EQ(written().title.size(), 1023u);
+  EXPECT_EQ(std::string(cluehint_get().head), std::string(1023, 'n'));
+  EXPECT_EQ(std::string(cluehint_get().text), std::string(1023, 't'));
+  EXPECT_EQ(cluehint_get().user, a.flag);
   bc->clearAnnotation();
   EXPECT_FALSE(bc->isAnnotationShown());
-  EXPECT_EQ(written().clears, 1);
+  EXPECT_EQ(std::string(cluehint_get().head) + cluehint_get().text, "");
+  EXPECT_EQ(cluehint_get().user, a.flag);  // cleared, keeping its kind
 }
 
 // Without an annotation the reference page names the class; while an object box is being edited

@@ -1,8 +1,8 @@
 // What the drag-and-drop tests share: an item class ("dragtestitem": its "getname", its "dragrole"
 // and whether it keeps dropped boxes selected), a receiver class ("dragtestreceiver": offers the
 // actions it is given as "act_a", "act_b" ... when asked, logs the drag messages and the actions
-// applied, and applies a drop through the drag object), and the hint window stood in for. Each
-// test program includes it once.
+// applied, and applies a drop through the drag object), and what the Clue window shows. Each test
+// program includes it once.
 #ifndef YOL_JPATCHER_TESTS_VIEW_DRAG_TESTCLASS_H
 #define YOL_JPATCHER_TESTS_VIEW_DRAG_TESTCLASS_H
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/clue_internal.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -21,12 +22,11 @@ namespace dragtest {
 
 struct Hint {
   std::string title, text;
-  int writes = 0;
 };
-inline Hint &hint() {
-  static Hint h;
-  return h;
-}
+// What the Clue window shows.
+inline Hint hint() { return Hint{cluehint_get().head, cluehint_get().text}; }
+// Puts the mark "?" "?" into the Clue window, so that a test sees whether anything wrote it since.
+inline void mark_hint() { jclue_writetext(0, "?", "?"); }
 
 // What reached the receivers and items, in order ("act_b 2" is action act_b for item 2).
 inline std::vector<std::string> &events() {
@@ -155,11 +155,5 @@ inline void seeMenus(MenuSeen &seen, int choose) {
 }
 
 }  // namespace dragtest
-
-extern "C" void jclue_writetext(t_atom_long, const char *title, const char *text) {
-  dragtest::hint().title = title;
-  dragtest::hint().text = text;
-  ++dragtest::hint().writes;
-}
 
 #endif

@@ -87,7 +87,7 @@ class DragDisplay : public clicktest::PeerFixture {
     register_classes();
     dropbox_register();
     events().clear();
-    hint() = Hint{};
+    mark_hint();
     jpatcher_setmessage("acceptsdrag", yol_method(patcher_acceptsdrag));
     jpatcher_setmessage("dragenter", yol_method(patcher_dragenter));
     jpatcher_setmessage("dragdrop", yol_method(patcher_dragdrop));
@@ -156,7 +156,7 @@ TEST_F(DragDisplay, DropOnTheViewAppliesTheActionOptionChooses) {
   for (const Case &k : cases) {
     SCOPED_TRACE(std::to_string(k.actions.size()) + " actions, option " + std::to_string(k.option));
     events().clear();
-    hint() = Hint{};
+    mark_hint();
     Receiver *r = make_receiver(k.actions);
     s_receiver_for_patcher = r;
     Item *item = make_item("sine.wav", "audiofile");

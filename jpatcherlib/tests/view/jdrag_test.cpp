@@ -41,7 +41,7 @@ class JdragTest : public boxtest::BoxFixture {
     jdrag_initclass();
     register_classes();
     events().clear();
-    hint() = Hint{};
+    mark_hint();
     option(false);
   }
   void TearDown() override {
@@ -116,7 +116,7 @@ TEST_F(JdragTest, DescriptionNamesOnlyALiveDrag) {
   recipient.itemDragMove(details("jdrag:0"));
   recipient.itemDropped(details(tb.c_str()));
   EXPECT_TRUE(events().empty());
-  EXPECT_EQ(hint().writes, 0);
+  EXPECT_EQ(hint().title + hint().text, "??");  // nothing written
 }
 
 // Which action a drop applies, what the hint says while the drag moves, and the menu.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/clue_internal.h"
 #include "controller/controller_fixture.h"
 #include "patcherview_standin.h"
 #include "tools_standin.h"
@@ -23,17 +24,9 @@
 #include "yol/jpatchline.h"
 
 namespace {
-// The Clue window, as the scale tool writes to it.
-std::vector<std::string> &clues() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-}  // namespace
-extern "C" void jclue_writetext(t_atom_long, const char *head, const char *text) {
-  clues().push_back(std::string(head) + ": " + text);
-}
 
-namespace {
+// What the Clue window shows, as the scale tool writes to it.
+std::string clue() { return std::string(cluehint_get().head) + ": " + cluehint_get().text; }
 
 using ctltest::O;
 
@@ -618,7 +611,7 @@ TEST_F(Commands, LayerCommandsInvertOrSetWhatTheViewShows) {
 TEST_F(Commands, TheScaleToolMovesAndScalesEachKindOfBox) {
   const t_uint8 bubbles = g_yol_layoutbubbles;
   g_yol_layoutbubbles = 0;
-  clues().clear();
+  jclue_writetext(0, "", "");
   t_object *grows = cmdtest::cmdbox(p, 300, 200, 50, 20);
   t_object *fixed = cmdtest::cmdbox(p, 350, 250, 50, 50);
   reinterpret_cast<t_jbox *>(fixed)->b_nogrow = 1;
@@ -664,8 +657,7 @@ TEST_F(Commands, TheScaleToolMovesAndScalesEachKindOfBox) {
   EXPECT_EQ(rect(fixed).y, 260);
   EXPECT_EQ(rect(text).x, textStart.x + 20);
   EXPECT_EQ(undos(), undosBefore + 1);
-  ASSERT_FALSE(clues().empty());
-  EXPECT_EQ(clues().back(),
+  EXPECT_EQ(clue(),
             "Move Objects: " + std::string(juce::String::fromUTF8("\xce\x94x=20 \xce\x94y=10").toRawUTF8()));
   jpatchercontroller_undo(c);
   EXPECT_EQ(rect(grows).x, 300);
@@ -677,7 +669,7 @@ TEST_F(Commands, TheScaleToolMovesAndScalesEachKindOfBox) {
   EXPECT_EQ(drag(now.x + now.width, now.y + now.height / 2, now.x + now.width + 100, now.y + now.height / 2)
                 .upToFirstOccurrenceOf(" ", true, false),
             "width=150.0% ");
-  EXPECT_EQ(clues().back().rfind("Scale Objects: ", 0), 0u);
+  EXPECT_EQ(clue().rfind("Scale Objects: ", 0), 0u);
   EXPECT_EQ(rect(fixed).width, 50);
   EXPECT_EQ(rect(fixed).height, 50);
   EXPECT_EQ(rect(fixed).x, 400);

@@ -1,7 +1,7 @@
 // The quick-reference and object-list menus in process: a shower of the test's own stands in for the
 // screen, reads the menu built and answers the item a user would choose. What the menus make or send
-// is read from the patcher and from the stand-in view's record; the hint window and the reference
-// pages are stood in for here. A menu shown on the display is in the display test.
+// is read from the patcher, from the stand-in view's record and from what the Clue window shows;
+// the reference pages are stood in for here. A menu shown on the display is in the display test.
 #include <functional>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,7 @@
 
 #include "api/api_fixture.h"
 #include "patcherview_standin.h"
+#include "tools/clue_internal.h"
 #include "view/patcher_standin.h"
 #include "view/quickref_testclass.h"
 #include "yol/ext_attrargs.h"
@@ -28,12 +29,11 @@ namespace {
 
 struct Hint {
   std::string title, text;
-  int clears = 0;
 };
-Hint &hint() {
-  static Hint h;
-  return h;
-}
+// What the Clue window shows.
+Hint hint() { return Hint{cluehint_get().head, cluehint_get().text}; }
+// A mark in the Clue window, so that a test sees whether something wrote or cleared it since.
+void mark() { jclue_writetext(0, "?", "?"); }
 
 // Reference pages by class name: section ("methods", "attributes") -> entry -> description, and a
 // digest.
@@ -52,11 +52,6 @@ t_dictionary *&fallback() {
 
 }  // namespace
 
-extern "C" void jclue_writetext(t_atom_long, const char *title, const char *text) {
-  hint().title = title ? title : "";
-  hint().text = text ? text : "";
-}
-extern "C" void jclue_clear(void) { hint() = Hint{"", "", hint().clears + 1}; }
 extern "C" t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *name) {
   auto it = refpages().find(name->s_name);
   if (it == refpages().end()) return nullptr;
@@ -127,7 +122,7 @@ class Popups : public viewtest::ToolkitSuite<apitest::ApiFixture> {
     ToolkitSuite::SetUp();
     qrtest::register_classes();
     qrtest::log() = qrtest::Log{};
-    hint() = Hint{};
+    jclue_writetext(0, "", "");
     refpages().clear();
     qr = qrtest::objectbox(patcher, "qrtest", 100, 200);
     ASSERT_NE(qr, nullptr);
@@ -355,9 +350,10 @@ TEST_F(Popups, BoxAttributesAreSentThroughSendboxAndNothingChosenMakesNothing) {
 
   const t_atom_long before = nboxes();
   choose.clear();
+  mark();
   jbox_quickref_show(qr, &view->ob, 3, 0);
   EXPECT_EQ(nboxes(), before);
-  EXPECT_EQ(hint().clears, 1);  // the hint window is cleared when the menu goes
+  EXPECT_EQ(hint().title + hint().text, "");  // the Clue window is cleared when the menu goes
 }
 
 // The actions: help and reference go to the box, the file browser query to the application, and
@@ -401,7 +397,7 @@ TEST_F(Popups, TheActionsReachTheBoxTheApplicationAndTheView) {
   object_free(app);
 }
 
-// The hint window describes the entry under the mouse from the reference page of the section's
+// The Clue window describes the entry under the mouse from the reference page of the section's
 // class (the box's or the object's), else from the fallback item; otherwise it is cleared. The
 // shower hovers the items as the toolkit does while the menu is up.
 TEST_F(Popups, TheHintWindowDescribesTheEntryUnderTheMouse) {
@@ -426,7 +422,7 @@ TEST_F(Popups, TheHintWindowDescribesTheEntryUnderTheMouse) {
     for (const Case &k : cases)
       for (const Shown &i : items)
         if (i.text == k.entry || i.text.rfind(std::string("    ") + k.entry + " ", 0) == 0) {
-          hint() = Hint{"?", "?", 0};
+          mark();
           JPopupMenuListener::shared().mouseOverMenuItem(&m, juce::String(i.text), i.id, true, false, false);
           seen.push_back(hint());
           break;
@@ -439,7 +435,6 @@ TEST_F(Popups, TheHintWindowDescribesTheEntryUnderTheMouse) {
     SCOPED_TRACE(cases[i].entry);
     EXPECT_EQ(seen[i].title, cases[i].title ? cases[i].title : "");
     EXPECT_EQ(seen[i].text, cases[i].text ? cases[i].text : "");
-    EXPECT_EQ(seen[i].clears, cases[i].title ? 0 : 1);
   }
   object_free(fallback());
   fallback() = nullptr;
@@ -467,7 +462,7 @@ TEST_F(Popups, TheObjectListOffersTheCategoriesAndInsertsTheClassChosen) {
     int id = 0;
     for (const Shown &i : shown) {
       if (i.depth != 1) continue;
-      hint() = Hint{"?", "?", 0};
+      mark();
       JPopupMenuListener::shared().mouseOverMenuItem(&m, juce::String(i.text), i.id, true, false, false);
       if (i.text == "zl" || i.text == "append") hovered.push_back(hint());
       if (i.text == choose) id = i.id;
@@ -485,7 +480,7 @@ TEST_F(Popups, TheObjectListOffersTheCategoriesAndInsertsTheClassChosen) {
   EXPECT_EQ(of("insertboxtext")[0].objects, std::vector<t_object *>{qr});
   EXPECT_EQ(of("insertboxtext")[0].text, "zl");
   ASSERT_EQ(hovered.size(), 2u);  // "append" sorts first
-  EXPECT_EQ(hovered[0].clears, 1);
+  EXPECT_EQ(hovered[0].title + hovered[0].text, "");  // no digest: cleared
   EXPECT_EQ(hovered[1].title, "zl");
   EXPECT_EQ(hovered[1].text, "List processing");
 
