@@ -148,10 +148,19 @@ t_jclue *jclue_new() {
   return x;
 }
 
+// The views of the patcher stop asking the window, which goes before them.
+void disown_views(t_jclue *x) {
+  int guard = 0;
+  for (t_object *v = x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr; v && guard++ < 1024;
+       v = patcherview_get_nextview(v))
+    if (object_attr_getobj(v, names().owner) == &x->header) object_attr_setobj(v, names().owner, nullptr);
+}
+
 void jclue_free(t_jclue *x) {
   if (x->view) object_detach_byptr(x, x->view);
   x->view = nullptr;
   if (t_object *p = x->patcher) {
+    disown_views(x);
     x->patcher = nullptr;
     object_detach_byptr(x, p);
     object_free(p);
@@ -164,6 +173,7 @@ void jclue_free(t_jclue *x) {
 void closed(t_jclue *x) {
   t_rect r;
   if (view_rect(x, &r)) s_rect = r;
+  disown_views(x);
   if (x->view) object_detach_byptr(x, x->view);
   if (x->patcher) object_detach_byptr(x, x->patcher);
   x->view = x->patcher = x->headbox = x->textbox = nullptr;

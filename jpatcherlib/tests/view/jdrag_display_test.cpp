@@ -119,10 +119,12 @@ class DragDisplay : public clicktest::PeerFixture {
     drag((40 + x) / 2, (35 + y) / 2);
     drag(x, y);
     drag(x + 1, y);
+    moved = hint();  // the Clue window while the drag moves; the drop may clear it
     send(at(x + 1, y), ModifierKeys(keys));
     // The drag image fades out before the next drag may start.
     for (int i = 0; i < 100 && view->component->isDragAndDropActive(); ++i) settle(20);
   }
+  Hint moved;
   std::vector<std::string> applied() const {
     std::vector<std::string> a;
     for (const std::string &e : events())
@@ -170,8 +172,8 @@ TEST_F(DragDisplay, DropOnTheViewAppliesTheActionOptionChooses) {
     dragTo(source, d, 160, 130, k.option ? ModifierKeys::altModifier : 0);
     ASSERT_FALSE(events().empty());
     EXPECT_EQ(events().front(), "acceptsdrag");
-    EXPECT_EQ(hint().title, k.boxItem ? "Drag item to patcher" : "Drag audiofile to patcher");
-    EXPECT_EQ(hint().text, k.hintText);
+    EXPECT_EQ(moved.title, k.boxItem ? "Drag item to patcher" : "Drag audiofile to patcher");
+    EXPECT_EQ(moved.text, k.hintText);
     EXPECT_EQ(applied(), k.applied);
     if (k.option && k.actions.size() > 2) {
       // At the drop's screen point, which the drag holds.
@@ -204,8 +206,8 @@ TEST_F(DragDisplay, DropOnABoxInALockedPatcherReadsTheItemIntoIt) {
   MenuSeen seen;
   seeMenus(seen, 1);
   dragTo(source, d, 160, 125, ModifierKeys::altModifier);
-  EXPECT_EQ(hint().title, "Drag audiofile to droptestbox");
-  EXPECT_EQ(hint().text, "Read sine.wav into this object (using message read)");
+  EXPECT_EQ(moved.title, "Drag audiofile to droptestbox");
+  EXPECT_EQ(moved.text, "Read sine.wav into this object (using message read)");
   EXPECT_EQ(applied(), (std::vector<std::string>{"drag_jbox_message 0 read"}));
   EXPECT_EQ(seen.shown, 0);
   object_free(d);

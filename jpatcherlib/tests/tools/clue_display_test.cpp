@@ -1,0 +1,120 @@
+// The Clue window on the display the test command starts: it opens at its place behind the window
+// the user works in, in the toolkit's order of desktop windows (plain Xvfb has no window manager, so
+// raising a window changes nothing on the server), outside the window list, and shows the hint.
+// Without a display every test skips.
+#include <vector>
+
+#include "display_support.h"
+#include "patcher_fixture.h"
+#include "tools/clue_internal.h"
+#include "view/patcherview_internal.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_sched.h"
+#include "yol/ext_yolapp.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpatcherlib_ui.h"
+#include "yol/jtoplevel_window.h"
+#include "yol/jwind.h"
+
+namespace {
+
+void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+template <typename Done>
+void settle_until(Done done) {
+  for (int waited = 0; !done() && waited < 2000; waited += 20) {
+    settle(20);
+    sched_dequeue();
+  }
+}
+
+// The window object and the top-level window that show the patcher's first view, or nulls.
+t_object *jwind_of(t_object *patcher) {
+  auto *v = reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(patcher));
+  return v && v->holder && object_classname(v->holder) == gensym("jwind") ? v->holder : nullptr;
+}
+juce::Component *window_of(t_object *patcher) {
+  t_object *w = jwind_of(patcher);
+  return w ? reinterpret_cast<juce::Component *>(reinterpret_cast<t_jwind *>(w)->window) : nullptr;
+}
+
+int desktop_index(const juce::Component *c) {
+  juce::Desktop &d = juce::Desktop::getInstance();
+  for (int i = 0; i < d.getNumComponents(); ++i)
+    if (d.getComponent(i) == c) return i;
+  return -1;
+}
+
+// A patcher shown in a window of its own that becomes the active one; floating when asked.
+t_object *user_window(bool floating) {
+  auto *p = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  if (floating) {
+    t_atom av[2];
+    atom_setsym(av, gensym("flags"));
+    atom_setsym(av + 1, gensym("float"));
+    object_method_typed(p, gensym("window"), 2, av, nullptr);
+    atom_setsym(av, gensym("exec"));
+    object_method_typed(p, gensym("window"), 1, av, nullptr);
+  }
+  object_method(p, gensym("vis"));
+  settle_until([p] { return jwind_of(p) && yolapp_receiver()->activewindow == jwind_of(p); });
+  return p;
+}
+
+class ClueDisplay : public patchertest::PatcherFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!texttest::prepare_display()) return;
+    texttest::ignore_x_errors();
+    jpatcherlib_ui_decidedisplay();
+    jpatcherlib_ui_install();
+    yolapp_receiver_init();
+    PatcherFixture::SetUpTestSuite();
+  }
+  void SetUp() override {
+    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
+  }
+  void TearDown() override {
+    if (!jpatcherlib_ui_hasdisplay()) return;
+    if (t_jclue *x = jclue_window()) object_free(x->patcher);
+    settle();
+  }
+};
+
+// The window floats above the documents: over a document window the user works in, that window
+// stays the active one and the front document; over a floating window it opens behind it.
+TEST_F(ClueDisplay, TheWindowOpensAtItsPlaceBehindTheWindowTheUserWorksIn) {
+  for (bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "document");
+    t_object *other = user_window(false);
+    t_object *work = user_window(floating);
+    ASSERT_EQ(yolapp_receiver()->activewindow, jwind_of(work));
+
+    jclue_writetext(1, "gain", "sets the level");
+    jclue_show();
+    settle_until([] { return jclue_window() && jclue_window()->listening; });
+    settle(300);
+    t_jclue *x = jclue_window();
+    ASSERT_NE(x, nullptr);
+    juce::Component *clue = window_of(x->patcher);
+    ASSERT_NE(clue, nullptr);
+    EXPECT_TRUE(clue->isShowing());
+    EXPECT_TRUE(clue->isAlwaysOnTop());
+    EXPECT_EQ(yolapp_receiver()->activewindow, jwind_of(work));
+    EXPECT_GT(desktop_index(window_of(work)), desktop_index(window_of(other)));
+    if (floating) EXPECT_LT(desktop_index(clue), desktop_index(window_of(work)));
+
+    t_object *view = jpatcher_get_firstview(x->patcher);
+    EXPECT_EQ(object_attr_getobj(view, gensym("owner")), &x->header);
+    EXPECT_EQ(object_attr_getlong(view, gensym("listwindow")), 0);
+    double r[4] = {};
+    object_attr_getdouble_array(view, gensym("rect"), 4, r);
+    EXPECT_EQ((std::vector<double>{r[0], r[1], r[2], r[3]}), (std::vector<double>{200, 200, 140, 300}));
+    object_free(x->patcher);
+    object_free(work);
+    object_free(other);
+    settle();
+  }
+}
+
+}  // namespace
