@@ -6,12 +6,14 @@
 
 #include "display_support.h"
 #include "patcher_fixture.h"
+#include "reference_image.h"
 #include "tools/clue_internal.h"
 #include "view/patcherview_internal.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcher_component.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
 #include "yol/jwind.h"
@@ -110,6 +112,15 @@ TEST_F(ClueDisplay, TheWindowOpensAtItsPlaceBehindTheWindowTheUserWorksIn) {
     double r[4] = {};
     object_attr_getdouble_array(view, gensym("rect"), 4, r);
     EXPECT_EQ((std::vector<double>{r[0], r[1], r[2], r[3]}), (std::vector<double>{200, 200, 140, 300}));
+    if (floating) {
+      // What it shows: the annotation's background, the bold headline and the text below it.
+      PatcherComponent *pc = reinterpret_cast<t_patcherview *>(view)->component;
+      ASSERT_NE(pc, nullptr);
+      jclue_writetext(1, "gain (vol)", "Sets the level of the signal that passes through, in decibels.");
+      settle();
+      const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+      EXPECT_TRUE(yoltest::matches_reference(image, "tools/clue_window.png", 8));
+    }
     object_free(x->patcher);
     object_free(work);
     object_free(other);
