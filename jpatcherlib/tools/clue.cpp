@@ -48,14 +48,16 @@ constexpr double kTextGap = 2;
 
 struct Names {
   t_symbol *free, *attr_modified, *rect, *getname, *yol, *activewindow, *bringtofront, *vis, *owner,
-      *listwindow, *quitting, *window, *textcolor, *fontname, *system_fontname;
+      *listwindow, *quitting, *window, *textcolor, *fontname, *system_fontname, *getwind, *floating,
+      *sendbehind;
 };
 const Names &names() {
   static const Names n{gensym("free"),         gensym("attr_modified"), gensym("rect"),
                        gensym("getname"),      gensym("yol"),           gensym("activewindow"),
                        gensym("bringtofront"), gensym("vis"),           gensym("owner"),
                        gensym("listwindow"),   gensym("quitting"),      gensym("window"),
-                       gensym("textcolor"),    gensym("fontname"),      gensym("system_fontname")};
+                       gensym("textcolor"),    gensym("fontname"),      gensym("system_fontname"),
+                       gensym("getwind"),      gensym("floating"),      gensym("sendbehind")};
   return n;
 }
 
@@ -337,8 +339,18 @@ void jclue_show(void) {
   t_object *yol = app();
   t_object *front = yol ? object_attr_getobj(yol, names().activewindow) : nullptr;
   object_method(x->patcher, names().vis);
-  if (front) object_method(front, names().bringtofront);
-  if (t_object *view = jpatcher_get_firstview(x->patcher)) {
+  t_object *view = jpatcher_get_firstview(x->patcher);
+  if (front) {
+    object_method(front, names().bringtofront);
+    // Raising reorders the toolkit's desktop windows only when the display reports it, which one
+    // without a window manager need not do in time: behind a floating window (the Clue window's own
+    // layer) the new window goes at once.
+    t_object *wind = view ? static_cast<t_object *>(object_method(view, names().getwind)) : nullptr;
+    if (wind && wind != front && object_attr_getlong(front, names().floating) &&
+        object_getmethod(wind, names().sendbehind))
+      object_method(wind, names().sendbehind, front);
+  }
+  if (view) {
     object_attr_setobj(view, names().owner, &x->header);
     object_attr_setchar(view, names().listwindow, 0);
     if (!x->listening) defer_low(x, yol_method(attach_deferred), nullptr, 0, nullptr);
