@@ -316,7 +316,8 @@ t_yol_err attr_addfilterget_proc(void *attr, method proc) { return add_proc(attr
 
 void attr_dictionary_process(void *x, t_dictionary *d) {
   if (!x || !d) return;
-  dictionary_funall(d, apply_entry_cb, x);
+  // apply_entry_cb keeps nothing of an entry: no entry objects are made for it.
+  dictionary_funall_transient(d, apply_entry_cb, x);
 }
 
 t_object *attribute_new_format(const char *name, t_symbol *type, t_atom_long flags, const char *fmt, ...) {

@@ -1406,6 +1406,7 @@ static Slot *read_kind(t_dictionary *d, t_symbol *key) {
 }
 
 t_atom_long dictionary_hasentry(t_dictionary *d, t_symbol *key) { return read_kind(d, key) ? 1 : 0; }
+t_atom_long dictionary_contains(t_dictionary *d, t_symbol *key) { return find(d, key) ? 1 : 0; }
 t_atom_long dictionary_entryisstring(t_dictionary *d, t_symbol *key) {
   Slot *e = find(d, key);
   return e && (is_string(&e->value) || is_kept_string(&e->value)) ? 1 : 0;
@@ -1479,6 +1480,13 @@ void dictionary_funall(t_dictionary *d, t_dictionary_funfn fn, void *arg) {
       x = entry_object(d, i);
     }
     if (x) fn(x, arg);
+  });
+}
+void dictionary_funall_transient(t_dictionary *d, t_dictionary_funfn fn, void *arg) {
+  if (!d || !fn) return;
+  walk(d, [&](t_uint32 i) {
+    t_dictionary_entry x{nullptr, 0, d, i};  // no magic: not an object
+    fn(&x, arg);
   });
 }
 t_symbol *dictionary_entry_getkey(t_dictionary_entry *x) { return entry_getkey(x); }

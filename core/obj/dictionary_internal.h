@@ -17,6 +17,10 @@ void dictionary_initclass(void);
 // The number of live dictionaries.
 t_atom_long dictionary_instancecount(void);
 
+// Whether the key has an entry, leaving its value as stored (dictionary_hasentry turns a stored
+// string into the atom it stands for).
+t_atom_long dictionary_contains(t_dictionary *d, t_symbol *key);
+
 // A string object's atom becomes, in place, the plain atom its text stands for: ";" and "," their
 // atoms, "$0" to "$9" dollar arguments, anything else the symbol of the text (an empty text the
 // empty symbol). The string is freed (its holder owned it). Any other atom stays as it is.
@@ -74,6 +78,12 @@ const t_atom *dictionary_entry_stored(t_dictionary_entry *x);
 // value, which may be kept (see above). The value must not be changed.
 typedef t_ptr_int (*t_dictionary_rawfn)(t_symbol *key, const t_atom *value, void *arg);
 void dictionary_funall_raw(t_dictionary *d, t_dictionary_rawfn fn, void *arg);
+
+// Walks the entries in entry order as dictionary_funall does, without making the entry objects
+// funall hands out: fn gets an entry that stands for the slot only during the call, for
+// dictionary_entry_getkey, dictionary_entry_getvalue and dictionary_entry_stored. It is no object:
+// it must not be kept, passed on or sent messages.
+void dictionary_funall_transient(t_dictionary *d, t_dictionary_funfn fn, void *arg);
 
 extern t_class *g_dictionary_class;
 extern t_class *g_dictionary_entry_class;

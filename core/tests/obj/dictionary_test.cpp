@@ -153,6 +153,14 @@ TEST_F(Dict, StringValuesConvertOnTypedRead) {
   EXPECT_EQ(a.a_w.w_long, 3);
   EXPECT_EQ(dictionary_entryisstring(d, gensym("s")), 0);
 
+  // Asking whether there is an entry leaves a string as it is; dictionary_hasentry converts it.
+  dictionary_appendstring(d, gensym("k"), "kept");
+  EXPECT_EQ(dictionary_contains(d, gensym("k")), 1);
+  EXPECT_EQ(dictionary_contains(d, gensym("none")), 0);
+  EXPECT_EQ(dictionary_entryisstring(d, gensym("k")), 1);
+  EXPECT_EQ(dictionary_hasentry(d, gensym("k")), 1);
+  EXPECT_EQ(dictionary_entryisstring(d, gensym("k")), 0);
+
   dictionary_appendstring(d, gensym("w"), "two words");
   t_symbol *s = nullptr;
   EXPECT_EQ(dictionary_getsym(d, gensym("w"), &s), 0);
@@ -259,25 +267,34 @@ TEST_F(Dict, AppendBinbufTakesAllAtoms) {
   object_free(b);
 }
 
+// Both walks: the one handing out entry objects and the kernel's own that hands out transient
+// entries.
 TEST_F(Dict, FunallVisitsEntryOrderAndToleratesRemoval) {
-  for (const char *k : {"a", "b", "c"}) dictionary_appendsym(d, gensym(k), gensym(k));
-  struct Ctx {
-    t_dictionary *d;
-    std::vector<std::string> seen;
-  } ctx{d, {}};
-  dictionary_funall(
-      d,
-      [](t_dictionary_entry *e, void *arg) -> t_ptr_int {
-        auto *c = static_cast<Ctx *>(arg);
-        t_atom v;
-        dictionary_entry_getvalue(e, &v);
-        c->seen.push_back(std::string(dictionary_entry_getkey(e)->s_name) + "=" + atom_getsym(&v)->s_name);
-        if (dictionary_entry_getkey(e) == gensym("a")) dictionary_deleteentry(c->d, gensym("b"));
-        return 0;
-      },
-      &ctx);
-  EXPECT_EQ(ctx.seen, (std::vector<std::string>{"a=a", "c=c"}));
-  EXPECT_EQ(keys_of(d), (std::vector<std::string>{"a", "c"}));
+  for (auto walk : {dictionary_funall, dictionary_funall_transient}) {
+    t_dictionary *w = dictionary_new();
+    for (const char *k : {"a", "b", "c"}) dictionary_appendsym(w, gensym(k), gensym(k));
+    dictionary_appendstring(w, gensym("s"), "some text");
+    struct Ctx {
+      t_dictionary *d;
+      std::vector<std::string> seen;
+    } ctx{w, {}};
+    walk(
+        w,
+        [](t_dictionary_entry *e, void *arg) -> t_ptr_int {
+          auto *c = static_cast<Ctx *>(arg);
+          t_atom v;
+          dictionary_entry_getvalue(e, &v);
+          const char *text = atomisstring(&v) ? string_getptr(reinterpret_cast<t_string *>(v.a_w.w_obj))
+                                              : atom_getsym(&v)->s_name;
+          c->seen.push_back(std::string(dictionary_entry_getkey(e)->s_name) + "=" + text);
+          if (dictionary_entry_getkey(e) == gensym("a")) dictionary_deleteentry(c->d, gensym("b"));
+          return 0;
+        },
+        &ctx);
+    EXPECT_EQ(ctx.seen, (std::vector<std::string>{"a=a", "c=c", "s=some text"}));
+    EXPECT_EQ(keys_of(w), (std::vector<std::string>{"a", "c", "s"}));
+    object_free(w);
+  }
 }
 
 // During a walk, an entry appended again goes last and is visited there once more, a new key is
