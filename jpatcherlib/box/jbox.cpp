@@ -8,6 +8,7 @@
 #include "box/jbox_internal.h"
 #include "obj/attr_internal.h"
 #include "obj/class_internal.h"
+#include "obj/dictionary_internal.h"
 #include "obj/obex_internal.h"
 #include "obj/register_internal.h"
 #include "yol/ext_atombuf.h"
@@ -159,15 +160,15 @@ void patcher_arguments(t_jpatcher *p, t_atom_long *argc, t_atom **argv) {
 // Applies one attribute from the box dictionary (falling back to the class prototype), quietly
 // skipping attributes the class does not have.
 void apply(t_jbox *b, t_dictionary *d, t_dictionary *proto, t_symbol *s) {
+  // As dictionary_getattribute(d, s, s, b), with the attribute found once, and only when there is a
+  // value for it (most of the names a box may take are in neither dictionary).
+  const bool in_box = d && dictionary_contains(d, s);
+  // proto: the class prototype the box's constructor made or found.
+  if (!in_box && !proto) proto = dictionary_prototypefromclass(object_class(b));
+  t_dictionary *src = in_box ? d : proto && dictionary_contains(proto, s) ? proto : nullptr;
+  if (!src) return;
   t_object *attr = object_attr_get(obj(b), s);
   if (!attr) return;
-  // proto: the class prototype the box's constructor made or found.
-  if (!proto) proto = dictionary_prototypefromclass(object_class(b));
-  // As dictionary_getattribute(d, s, s, b), with the attribute found once.
-  t_dictionary *src = d && dictionary_hasentry(d, s)           ? d
-                      : proto && dictionary_hasentry(proto, s) ? proto
-                                                               : nullptr;
-  if (!src) return;
   t_atom_long n = 0;
   t_atom *av = nullptr;
   dictionary_getatoms(src, s, &n, &av);

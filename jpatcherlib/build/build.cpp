@@ -36,23 +36,38 @@
 namespace {
 
 t_symbol *sym(const char *s) { return gensym(s); }
+
+// The names every box and cord of a load looks up, found once.
+struct Syms {
+  t_symbol *dictionary, *hashP, *box, *yolclass, *replaced_args, *patching_rect, *patching_position,
+      *newobject, *patchline, *newpatchline, *jpatchline, *boxes, *lines, *patcher;
+};
+const Syms &syms() {
+  static const Syms s{gensym("dictionary"),    gensym("#P"),          gensym("box"),
+                      gensym("yolclass"),      gensym("replaced_args"), gensym("patching_rect"),
+                      gensym("patching_position"), gensym("newobject"), gensym("patchline"),
+                      gensym("newpatchline"),  gensym("jpatchline"),  gensym("boxes"),
+                      gensym("lines"),         gensym("patcher")};
+  return s;
+}
+
 t_jpatcher *P(t_object *p) { return reinterpret_cast<t_jpatcher *>(p); }
 t_jbox *B(t_object *b) { return reinterpret_cast<t_jbox *>(b); }
 
 bool is_dictionary(const t_atom *a) {
-  return a->a_type == A_OBJ && a->a_w.w_obj && object_classname_compare(a->a_w.w_obj, sym("dictionary"));
+  return a->a_type == A_OBJ && a->a_w.w_obj && object_classname_compare(a->a_w.w_obj, syms().dictionary);
 }
 
 // Binds "#P" to the patcher and makes its folder the default path; restores both when it ends.
 class Building {
  public:
   explicit Building(t_object *patcher)
-      : saved_(sym("#P")->s_thing), path_(path_getdefault()), setpath_(P(patcher)->p_path != 0) {
-    sym("#P")->s_thing = patcher;
+      : saved_(syms().hashP->s_thing), path_(path_getdefault()), setpath_(P(patcher)->p_path != 0) {
+    syms().hashP->s_thing = patcher;
     if (setpath_) path_setdefault(static_cast<short>(P(patcher)->p_path), 0);
   }
   ~Building() {
-    sym("#P")->s_thing = saved_;
+    syms().hashP->s_thing = saved_;
     if (setpath_) path_setdefault(path_, 0);
   }
   Building(const Building &) = delete;
@@ -151,28 +166,28 @@ t_atom_long jpatcher_newobject(t_object *patcher, t_symbol *, t_atom_long argc, 
     if (is_dictionary(argv)) {
       t_dictionary *d = reinterpret_cast<t_dictionary *>(argv[0].a_w.w_obj);
       t_object *sub = nullptr;
-      t_dictionary *bd = dictionary_getdictionary(d, sym("box"), &sub) == 0 && sub ? reinterpret_cast<t_dictionary *>(sub) : d;
+      t_dictionary *bd = dictionary_getdictionary(d, syms().box, &sub) == 0 && sub ? reinterpret_cast<t_dictionary *>(sub) : d;
       t_symbol *cls = nullptr;
-      const t_yol_err err = dictionary_getsym(bd, sym("yolclass"), &cls);
+      const t_yol_err err = dictionary_getsym(bd, syms().yolclass, &cls);
       if (err != 0 || !cls) {
         object_error(patcher, "newobject: box without a \"yolclass\" name: not made");
         return err != 0 ? err : -1;
       }
       t_class *c = class_findbyname_casefree(CLASS_BOX, cls);
       if (c && (c->c_flags & CLASS_FLAG_DICTIONARY_CONSTRUCTOR)) {
-        dictionary_appendobject_flags(bd, sym("#P"), patcher, DICTIONARY_ENTRY_REF);
+        dictionary_appendobject_flags(bd, syms().hashP, patcher, DICTIONARY_ENTRY_REF);
         t_atom a;
         atom_setobj(&a, bd);
         box = static_cast<t_object *>(object_new_typed(CLASS_BOX, c->c_sym, 1, &a));
-        dictionary_deleteentry(bd, sym("#P"));
+        dictionary_deleteentry(bd, syms().hashP);
         t_object *ra = nullptr;
-        if (dictionary_getdictionary(bd, sym("replaced_args"), &ra) == 0 && ra) {
+        if (dictionary_getdictionary(bd, syms().replaced_args, &ra) == 0 && ra) {
           // Taken out of the box dictionary first: its own keys may name any entry, itself too.
           t_dictionary *rd = reinterpret_cast<t_dictionary *>(ra);
-          dictionary_chuckentry(bd, sym("replaced_args"));
+          dictionary_chuckentry(bd, syms().replaced_args);
           std::vector<t_symbol *> keys;
           for (t_atom_long i = 0; t_symbol *key = dictionary_keyatindex(rd, i); ++i)
-            if (key != sym("replaced_args")) keys.push_back(key);
+            if (key != syms().replaced_args) keys.push_back(key);
           for (t_symbol *key : keys) dictionary_deleteentry(bd, key);
           keys.push_back(nullptr);
           dictionary_copyentries(rd, bd, keys.data());  // copies: nothing in bd points into rd
@@ -187,12 +202,12 @@ t_atom_long jpatcher_newobject(t_object *patcher, t_symbol *, t_atom_long argc, 
       if (!box) {
         t_atom_long n = 0;
         t_atom *pos = nullptr;
-        if (!dictionary_hasentry(bd, sym("patching_rect")) &&
-            dictionary_getatoms(bd, sym("patching_position"), &n, &pos) == 0 && n >= 2) {
+        if (!dictionary_hasentry(bd, syms().patching_rect) &&
+            dictionary_getatoms(bd, syms().patching_position, &n, &pos) == 0 && n >= 2) {
           t_atom r[4] = {pos[0], pos[1]};
           atom_setfloat(r + 2, 100);
           atom_setfloat(r + 3, 20);
-          dictionary_appendatoms(bd, sym("patching_rect"), 4, r);
+          dictionary_appendatoms(bd, syms().patching_rect, 4, r);
         }
         box = jpatcher_makejuibogus(patcher, cls, bd);
       }
@@ -232,11 +247,11 @@ t_atom_long jpatcher_newpatchline(t_object *patcher, t_symbol *, t_atom_long arg
   t_object *line = nullptr;
   t_object *sub = nullptr;
   if (patcher && argc >= 1 && is_dictionary(argv) &&
-      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(argv[0].a_w.w_obj), sym("patchline"), &sub) == 0 && sub) {
+      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(argv[0].a_w.w_obj), syms().patchline, &sub) == 0 && sub) {
     t_atom av[2];
     atom_setobj(av, patcher);
     atom_setobj(av + 1, sub);
-    line = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, sym("jpatchline"), 2, av));
+    line = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, syms().jpatchline, 2, av));
   } else if (patcher && argc >= 1 && is_dictionary(argv)) {
     object_error(patcher, "newpatchline: cord entry without a \"patchline\" dictionary: not made");
   }
@@ -318,10 +333,10 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
   const bool openedlog = p->p_namechangelog == nullptr;
   if (openedlog) jpatcher_beginlognamechanges(patcher);
   t_object *sub = nullptr;
-  t_dictionary *pd = dictionary_getdictionary(d, sym("patcher"), &sub) == 0 && sub ? reinterpret_cast<t_dictionary *>(sub) : d;
+  t_dictionary *pd = dictionary_getdictionary(d, syms().patcher, &sub) == 0 && sub ? reinterpret_cast<t_dictionary *>(sub) : d;
   // "boxes" and "lines" are arrays of dictionaries; anything else in them is reported and skipped.
-  auto each_entry = [&](const char *key, const char *what, auto make) {
-    t_symbol *k = sym(key);
+  auto each_entry = [&](t_symbol *k, const char *what, auto make) {
+    const char *key = k->s_name;
     if (!dictionary_hasentry(pd, k)) return;
     t_atom_long n = 0;
     t_atom *v = nullptr;
@@ -334,8 +349,8 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
       else object_error(patcher, "\"%s\" entry %ld is not a dictionary: skipped", key, static_cast<long>(i));
     }
   };
-  each_entry("boxes", "boxes", [&](t_atom *a) { jpatcher_newobject(patcher, sym("newobject"), 1, a, nullptr); });
-  each_entry("lines", "cords", [&](t_atom *a) { jpatcher_newpatchline(patcher, sym("newpatchline"), 1, a, nullptr); });
+  each_entry(syms().boxes, "boxes", [&](t_atom *a) { jpatcher_newobject(patcher, syms().newobject, 1, a, nullptr); });
+  each_entry(syms().lines, "cords", [&](t_atom *a) { jpatcher_newpatchline(patcher, syms().newpatchline, 1, a, nullptr); });
   if (openedlog) jpatcher_endlognamechanges(patcher);
   return 0;
 }

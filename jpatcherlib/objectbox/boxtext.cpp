@@ -181,15 +181,17 @@ void jbox_fontfixwidth(t_jbox *box, t_symbol *which, t_atom_long lines, double r
 
 void jbox_fontchanged(t_jbox *box) {
   if (!box) return;
+  static t_symbol *const s_fontchanged = gensym("fontchanged");
   jbox_validaterects(box);
-  jbox_boxnotify(box, gensym("fontchanged"));
+  jbox_boxnotify(box, s_fontchanged);
   jbox_redraw(box);
 }
 
 void jbox_updatefont(t_jbox *box, t_symbol *name, double size, t_atom_long face) {
   if (!box) return;
+  static t_symbol *const s_measuretext = gensym("measuretext");
   bool refit = jbox_get_fixwidthonfontchange() && box->b_textfield &&
-               class_getmethod_object(object_class(box), gensym("measuretext"));
+               class_getmethod_object(object_class(box), s_measuretext);
   t_atom_long plines = 0, qlines = 0;
   double pratio = 1., qratio = 1.;
   bool pres = refit && box->b_presentation;
