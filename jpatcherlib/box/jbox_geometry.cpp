@@ -89,14 +89,16 @@ void jbox_checksize(t_jbox *b, t_symbol *which, t_rect *rect) {
   double minw = 10., minh = 10., maxw = -1, maxh = -1;
   t_atom_long ac = 0;
   t_atom *av = nullptr;
-  if (object_attr_attr_getvalueof(obj(b), syms().patching_size, syms().min, &ac, &av) == 0 && ac >= 2) {
+  // The limits are attributes of the box's "patching_size" attribute, found once for both.
+  t_object *size = object_attr_get(obj(b), syms().patching_size);
+  if (size && object_attr_getvalueof(size, syms().min, &ac, &av) == 0 && ac >= 2) {
     minw = atom_getfloat(av);
     minh = atom_getfloat(av + 1);
   }
   if (av) sysmem_freeptr(av);
   ac = 0;
   av = nullptr;
-  if (object_attr_attr_getvalueof(obj(b), syms().patching_size, syms().max, &ac, &av) == 0 && ac >= 2) {
+  if (size && object_attr_getvalueof(size, syms().max, &ac, &av) == 0 && ac >= 2) {
     maxw = atom_getfloat(av);
     maxh = atom_getfloat(av + 1);
   }
