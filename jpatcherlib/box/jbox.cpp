@@ -180,6 +180,7 @@ struct Applied {
   t_symbol *patching_rect, *patching_position, *presentation, *presentation_rect, *presentation_position,
       *hint, *hidden, *id, *prototypename, *orderbefore, *textcolor;
   t_symbol *looks[5], *behaviour[5];
+  t_symbol *orderfront, *fixwidth, *linecount, *presentation_linecount;
 };
 const Applied &applied() {
   static const Applied a = {
@@ -196,13 +197,17 @@ const Applied &applied() {
       gensym("textcolor"),
       {gensym("fontname"), gensym("fontface"), gensym("fontsize"), gensym("color"), gensym("varname")},
       {gensym("background"), gensym("ignoreclick"), gensym("boxalpha"), gensym("annotation"),
-       gensym("hinttrack")}};
+       gensym("hinttrack")},
+      gensym("orderfront"),
+      gensym("fixwidth"),
+      gensym("linecount"),
+      gensym("presentation_linecount")};
   return a;
 }
 
-t_atom_long deflong(t_dictionary *d, const char *key, t_atom_long def) {
+t_atom_long deflong(t_dictionary *d, t_symbol *key, t_atom_long def) {
   t_atom_long v = def;
-  dictionary_getdeflong(d, gensym(key), &v, def);
+  dictionary_getdeflong(d, key, &v, def);
   return v;
 }
 
@@ -295,7 +300,7 @@ YOL_BEGIN_C
 
 t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv) {
   if (!b) return -1;
-  t_symbol *newest = gensym("g_yol_newest");
+  static t_symbol *const newest = gensym("g_yol_newest");
   t_object *saved_newest = newest->s_thing;
   t_hashtab *obex = b->b_obex;
   std::memset(reinterpret_cast<char *>(b) + offsetof(t_jbox, b_patcher), 0, sizeof(t_jbox) - offsetof(t_jbox, b_patcher));
@@ -379,10 +384,10 @@ t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv)
     if (dictionary_getsym(d, n.prototypename, &s) == 0 && s) b->b_prototypename = s;
     s = nullptr;
     if (dictionary_getsym(d, n.orderbefore, &s) == 0 && s) orderbefore = box_with_id(p, s);
-    orderfront = deflong(d, "orderfront", 0);
-    fixwidth = deflong(d, "fixwidth", 0);
-    linecount = deflong(d, "linecount", 1);
-    plinecount = deflong(d, "presentation_linecount", 1);
+    orderfront = deflong(d, n.orderfront, 0);
+    fixwidth = deflong(d, n.fixwidth, 0);
+    linecount = deflong(d, n.linecount, 1);
+    plinecount = deflong(d, n.presentation_linecount, 1);
   }
 
   if (readid && !box_with_id(p, readid)) {
