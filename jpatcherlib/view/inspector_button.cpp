@@ -7,13 +7,10 @@
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox_component.h"
+#include "yol/jclue.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jui_callback.h"
 #include "yol/juce_nativetext.h"
-
-// The Clue window's calls, as its header declares them (null until the window is linked in).
-extern "C" void jclue_writemessage(const char *classname, const char *id, ...) __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
 
 const juce::Colour InspectorButtonComponent::colour(103, 206, 241);
 

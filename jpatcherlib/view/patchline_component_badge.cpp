@@ -7,14 +7,11 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/jclue.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchline_component.h"
 #include "yol/juce_nativetext.h"
-
-// The Clue window's calls, as its header declares them (null until the window is linked in).
-extern "C" void jclue_writemessage(const char *classname, const char *id, ...) __attribute__((weak));
-extern "C" void jclue_clear(void) __attribute__((weak));
 
 const juce::Colour PatchlineBadgeComponent::monitorColour(234, 161, 88);
 const juce::Colour PatchlineBadgeComponent::breakColour(221, 70, 82);

@@ -27,8 +27,12 @@ class PaletteLogicTest : public patchertest::PatcherFixture {
   // A saved patcher whose boxes are the given box dictionaries' texts.
   static std::string patcher(const std::vector<std::string> &boxes) {
     std::string t = R"({"patcher": {"boxes": [)";
-    for (size_t i = 0; i < boxes.size(); ++i)
-      t += (i ? "," : "") + std::string(R"({"box": )") + boxes[i] + "}";
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (i) t += ',';
+      t += R"({"box": )";
+      t += boxes[i];
+      t += '}';
+    }
     return t + "]}}";
   }
   bool read(const std::string &text, const char *name = "test.json") {
