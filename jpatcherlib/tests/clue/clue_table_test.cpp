@@ -107,10 +107,18 @@ TEST_F(ClueTable, LargeFilesAreReadWholeAndOverDeepOnesAreBadFiles) {
   const std::string longtext(200000, 'w');
   std::string text = R"({"clues": [)";
   for (int c = 0; c < 2000; ++c) {
-    text += (c ? "," : "") + std::string(R"({"class": "c)") + std::to_string(c) + R"(", "elements": [)";
-    for (int e = 0; e < 5; ++e)
-      text += (e ? "," : "") + std::string(R"({"id": "e)") + std::to_string(e) +
-              R"(", "head": "h", "text": ")" + (c == 1999 && e == 4 ? longtext : "t") + "\"}";
+    if (c) text += ',';
+    text += R"({"class": "c)";
+    text += std::to_string(c);
+    text += R"(", "elements": [)";
+    for (int e = 0; e < 5; ++e) {
+      if (e) text += ',';
+      text += R"({"id": "e)";
+      text += std::to_string(e);
+      text += R"(", "head": "h", "text": ")";
+      text += c == 1999 && e == 4 ? longtext : std::string("t");
+      text += "\"}";
+    }
     text += "]}";
   }
   text += "]}";
