@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (o && object_classname(o) == gensym("dictionary"))
       objectpalette::read_model(reinterpret_cast<t_dictionary *>(o), m, false);
     if (m.palette_rect.width != m.palette_rect.width) __builtin_trap();
+    // And the palette lays out with whatever model it read.
+    objectpalette::calc_spacing(40, m.palette_rect.width, m.palette_rect.height, m.icon_spacing.x,
+                                m.icon_spacing.y);
     if (o) fuzzsupport::release(o);
   }
   object_free(r);

@@ -1,5 +1,6 @@
 // Reading palette files and the palette's layout model. Both are saved patchers from outside; what
 // is not usable is reported and left out, never trusted.
+#include <cmath>
 #include <cstring>
 
 #include "obj/dictionary_internal.h"
@@ -34,13 +35,21 @@ std::vector<t_dictionary *> query(t_dictionary *file, t_symbol **keys, t_symbol 
   return found;
 }
 
-// count numbers of the entry (longs or floats), else false and the output unchanged.
+// No setting of the model (sizes, spacings, colours) goes anywhere near this; a file that says
+// otherwise is malformed, and the layout's arithmetic never sees the value.
+constexpr double kLargestSetting = 1e6;
+
+// count numbers of the entry (longs or floats, each finite and within the largest setting), else
+// false and the output unchanged.
 bool get_numbers(t_dictionary *d, t_symbol *key, long count, double *out) {
   t_atom_long argc = 0;
   t_atom *argv = nullptr;
   if (dictionary_getatoms(d, key, &argc, &argv) != 0 || argc < count) return false;
-  for (long i = 0; i < count; ++i)
+  for (long i = 0; i < count; ++i) {
     if (atom_gettype(argv + i) != A_LONG && atom_gettype(argv + i) != A_FLOAT) return false;
+    const double v = atom_getfloat(argv + i);
+    if (!std::isfinite(v) || std::fabs(v) > kLargestSetting) return false;
+  }
   for (long i = 0; i < count; ++i) out[i] = atom_getfloat(argv + i);
   return true;
 }

@@ -124,6 +124,7 @@ TEST_F(PaletteLogicTest, ModelSettingsComeFromTheFirstBoxNamingThemAndMalformedO
       R"({"yolclass": "panel", "palette_icon_spacing": 1, "patching_rect": [8, 30, "x", 1]})",
       R"({"yolclass": "panel", "palette_color": 1, "color": [0.1, 0.2, 0.3, 0.9]})",
       R"({"palette_label_color": 1, "color": [0, 0, 0, 0]})",
+      R"({"yolclass": "panel", "palette_icon_labelmargin": 1, "patching_rect": [0, 0, 1e300, 2]})",
   });
   t_atom result;
   t_jsonreader *r = jsonreader_new();
@@ -141,6 +142,7 @@ TEST_F(PaletteLogicTest, ModelSettingsComeFromTheFirstBoxNamingThemAndMalformedO
   EXPECT_FLOAT_EQ(m.palette_color.blue, 0.3f);
   EXPECT_EQ(m.label_color.alpha, 1);       // the box has no "yolclass"
   EXPECT_EQ(m.icon_dimensions.width, 48);  // named by no box
+  EXPECT_EQ(m.label_margin.width, objectpalette::Model{}.label_margin.width);  // out of range
 
   objectpalette::Model kept;
   kept.palette_rect = {1, 2, 3, 4};
