@@ -48,16 +48,15 @@ constexpr double kTextGap = 2;
 
 struct Names {
   t_symbol *free, *attr_modified, *rect, *getname, *yol, *activewindow, *bringtofront, *vis, *owner,
-      *listwindow, *quitting, *window, *textcolor, *fontname, *system_fontname, *getwind, *floating,
-      *sendbehind;
+      *listwindow, *quitting, *window, *textcolor, *fontname, *getwind, *floating, *sendbehind;
 };
 const Names &names() {
   static const Names n{gensym("free"),         gensym("attr_modified"), gensym("rect"),
                        gensym("getname"),      gensym("yol"),           gensym("activewindow"),
                        gensym("bringtofront"), gensym("vis"),           gensym("owner"),
                        gensym("listwindow"),   gensym("quitting"),      gensym("window"),
-                       gensym("textcolor"),    gensym("fontname"),      gensym("system_fontname"),
-                       gensym("getwind"),      gensym("floating"),      gensym("sendbehind")};
+                       gensym("textcolor"),    gensym("fontname"),      gensym("getwind"),
+                       gensym("floating"),     gensym("sendbehind")};
   return n;
 }
 
@@ -170,16 +169,22 @@ void jclue_free(t_jclue *x) {
   if (s_window == x) s_window = nullptr;
 }
 
+// The view goes: its place is kept for the next window.
+void forget_view(t_jclue *x) {
+  t_rect r;
+  if (view_rect(x, &r)) s_rect = r;
+  if (x->view) object_detach_byptr(x, x->view);
+  x->view = nullptr;
+  x->listening = 0;
+}
+
 // The patcher goes (its window closed, or the program quits): the window's place is kept, and the
 // start-up option is turned off unless the program is quitting.
 void closed(t_jclue *x) {
-  t_rect r;
-  if (view_rect(x, &r)) s_rect = r;
   disown_views(x);
-  if (x->view) object_detach_byptr(x, x->view);
+  forget_view(x);
   if (x->patcher) object_detach_byptr(x, x->patcher);
-  x->view = x->patcher = x->headbox = x->textbox = nullptr;
-  x->listening = 0;
+  x->patcher = x->headbox = x->textbox = nullptr;
   t_object *yol = app();
   if (!yol || !object_attr_getlong(yol, names().quitting)) g_clue_startupwind = 0;
   object_free(x);
@@ -188,11 +193,7 @@ void closed(t_jclue *x) {
 void jclue_notify(t_jclue *x, t_symbol *, t_symbol *msg, void *sender, void *data) {
   if (msg == names().free && sender && (sender == x->patcher || sender == x->view)) {
     if (sender == x->view) {
-      t_rect r;
-      if (view_rect(x, &r)) s_rect = r;
-      object_detach_byptr(x, x->view);
-      x->view = nullptr;
-      x->listening = 0;
+      forget_view(x);
       return;
     }
     closed(x);
@@ -355,8 +356,7 @@ void jclue_show(void) {
     object_attr_setchar(view, names().listwindow, 0);
     if (!x->listening) defer_low(x, yol_method(attach_deferred), nullptr, 0, nullptr);
   }
-  const Hint &h = hint();
-  jclue_writetext(h.user, h.head.c_str(), h.text.c_str());
+  if (s_window) show_hint(s_window);
   g_clue_startupwind = 1;
 }
 
