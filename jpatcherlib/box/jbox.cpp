@@ -162,10 +162,10 @@ void patcher_arguments(t_jpatcher *p, t_atom_long *argc, t_atom **argv) {
 void apply(t_jbox *b, t_dictionary *d, t_dictionary *proto, t_symbol *s) {
   // As dictionary_getattribute(d, s, s, b), with the attribute found once, and only when there is a
   // value for it (most of the names a box may take are in neither dictionary).
-  const bool in_box = d && dictionary_contains(d, s);
-  // proto: the class prototype the box's constructor made or found.
-  if (!in_box && !proto) proto = dictionary_prototypefromclass(object_class(b));
-  t_dictionary *src = in_box ? d : proto && dictionary_contains(proto, s) ? proto : nullptr;
+  // proto: the class prototype the box's constructor made or found (null when it could not).
+  t_dictionary *src = d && dictionary_contains(d, s)           ? d
+                      : proto && dictionary_contains(proto, s) ? proto
+                                                               : nullptr;
   if (!src) return;
   t_object *attr = object_attr_get(obj(b), s);
   if (!attr) return;

@@ -86,7 +86,7 @@ void apply_offset(t_object *patcher, t_object *box) {
   if (!box || (off.x == 0 && off.y == 0)) return;
   t_jbox *b = B(box);
   const t_rect r = b->b_patching_rect;
-  jbox_setrect(b, sym("patching_rect"), r.x + off.x, r.y + off.y, r.width, r.height);
+  jbox_setrect(b, syms().patching_rect, r.x + off.x, r.y + off.y, r.width, r.height);
   const t_rect pr = b->b_presentation_rect;
   if (pr.width != 0 && pr.height != 0)
     jbox_setrect(b, sym("presentation_rect"), pr.x + off.x, pr.y + off.y, pr.width, pr.height);
@@ -230,7 +230,7 @@ t_object *jpatcher_makejuibogus(t_object *patcher, t_symbol *classname, t_dictio
   t_dictionary *copy = d ? static_cast<t_dictionary *>(object_clone(reinterpret_cast<t_object *>(d))) : dictionary_new();
   if (!copy) return nullptr;
   dictionary_readonly(copy, 1);
-  dictionary_appendobject_flags(copy, sym("#P"), patcher, DICTIONARY_ENTRY_REF);
+  dictionary_appendobject_flags(copy, syms().hashP, patcher, DICTIONARY_ENTRY_REF);
   dictionary_appendsym(copy, sym("realclass"), classname ? classname : gensym(""));
   t_atom a;
   atom_setobj(&a, copy);
@@ -291,7 +291,7 @@ t_object *jpatcher_newinstance(t_object *patcher, t_symbol *s, t_atom_long argc,
       d = dictionary_new();
       if (d) {
         dictionary_readonly(d, 1);
-        dictionary_appendobject_flags(d, sym("#P"), patcher, DICTIONARY_ENTRY_REF);
+        dictionary_appendobject_flags(d, syms().hashP, patcher, DICTIONARY_ENTRY_REF);
         atom_setobj(&av[0], d);
         if (cls == sym("newex") || cls == sym("newobj")) {
           jnewobj_stdargs(d, s, static_cast<t_atom_long>(n - 1), av.data() + 1);
@@ -311,7 +311,7 @@ t_object *jpatcher_newinstance(t_object *patcher, t_symbol *s, t_atom_long argc,
         atom_setfloat(r + 1, argc > 1 ? atom_getfloat(argv + 1) : 0);
         atom_setfloat(r + 2, 100);
         atom_setfloat(r + 3, 20);
-        dictionary_appendatoms(pd, sym("patching_rect"), 4, r);
+        dictionary_appendatoms(pd, syms().patching_rect, 4, r);
         box = jpatcher_makejuibogus(patcher, cls, pd);
         object_free(pd);
       }
@@ -368,12 +368,12 @@ t_atom_long jpatcher_pastefrombinbuf(t_object *patcher, t_binbuf *b, t_atom_long
   sym("patcher")->s_thing = patcher;
   reset_oldfont(p);
   p->p_linecount = 0;
-  t_object *savedP = sym("#P")->s_thing;
-  sym("#P")->s_thing = patcher;
+  t_object *savedP = syms().hashP->s_thing;
+  syms().hashP->s_thing = patcher;
   if (preventwindow) sym("#PO")->s_thing = patcher;
   binbuf_make(b, 10, args, nullptr);
   if (preventwindow) sym("#PO")->s_thing = nullptr;
-  sym("#P")->s_thing = savedP;
+  syms().hashP->s_thing = savedP;
   reset_oldfont(p);
   p->p_linecount = 0;
   if (p->p_path) path_setdefault(path, 0);
@@ -480,10 +480,10 @@ t_atom_long jpatcher_replace(t_object *patcher, t_symbol *, t_atom_long argc, t_
     atom_setfloat(r + 2, pw);
     atom_setfloat(r + 3, ph);
     if (pw == 0 || ph == 0) {
-      dictionary_deleteentry(b, sym("patching_rect"));
+      dictionary_deleteentry(b, syms().patching_rect);
       dictionary_appendatoms(b, sym("patching_position"), 2, r);
     } else {
-      dictionary_appendatoms(b, sym("patching_rect"), 4, r);
+      dictionary_appendatoms(b, syms().patching_rect, 4, r);
     }
     if (inpres) {
       double w = qw, h = qh;
@@ -638,7 +638,7 @@ t_atom_long jpatcher_getboxfont(t_object *patcher, t_atom_long fontnumber, t_ato
 void *jpatcher_pop(t_object *patcher, t_atom_long show) {
   if (!patcher) return nullptr;
   t_jpatcher *p = P(patcher);
-  sym("#P")->s_thing = p->p_savedpatcher;
+  syms().hashP->s_thing = p->p_savedpatcher;
   sym("#B")->s_thing = p->p_savedbox;
   if (show && !jpatcher_getsuppresssubpatchers()) {
     if (method vis = jpatcher_getmessage(sym("vis"))) vis(patcher);

@@ -68,11 +68,12 @@ bool InspectorButtonComponent::isMouseOverButton(const juce::MouseEvent &e) cons
   return p.x >= 0 && p.x < getWidth() && p.y >= 0 && p.y < getHeight();
 }
 
-bool InspectorButtonComponent::actionIsObjectList() const {
+bool InspectorButtonComponent::isObjectListFor(BoxComponent *box) {
   static t_symbol *const newobj = gensym("newobj");
-  return box_ && object_classname(box_->getBox()) == newobj &&
-         box_->getPatcherComponent()->getCurrentEditBox() == box_;
+  return object_classname(box->getBox()) == newobj && box->getPatcherComponent()->getCurrentEditBox() == box;
 }
+
+bool InspectorButtonComponent::actionIsObjectList() const { return box_ && isObjectListFor(box_); }
 
 void InspectorButtonComponent::componentMovedOrResized(juce::Component &, bool, bool) {
   if (getParentComponent()) updateComponentBounds();
@@ -144,7 +145,8 @@ void InspectorButtonComponent::paint(juce::Graphics &g, const juce::AffineTransf
     g.fillPath(lines, transform);
   } else {
     g.addTransform(transform);
-    g.setFont(yol::makeFont("Arial", true, false, 14.0f));
+    static const juce::Font font = yol::makeFont("Arial", true, false, 14.0f);
+    g.setFont(font);
     g.drawText("i", juce::Rectangle<float>(0.0f, 0.0f, discSize, discSize), juce::Justification::centred, false);
   }
 }
@@ -158,8 +160,7 @@ void PatcherComponent::updateInspectorButton(const juce::MouseEvent &world, BoxC
     double cx = 0.0, cy = 0.0;
     worldToCanvas(world.x, world.y, cx, cy);
     show = InspectorButtonComponent::isPointOverButton(box, cx, cy);
-    static t_symbol *const newobj = gensym("newobj");
-    if (show && getPresentation()) show = object_classname(box->getBox()) == newobj && getCurrentEditBox() == box;
+    if (show && getPresentation()) show = InspectorButtonComponent::isObjectListFor(box);
   }
   if (!show) {
     removeInspectorButton();

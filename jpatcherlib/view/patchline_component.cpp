@@ -48,7 +48,6 @@ PatchlineComponent::PatchlineComponent(PatcherComponent *patcherComponent, t_obj
 
 PatchlineComponent::~PatchlineComponent() {
   setComponentEffect(nullptr);
-  savedEffect_.reset();
   glow_.reset();
   removeWiretapBadge();
   repaint();
@@ -163,4 +162,4 @@ void PatchlineComponent::glowMeter(double level) {
   repaint();
 }
 
-void PatchlineComponent::noGlow() { setComponentEffect(savedEffect_.get()); }
+void PatchlineComponent::noGlow() { setComponentEffect(nullptr); }

@@ -35,6 +35,7 @@ class InspectorButtonComponent : public ZoomableComponent, private juce::Compone
   bool isMouseOverButton(const juce::MouseEvent &e) const;
   // True while the box is an object box whose text is being edited: a click lists the objects.
   bool actionIsObjectList() const;
+  static bool isObjectListFor(BoxComponent *box);
 
   bool isHovered() const { return hover_; }
   bool isPressed() const { return pressed_; }

@@ -91,7 +91,6 @@ class PatchlineComponent : public SelectableComponent, private juce::Timer {
   t_object *cord_;
   std::unique_ptr<juce::GlowEffect> glow_;
   juce::Colour glowColour_;  // the glow's last colour (the toolkit's effect does not tell it)
-  std::unique_ptr<juce::ImageEffectFilter> savedEffect_;
   PatchlineBadgeComponent *badge_ = nullptr;  // owned; also a child of the patching tools layer
 };
 
