@@ -44,7 +44,7 @@ typedef enum _jpatcher_uistep {
   JPATCHER_UISTEP_QD,             // the QuickDraw-style drawing class
   JPATCHER_UISTEP_PATCHERHOLDER,  // the palette holder window
   JPATCHER_UISTEP_TESTCLASSES,    // the developer test classes of the graphics layer and data view
-  JPATCHER_UISTEP_DATAVIEW,       // the index map, then the data view with its columns
+  JPATCHER_UISTEP_DATAVIEW,       // the data view's table component (after its model classes)
   JPATCHER_UISTEP_INSPECTOR,      // the object list and the inspector
   JPATCHER_UISTEP_DRAG,           // the drag-and-drop model
   JPATCHER_UISTEP_WIRETAP,        // the cord watchpoint
