@@ -97,6 +97,10 @@ t_atom_long class_isexternal(t_mclass *c);
 t_atom_long classname_isexternal(t_symbol *classname);
 t_atom_long classname_getpath(t_symbol *classname);
 
+// A kernel-private class flag beside the public ones: its instances hear their own changes
+// (class_selfnotify_set of register_internal.h).
+enum { CLASS_FLAG_SELFNOTIFY = 0x40000000 };
+
 // 1 when the class has that name (exactly / ignoring case); 0 otherwise and for null arguments.
 t_atom_long class_symcompare(t_mclass *c, t_symbol *name);
 t_atom_long class_symcompare_casefree(t_mclass *c, t_symbol *name);

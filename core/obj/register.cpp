@@ -572,9 +572,13 @@ t_yol_err object_notify(void *xv, t_symbol *s, void *data) {
   t_object *x = static_cast<t_object *>(xv);
   if (!x || x->o_magic != OB_MAGIC || !x->o_messlist) return YOL_ERR_GENERIC;
   t_mobex *m = object_mobex_get(x);
-  if (!m) return YOL_ERR_NONE;
+  const bool self = ob_class(x)->c_flags & CLASS_FLAG_SELFNOTIFY;
+  if (!m) {
+    if (self) call_notify(x, nullptr, s, x, data);
+    return YOL_ERR_NONE;
+  }
   const t_atom_long flags = flags_load(m);
-  if (flags & OBEX_FLAG_SELFNOTIFY) call_notify(x, m->name, s, x, data);
+  if (self || (flags & OBEX_FLAG_SELFNOTIFY)) call_notify(x, m->name, s, x, data);
   if ((flags & OBEX_FLAG_HASCLIENTS) && m->name_space && m->name) {
     t_reg_object *reg = find_in(reg_object_namespace_lookup(m->name_space), m->name);
     if (reg && reg->clients) {
@@ -599,6 +603,10 @@ t_yol_err object_obex_autostimulate_set(void *x, t_atom_long on) {
   else
     flags_clear(m, OBEX_FLAG_SELFNOTIFY);
   return YOL_ERR_NONE;
+}
+
+void class_selfnotify_set(t_class *c) {
+  if (c) c->c_flags |= CLASS_FLAG_SELFNOTIFY;
 }
 
 t_atom_long object_obex_flags_get(void *x) {

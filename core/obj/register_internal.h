@@ -69,6 +69,10 @@ t_reg_object *reg_object_find(t_symbol *name_space, t_symbol *s);
 // Self-notification on or off (the extension table is made when needed): 0; -1 when the object can
 // have none.
 t_yol_err object_obex_autostimulate_set(void *x, t_atom_long on);
+// Every instance of the class hears its own changes, as with object_obex_autostimulate_set(x, 1), but
+// without an extension table of its own (a class with many small instances, the box's text field,
+// saves the table). Before the first instance.
+void class_selfnotify_set(t_class *c);
 // The record's fields: -1 (or 0 for getters) when the object has no extension record.
 t_atom_long object_obex_flags_get(void *x);
 t_atom_long object_obex_registered_get(void *x);

@@ -125,7 +125,6 @@ void *textfield_new(t_symbol *, t_atom_long argc, t_atom *argv) {
         dictionary_getstring(reinterpret_cast<t_dictionary *>(d), syms().text, &text) == 0 && text)
       textfield_settext(x, text);
   }
-  object_obex_autostimulate_set(x, 1);
   return x;
 }
 
@@ -339,6 +338,9 @@ void textfield_initclass(void) {
   add_attr(c, "ready", "char", kNotSettable, offsetof(t_textfield, tf_ready));
   add_attr(c, "emptytext", "symbol", 0, offsetof(t_textfield, tf_emptytext));
   add_attr(c, "underline", "char", 0, offsetof(t_textfield, tf_underline));
+  // Every field hears its own changes (textfield_notify); the class says so once, so that a field
+  // needs no extension table of its own.
+  class_selfnotify_set(c);
   class_register(CLASS_NOBOX, c);
   s_textfield_class = c;
 }

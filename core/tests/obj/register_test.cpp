@@ -42,7 +42,7 @@ t_ptr_int thing_notify(t_thing *x, t_symbol *name, t_symbol *msg, void *sender, 
 void thing_free(t_thing *x) { g_freed.push_back(x->label ? x->label : "?"); }
 
 struct Classes {
-  t_class *a, *b, *box, *ui, *recordless, *mute, *quiet;
+  t_class *a, *b, *box, *ui, *recordless, *mute, *quiet, *self;
 };
 const Classes &classes() {
   static const Classes k = [] {
@@ -61,7 +61,9 @@ const Classes &classes() {
     class_obexoffset_set(c.recordless, -1);
     c.mute = class_new("reg_mute", nullptr, yol_method(thing_free), sizeof(t_thing), nullptr, 0);
     c.quiet = class_new("reg_quiet", nullptr, nullptr, sizeof(t_thing), nullptr, 0);
-    for (t_class *each : {c.a, c.b, c.box, c.ui, c.recordless, c.mute, c.quiet})
+    c.self = make("reg_self", 0);
+    class_selfnotify_set(c.self);
+    for (t_class *each : {c.a, c.b, c.box, c.ui, c.recordless, c.mute, c.quiet, c.self})
       class_register(CLASS_NOBOX, each);
     return c;
   }();
@@ -287,6 +289,32 @@ TEST_F(Register, AnObjectAttachedToItselfIsNotifiedDirectly) {
   EXPECT_EQ(g_heard[0].name, nullptr);
   object_free(a);
   object_free(b);
+}
+
+TEST_F(Register, InstancesOfASelfNotifyingClassHearThemselvesWithoutAnExtensionTable) {
+  t_object *x = make(classes().self, "x");
+  object_notify(x, S("modified"), x);
+  EXPECT_EQ(object_obex_get(x), nullptr);
+  ASSERT_EQ(g_heard.size(), 1u);
+  EXPECT_EQ(g_heard[0].receiver, x);
+  EXPECT_EQ(g_heard[0].name, nullptr);
+  EXPECT_EQ(g_heard[0].msg, S("modified"));
+  EXPECT_EQ(g_heard[0].sender, x);
+  // Registered (so with a table) and also switched on for itself: heard once, under its name, and
+  // a client hears it too.
+  g_heard.clear();
+  object_register(ns(), S("selfish"), x);
+  object_obex_autostimulate_set(x, 1);
+  t_object *client = make(classes().b, "client");
+  object_attach(ns(), S("selfish"), client);
+  object_notify(x, S("modified"), nullptr);
+  ASSERT_EQ(g_heard.size(), 2u);
+  EXPECT_EQ(g_heard[0].receiver, x);
+  EXPECT_EQ(g_heard[0].name, S("selfish"));
+  EXPECT_EQ(g_heard[1].receiver, client);
+  object_detach(ns(), S("selfish"), client);
+  object_free(client);
+  object_free(x);
 }
 
 TEST_F(Register, BoxesHearTheNotificationsOfTheirObjects) {
