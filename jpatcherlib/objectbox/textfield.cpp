@@ -45,6 +45,40 @@ const Symbols &syms() {
 
 t_jbox *owner_box(t_textfield *x) { return reinterpret_cast<t_jbox *>(x->tf_owner); }
 
+// The last layout measured on this thread and what it was measured from: the font, the wrapping
+// width (when the text wraps) and the text itself. A box is laid out twice at the same width and
+// font while it is made (for its line count, then its size check); any change of these misses.
+struct LayoutCache {
+  static constexpr std::size_t kText = 256;  // longer texts are measured every time
+  bool valid = false;
+  t_symbol *fontname = nullptr;
+  double fontsize = 0;
+  t_atom_long fontface = 0;
+  bool wrap = false;
+  double wrapwidth = 0;
+  std::size_t len = 0;
+  char text[kText];
+  double samplewidth = 0, sampleheight = 0;
+  textlayout::Result result{};
+
+  bool holds(const textmeasure::Font &f, const char *t, std::size_t n, bool w, double ww) const {
+    return valid && fontname == f.name && fontsize == f.size && fontface == f.face && wrap == w &&
+           (!w || wrapwidth == ww) && len == n && std::memcmp(text, t, n) == 0;
+  }
+  void keep(const textmeasure::Font &f, const char *t, std::size_t n, bool w, double ww) {
+    valid = n <= kText;
+    if (!valid) return;
+    fontname = f.name;
+    fontsize = f.size;
+    fontface = f.face;
+    wrap = w;
+    wrapwidth = ww;
+    len = n;
+    std::memcpy(text, t, n);
+  }
+};
+thread_local LayoutCache t_layout;
+
 // The owner's frozen text (its "frozen_text" string object answering "getptr"), or null.
 const char *frozen_text(t_textfield *x) {
   t_object *owner = x->tf_owner;
@@ -275,14 +309,25 @@ t_yol_err textfield_getlayoutinfo(t_textfield *x, t_atom_long, double *width, do
     len = withM.size();
   }
 
-  x->tf_samplewidth = std::ceil(textmeasure::text_width(font, "M", 1) - 0.0001);
-  x->tf_sampleheight = std::ceil(textmeasure::line_height(font) - 0.0001);
+  LayoutCache &cache = t_layout;
+  const bool wrap = x->tf_wordwrap != 0;
+  const double l = x->tf_margins[0], t = x->tf_margins[1], r = x->tf_margins[2], b = x->tf_margins[3];
+  // The sample size depends on the font alone, the wrapping width on it (at least one "M" wide).
+  const bool sameFont = cache.valid && cache.fontname == font.name && cache.fontsize == font.size &&
+                        cache.fontface == font.face;
+  x->tf_samplewidth = sameFont ? cache.samplewidth : std::ceil(textmeasure::text_width(font, "M", 1) - 0.0001);
+  x->tf_sampleheight = sameFont ? cache.sampleheight : std::ceil(textmeasure::line_height(font) - 0.0001);
   if (width && *width < x->tf_samplewidth) *width = x->tf_samplewidth;
   if (height && *height < x->tf_sampleheight) *height = x->tf_sampleheight;
 
-  const double l = x->tf_margins[0], t = x->tf_margins[1], r = x->tf_margins[2], b = x->tf_margins[3];
-  const double wrapwidth = x->tf_wordwrap ? *width - r - l : 1e9;
-  const textlayout::Result m = textlayout::layout(font, text, len, wrapwidth, x->tf_wordwrap != 0);
+  const double wrapwidth = wrap ? *width - r - l : 1e9;
+  if (!cache.holds(font, text, len, wrap, wrapwidth)) {
+    cache.result = textlayout::layout(font, text, len, wrapwidth, wrap);
+    cache.samplewidth = x->tf_samplewidth;
+    cache.sampleheight = x->tf_sampleheight;
+    cache.keep(font, text, len, wrap, wrapwidth);
+  }
+  const textlayout::Result m = cache.result;
   if (width) *width = std::ceil(m.width - 0.0001) + l + r;
   if (height) *height = std::ceil(m.height - 0.0001) + t + b;
   if (lines) *lines = m.lines;

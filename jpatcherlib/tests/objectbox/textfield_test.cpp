@@ -311,6 +311,53 @@ TEST_F(TextField, Measuring) {
   EXPECT_EQ(textfield_getlayoutinfo(x, 1, nullptr, &h, nullptr, nullptr, nullptr), -1);
 }
 
+// Measuring again right after a change of anything the layout depends on (the text, even at the same
+// length, the font's name, size or face, the width, wrapping, the margins) answers what measuring
+// afresh answers, not the last layout.
+TEST_F(TextField, MeasuringAgainFollowsEveryChange) {
+  t_tfbox *b = box("@patching_rect 10 10 200 20 @fontname Arial @fontsize 12");
+  t_textfield *x = tf(b);
+  t_textfield *other = tf(box());
+  textfield_settext(other, "another text");
+  struct Info {
+    double w, h, minw, minh;
+    t_atom_long lines;
+    bool operator==(const Info &) const = default;
+  };
+  double width = 120;
+  auto info = [&](t_textfield *f) {
+    Info i{width, 0, 0, 0, 0};
+    EXPECT_EQ(textfield_getlayoutinfo(f, 1, &i.w, &i.h, &i.lines, &i.minw, &i.minh), 0);
+    return i;
+  };
+  struct Case {
+    const char *what;
+    void (*change)(t_jbox *, t_textfield *, double *width);
+  };
+  const Case cases[] = {
+      {"text", [](t_jbox *, t_textfield *f, double *) { textfield_settext(f, "WWW WWW WWW WWW WWW WWW"); }},
+      {"text of the same length", [](t_jbox *, t_textfield *f, double *) { textfield_settext(f, "iii iii iii iii iii iii"); }},
+      {"font face", [](t_jbox *box, t_textfield *, double *) { box->b_fontface = 1; }},
+      {"font size", [](t_jbox *box, t_textfield *, double *) { box->b_fontsize = 16; }},
+      {"font name", [](t_jbox *box, t_textfield *, double *) { box->b_fontname = gensym("Courier"); }},
+      {"wrapping", [](t_jbox *, t_textfield *f, double *) { f->tf_wordwrap = 0; }},
+      {"wrapping again", [](t_jbox *, t_textfield *f, double *) { f->tf_wordwrap = 1; }},
+      {"width", [](t_jbox *, t_textfield *, double *w) { *w = 300; }},
+      {"margins", [](t_jbox *, t_textfield *f, double *) { f->tf_margins[0] = f->tf_margins[1] = 9; }},
+  };
+  textfield_settext(x, "iii iii iii");
+  Info last = info(x);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(&b->b, x, &width);
+    const Info now = info(x);
+    EXPECT_FALSE(now == last);  // the change shows in the layout
+    info(other);                // another layout in between
+    EXPECT_TRUE(now == info(x));
+    last = now;
+  }
+}
+
 // The view sees the box's frozen text only when it is unlocked; measuring takes the longer text.
 TEST_F(TextField, FrozenTextInUnlockedViews) {
   t_jnewobj *ob = objbox("p sub", nullptr);
