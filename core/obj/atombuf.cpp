@@ -86,19 +86,23 @@ void atom_text_at(t_atom_long i, const t_atom *argv, std::string &out) {
   if (n > 64) binbuf_atomtext(a, out.data() + at, n);
 }
 
-// Reads text into at most cap atoms (all of them counted in *total).
+// Reads text into at most cap atoms (all of them counted in *total). No token is longer than the
+// text, so a short text is read with a token buffer on the stack.
 t_atom_long parse_text(const char *text, t_ptr_size length, t_atom *atoms, t_atom_long cap, t_atom_long *total) {
   *total = 0;
-  char *token = static_cast<char *>(sysmem_newptr(ATOM_TOKEN_SIZE));
+  constexpr t_ptr_size kShort = 256;
+  char small[kShort];
+  char *token = length < kShort ? small : static_cast<char *>(sysmem_newptr(t_ptr_size{ATOM_TOKEN_SIZE}));
   if (!token) return 0;
+  const t_ptr_size size = token == small ? kShort : t_ptr_size{ATOM_TOKEN_SIZE};
   t_ptr_size pos = 0;
   t_atom a;
   t_atom_long kept = 0;
-  while (text && readatom_bounded(token, ATOM_TOKEN_SIZE, text, &pos, length, &a)) {
+  while (text && readatom_bounded(token, size, text, &pos, length, &a)) {
     if (kept < cap) atoms[kept++] = a;
     ++*total;
   }
-  sysmem_freeptr(token);
+  if (token != small) sysmem_freeptr(token);
   return kept;
 }
 
@@ -145,12 +149,20 @@ void atombuf_text(t_atombuf **ab, char **text, t_atom_long length) {
   if (!ab) return;
   atombuf_free(*ab);
   *ab = nullptr;
-  t_atombuf *nb = alloc_buf(ATOMBUF_TEXT_MAXATOMS);
-  if (!nb) return;
   t_atom_long total = 0;
   const char *t = text ? *text : nullptr;
-  nb->a_argc = parse_text(t, length > 0 && t ? static_cast<t_ptr_size>(length) : 0, nb->a_argv,
-                          ATOMBUF_TEXT_MAXATOMS, &total);
+  const t_ptr_size len = length > 0 && t ? static_cast<t_ptr_size>(length) : 0;
+  // A text of a few atoms (a box's, mostly) is read on the stack and gets a buffer of its size.
+  constexpr t_atom_long kFew = 64;
+  t_atom few[kFew];
+  const t_atom_long n = parse_text(t, len, few, kFew, &total);
+  if (total <= kFew) {
+    *ab = static_cast<t_atombuf *>(atombuf_new(n, few));
+    return;
+  }
+  t_atombuf *nb = alloc_buf(ATOMBUF_TEXT_MAXATOMS);
+  if (!nb) return;
+  nb->a_argc = parse_text(t, len, nb->a_argv, ATOMBUF_TEXT_MAXATOMS, &total);
   if (total > ATOMBUF_TEXT_MAXATOMS)
     bug("atombuf_text: text cut to its first %ld of %ld atoms", static_cast<long>(nb->a_argc),
         static_cast<long>(total));
