@@ -43,7 +43,10 @@ const Syms &syms() {
       gensym("settext"), gensym("ready"), gensym("dontsave"), gensym("inlet"), gensym("outlet"), gensym("imbed"),
       gensym("realclass"), gensym("jsave"), gensym("bogus"), gensym("instance_attributes"),
       gensym("frozen_box_attributes"), gensym("replaced_args"), gensym("frozen_pendingattrs"),
-      gensym("unlockedinteraction"), gensym("locked"), gensym("presentation"), gensym("redraw"), gensym("set")};
+      gensym("unlockedinteraction"), gensym("locked"), gensym("presentation"), gensym("redraw"), gensym("set"),
+      gensym("newobject"), gensym("free"), gensym("showcaption"), gensym("hidecaption"), gensym("zorder"),
+      gensym("background"), gensym("color"), gensym("varname_set"), gensym("varname_unset"), gensym("inletoutlet"),
+      gensym("hidden"), gensym("fontchanged"), gensym("annotation")};
   return s;
 }
 
@@ -52,7 +55,6 @@ void notify(t_jbox *b, t_symbol *msg) {
   if (!p || !msg) return;
   if (jpatcher_boxnotify) jpatcher_boxnotify(obj(p), obj(b), msg);
 }
-void notify(t_jbox *b, const char *msg) { notify(b, gensym(msg)); }
 
 // The first box of the patcher whose field holds the symbol (never the empty one).
 static t_jbox *box_where(t_jpatcher *p, t_symbol *t_jbox::*field, t_symbol *value) {
@@ -483,7 +485,7 @@ t_yol_err jbox_ready(t_jbox *b) {
   if (b->b_textfield) object_attr_setlong(b->b_textfield, syms().ready, 1);
   object_obex_autostimulate_set(b, 1);
   jbox_validaterects(b);
-  notify(b, "newobject");
+  notify(b, syms().newobject);
   g_yol_newest_box = b;
   return 0;
 }
@@ -493,7 +495,7 @@ void jbox_free(t_jbox *b) {
   t_jpatcher *p = b->b_patcher;
   // Subpatcher inlet and outlet boxes hand their parent's inlet or outlet back to the boxes of
   // that part of the model (they free it with their own free method).
-  notify(b, "free");
+  notify(b, syms().free);
   unlink_box(p, b);
   if (g_yol_newest_box == b) g_yol_newest_box = nullptr;
   if (object_attr_get(obj(b), syms().frozen_text)) {
@@ -614,8 +616,8 @@ void jbox_grabfocus(t_jbox *b) {
   typedmess(obj(b->b_patcher), gensym("grabfocus"), 1, &a);
 }
 
-void jbox_show_caption(t_jbox *b) { notify(b, "showcaption"); }
-void jbox_hide_caption(t_jbox *b) { notify(b, "hidecaption"); }
+void jbox_show_caption(t_jbox *b) { notify(b, syms().showcaption); }
+void jbox_hide_caption(t_jbox *b) { notify(b, syms().hidecaption); }
 t_atom_long jbox_get_bogus(t_jbox *b) { return b ? b->b_bogus : 0; }
 
 void jbox_get_boguscolor(t_jbox *b, t_jrgba *out) {
@@ -649,7 +651,7 @@ static t_linklist *boxlist(t_jbox *b, t_atom_long *index) {
 }
 
 static t_yol_err zorder(t_jbox *b, t_yol_err r) {
-  notify(b, "zorder");
+  notify(b, syms().zorder);
   return r;
 }
 

@@ -228,7 +228,7 @@ constexpr auto get_prevobject = get_neighbour<-1>;
 
 SETTER(set_hidden) {
   B(x)->b_hidden = (argc > 0 && (atom_getlong(argv) & 0xff)) ? 1 : 0;
-  notify(B(x), "hidden");
+  notify(B(x), syms().hidden);
   return 0;
 }
 
@@ -236,14 +236,14 @@ SETTER(set_fontname) {
   if (jbox_fontname_set) return jbox_fontname_set(B(x), attr, static_cast<t_atom_long>(argc), argv);
   if (argc < 1 || argv[0].a_type != A_SYM) return -1;
   B(x)->b_fontname = argv[0].a_w.w_sym;
-  notify(B(x), "fontchanged");
+  notify(B(x), syms().fontchanged);
   return 0;
 }
 SETTER(set_fontface) {
   if (jbox_fontface_set) return jbox_fontface_set(B(x), attr, static_cast<t_atom_long>(argc), argv);
   if (argc < 1) return -1;
   B(x)->b_fontface = static_cast<t_uint8>(atom_getlong(argv) & 3);
-  notify(B(x), "fontchanged");
+  notify(B(x), syms().fontchanged);
   return 0;
 }
 SETTER(set_fontsize) {
@@ -251,7 +251,7 @@ SETTER(set_fontsize) {
   if (jbox_fontsize_set) return jbox_fontsize_set(B(x), attr, static_cast<t_atom_long>(argc), argv);
   if (argc < 1) return -1;
   B(x)->b_fontsize = std::max(atom_getfloat(argv), 4.);
-  notify(B(x), "fontchanged");
+  notify(B(x), syms().fontchanged);
   return 0;
 }
 SETTER(set_textcolor) {
@@ -295,7 +295,7 @@ constexpr auto get_hint = get_text<&t_jbox::b_hint>;
 SETTER(set_annotation) {
   if (argc < 1 || argv[0].a_type != A_SYM || !argv[0].a_w.w_sym) return -1;
   jbox_set_annotation(x, argv[0].a_w.w_sym->s_name);
-  notify(B(x), "annotation");
+  notify(B(x), syms().annotation);
   return 0;
 }
 constexpr auto get_annotation = get_text<&t_jbox::b_annotation>;
@@ -316,14 +316,15 @@ SETTER(set_background) {
   if (v == b->b_background) return 0;
   b->b_background = v;
   jbox_sendtoback(b);
-  notify(b, "background");
+  notify(b, syms().background);
   return 0;
 }
 // A switch of the box (any non-zero number sets it), then the notification of its name.
 template <t_uint8 t_jbox::*Flag, const char *Name>
 SETTER(set_switch) {
+  static t_symbol *const name = gensym(Name);
   B(x)->*Flag = (argc > 0 && atom_getlong(argv)) ? 1 : 0;
-  notify(B(x), Name);
+  notify(B(x), name);
   return 0;
 }
 constexpr char kIgnoreclick[] = "ignoreclick", kOpaque[] = "opaque", kUseimagebuffer[] = "useimagebuffer";
@@ -735,7 +736,7 @@ const char *jbox_get_annotation(t_object *box) {
 void jbox_setcolor(t_jbox *b, const t_jrgba *color) {
   if (!b || !color) return;
   b->b_color = *color;
-  notify(b, "color");
+  notify(b, syms().color);
 }
 void jbox_getcolor(t_jbox *b, t_jrgba *color) {
   if (b && color) *color = b->b_color;
@@ -786,9 +787,9 @@ void jbox_setname(t_jbox *b, t_symbol *name) {
       if (jpatcher_appendnamechange) jpatcher_appendnamechange(obj(p), name, chosen);
     }
   }
-  if (b->b_name && b->b_name != syms().empty) notify(b, "varname_unset");
+  if (b->b_name && b->b_name != syms().empty) notify(b, syms().varname_unset);
   b->b_name = chosen;
-  notify(b, "varname_set");
+  notify(b, syms().varname_set);
 }
 
 t_symbol *jbox_get_description(t_jbox *b) {

@@ -87,22 +87,23 @@ void jbox_checksize(t_jbox *b, t_symbol *which, t_rect *rect) {
     if (!fn_cast<t_atom_long (*)(t_jbox *, t_rect *, t_symbol *)>(m)(b, rect, which)) return;
   }
   double minw = 10., minh = 10., maxw = -1, maxh = -1;
-  t_atom_long ac = 0;
-  t_atom *av = nullptr;
-  // The limits are attributes of the box's "patching_size" attribute, found once for both.
+  // The limits are attributes of the box's "patching_size" attribute, found once for both, and read
+  // into a buffer lent to the getter (a getter that makes its own is answered with a free).
   t_object *size = object_attr_get(obj(b), syms().patching_size);
-  if (size && object_attr_getvalueof(size, syms().min, &ac, &av) == 0 && ac >= 2) {
-    minw = atom_getfloat(av);
-    minh = atom_getfloat(av + 1);
+  auto limit = [size](t_symbol *bound, double *w, double *h) {
+    t_atom lent[2];
+    t_atom_long ac = 2;
+    t_atom *av = lent;
+    if (object_attr_getvalueof(size, bound, &ac, &av) == 0 && av && ac >= 2) {
+      *w = atom_getfloat(av);
+      *h = atom_getfloat(av + 1);
+    }
+    if (av && av != lent) sysmem_freeptr(av);
+  };
+  if (size) {
+    limit(syms().min, &minw, &minh);
+    limit(syms().max, &maxw, &maxh);
   }
-  if (av) sysmem_freeptr(av);
-  ac = 0;
-  av = nullptr;
-  if (size && object_attr_getvalueof(size, syms().max, &ac, &av) == 0 && ac >= 2) {
-    maxw = atom_getfloat(av);
-    maxh = atom_getfloat(av + 1);
-  }
-  if (av) sysmem_freeptr(av);
   rect->width = std::max(rect->width, minw);
   rect->height = std::max(rect->height, minh);
   if (maxw >= 0) rect->width = std::min(rect->width, maxw);
@@ -276,7 +277,7 @@ void jbox_io(t_jbox *b) {
       b->b_ob.o_outlet = nullptr;
     }
   }
-  notify(b, "inletoutlet");
+  notify(b, syms().inletoutlet);
 }
 
 t_yol_err jbox_ioplacement(t_jbox *b, struct _patcherview *view, t_atom_long index, t_rect *mark, double *corner,

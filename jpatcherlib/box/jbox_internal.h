@@ -33,6 +33,9 @@ struct Syms {
       *getdrawparams, *hittest, *getlayoutinfo, *settext, *ready, *dontsave, *inlet, *outlet, *imbed,
       *realclass, *jsave, *bogus, *instance_attributes, *frozen_box_attributes, *replaced_args,
       *frozen_pendingattrs, *unlockedinteraction, *locked, *presentation, *redraw, *set;
+  // Box notifications.
+  t_symbol *newobject, *free, *showcaption, *hidecaption, *zorder, *background, *color, *varname_set,
+      *varname_unset, *inletoutlet, *hidden, *fontchanged, *annotation;
 };
 const Syms &syms();
 
@@ -48,7 +51,6 @@ inline t_object *obj(void *p) { return static_cast<t_object *>(p); }
 
 // The patcher's box notification (the views are told); nothing without a patcher.
 void notify(t_jbox *b, t_symbol *msg);
-void notify(t_jbox *b, const char *msg);
 
 // Another box of the patcher with that scripting name / id, or null.
 t_jbox *named_box(t_jpatcher *p, t_symbol *name);
