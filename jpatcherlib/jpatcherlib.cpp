@@ -8,7 +8,7 @@
 #include "yol/ext_json.h"
 #include "yol/ext_mess.h"
 #include "yol/ext_symbol.h"
-#include "yol/indexmap.h"
+#include "yol/jdataview.h"
 #include "yol/jclipboard.h"
 #include "yol/jpatcher_file.h"
 #include "yol/jpatcher_lifecycle.h"
@@ -61,7 +61,7 @@ void register_classes() {
   jbpatcher_initclass();                // 13. "bpatcher", then "jpatcherholder"
   run_uistep(JPATCHER_UISTEP_PATCHERHOLDER);
   run_uistep(JPATCHER_UISTEP_TESTCLASSES);    // 14. the graphics and data view test classes
-  indexmap_initclass();                       // 15. "indexmap", "jdataview", "jcolumn", then
+  jdataview_initclass();                      // 15. "indexmap", "jdataview", "jcolumn", then
   run_uistep(JPATCHER_UISTEP_DATAVIEW);       //     the table component's maker
   run_uistep(JPATCHER_UISTEP_INSPECTOR);      // 16. "objectlist", "inspector"
   run_uistep(JPATCHER_UISTEP_DRAG);           // 17. "jdrag"

@@ -4,6 +4,7 @@
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jbox_layers.h"
 #include "yol/jclue.h"
+#include "yol/jdataview.h"
 #include "yol/jdrag.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
@@ -36,8 +37,11 @@ void views_step() {
   livewind_initclass();
 }
 
-// The developer test classes (the data view's joins them when it exists).
-void testclasses_step() { jgraphics_tester_initclass(); }
+// The developer test classes: the graphics layer's, then the data view's ("jdatatest", "fcb").
+void testclasses_step() {
+  jgraphics_tester_initclass();
+  jdatatest_initclass();
+}
 
 }  // namespace
 

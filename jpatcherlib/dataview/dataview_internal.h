@@ -1,0 +1,36 @@
+// What the data view's source files share: the record behind a data view or column argument, the
+// first view's component, the client's methods, and the names the data view sends.
+#ifndef YOL_JPATCHERLIB_DATAVIEW_INTERNAL_H
+#define YOL_JPATCHERLIB_DATAVIEW_INTERNAL_H
+
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+#include "yol/jdataview.h"
+
+namespace dataview {
+
+inline t_jdataview *dv_of(t_object *dv) { return reinterpret_cast<t_jdataview *>(dv); }
+inline t_jcolumn *col_of(t_object *col) { return reinterpret_cast<t_jcolumn *>(col); }
+inline t_object *obj_of(void *p) { return static_cast<t_object *>(p); }
+
+// The component of the first view, or null.
+yol::DataViewComponentBase *first_component(t_jdataview *x);
+
+// Whether the client has a method of that name (one that only answers false counts as none).
+bool client_has(t_jdataview *x, t_symbol *msg);
+
+// The column of that name, or null (also for a null name).
+t_jcolumn *named(t_jdataview *x, t_symbol *colname);
+
+// Every column in display position order: the first view's header when there is one (hidden
+// ones included), else the column list.
+template <typename F>
+void for_each_column_in_display_order(t_jdataview *x, F f) {
+  const t_atom_long n = linklist_getsize(x->d_columns);
+  for (t_atom_long i = 0; i < n; ++i)
+    if (t_object *col = jdataview_getnthcolumn(reinterpret_cast<t_object *>(x), i)) f(col_of(col));
+}
+
+}  // namespace dataview
+
+#endif
