@@ -30,18 +30,9 @@ void look_up() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzsupport::start_patchers();
-  const std::string text(reinterpret_cast<const char *>(data), size);
-  t_jsonreader *reader = jsonreader_new();
-  t_atom result;
-  if (jsonreader_parse(reader, text.c_str(), &result) == 0) {
-    auto *o = static_cast<t_object *>(atom_getobj(&result));
-    if (o && object_classname(o) == gensym("dictionary")) {
-      auto *d = reinterpret_cast<t_dictionary *>(o);
-      if (!cluetable_fromdictionary(d, "yolclues.json") && cluetable_classcount() != 0) __builtin_trap();
-      look_up();
-    }
-    fuzzsupport::release(o);
-  }
-  object_free(reader);
+  fuzzsupport::with_json_dictionary(data, size, [](t_dictionary *d) {
+    if (!cluetable_fromdictionary(d, "yolclues.json") && cluetable_classcount() != 0) __builtin_trap();
+    look_up();
+  });
   return 0;
 }

@@ -3,6 +3,8 @@
 #ifndef YOL_FUZZ_SUPPORT_H
 #define YOL_FUZZ_SUPPORT_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "obj/console.h"
@@ -10,8 +12,12 @@
 #include "obj/kernel_init.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_binbuf.h"
+#include "yol/ext_class.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_internals.h"
+#include "yol/ext_json.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loadbang.h"
 #include "yol/jpatcher_file.h"
@@ -42,6 +48,21 @@ inline void release(t_object *o) {
   t_atom a;
   atom_setobj(&a, o);
   dictionary_freeowned(&a);
+}
+
+// The bytes read as a JSON file: fn(dictionary) when the text parses to one; the parsed value is
+// freed afterwards with everything it owns.
+template <typename F>
+void with_json_dictionary(const uint8_t *data, size_t size, F fn) {
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  t_jsonreader *reader = jsonreader_new();
+  t_atom result;
+  if (jsonreader_parse(reader, text.c_str(), &result) == 0) {
+    auto *o = static_cast<t_object *>(atom_getobj(&result));
+    if (o && object_classname(o) == gensym("dictionary")) fn(reinterpret_cast<t_dictionary *>(o));
+    release(o);
+  }
+  object_free(reader);
 }
 
 // A binbuf's text form.

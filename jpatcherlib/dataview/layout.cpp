@@ -7,6 +7,9 @@ using namespace dataview;
 
 namespace {
 
+// The widest column a saved layout may ask for, in pixels.
+constexpr double kMaxWidth = 65535;
+
 t_yol_err scroll_values(t_object *dv, bool vertical, double *min, double *max, double *start, double *size) {
   yol::DataViewComponentBase *c = first_component(dv_of(dv));
   if (!c) return -1;
@@ -70,7 +73,9 @@ void jdataview_restorecolumnwidths(t_object *dv, struct _dictionary *d) {
     // The dictionary comes from a file: a value that is not a number says nothing of the column.
     if (!col || dictionary_getatom(d, keys[i], &value)) continue;
     if (atom_gettype(&value) != A_LONG && atom_gettype(&value) != A_FLOAT) continue;
-    const t_atom_long width = atom_getlong(&value);
+    const double given = atom_getfloat(&value);
+    if (!(given >= 0 && given <= kMaxWidth)) continue;  // no width a window could show
+    const auto width = static_cast<t_atom_long>(given);
     if (width == 0) {
       jcolumn_setvisible(col, 0);
     } else {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dataview/demo/demo_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -16,8 +17,6 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
 #include "yol/jdataview.h"
-
-void fcb_initclass(void);
 
 namespace {
 
@@ -239,16 +238,13 @@ void fcb_initclass(void) {
   t_class *c = class_new("fcb", yol_method(fcb_new), yol_method(fcb_free), sizeof(t_fcb), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, 0);
-  struct {
-    const char *name;
-    method fn;
-  } const cant[] = {
+  const t_dataview_demo_method cant[] = {
       {"getcelltext", yol_method(m_getcelltext)},   {"getcellvalue", yol_method(m_getcellvalue)},
       {"setcellvalue", yol_method(m_setcellvalue)}, {"getcellcolor", yol_method(m_getcellcolor)},
       {"selected", yol_method(m_selected)},         {"newpatcherview", yol_method(m_newpatcherview)},
       {"freepatcherview", yol_method(m_freepatcherview)},
   };
-  for (const auto &m : cant) class_addmethod(c, m.fn, m.name, A_CANT, 0);
+  dataview_demo_addcantmethods(c, cant);
   class_addmethod(c, yol_method(m_setcell), "setcell", A_GIMME, 0);
   class_addmethod(c, yol_method(m_list), "list", A_GIMME, 0);
   class_addmethod(c, yol_method(m_addrow), "addrow", 0);

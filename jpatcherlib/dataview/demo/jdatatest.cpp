@@ -3,6 +3,7 @@
 // used as pointers. Its start-up also registers "fcb".
 #include <cstdio>
 
+#include "dataview/demo/demo_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -16,8 +17,6 @@
 #include "yol/jgraphics.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_edit.h"
-
-void fcb_initclass(void);
 
 namespace {
 
@@ -197,7 +196,11 @@ void m_setscroll(t_jdatatest *x, double h, double v) {
 }
 
 void m_bang(t_jdatatest *x) { object_post(obj(x), "test"); }
-void m_key(t_jdatatest *x) { object_post(obj(x), "key!"); }
+// A key in a view: posted, and left to the view (0: not used).
+t_atom_long m_key(t_jdatatest *x, t_object *, t_atom_long, t_atom_long, t_atom_long) {
+  object_post(obj(x), "key!");
+  return 0;
+}
 
 void m_boxmouseenter(t_jdatatest *x, t_object *box) {
   object_post(obj(x), "boxmouseenter %lx", static_cast<unsigned long>(reinterpret_cast<t_ptr_uint>(box)));
@@ -284,10 +287,7 @@ void jdatatest_initclass(void) {
     t_class *c = class_new("jdatatest", yol_method(jdatatest_new), yol_method(jdatatest_free), sizeof(t_jdatatest),
                            nullptr, A_GIMME, 0);
     jbox_initclass(c, 0);
-    struct {
-      const char *name;
-      method fn;
-    } const cant[] = {
+    const t_dataview_demo_method cant[] = {
         {"getcelltext", yol_method(m_getcelltext)},       {"getcellvalue", yol_method(m_getcellvalue)},
         {"getcelleditable", yol_method(m_getcelleditable)}, {"getcellcolor", yol_method(m_getcellcolor)},
         {"paint3", yol_method(m_paint3)},                 {"sortdata", yol_method(m_sortdata)},
@@ -296,8 +296,9 @@ void jdatatest_initclass(void) {
         {"newpatcherview", yol_method(m_newpatcherview)}, {"freepatcherview", yol_method(m_freepatcherview)},
         {"boxmouseenter", yol_method(m_boxmouseenter)},   {"boxmousemove", yol_method(m_boxmousemove)},
         {"boxmouseleave", yol_method(m_boxmouseleave)},   {"getdrawparams", yol_method(m_getdrawparams)},
+        {"key", yol_method(m_key)},
     };
-    for (const auto &m : cant) class_addmethod(c, m.fn, m.name, A_CANT, 0);
+    dataview_demo_addcantmethods(c, cant);
     class_addmethod(c, yol_method(m_addcolumn), "addcolumn", A_GIMME, 0);
     class_addmethod(c, yol_method(m_addrow), "addrow", 0);
     class_addmethod(c, yol_method(m_colname), "colname", 0);
@@ -312,7 +313,6 @@ void jdatatest_initclass(void) {
     class_addmethod(c, yol_method(m_scrollstuff), "scrollstuff", 0);
     class_addmethod(c, yol_method(m_setscroll), "setscroll", A_FLOAT, A_FLOAT, 0);
     class_addmethod(c, yol_method(m_bang), "bang", 0);
-    class_addmethod(c, yol_method(m_key), "key", A_GIMME, 0);
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("float64"), 0, "0. 0. 320. 240.");
     class_register(CLASS_BOX, c);
     s_jdatatest_class = c;

@@ -147,6 +147,14 @@ TEST_F(Protocol, RestoringColumnWidthsFromAFilesDictionary) {
   EXPECT_EQ(jcolumn_getwidth(col("kind")), 75);
   EXPECT_EQ(jcolumn_getvisible(col("date")), 1);
   EXPECT_EQ(jcolumn_getwidth(col("date")), 50);
+  // Numbers no window could show a column at are skipped too.
+  d = dictionary_new();
+  dictionary_appendlong(d, gensym("size"), -40);
+  dictionary_appendfloat(d, gensym("kind"), 1e12);
+  jdataview_restorecolumnwidths(dv, d);
+  object_free(d);
+  EXPECT_EQ(jcolumn_getwidth(col("size")), 120);
+  EXPECT_EQ(jcolumn_getwidth(col("kind")), 75);
   // Saved from the first view's header, hidden columns as 0; without a view, empty.
   t_dictionary *saved = nullptr;
   jdataview_savecolumnwidths(dv, &saved);
