@@ -244,6 +244,22 @@ void pv_insertboxtext(t_patcherview *x, t_object *box, const char *text) {
   if (x && x->component && box) x->component->beginEditBox(box, text);
 }
 
+// Ends the text entry under way in the view (the box then commits its text).
+void pv_endeditbox(t_patcherview *x) {
+  if (x && x->component) x->component->endEditBox();
+}
+
+// The typed forms, as boxes send them: the box and its text as a symbol; nothing.
+void *pv_insertboxtext_typed(t_patcherview *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc >= 2 && argv && atom_gettype(argv) == A_OBJ && atom_gettype(argv + 1) == A_SYM)
+    pv_insertboxtext(x, static_cast<t_object *>(atom_getobj(argv)), atom_getsym(argv + 1)->s_name);
+  return nullptr;
+}
+void *pv_endeditbox_typed(t_patcherview *x, t_symbol *, t_atom_long, t_atom *) {
+  pv_endeditbox(x);
+  return nullptr;
+}
+
 // ---- The window ----------------------------------------------------------------------------------
 
 t_object *window_of(t_patcherview *x) {
@@ -448,8 +464,11 @@ void patcherview_addfilemethods(t_class *c) {
       {"listboxcontextitems", yol_method(pv_ignore)},
       {"boxcontextitems", yol_method(pv_ignore)},
       {"insertboxtext", yol_method(pv_insertboxtext)},
+      {"endeditbox", yol_method(pv_endeditbox)},
   };
   for (const Service &s : services) class_addmethod(c, s.fn, s.name, A_CANT, 0);
+  class_addtypedwrapper(c, yol_method(pv_insertboxtext_typed), "insertboxtext", A_GIMME, 0);
+  class_addtypedwrapper(c, yol_method(pv_endeditbox_typed), "endeditbox", A_GIMME, 0);
 }
 
 void patcherview_addcomponentmethods(t_class *c) {

@@ -147,10 +147,8 @@ static void jtextbutton_color(t_jtextbutton *x, t_atom_long n) {
 }
 
 static t_yol_err jtextbutton_getvalueof(t_jtextbutton *x, t_atom_long *ac, t_atom **av) {
-  char alloced = 0;
-  if (atom_alloc(ac, av, &alloced) != 0) return 0;
-  *ac = 1;
-  atom_setlong(*av, x->mode != JTEXTBUTTON_BUTTON ? x->state : -1);
+  t_atom *a = uibox_valueatom(ac, av);
+  if (a) atom_setlong(a, x->mode != JTEXTBUTTON_BUTTON ? x->state : -1);
   return 0;
 }
 

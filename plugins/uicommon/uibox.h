@@ -56,6 +56,9 @@ typedef struct _uibox_attr {
   const char *order;     /* the inspector's order */
   method getter, setter; /* null: the attribute's own */
   t_atom_long flags;     /* the attribute's flags (ATTR_SET_OPAQUE_USER ...) */
+  /* Called once the attribute is in the class, before its attribute-attributes are declared (so
+     that a copy of it made here, an alias, takes none of them). */
+  void (*declared)(t_class *c, const struct _uibox_attr *a);
 } t_uibox_attr;
 
 /* One method: the selector, the function and one argument type code (A_LONG, A_FLOAT, A_GIMME,
@@ -75,7 +78,8 @@ t_class *uibox_class_new(const char *name, method newfn, method freefn, t_atom_l
 void uibox_addattrs(t_class *c, const t_uibox_attr *attrs, t_atom_long count);
 void uibox_addmethods(t_class *c, const t_uibox_method *methods, t_atom_long count);
 /* The box header of a new box, from its creation atoms (jbox_new). When that fails (no patcher in
-   the box dictionary) the half-made object is freed and the answer is null; else the object. */
+   the box dictionary) the half-made object is freed and the answer is null; else the object
+   (uibox_boxnew.c). */
 void *uibox_boxnew(t_object *x, t_atom_long jboxflags, t_atom_long argc, t_atom *argv);
 
 /* A float as an integer message value: truncated toward zero; NaN and values below the 32-bit range
@@ -101,6 +105,16 @@ void uibox_clip(t_class *c, const char *name, double min, double max, t_atom_lon
 
 /* Marks a method of the class "undocumented" (uibox_undocumented.c). */
 void uibox_undocumented(t_class *c, const char *selector);
+
+/* Adds to the class a copy of its colour attribute under the alias name, which takes three numbers
+   0 ... 255 for the colour (jgraphics_attr_setrgb_alias). Made before the colour's
+   attribute-attributes (in its "declared" call), the copy has no default and is not saved
+   (uibox_alias.c). */
+void uibox_addalias(t_class *c, const char *colour, const char *alias, t_atom_long invisible);
+
+/* The atom a box's "getvalueof" writes its value into: the caller's first atom when it gives some,
+   else a new one; the count becomes 1. Null (nothing written) without room (uibox_value.c). */
+t_atom *uibox_valueatom(t_atom_long *ac, t_atom **av);
 
 /* A new font from the box's font attributes (uibox_font.c); the caller destroys it. */
 t_jfont *uibox_createfont(t_object *box);

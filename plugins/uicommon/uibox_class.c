@@ -1,6 +1,5 @@
 /* The registration of a user-interface box class: class creation, attributes with their
-   attribute-attributes and categories, methods, the default rectangle and the "box" namespace; and
-   the box header of each new box. */
+   attribute-attributes and categories, methods, the default rectangle and the "box" namespace. */
 #include <string.h>
 
 #include "uibox.h"
@@ -10,14 +9,6 @@
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
-
-void *uibox_boxnew(t_object *x, t_atom_long jboxflags, t_atom_long argc, t_atom *argv) {
-  t_jbox *box = (t_jbox *)x;
-  if (jbox_new(box, jboxflags, argc, argv) == 0) return x;
-  box->b_patcher = NULL;  // nothing for jbox_free to undo
-  object_free(x);
-  return NULL;
-}
 
 t_class *uibox_class_new(const char *name, method newfn, method freefn, t_atom_long size,
                          t_atom_long jboxflags) {
@@ -63,6 +54,7 @@ static void add_one(t_class *c, const t_uibox_attr *a) {
   class_addattr(c, attr);
   if (rgba && !a->setter)
     object_method(attr, gensym("setmethod"), gensym("set"), (method)jgraphics_attr_setrgba);
+  if (a->declared) a->declared(c, a);
   if (a->dflt) attr_default(c, a);
   if (a->props & UIBOX_SAVE) attr_long(c, a->name, "save", "1");
   if (a->props & UIBOX_PAINT) attr_long(c, a->name, "paint", "1");

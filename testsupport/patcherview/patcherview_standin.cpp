@@ -308,7 +308,7 @@ void standinview_register() {
   class_addmethod(c, yol_method(plain<kFinddoneclicked>), kFinddoneclicked, A_CANT, 0);
   class_addmethod(c, yol_method(plain<kUpdatefind>), kUpdatefind, A_CANT, 0);
   for (const char *m :
-       {"insertboxtext", "sendboxmsg", "seteditboxcaretposition", "seteditboxhighlightedregion", "inspector", "objectlist",
+       {"insertboxtext", "endeditbox", "sendboxmsg", "seteditboxcaretposition", "seteditboxhighlightedregion", "inspector", "objectlist",
         "nameinspector", "applyboxprototype", "saveboxprototype", "listboxprototype", "boxcontextitems"})
     class_addmethod(c, yol_method(typed_record), m, A_GIMME, 0);
   class_register(CLASS_NOBOX, c);

@@ -26,7 +26,7 @@
 // (rectangle, flag), "begineditbox" (box), "keycommand" (a patcher key command's message: the count,
 // the canvas x and y, then the arguments as numbers), and the notifications (as "boxnotify <selector>"
 // with the box and so on). Recorded as typed messages, with their objects, numbers and symbols:
-// "insertboxtext" (box, text), "sendboxmsg" (box), "seteditboxcaretposition" (index),
+// "insertboxtext" (box, text), "endeditbox", "sendboxmsg" (box), "seteditboxcaretposition" (index),
 // "seteditboxhighlightedregion" (start, length), and the editing commands' "inspector",
 // "nameinspector" (boxes), the inspector button's "objectlist" (box), "applyboxprototype" (box, name), "saveboxprototype" (box),
 // "listboxprototype" and "boxcontextitems" (box, menu, command).
