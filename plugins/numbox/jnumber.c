@@ -38,9 +38,10 @@ static t_atom_float to_float32(double f) {
 
 /* ---- Assigning and output ------------------------------------------------------------------------ */
 
+/* A number's limits are integer atoms, a flonum's float atoms (setlimit): read in place. */
 void jnumber_assign(t_jnumber *x, t_atom_long n, t_atom_long force) {
-  if (x->minimum.a_type != A_NOTHING && n < atom_getlong(&x->minimum)) n = atom_getlong(&x->minimum);
-  if (x->maximum.a_type != A_NOTHING && n > atom_getlong(&x->maximum)) n = atom_getlong(&x->maximum);
+  if (x->minimum.a_type != A_NOTHING && n < x->minimum.a_w.w_long) n = x->minimum.a_w.w_long;
+  if (x->maximum.a_type != A_NOTHING && n > x->maximum.a_w.w_long) n = x->maximum.a_w.w_long;
   x->value.a_w.w_long = n;
   object_notify(x, _sym_modified, NULL);
   if (force || n != x->shownvalue.a_w.w_long) {
@@ -52,11 +53,11 @@ void jnumber_assign(t_jnumber *x, t_atom_long n, t_atom_long force) {
 void jflonum_assign(t_jnumber *x, double f, t_atom_long force) {
   if (!isnan(f)) {
     if (x->minimum.a_type != A_NOTHING) {
-      const double lo = atom_getfloat(&x->minimum);
+      const double lo = x->minimum.a_w.w_float;
       if (lo > f) f = lo;
     }
     if (x->maximum.a_type != A_NOTHING) {
-      const double hi = atom_getfloat(&x->maximum);
+      const double hi = x->maximum.a_w.w_float;
       if (hi < f) f = hi;
     }
   }
