@@ -1,0 +1,108 @@
+// A number box in a locked patcher window on the display the test command starts: "select" asks
+// for the keyboard focus on the main thread, the focused box draws its triangle in "htricolor",
+// and the up arrow pressed in the window, as the toolkit delivers it, raises the value by one.
+// Without a display the test skips.
+#include "display_support.h"
+#include "numbox_fixture.h"
+#include "yol/jpatcher_component.h"
+
+namespace uiboxtest {
+// The up arrow, named before X11's headers take the name KeyPress.
+inline juce::KeyPress up_arrow() { return juce::KeyPress(juce::KeyPress::upKey); }
+}  // namespace uiboxtest
+
+// After the toolkit's and the test framework's headers, whose names its macros would take.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace uiboxtest {
+namespace {
+
+void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+// The window's pixel as the server holds it (the test command's display is 24-bit true colour).
+juce::Colour window_pixel(juce::ComponentPeer *peer, juce::Point<int> p) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return {};
+  const auto w = static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
+  juce::Colour c;
+  if (XImage *xi = XGetImage(d, w, p.x, p.y, 1, 1, AllPlanes, ZPixmap)) {
+    c = juce::Colour(static_cast<juce::uint32>(XGetPixel(xi, 0, 0) & 0xffffff) | 0xff000000u);
+    XDestroyImage(xi);
+  }
+  XCloseDisplay(d);
+  return c;
+}
+
+class NumboxDisplay : public NumboxFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!texttest::prepare_display()) return;
+    texttest::ignore_x_errors();
+    jpatcherlib_ui_decidedisplay();
+    load("numbox");
+  }
+  void SetUp() override {
+    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
+    NumboxFixture::SetUp();
+  }
+  void TearDown() override {
+    if (!jpatcherlib_ui_hasdisplay()) return;
+    if (shown_) object_free(shown_);
+    NumboxFixture::TearDown();
+    settle();
+  }
+  juce::Point<int> in_window(PatcherComponent *c, double x, double y) {
+    int sx = 0, sy = 0;
+    c->canvasToScreen(x, y, sx, sy);
+    return c->getPeer()->globalToLocal(juce::Point<int>(sx, sy));
+  }
+  // Runs main ticks and the toolkit until the condition holds (or a second has passed).
+  template <typename Condition>
+  static bool until(Condition done) {
+    for (int i = 0; i < 40 && !done(); ++i) {
+      patcherharness::tick(1, 1.);
+      settle(25);
+    }
+    return done();
+  }
+
+  t_object *shown_ = nullptr;
+};
+
+TEST_F(NumboxDisplay, ASelectedBoxTakesTheFocusAndTheArrows) {
+  shown_ = patcherharness::load(std::string(YOL_TEST_DATA_DIR) + "/focus.yolpat");
+  ASSERT_NE(shown_, nullptr);
+  t_object *n = jpatcher_get_firstobject(shown_);
+  ASSERT_NE(n, nullptr);
+  ASSERT_EQ(object_classname(n), gensym("number"));
+  object_method(shown_, gensym("vis"));
+  t_object *view = jpatcher_get_firstview(shown_);
+  ASSERT_NE(view, nullptr);
+  patcherview_set_locked(view, 1);
+  PatcherComponent *c = nullptr;
+  object_method(view, gensym("patchercomponent"), &c);
+  ASSERT_NE(c, nullptr);
+  for (int i = 0; i < 100 && !(c->isShowing() && c->getPeer()); ++i) settle(20);
+  ASSERT_TRUE(c->isShowing());
+  settle(200);
+  juce::ComponentPeer *peer = c->getPeer();
+  const double h = getfloats(n, "patching_rect")[3];
+  const juce::Point<int> triangle = in_window(c, 40 + 5.5, 40 + h / 2);
+  EXPECT_GT(window_pixel(peer, triangle).getBlue(), 200);  // "tricolor"
+
+  object_method(n, gensym("select"));
+  EXPECT_EQ(rec(n)->focused, 0);  // asked for on the main thread's next tick
+  ASSERT_TRUE(until([&] { return rec(n)->focused == 1; }));
+  EXPECT_TRUE(until([&] { return window_pixel(peer, triangle).getRed() > 200; }));
+  EXPECT_LT(window_pixel(peer, triangle).getBlue(), 60);
+
+  peer->handleKeyPress(up_arrow());
+  EXPECT_EQ(ivalue(n), 1);
+  peer->handleKeyPress(up_arrow());
+  EXPECT_EQ(ivalue(n), 2);
+  EXPECT_TRUE(until([&] { return fieldtext(n) == "2"; }));
+}
+
+}  // namespace
+}  // namespace uiboxtest
