@@ -13,6 +13,7 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_dispatch.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_outlet.h"
@@ -95,7 +96,7 @@ void BM_IntIntoNumberWithOneReceiver(benchmark::State &state) {
   }
   connect(w.patcher, source, number);
   connect(w.patcher, number, receiver);
-  void *out = reinterpret_cast<Relay *>(source)->out;
+  auto *out = static_cast<t_outlet *>(reinterpret_cast<Relay *>(source)->out);
   t_atom_long n = 0;
   for (auto _ : state) outlet_int(out, ++n & 1023);
   if (reinterpret_cast<Relay *>(receiver)->last != (n & 1023)) state.SkipWithError("the value did not arrive");

@@ -274,6 +274,16 @@ TEST_F(Numbox, OldFlagWordsAndColourIndices) {
     EXPECT_EQ(getfloats(n, "bgcolor")[3], 1);
   }
 
+  // A flonum has no format to set, and says nothing of it.
+  t_object *f = flonum();
+  std::vector<std::string> console;
+  {
+    patcherharness::Capture capture(&console);
+    send(f, "flags", {L(8192 | 16)});
+  }
+  EXPECT_EQ(console, std::vector<std::string>{});
+  EXPECT_EQ(getfloats(f, "bgcolor")[3], 0);
+
   for (auto [n_, index] : {std::pair{20, 16}, std::pair{-1, 1}, std::pair{0, 1}, std::pair{3, 4}}) {
     t_jrgba want;
     set_jrgba_from_boxcolor_index(index, &want);
