@@ -4,35 +4,10 @@
 // Without a display the test skips.
 #include "display_support.h"
 #include "numbox_fixture.h"
-#include "yol/jpatcher_component.h"
-
-namespace uiboxtest {
-// The up arrow, named before X11's headers take the name KeyPress.
-inline juce::KeyPress up_arrow() { return juce::KeyPress(juce::KeyPress::upKey); }
-}  // namespace uiboxtest
-
-// After the toolkit's and the test framework's headers, whose names its macros would take.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "uibox_display.h"
 
 namespace uiboxtest {
 namespace {
-
-void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
-// The window's pixel as the server holds it (the test command's display is 24-bit true colour).
-juce::Colour window_pixel(juce::ComponentPeer *peer, juce::Point<int> p) {
-  Display *d = XOpenDisplay(nullptr);
-  if (!d) return {};
-  const auto w = static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
-  juce::Colour c;
-  if (XImage *xi = XGetImage(d, w, p.x, p.y, 1, 1, AllPlanes, ZPixmap)) {
-    c = juce::Colour(static_cast<juce::uint32>(XGetPixel(xi, 0, 0) & 0xffffff) | 0xff000000u);
-    XDestroyImage(xi);
-  }
-  XCloseDisplay(d);
-  return c;
-}
 
 class NumboxDisplay : public NumboxFixture {
  protected:
@@ -51,11 +26,6 @@ class NumboxDisplay : public NumboxFixture {
     if (shown_) object_free(shown_);
     NumboxFixture::TearDown();
     settle();
-  }
-  juce::Point<int> in_window(PatcherComponent *c, double x, double y) {
-    int sx = 0, sy = 0;
-    c->canvasToScreen(x, y, sx, sy);
-    return c->getPeer()->globalToLocal(juce::Point<int>(sx, sy));
   }
   // Runs main ticks and the toolkit until the condition holds (or a second has passed).
   template <typename Condition>
@@ -97,9 +67,9 @@ TEST_F(NumboxDisplay, ASelectedBoxTakesTheFocusAndTheArrows) {
   EXPECT_TRUE(until([&] { return window_pixel(peer, triangle).getRed() > 200; }));
   EXPECT_LT(window_pixel(peer, triangle).getBlue(), 60);
 
-  peer->handleKeyPress(up_arrow());
+  peer->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
   EXPECT_EQ(ivalue(n), 1);
-  peer->handleKeyPress(up_arrow());
+  peer->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
   EXPECT_EQ(ivalue(n), 2);
   EXPECT_TRUE(until([&] { return fieldtext(n) == "2"; }));
 }

@@ -3,31 +3,11 @@
 // toolkit would send it. The state goes downstream inside the press, and the window shows the X
 // once the main tick has run the patcher's redraw. Without a display the test skips.
 #include "display_support.h"
+#include "uibox_display.h"
 #include "uibox_fixture.h"
-#include "yol/jpatcher_component.h"
-
-// After the toolkit's and the test framework's headers, whose names its macros would take.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace uiboxtest {
 namespace {
-
-void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
-// The window's pixel as the server holds it (the test command's display is 24-bit true colour).
-juce::Colour window_pixel(juce::ComponentPeer *peer, juce::Point<int> p) {
-  Display *d = XOpenDisplay(nullptr);
-  if (!d) return {};
-  const auto w = static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
-  juce::Colour c;
-  if (XImage *xi = XGetImage(d, w, p.x, p.y, 1, 1, AllPlanes, ZPixmap)) {
-    c = juce::Colour(static_cast<juce::uint32>(XGetPixel(xi, 0, 0) & 0xffffff) | 0xff000000u);
-    XDestroyImage(xi);
-  }
-  XCloseDisplay(d);
-  return c;
-}
 
 class ToggleDisplay : public UiBoxFixture {
  protected:
@@ -46,12 +26,6 @@ class ToggleDisplay : public UiBoxFixture {
     if (shown_) object_free(shown_);
     UiBoxFixture::TearDown();
     settle();
-  }
-  // Where a canvas point of the view is in its window.
-  juce::Point<int> in_window(PatcherComponent *c, double x, double y) {
-    int sx = 0, sy = 0;
-    c->canvasToScreen(x, y, sx, sy);
-    return c->getPeer()->globalToLocal(juce::Point<int>(sx, sy));
   }
   void mouse(juce::ComponentPeer *peer, juce::Point<int> p, juce::ModifierKeys buttons) {
     time_ += 20;
