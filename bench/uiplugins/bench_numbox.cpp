@@ -40,7 +40,8 @@ void relay_free(Relay *x) { jbox_free(&x->b); }
 
 t_object *relay() {
   if (!s_relay) {
-    s_relay = class_new("nbrelay", yol_method(relay_new), yol_method(relay_free), sizeof(Relay), nullptr, A_GIMME, 0);
+    s_relay = class_new("nbrelay", yol_method(relay_new), yol_method(relay_free), sizeof(Relay), nullptr,
+                        A_GIMME, 0);
     jbox_initclass(s_relay, 0);
     class_addmethod(s_relay, yol_method(relay_int), "int", A_LONG, 0);
     class_register(gensym("box"), s_relay);
@@ -61,7 +62,8 @@ void BM_IntIntoNumberWithOneReceiver(benchmark::State &state) {
   auto *out = static_cast<t_outlet *>(reinterpret_cast<Relay *>(source)->out);
   t_atom_long n = 0;
   for (auto _ : state) outlet_int(out, ++n & 1023);
-  if (reinterpret_cast<Relay *>(receiver)->last != (n & 1023)) state.SkipWithError("the value did not arrive");
+  if (reinterpret_cast<Relay *>(receiver)->last != (n & 1023))
+    state.SkipWithError("the value did not arrive");
   patcherharness::tick(1, 1.);  // the one display update the messages asked for
   object_free(source);
   object_free(number);

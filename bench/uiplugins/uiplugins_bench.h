@@ -51,7 +51,8 @@ inline t_object *make(const char *attributes) {
 }
 
 // Paints a box made from the attribute text, prepared first when asked, as its view would.
-inline void paint_box(benchmark::State &state, const char *attributes, void (*prepare)(t_object *) = nullptr) {
+inline void paint_box(benchmark::State &state, const char *attributes,
+                      void (*prepare)(t_object *) = nullptr) {
   Painter &p = painter();
   t_object *box = make(attributes);
   if (!box) {

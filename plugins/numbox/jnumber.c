@@ -187,7 +187,8 @@ static void setlimit_message(t_jnumber *x, t_symbol *name, t_atom_long ac, t_ato
   if (ac < 1 || !av || (av->a_type == A_SYM && av->a_w.w_sym == jnumber_sym.none))
     a = jnumber_sym.noneatom;
   else if (av->a_type == A_LONG || av->a_type == A_FLOAT)
-    jnumber_isfloat(x) ? atom_setfloat(&a, to_float32(atom_getfloat(av))) : atom_setlong(&a, atom_getlong(av));
+    jnumber_isfloat(x) ? atom_setfloat(&a, to_float32(atom_getfloat(av)))
+                       : atom_setlong(&a, atom_getlong(av));
   else
     return;
   object_attr_setvalueof(as_object(x), name, 1, &a);
@@ -369,8 +370,8 @@ static void jflonum_tostring_m(t_jnumber *x, char *text) {
 
 /* ---- Life ---------------------------------------------------------------------------------------- */
 
-#define JNUMBER_BOXFLAGS                                                                                \
-  (JBOX_DRAWFIRSTIN | JBOX_UNUSED3 | JBOX_CANHILITE | JBOX_TEXTFIELD | JBOX_MOUSEDRAGDELTA |            \
+#define JNUMBER_BOXFLAGS                                                                     \
+  (JBOX_DRAWFIRSTIN | JBOX_UNUSED3 | JBOX_CANHILITE | JBOX_TEXTFIELD | JBOX_MOUSEDRAGDELTA | \
    JBOX_FILLBACKGROUND | JBOX_FONTATTR)
 
 static void jnumber_startvalues(t_jnumber *x, int isfloat) {
@@ -419,18 +420,18 @@ static void jnumber_free(t_jnumber *x) {
 /* ---- Registration -------------------------------------------------------------------------------- */
 
 #define FIELD(f) offsetof(t_jnumber, f)
-#define COLOR(n, f, d, l)                                                                          \
-  .name = n, .type = UIBOX_RGBA, .offset = FIELD(f), .category = "Color", .label = l, .dflt = d,   \
+#define COLOR(n, f, d, l)                                                                        \
+  .name = n, .type = UIBOX_RGBA, .offset = FIELD(f), .category = "Color", .label = l, .dflt = d, \
   .props = UIBOX_SAVE | UIBOX_PAINT | UIBOX_DEFAULTNAME
-#define TRACKING(n, f, l)                                                                          \
-  {                                                                                                \
+#define TRACKING(n, f, l)                                                                           \
+  {                                                                                                 \
     .name = n, .type = "char", .offset = FIELD(f), .category = "Tracking", .label = l, .dflt = "0", \
-    .style = "onoff", .props = UIBOX_SAVE | UIBOX_PAINT                                            \
+    .style = "onoff", .props = UIBOX_SAVE | UIBOX_PAINT                                             \
   }
 
 /* The legacy aliases of the colours: the "rgb" form of each pair is not shown. */
 static const char *const s_aliases[][3] = {
-    {"bgcolor", "brgb", "brgba"},  {"textcolor", "frgb", "frgba"},  {"htextcolor", "rgb2", "rgba2"},
+    {"bgcolor", "brgb", "brgba"},  {"textcolor", "frgb", "frgba"},   {"htextcolor", "rgb2", "rgba2"},
     {"hbgcolor", "rgb3", "rgba3"}, {"bordercolor", "rgb4", "rgba4"},
 };
 
@@ -496,17 +497,16 @@ static const t_uibox_attr s_attrs[] = {
      .props = UIBOX_SAVE | UIBOX_PAINT},
 };
 
-static const t_uibox_attr s_format = {
-    .name = "format",
-    .type = "long",
-    .offset = FIELD(format),
-    .category = "Appearance",
-    .label = "Display Format",
-    .style = "enumindex",
-    .enumvals = "Decimal Hex \"Roland Octal\" Binary MIDI \"MIDI (C4)\"",
-    .dflt = "0",
-    .setter = (method)jnumber_attr_setformat,
-    .props = UIBOX_SAVE | UIBOX_PAINT};
+static const t_uibox_attr s_format = {.name = "format",
+                                      .type = "long",
+                                      .offset = FIELD(format),
+                                      .category = "Appearance",
+                                      .label = "Display Format",
+                                      .style = "enumindex",
+                                      .enumvals = "Decimal Hex \"Roland Octal\" Binary MIDI \"MIDI (C4)\"",
+                                      .dflt = "0",
+                                      .setter = (method)jnumber_attr_setformat,
+                                      .props = UIBOX_SAVE | UIBOX_PAINT};
 
 static const t_uibox_attr s_places = {.name = "numdecimalplaces",
                                       .type = "long",

@@ -31,25 +31,25 @@ enum {
 #define JNUMBER_TEXTSIZE 256
 
 typedef struct _jnumber {
-  t_jbox j_box;         /* its first-inlet target is the box itself */
-  t_atom minimum;       /* "minimum": nothing (tag 0) when there is none */
-  t_atom maximum;       /* "maximum" */
-  t_atom value;         /* an integer atom in a number, a float atom in a flonum */
-  t_atom shownvalue;    /* the value the display was last brought up to date for */
-  t_atom clickvalue;    /* the value at the last mouse down */
-  double dragaccum;     /* vertical drag not yet turned into steps (number) */
-  double dragstep;      /* what one pixel of drag changes a flonum by */
-  void *tabout;         /* the right outlet: a bang when Tab ends typed entry */
-  void *valueout;       /* the left outlet: the value */
-  char cantchange;      /* "cantchange" */
-  char mouseup;         /* "mouseup" */
-  char triangle;        /* "triangle" */
-  char dragging;        /* from the first drag step to mouse up */
-  char outputonclick;   /* "outputonclick" */
-  t_atom_long format;   /* "format" (number only) */
+  t_jbox j_box;                 /* its first-inlet target is the box itself */
+  t_atom minimum;               /* "minimum": nothing (tag 0) when there is none */
+  t_atom maximum;               /* "maximum" */
+  t_atom value;                 /* an integer atom in a number, a float atom in a flonum */
+  t_atom shownvalue;            /* the value the display was last brought up to date for */
+  t_atom clickvalue;            /* the value at the last mouse down */
+  double dragaccum;             /* vertical drag not yet turned into steps (number) */
+  double dragstep;              /* what one pixel of drag changes a flonum by */
+  void *tabout;                 /* the right outlet: a bang when Tab ends typed entry */
+  void *valueout;               /* the left outlet: the value */
+  char cantchange;              /* "cantchange" */
+  char mouseup;                 /* "mouseup" */
+  char triangle;                /* "triangle" */
+  char dragging;                /* from the first drag step to mouse up */
+  char outputonclick;           /* "outputonclick" */
+  t_atom_long format;           /* "format" (number only) */
   t_atom_long numdecimalplaces; /* "numdecimalplaces" (flonum only) */
   t_atom_long savedplaces;      /* numdecimalplaces when a flonum drag began */
-  t_atom_long focused;  /* 1 while the box has the keyboard focus */
+  t_atom_long focused;          /* 1 while the box has the keyboard focus */
   t_jrgba bgcolor, textcolor, htextcolor, hbgcolor, bordercolor, tricolor, htricolor;
   double triscale;      /* "triscale" */
   t_qelem *updateqelem; /* the display update, on the main thread */

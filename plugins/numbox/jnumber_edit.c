@@ -194,9 +194,9 @@ t_atom_long jnumber_keyfilter(t_jnumber *x, t_object *view, t_atom_long *keyp, t
     return 0;
   }
   if (c == '-') return jnumber_isfloat(x) || x->format != JNUMBER_ROLANDOCTAL;
-  if (key == keycode(jps_key_leftarrow) || key == keycode(jps_key_rightarrow) || key == keycode(jps_key_delete) ||
-      key == keycode(jps_key_backspace) || key == keycode(jps_key_home) || key == keycode(jps_key_end) ||
-      key == keycode(jps_key_enter) || key == keycode(jps_key_return))
+  if (key == keycode(jps_key_leftarrow) || key == keycode(jps_key_rightarrow) ||
+      key == keycode(jps_key_delete) || key == keycode(jps_key_backspace) || key == keycode(jps_key_home) ||
+      key == keycode(jps_key_end) || key == keycode(jps_key_enter) || key == keycode(jps_key_return))
     return 1;
   if (c == '.' && jnumber_isfloat(x)) return 1;
   if (key == keycode(jps_key_esc)) {

@@ -169,8 +169,8 @@ TEST_F(NumboxEdit, TheKeyFilterOfEachFormat) {
   struct Case {
     t_atom_long format;
     const char *in, *out;
-  } cases[] = {{0, "0123456789-", "aA.#"},       {1, "09afAF-", "gG.#"},        {2, "18", "09-.a"},
-               {3, "01-", "23a"},                {4, "09agAG#-", "hH."},       {5, "09agAG#-", "hH."}};
+  } cases[] = {{0, "0123456789-", "aA.#"}, {1, "09afAF-", "gG.#"}, {2, "18", "09-.a"},
+               {3, "01-", "23a"},          {4, "09agAG#-", "hH."}, {5, "09agAG#-", "hH."}};
   for (const Case &c : cases) {
     setattr(n, "format", {L(c.format)});
     for (const char *p = c.in; *p; ++p) EXPECT_EQ(lets(n, *p, *p), 1) << c.format << " " << *p;
@@ -179,8 +179,8 @@ TEST_F(NumboxEdit, TheKeyFilterOfEachFormat) {
   EXPECT_EQ(lets(f, '.', '.'), 1);
   EXPECT_EQ(lets(f, '-', '-'), 1);
   EXPECT_EQ(lets(f, 'a', 'a'), 0);
-  for (const char *k : {"key_leftarrow", "key_rightarrow", "key_delete", "key_backspace", "key_home", "key_end",
-                        "key_return", "key_enter"})
+  for (const char *k : {"key_leftarrow", "key_rightarrow", "key_delete", "key_backspace", "key_home",
+                        "key_end", "key_return", "key_enter"})
     EXPECT_EQ(lets(n, keycode(k), 0), 1) << k;
   // Tab ends the entry in the view, then bangs.
   yoltest::StandinView *v = view();

@@ -42,7 +42,8 @@ class NumboxFixture : public UiBoxFixture {
   // The value's text as the box gives it ("tostring").
   static std::string text(t_object *b) {
     char buf[JNUMBER_TEXTSIZE] = "";
-    object_method(b, gensym("tostring"), buf, reinterpret_cast<void *>(static_cast<t_ptr_int>(JNUMBER_TEXTSIZE)));
+    object_method(b, gensym("tostring"), buf,
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(JNUMBER_TEXTSIZE)));
     return buf;
   }
   // Runs the main tick once: queue elements (the display update, the focus request) run.

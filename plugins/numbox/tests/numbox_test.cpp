@@ -144,7 +144,8 @@ TEST_F(Numbox, ValuesAreClippedNotifiedAndSent) {
   };
   take();
   for (const ValueStep &s : number_steps) {
-    SCOPED_TRACE(testing::Message() << s.msg << " " << atoms_text(static_cast<t_atom_long>(s.args.size()), s.args.data()));
+    SCOPED_TRACE(testing::Message() << s.msg << " "
+                                    << atoms_text(static_cast<t_atom_long>(s.args.size()), s.args.data()));
     send(n, s.msg, s.args);
     EXPECT_EQ(take(), s.log);
     EXPECT_EQ(ivalue(n), s.value);
@@ -261,8 +262,8 @@ TEST_F(Numbox, OldFlagWordsAndColourIndices) {
   EXPECT_EQ(rec(n)->maximum.a_type, A_NOTHING);
   struct Word {
     t_atom_long flags, format, triangle, mouseup, cantchange, fontface;
-  } words[] = {{16, 1, 1, 0, 0, 0},       {2048 | 1024, 3, 1, 0, 0, 0}, {1024, 2, 1, 0, 0, 0},
-               {4096 | 256, 5, 1, 0, 0, 0}, {256 | 32, 4, 0, 0, 0, 0},   {64 | 128 | 4, 0, 1, 1, 1, 1}};
+  } words[] = {{16, 1, 1, 0, 0, 0},         {2048 | 1024, 3, 1, 0, 0, 0}, {1024, 2, 1, 0, 0, 0},
+               {4096 | 256, 5, 1, 0, 0, 0}, {256 | 32, 4, 0, 0, 0, 0},    {64 | 128 | 4, 0, 1, 1, 1, 1}};
   for (const Word &w : words) {
     SCOPED_TRACE(w.flags);
     send(n, "flags", {L(w.flags)});
@@ -289,7 +290,8 @@ TEST_F(Numbox, OldFlagWordsAndColourIndices) {
     set_jrgba_from_boxcolor_index(index, &want);
     send(n, "color", {L(n_)});
     const t_jrgba &got = rec(n)->bgcolor;
-    EXPECT_EQ(std::vector<double>({got.red, got.green, got.blue}), std::vector<double>({want.red, want.green, want.blue}))
+    EXPECT_EQ(std::vector<double>({got.red, got.green, got.blue}),
+              std::vector<double>({want.red, want.green, want.blue}))
         << n_;
   }
 }
@@ -324,8 +326,9 @@ TEST_F(Numbox, OldFormatArguments) {
   object_free(d);
 
   d = dictionary_new();
-  std::vector<t_atom> all = {L(1), L(2), L(50), L(9), F(-3.5), F(99.5), L(1 | 2 | 4 | 16 | 64),
-                             L(0), L(255), L(0), L(0), L(0), L(255), L(0), L(0), L(0), L(255)};
+  std::vector<t_atom> all = {L(1), L(2),   L(50), L(9), F(-3.5), F(99.5), L(1 | 2 | 4 | 16 | 64),
+                             L(0), L(255), L(0),  L(0), L(0),    L(255),  L(0),
+                             L(0), L(0),   L(255)};
   selector_call<Stdargs>(stdargs, d, gensym("flonum"), static_cast<t_atom_long>(all.size()), all.data());
   EXPECT_EQ(entry(d, "minimum"), "-3.5");
   EXPECT_EQ(entry(d, "maximum"), "99.5");
@@ -352,7 +355,8 @@ TEST_F(Numbox, OldFormatArguments) {
   yoltest::TempTree dir("yolnumbox");
   const std::string file = dir.at("old.pat");
   juce::File(file).replaceWithText(
-      "yol v2;\r#N vpatcher 10 10 300 300;\r#P number 100 200 35 9 0 10 3;\r#P flonum 100 240 35 9 0 0 0;\r#P pop;\r");
+      "yol v2;\r#N vpatcher 10 10 300 300;\r#P number 100 200 35 9 0 10 3;\r#P flonum 100 240 35 9 0 0 "
+      "0;\r#P pop;\r");
   t_object *p = patcherharness::load(file);
   ASSERT_NE(p, nullptr);
   t_object *b = nullptr, *fl = nullptr;
