@@ -173,6 +173,18 @@ TEST_F(Demo, JdatatestAnswersItsCellsAndMessages) {
   send(box, "setcolumnwidth", {S("one"), L(77)});
   EXPECT_EQ(jdataview_getnamedcolumn(dv, gensym("six")), nullptr);
   EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv, gensym("one"))), 77);
+  // The ready-made container rule for boxes: the box follows the container's right edge.
+  double w = -1, h = -1;
+  EXPECT_EQ(jdataview_containersizechange(box, 500, 400, &w, &h, 1, 0), 1);
+  EXPECT_EQ(w, 490);
+  EXPECT_EQ(h, -1);
+  t_rect r;
+  jbox_getrect(reinterpret_cast<t_jbox *>(box), gensym("patching_rect"), &r);
+  EXPECT_EQ((std::vector<double>{r.x, r.y, r.width, r.height}), (std::vector<double>{10, 10, 490, 240}));
+  EXPECT_EQ(jdataview_containersizechange(box, 500, 400, &w, &h, 0, 1), 1);
+  EXPECT_EQ(h, 390);
+  jbox_getrect(reinterpret_cast<t_jbox *>(box), gensym("patching_rect"), &r);
+  EXPECT_EQ((std::vector<double>{r.width, r.height}), (std::vector<double>{490, 390}));
   console.clear();
   send(box, "bang");
   send(box, "scrollstuff");
