@@ -474,7 +474,12 @@ void jdataview_updatefontpanelforclient(t_object *dv, t_atom_long show);
 void jdataview_sortcolumn(t_object *dv, t_symbol *colname, t_atom_long fwd);  // "sortcolumn"
 void jdataview_resort(t_object *dv);                                          // "resort"
 t_atom_long jdataview_getsortcolumn(t_object *dv);  // the first view's sort column id, 0 without
-// Sorts the rows by the column (nothing for a column that is not sortable).
+// Sorts the rows by the column (nothing for a column that is not sortable): by cell value for a
+// numeric column, else by cell text, or with the client's method that the column's custom sort
+// names. That method is first told of the sort ("sortdata" with the column name and the sort
+// record), then called as a comparison with the two rows alone, t_atom_long fn(void *a, void *b),
+// nonzero when a goes before b, reading the direction from the record. Without such a method only
+// the direction is stored; with overridesort the client sorts on "sortdata" and the rows stay.
 void jdataview_sort(t_object *dv, t_symbol *colname, t_atom_long fwd);
 // Type-ahead search with the whole typed text; an empty text drops the cache. 0.
 t_atom_long jdataview_keynavigate(t_object *dv, char *text);
