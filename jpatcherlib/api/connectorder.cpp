@@ -111,7 +111,9 @@ void move_point(t_object *box, T *point, T *t_object::*head, T *T::*next, double
 YOL_BEGIN_C
 
 void jbox_sort_outlet(t_object *box, t_outlet *outlet) {
-  if (!box || !outlet || !outlet->o_dll) return;
+  // A single connection is in order (a cord plugged into an outlet without one, the most common
+  // case while a patcher is read).
+  if (!box || !outlet || !outlet->o_dll || !outlet->o_dll->d_next) return;
   t_object *patcher = reinterpret_cast<t_object *>(B(box)->b_patcher);
   TimerRegion region;  // sends on the timer thread must not see the chain half relinked
   std::vector<Place> sorted;
