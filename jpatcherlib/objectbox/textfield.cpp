@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "obj/attr_internal.h"
 #include "obj/register_internal.h"
 #include "obj/selectorcall.h"
 #include "textlayout.h"
@@ -255,7 +256,10 @@ void textfield_seteditview(t_textfield *x, t_object *view) {
 
 t_yol_err textfield_notify(t_textfield *x, t_symbol *, t_symbol *msg, void *sender, void *data) {
   if (!x->tf_ready || msg != syms().attr_modified || sender != x || !data) return 0;
-  auto *name = static_cast<t_symbol *>(object_method(data, syms().getname));
+  // A kernel attribute's name is read from it; any other attribute is asked.
+  auto *changed = static_cast<t_object *>(data);
+  auto *name = attr_isattribute(changed) ? reinterpret_cast<t_attr *>(changed)->name
+                                         : static_cast<t_symbol *>(object_method(changed, syms().getname));
   bool told = false;
   for (t_symbol *s : syms().told) told = told || s == name;
   // Only a change the views hear of needs the patcher.
