@@ -79,7 +79,7 @@ bool text_layout(t_jbox *b, double w, double h, double *outw, double *outh, t_at
   *outh = h;
   *lines = 0;
   *minw = *minh = 0;
-  object_method(b->b_textfield, syms().getlayoutinfo, reinterpret_cast<void *>(1), outw, outh, lines, minw, minh);
+  call_method(b->b_textfield, syms().getlayoutinfo, t_atom_long{1}, outw, outh, lines, minw, minh);
   return true;
 }
 
@@ -560,7 +560,7 @@ t_object *jbox_get_object(t_object *box) {
 
 void jbox_settext(t_jbox *b, const char *text) {
   if (!b || !b->b_textfield) return;
-  object_method(b->b_textfield, syms().settext, text);
+  call_method(b->b_textfield, syms().settext, text);
   if (b->b_useimagebuffer) jbox_redraw(b);
 }
 
@@ -585,7 +585,7 @@ void jbox_redraw(t_jbox *b) {
   if (!b) return;
   b->b_redrawpending = 2;
   t_jpatcher *p = b->b_patcher;
-  if (p && p->p_redrawqelem) object_method(p->p_redrawqelem, syms().set);
+  if (p && p->p_redrawqelem) call_method(p->p_redrawqelem, syms().set);
 }
 
 void jbox_redrawpass(struct _jpatcher *p) {

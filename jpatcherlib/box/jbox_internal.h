@@ -4,7 +4,10 @@
 #ifndef YOL_JBOX_INTERNAL_H
 #define YOL_JBOX_INTERNAL_H
 
+#include "obj/selectorcall.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_dispatch.h"
+#include "yol/ext_object.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_linklist.h"
 #include "yol/ext_symbol.h"
@@ -48,6 +51,18 @@ inline F fn_cast(method m) {
 inline t_jbox *box_of(void *p) { return static_cast<t_jbox *>(p); }
 inline t_jpatcher *patcher_of(const t_jbox *b) { return b ? b->b_patcher : nullptr; }
 inline t_object *obj(void *p) { return static_cast<t_object *>(p); }
+
+// object_method(x, s, args...) whose answer is not read: a method the class has is called at once
+// through the type the selector's convention gives (no words read from a variadic list), anything
+// else (no such method, not a live object) goes through object_method.
+template <class... A>
+inline void call_method(void *x, t_symbol *s, A... args) {
+  method m = zgetfn(static_cast<t_object *>(x), s);
+  if (m && m != reinterpret_cast<method>(nullfn))
+    selector_call<void (*)(void *, A...)>(m, x, args...);
+  else
+    object_method(x, s, args...);
+}
 
 // The patcher's box notification (the views are told); nothing without a patcher.
 void notify(t_jbox *b, t_symbol *msg);
