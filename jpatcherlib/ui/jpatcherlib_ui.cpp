@@ -55,6 +55,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_DATAVIEW, dataviewcomponent_install);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TOOLWINDOWS, jclue_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_BOXLAYER, boxlayer_initclass);

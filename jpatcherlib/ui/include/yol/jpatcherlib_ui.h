@@ -11,6 +11,10 @@ YOL_BEGIN_C
 // once, before yol_startup; nothing here runs from static constructors.
 void jpatcherlib_ui_install(void);
 
+// Makes the data views' table components (jdataview_patchervis) the user-interface library's
+// DataViewComponent: the data view's start-up step.
+void dataviewcomponent_install(void);
+
 // Whether the program can show windows: DISPLAY is set and its X server accepts a connection.
 // Decided once, by the first call of jpatcherlib_ui_decidedisplay, which the program makes at
 // start-up before anything touches the toolkit's desktop; 1 or 0 from then on. Until it is decided
