@@ -181,12 +181,13 @@ class DataViewComponent : public juce::Component,
   t_yol_err setScrollVisible(t_atom_long vertical, t_atom_long horizontal) override;
   void appendColumnInfo(struct _dictionary *d) override;
   void enableCellTextMenu(bool) override {}
-  // No cell editor exists until the cell components come: nothing is open, nothing to edit.
-  t_atom_long cellTextSelected(char) override { return 0; }
-  void cellPaste() override {}
-  void cellCopy() override {}
-  void cellCut() override {}
-  void cellClear() override {}
+  // The edit cell's text editor: 0 when none is open; 1 when any is set; else whether it holds
+  // selected text.
+  t_atom_long cellTextSelected(char any) override;
+  void cellPaste() override;
+  void cellCopy() override;
+  void cellCut() override;
+  void cellClear() override;
   juce::ScrollBar *getHorizScrollBar();
   juce::ScrollBar *getVertScrollBar();
 
@@ -252,6 +253,24 @@ class DataViewComponent : public juce::Component,
   t_symbol *columnName(int columnId);
   void *rowRef(int row);
   t_atom_long getCellText(int row, int columnId, char *text, int maxlen);
+  t_yol_err getCellTextLength(int row, int columnId, t_atom_long *length);
+  t_yol_err getCellUnits(int row, int columnId, char *text, int maxlen);
+  t_yol_err getCellUnitSyms(int row, int columnId, t_atom_long *argc, t_atom **argv);
+  t_yol_err setCellUnits(int row, int columnId, t_symbol *units);
+  t_atom_long getCellDescription(int row, int columnId, char *text);
+  t_yol_err getCellValues(int row, int columnId, t_atom_long *argc, t_atom *argv);
+  // The first value atom as a float or a long; 0 when the client gives none.
+  double getCellDoubleValue(int row, int columnId);
+  t_atom_long getCellIntegerValue(int row, int columnId);
+  bool canEditCell(int row, int columnId);
+  void setCellValues(int row, int columnId, t_atom_long argc, t_atom *argv);
+  void setCellTextValue(int row, int columnId, const char *text, int assymbol);
+  void setCellDoubleValue(int row, int columnId, double value);
+  void setCellIntegerValue(int row, int columnId, t_atom_long value);
+  void notifyBeginChange(int row, int columnId);
+  void notifyEndChange(int row, int columnId);
+  // Selects the row alone (scrolled into sight), then tells the client the cell was selected.
+  void notifyCellClicked(int row, int columnId);
   void getCellTextColour(int row, int columnId, juce::Colour &colour);
   void getCellTextStyle(int row, int columnId, long &style);
   double getCellIndent(int row, int columnId);
@@ -267,6 +286,14 @@ class DataViewComponent : public juce::Component,
   void enableRow(int row, int enable);
   void editCell(int row, int columnId);
   void setMenuToCleanUp(juce::PopupMenu *menu) { menu_ = menu; }
+  // The cell that the cell commands act on, while its label edits it.
+  void setEditCell(int row, int columnId) {
+    editRow_ = row;
+    editColumnId_ = columnId;
+  }
+  void clearEditCell() { setEditCell(-1, -1); }
+  // The text editor with the keyboard focus while the cell is the edit cell and shows a component.
+  juce::TextEditor *getCellTextEditor(int row, int columnId);
   DataTableComponent *newCustomComponent(int kind, long options);
   void updateFontPanel(bool show);
 

@@ -1,0 +1,138 @@
+// The data view component's services to the components that cells show: each takes a row number
+// and a column id, and asks or tells the data view of that row's reference and column's name.
+#include "view/dataview_component.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_atomconv.h"
+#include "yol/ext_sysmem.h"
+
+namespace {
+
+// The room the single-value readers ask the client for.
+constexpr t_atom_long kValueRoom = 16;
+
+}  // namespace
+
+t_yol_err DataViewComponent::getCellTextLength(int row, int columnId, t_atom_long *length) {
+  if (length) *length = 0;
+  return dataview_ ? jdataview_getcelltextlength(dataview_, columnName(columnId), rowRef(row), length) : -1;
+}
+
+t_yol_err DataViewComponent::getCellUnits(int row, int columnId, char *text, int maxlen) {
+  if (text && maxlen > 0) text[0] = 0;
+  return dataview_ ? jdataview_getcellunits(dataview_, columnName(columnId), rowRef(row), text, maxlen) : -1;
+}
+
+t_yol_err DataViewComponent::getCellUnitSyms(int row, int columnId, t_atom_long *argc, t_atom **argv) {
+  return dataview_ ? jdataview_getcellunitsyms(dataview_, columnName(columnId), rowRef(row), argc, argv) : -1;
+}
+
+t_yol_err DataViewComponent::setCellUnits(int row, int columnId, t_symbol *units) {
+  return dataview_ ? jdataview_setcellunits(dataview_, columnName(columnId), rowRef(row), units) : -1;
+}
+
+t_atom_long DataViewComponent::getCellDescription(int row, int columnId, char *text) {
+  if (text) text[0] = 0;
+  if (dataview_) jdataview_getcelldescription(dataview_, columnName(columnId), rowRef(row), text);
+  return 0;
+}
+
+t_yol_err DataViewComponent::getCellValues(int row, int columnId, t_atom_long *argc, t_atom *argv) {
+  return dataview_ ? jdataview_getcellvalue(dataview_, columnName(columnId), rowRef(row), argc, argv) : -1;
+}
+
+double DataViewComponent::getCellDoubleValue(int row, int columnId) {
+  t_atom value[kValueRoom];
+  t_atom_long count = kValueRoom;
+  if (getCellValues(row, columnId, &count, value) != 0 || count < 1) return 0;
+  return atom_getfloat(value);
+}
+
+t_atom_long DataViewComponent::getCellIntegerValue(int row, int columnId) {
+  t_atom value[kValueRoom];
+  t_atom_long count = kValueRoom;
+  if (getCellValues(row, columnId, &count, value) != 0 || count < 1) return 0;
+  return atom_getlong(value);
+}
+
+bool DataViewComponent::canEditCell(int row, int columnId) {
+  return dataview_ && jdataview_getcelleditable(dataview_, columnName(columnId), rowRef(row)) > 0;
+}
+
+void DataViewComponent::setCellValues(int row, int columnId, t_atom_long argc, t_atom *argv) {
+  if (dataview_) jdataview_setcellvalue(dataview_, columnName(columnId), rowRef(row), argc, argv);
+}
+
+// The text as one symbol, or parsed into atoms.
+void DataViewComponent::setCellTextValue(int row, int columnId, const char *text, int assymbol) {
+  if (assymbol) {
+    t_atom a;
+    atom_setsym(&a, gensym(text ? text : ""));
+    setCellValues(row, columnId, 1, &a);
+    return;
+  }
+  t_atom_long argc = 0;
+  t_atom *argv = nullptr;
+  atom_setparse(&argc, &argv, text ? text : "");
+  setCellValues(row, columnId, argc, argv);
+  if (argv) sysmem_freeptr(argv);
+}
+
+void DataViewComponent::setCellDoubleValue(int row, int columnId, double value) {
+  t_atom a;
+  atom_setfloat(&a, value);
+  setCellValues(row, columnId, 1, &a);
+}
+
+void DataViewComponent::setCellIntegerValue(int row, int columnId, t_atom_long value) {
+  t_atom a;
+  atom_setlong(&a, value);
+  setCellValues(row, columnId, 1, &a);
+}
+
+void DataViewComponent::notifyBeginChange(int row, int columnId) {
+  if (dataview_) jdataview_begincellchange(dataview_, columnName(columnId), rowRef(row));
+}
+
+// Nothing once the data view said it goes ("wantfree"), or for a column id that names no column.
+void DataViewComponent::notifyEndChange(int row, int columnId) {
+  if (dataviewGone_ || !dataview_ || !columnFromId(columnId)) return;
+  jdataview_endcellchange(dataview_, columnName(columnId), rowRef(row));
+}
+
+void DataViewComponent::notifyCellClicked(int row, int columnId) {
+  selectRowAlone(row);
+  if (dataview_) jdataview_selected(dataview_, columnName(columnId), rowRef(row));
+}
+
+// ---- The cell being edited -----------------------------------------------------------------------------
+
+juce::TextEditor *DataViewComponent::getCellTextEditor(int row, int columnId) {
+  if (editRow_ < 0 || editColumnId_ < 0 || !getCellComponent(row, columnId)) return nullptr;
+  return dynamic_cast<juce::TextEditor *>(juce::Component::getCurrentlyFocusedComponent());
+}
+
+t_atom_long DataViewComponent::cellTextSelected(char any) {
+  juce::TextEditor *editor = getCellTextEditor(editRow_, editColumnId_);
+  if (!editor) return 0;
+  return any || !editor->getHighlightedRegion().isEmpty() ? 1 : 0;
+}
+
+void DataViewComponent::cellPaste() {
+  if (juce::TextEditor *editor = getCellTextEditor(editRow_, editColumnId_)) editor->paste();
+}
+
+void DataViewComponent::cellCopy() {
+  if (juce::TextEditor *editor = getCellTextEditor(editRow_, editColumnId_)) editor->copy();
+}
+
+void DataViewComponent::cellCut() {
+  if (juce::TextEditor *editor = getCellTextEditor(editRow_, editColumnId_)) {
+    editor->copy();
+    editor->cut();
+  }
+}
+
+// The edit menu's Clear: the selected text goes, without reaching the clipboard.
+void DataViewComponent::cellClear() {
+  if (juce::TextEditor *editor = getCellTextEditor(editRow_, editColumnId_)) editor->insertTextAtCaret({});
+}
