@@ -25,6 +25,7 @@ struct ShownTable {
       jcolumn_setwidth(col, 100);
     }
     view = yoltest::StandinView::make(patcher, 360, 800);
+    dvtest::attach(view);
     table = dvtest::shown(view, box);
   }
   ~ShownTable() {

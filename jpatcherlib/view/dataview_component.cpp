@@ -105,7 +105,9 @@ DataViewComponent::~DataViewComponent() {
 }
 
 void DataViewComponent::rebuildFont() {
-  const juce::String family = yol::stringFromUTF8(fontName_ ? fontName_->s_name : "");
+  // The system font's family for a data view without a font name of its own.
+  const juce::String family = fontName_ && fontName_->s_name[0] ? yol::stringFromUTF8(fontName_->s_name)
+                                                                 : yollookandfeel_systemfontfamily();
   const float size = static_cast<float>(fontSize_);
   font_ = std::make_unique<juce::Font>(plainFont_ ? juce::Font(family, size, juce::Font::plain)
                                                   : yol::makeFont(family, false, false, size));

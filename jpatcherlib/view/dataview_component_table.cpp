@@ -161,6 +161,8 @@ DataViewTable::DataViewTable(juce::TableListBoxModel *model, Extras *extras)
   auto header = std::make_unique<DataViewHeader>(*this);
   header_ = header.get();
   setHeader(std::move(header));
+  // The list's own background would cover the one the model paints (paint): none.
+  setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
   addMouseListener(cellMouse_.get(), true);
 }
 

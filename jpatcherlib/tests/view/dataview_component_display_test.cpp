@@ -37,6 +37,7 @@ class DataViewDisplay : public clicktest::PeerFixture {
   DataViewComponent *table(t_object *&box) {
     box = dvtest::dvbox(patcher, {"a"}, 4, 20, 20, 200, 120);
     show(true);
+    dvtest::attach(view);
     DataViewComponent *c = dvtest::shown(view, box);
     EXPECT_NE(c, nullptr);
     return c;

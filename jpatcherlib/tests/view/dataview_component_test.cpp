@@ -31,6 +31,7 @@ class DataViewComponentTest : public boxtest::BoxFixture {
   // The box shown in a locked view of its own; the component it shows.
   DataViewComponent *show(t_object *box, int w = 300, int h = 200) {
     view = makeView(true, w, h);
+    dvtest::attach(view);
     DataViewComponent *c = dvtest::shown(view, box);
     EXPECT_NE(c, nullptr);
     return c;
@@ -57,7 +58,9 @@ TEST_F(DataViewComponentTest, AColumnAddedWhileShownLandsBeforeItsInsertBeforeCo
     EXPECT_TRUE(c->getTable()->getHeader().isColumnVisible(dvtest::columnId(box, "n")));
 
     jdataview_addcolumn_hidden(dvtest::dataview(box), gensym("h"), gensym("a"), 0);
-    EXPECT_EQ(dvtest::headerOrder(c).front(), dvtest::columnId(box, "h"));
+    Header &h = c->getTable()->getHeader();
+    EXPECT_EQ(h.getIndexOfColumnId(dvtest::columnId(box, "h"), false) + 1,
+              h.getIndexOfColumnId(dvtest::columnId(box, "a"), false));
     EXPECT_FALSE(c->getTable()->getHeader().isColumnVisible(dvtest::columnId(box, "h")));
     object_free(box);
   }
@@ -153,7 +156,8 @@ TEST_F(DataViewComponentTest, TheRightColumnTakesTheRoomWithinItsLimits) {
     bool takes;
   };
   int width = h.getColumnWidth(lastId);
-  for (const Case &k : {Case{150, true}, Case{230, true}, Case{400, false}, Case{60, false}, Case{180, true}}) {
+  // Box widths whose room is about 96, 146, 176 (too wide), 6 (too narrow) and 66.
+  for (const Case &k : {Case{150, true}, Case{200, true}, Case{230, false}, Case{60, false}, Case{120, true}}) {
     SCOPED_TRACE(k.boxWidth);
     t_rect r{20, 20, k.boxWidth, 120};
     jbox_set_patching_rect(box, &r);
@@ -237,10 +241,11 @@ TEST_F(DataViewComponentTest, RowInsetsDrawWhiteLinesOnUnselectedRowsOnly) {
   EXPECT_TRUE(viewtest::near(odd.top, juce::Colours::white));
   EXPECT_TRUE(viewtest::near(odd.middle, juce::Colour::fromFloatRGBA(0.3f, 0.3f, 0.3f, 1.0f)));
 
-  // Without insets there are no white lines.
+  // Without insets there are no white lines (the setter tells no view: it is repainted here).
   jdataview_setrowinset(dv, 0, 0);
+  c->repaint();
   const RowPixels plain = rowPixels(view->render(), dvtest::cellBounds(view, c, id, 0));
-  EXPECT_TRUE(viewtest::near(plain.top, juce::Colour::fromFloatRGBA(0.5f, 0.5f, 0.5f, 1.0f)));
+  EXPECT_TRUE(viewtest::near(plain.top, juce::Colour::fromFloatRGBA(0.5f, 0.5f, 0.5f, 1.0f))) << plain.top.toString();
 }
 
 // A row-component answer of 0 or of a kind that names no component (7) leaves the cell as painted

@@ -102,10 +102,34 @@ inline void dvbox_register() {
   class_register(gensym("box"), c);
 }
 
-// The real view's "setcontainedcomponent": the box's component shows the component.
+// The real view's "setcontainedcomponent": the box's component shows the component. The stand-in's
+// patcher component makes the components of the boxes already there while it is being made, before
+// the view holds it: those wait for attach().
+struct Pending {
+  yoltest::StandinView *view;
+  t_object *box;
+  juce::Component *component;
+};
+inline std::vector<Pending> &pending() {
+  static std::vector<Pending> p;
+  return p;
+}
 inline void standin_setcontainedcomponent(yoltest::StandinView *v, t_object *box, juce::Component *component) {
-  if (v->component)
-    if (BoxComponent *c = v->component->boxComponentFromBox(box)) c->setContainedComponent(component);
+  if (!v->component) {
+    pending().push_back({v, box, component});
+    return;
+  }
+  if (BoxComponent *c = v->component->boxComponentFromBox(box)) c->setContainedComponent(component);
+}
+// Shows what waited in a view that was just made.
+inline void attach(yoltest::StandinView *v) {
+  std::vector<Pending> later;
+  for (const Pending &p : pending())
+    if (p.view == v)
+      standin_setcontainedcomponent(v, p.box, p.component);
+    else
+      later.push_back(p);
+  pending() = later;
 }
 
 // Everything the tests need registered: the data view's classes, its component maker, the box class
