@@ -263,6 +263,9 @@ class DataViewComponent : public juce::Component,
   double getCellDoubleValue(int row, int columnId);
   t_atom_long getCellIntegerValue(int row, int columnId);
   bool canEditCell(int row, int columnId);
+  t_yol_err getCellMenu(int row, int columnId, t_atom_long *argc, t_atom *argv, char **enabled);
+  t_yol_err getCellFileTypes(int row, int columnId, t_atom_long *count, t_atom_long **types, char *mustfree);
+  void getCellIcon(int row, int columnId, struct _jsurface **icon);
   void setCellValues(int row, int columnId, t_atom_long argc, t_atom *argv);
   void setCellTextValue(int row, int columnId, const char *text, int assymbol);
   void setCellDoubleValue(int row, int columnId, double value);

@@ -136,3 +136,19 @@ void DataViewComponent::cellCut() {
 void DataViewComponent::cellClear() {
   if (juce::TextEditor *editor = getCellTextEditor(editRow_, editColumnId_)) editor->insertTextAtCaret({});
 }
+
+// ---- Menus, file types and icons of cells --------------------------------------------------------------
+
+t_yol_err DataViewComponent::getCellMenu(int row, int columnId, t_atom_long *argc, t_atom *argv, char **enabled) {
+  return dataview_ ? jdataview_getcellmenu(dataview_, columnName(columnId), rowRef(row), argc, argv, enabled) : -1;
+}
+
+t_yol_err DataViewComponent::getCellFileTypes(int row, int columnId, t_atom_long *count, t_atom_long **types,
+                                              char *mustfree) {
+  return dataview_ ? jdataview_getcellfiletypes(dataview_, columnName(columnId), rowRef(row), count, types, mustfree)
+                   : 0;
+}
+
+void DataViewComponent::getCellIcon(int row, int columnId, struct _jsurface **icon) {
+  if (dataview_) jdataview_getcellicon(dataview_, columnName(columnId), rowRef(row), icon);
+}

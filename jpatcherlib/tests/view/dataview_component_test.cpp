@@ -316,6 +316,34 @@ TEST_F(DataViewComponentTest, RowsAndSelectionOfTheFirstView) {
   EXPECT_EQ(jdataview_selectedrowcount(dv), 0);
 }
 
+// What cell components will call: values read as numbers (0 when the client gives none), values set
+// from numbers or text (parsed into atoms, or one symbol), and the end of a change, which is not
+// reported once the data view said it goes.
+TEST_F(DataViewComponentTest, CellServicesReadAndSetValuesAndEndChanges) {
+  t_object *box = dvtest::dvbox(patcher, {"a"}, 3);
+  t_object *dv = dvtest::dataview(box);
+  jcolumn_setvaluemsg(jdataview_getnamedcolumn(dv, gensym("a")), gensym("setvalue"), nullptr, gensym("endchange"));
+  DataViewComponent *c = show(box);
+  const int id = dvtest::columnId(box, "a");
+  dvtest::client().values = {{1, {yoltest::F(2.5), yoltest::L(9)}}, {2, {yoltest::L(7)}}};
+  EXPECT_DOUBLE_EQ(c->getCellDoubleValue(0, id), 2.5);
+  EXPECT_EQ(c->getCellIntegerValue(1, id), 7);
+  EXPECT_EQ(c->getCellIntegerValue(2, id), 0) << "no value";
+  EXPECT_EQ(c->getCellDoubleValue(0, id + 1000), 0.0) << "no such column";
+
+  dvtest::client().log.clear();
+  c->setCellTextValue(0, id, "3 x 1.5", 0);
+  c->setCellTextValue(1, id, "3 x", 1);
+  c->setCellIntegerValue(2, id, 4);
+  c->notifyEndChange(2, id);
+  c->notifyEndChange(2, id + 1000);
+  c->handleNotification(dv, gensym("wantfree"), nullptr);
+  c->notifyEndChange(2, id);
+  EXPECT_EQ(dvtest::client().log, (std::vector<std::string>{"setvalue a 1 long:3 sym:x float:1.500000",
+                                                             "setvalue a 2 sym:3 x", "setvalue a 3 long:4",
+                                                             "endchange a 3"}));
+}
+
 // The data view freed before its view: the component forgets it and paints and answers without it.
 TEST_F(DataViewComponentTest, AComponentOutlivesItsDataView) {
   t_object *box = dvtest::dvbox(patcher, {"a"}, 3);

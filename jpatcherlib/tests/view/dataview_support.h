@@ -9,6 +9,7 @@
 #ifndef YOL_JPATCHER_TESTS_VIEW_DATAVIEW_SUPPORT_H
 #define YOL_JPATCHER_TESTS_VIEW_DATAVIEW_SUPPORT_H
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "patcherview_standin.h"
 #include "view/box_at.h"
 #include "view/dataview_component.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_class.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_strings.h"
@@ -34,6 +36,7 @@ struct Client {
   // The text of a cell by column name and row reference number; "<column><n>" unless set.
   std::function<std::string(const std::string &, t_ptr_int)> text;
   std::map<t_ptr_int, t_atom_long> kinds;  // the row-component answer by row
+  std::map<t_ptr_int, std::vector<t_atom>> values;  // "getcellvalue" by row
   std::vector<std::string> log;            // "selected <column> <n>", "selectedrow <n>", ...
   int textQueries = 0;
 };
@@ -73,6 +76,34 @@ inline void dvbox_rowcomp(DvBox *, t_symbol *, void *row, t_atom_long *kind, t_a
   *options = 0;
 }
 
+// A column's value message and the end of a change: logged with the atoms as text.
+inline void dvbox_setvalue(DvBox *, t_symbol *colname, void *row, t_atom_long argc, t_atom *argv) {
+  std::string s = "setvalue " + std::string(colname->s_name) + " " + std::to_string(num(row));
+  for (t_atom_long i = 0; i < argc; ++i) {
+    if (atom_gettype(argv + i) == A_SYM)
+      s += " sym:" + std::string(atom_getsym(argv + i)->s_name);
+    else if (atom_gettype(argv + i) == A_FLOAT)
+      s += " float:" + std::to_string(atom_getfloat(argv + i));
+    else
+      s += " long:" + std::to_string(atom_getlong(argv + i));
+  }
+  client().log.push_back(s);
+}
+inline void dvbox_endchange(DvBox *, t_symbol *colname, void *row) {
+  client().log.push_back("endchange " + std::string(colname->s_name) + " " + std::to_string(num(row)));
+}
+// "getcellvalue": the values the test set for the row, none otherwise.
+inline void dvbox_getcellvalue(DvBox *, t_symbol *, void *row, t_atom_long *argc, t_atom *argv) {
+  auto it = client().values.find(num(row));
+  if (it == client().values.end()) {
+    *argc = 0;
+    return;
+  }
+  const t_atom_long n = std::min<t_atom_long>(*argc, static_cast<t_atom_long>(it->second.size()));
+  for (t_atom_long i = 0; i < n; ++i) argv[i] = it->second[static_cast<size_t>(i)];
+  *argc = n;
+}
+
 inline void *dvbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   auto *x = yoltest::test_box_new<DvBox>(class_findbyname(gensym("box"), s), 0, argc, argv);
   if (!x) return nullptr;
@@ -99,6 +130,9 @@ inline void dvbox_register() {
   class_addmethod(c, yol_method(dvbox_selectedrow), "selectedrow", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_doubleclick), "doubleclick", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_rowcomp), "rowcomp", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_setvalue), "setvalue", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_endchange), "endchange", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_getcellvalue), "getcellvalue", A_CANT, 0);
   class_register(gensym("box"), c);
 }
 
