@@ -101,7 +101,7 @@ class DataViewTable : public juce::TableListBox {
     virtual bool otherKeyPressed(const juce::KeyPress &key, int lastRowSelected) = 0;
   };
 
-  DataViewTable(juce::TableListBoxModel *model, Extras *extras);
+  DataViewTable(juce::TableListBoxModel *tableModel, Extras *extras);
   ~DataViewTable() override;
 
   DataViewHeader &getDataViewHeader() { return *header_; }

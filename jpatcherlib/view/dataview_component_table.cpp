@@ -22,10 +22,10 @@ void DataViewHeader::addColumnWithInfo(const ColumnRecord &info, int insertIndex
   ColumnRecord r = info;
   r.width = std::max(1, r.width);
   r.maximumWidth = std::max(r.maximumWidth, r.minimumWidth);
-  const int flags = r.propertyFlags;
+  const int propertyBits = r.propertyFlags;
   r.propertyFlags &= ~(visible | kSortBits);
   info_[r.id] = r;
-  addColumn(r.name, r.id, r.width, r.minimumWidth, r.maximumWidth, flags, insertIndex);
+  addColumn(r.name, r.id, r.width, r.minimumWidth, r.maximumWidth, propertyBits, insertIndex);
 }
 
 void DataViewHeader::removeColumnWithInfo(int columnId) {
@@ -44,18 +44,18 @@ const DataViewHeader::ColumnRecord *DataViewHeader::getInfoForId(int columnId) {
 int DataViewHeader::getColumnFlags(int columnId) const {
   auto it = info_.find(columnId);
   if (it == info_.end() || getIndexOfColumnId(columnId, false) < 0) return 0;
-  int flags = it->second.propertyFlags;
-  if (isColumnVisible(columnId)) flags |= visible;
-  if (getSortColumnId() == columnId) flags |= isSortedForwards() ? sortedForwards : sortedBackwards;
-  return flags;
+  int propertyBits = it->second.propertyFlags;
+  if (isColumnVisible(columnId)) propertyBits |= visible;
+  if (getSortColumnId() == columnId) propertyBits |= isSortedForwards() ? sortedForwards : sortedBackwards;
+  return propertyBits;
 }
 
 void DataViewHeader::setColumnFlag(int columnId, int flag, bool on) {
   auto it = info_.find(columnId);
   if (it == info_.end()) return;
-  const int flags = on ? (it->second.propertyFlags | flag) : (it->second.propertyFlags & ~flag);
-  if (flags == it->second.propertyFlags) return;
-  it->second.propertyFlags = flags;
+  const int propertyBits = on ? (it->second.propertyFlags | flag) : (it->second.propertyFlags & ~flag);
+  if (propertyBits == it->second.propertyFlags) return;
+  it->second.propertyFlags = propertyBits;
   rebuildColumn(columnId);
 }
 
@@ -79,11 +79,11 @@ void DataViewHeader::rebuildColumn(int columnId) {
   const int index = getIndexOfColumnId(columnId, false);
   if (index < 0) return;
   const ColumnRecord &r = info_[columnId];
-  const int flags = r.propertyFlags | (getColumnFlags(columnId) & (visible | kSortBits));
+  const int propertyBits = r.propertyFlags | (getColumnFlags(columnId) & (visible | kSortBits));
   const int width = juce::jlimit(r.minimumWidth, r.maximumWidth, std::max(1, getColumnWidth(columnId)));
   const juce::String name = getColumnName(columnId);
   removeColumn(columnId);
-  addColumn(name, columnId, std::max(1, width), r.minimumWidth, r.maximumWidth, flags, index);
+  addColumn(name, columnId, std::max(1, width), r.minimumWidth, r.maximumWidth, propertyBits, index);
 }
 
 void DataViewHeader::addMenuItems(juce::PopupMenu &menu, int columnIdClicked) {
@@ -156,11 +156,11 @@ struct DataViewTable::CellMouse : public juce::MouseListener {
   int lastRow = -1, lastColumn = 0;
 };
 
-DataViewTable::DataViewTable(juce::TableListBoxModel *model, Extras *extras)
-    : juce::TableListBox({}, model), extras_(extras), cellMouse_(std::make_unique<CellMouse>(*this)) {
-  auto header = std::make_unique<DataViewHeader>(*this);
-  header_ = header.get();
-  setHeader(std::move(header));
+DataViewTable::DataViewTable(juce::TableListBoxModel *tableModel, Extras *extras)
+    : juce::TableListBox({}, tableModel), extras_(extras), cellMouse_(std::make_unique<CellMouse>(*this)) {
+  auto made = std::make_unique<DataViewHeader>(*this);
+  header_ = made.get();
+  setHeader(std::move(made));
   // The list's own background would cover the one the model paints (paint): none.
   setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
   addMouseListener(cellMouse_.get(), true);
