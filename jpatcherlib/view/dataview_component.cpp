@@ -345,14 +345,6 @@ t_atom_long DataViewComponent::getColumnIdOfIndex(int index, t_atom_long onlyvis
   return table_ ? table_->getHeader().getColumnIdOfIndex(index, onlyvisible != 0) : 0;
 }
 
-void **DataViewComponent::getRows() {
-  if (!table_ || !dataview_) return nullptr;
-  const int n = getNumRows();
-  std::vector<int> rows(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) rows[static_cast<size_t>(i)] = i;
-  return rowBlock(dataview_, rows, rows.size());
-}
-
 void **DataViewComponent::getSelection() {
   if (!table_ || !dataview_) return nullptr;
   const juce::SparseSet<int> selected = table_->getSelectedRows();

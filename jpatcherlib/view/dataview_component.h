@@ -168,7 +168,6 @@ class DataViewComponent : public juce::Component,
   DataViewTable *getTable() const { return table_; }
 
   t_atom_long getColumnIdOfIndex(int index, t_atom_long onlyvisible) override;
-  void **getRows();
   void **getSelection() override;
   t_atom_long selectedRowCount() override;
   void selectAll() override;
