@@ -11,7 +11,8 @@ namespace {
 struct ShownTable {
   ShownTable() {
     juce::MessageManager::getInstance();
-    bench_start_patchers(dvtest::dataview_setup);
+    bench_start_patchers();
+    dvtest::dataview_setup();
     dvtest::client().text = [](const std::string &column, t_ptr_int row) {
       return column + " cell of row " + std::to_string(row);
     };
