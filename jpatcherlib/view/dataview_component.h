@@ -21,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <utility>
 #include <memory>
 
 #include "yol/ext_dictionary.h"
@@ -329,7 +330,9 @@ class DataViewComponent : public juce::Component,
   int ignoreKeys_ = 0;
   int plainFont_ = 1;
   struct _jdrag *drag_ = nullptr;  // the last drag's record
-  bool sortReported_ = false;      // sortColumn sorted: the header's report on the next pass is old
+  // sortColumn sorted already: the header's report of that sort on its next pass is old news.
+  bool sortReported_ = false;
+  std::pair<int, bool> reportedSort_{0, true};
 };
 
 #endif

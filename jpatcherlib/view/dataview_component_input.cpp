@@ -263,11 +263,9 @@ bool DataViewComponent::otherKeyPressed(const juce::KeyPress &key, int) {
 // The header reports a new sort (a click on a sortable column's header, or sortColumn's own change
 // on the next pass of the message loop, which has sorted already).
 void DataViewComponent::sortOrderChanged(int columnId, bool forwards) {
-  if (sortReported_) {
-    sortReported_ = false;
-    return;
-  }
-  sortNow(columnId, forwards);
+  const bool sorted = sortReported_ && columnId == reportedSort_.first && forwards == reportedSort_.second;
+  sortReported_ = false;
+  if (!sorted) sortNow(columnId, forwards);
 }
 
 void DataViewComponent::sortNow(int columnId, bool forwards) {
@@ -284,6 +282,7 @@ void DataViewComponent::sortColumn(int columnId, bool forwards) {
   if (h.getSortColumnId() != columnId || h.isSortedForwards() != forwards) {
     h.setSortColumnId(columnId, forwards);
     sortReported_ = true;
+    reportedSort_ = {columnId, forwards};
   }
   sortNow(columnId, forwards);
 }
