@@ -168,8 +168,10 @@ DataViewTable::DataViewTable(juce::TableListBoxModel *tableModel, Extras *extras
 
 DataViewTable::~DataViewTable() { removeMouseListener(cellMouse_.get()); }
 
+// Only points over the rows: the toolkit's row lookup answers row 0 for points in the header too.
 void DataViewTable::cellAt(juce::Point<int> p, int &row, int &columnId) {
-  row = getRowContainingPosition(p.x, p.y);
+  juce::Viewport *v = getViewport();
+  row = v && v->getBounds().contains(p) ? getRowContainingPosition(p.x, p.y) : -1;
   columnId = row >= 0 ? header_->getColumnIdAtX(header_->getLocalPoint(this, p).x) : 0;
 }
 

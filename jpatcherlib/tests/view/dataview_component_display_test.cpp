@@ -1,7 +1,8 @@
-// The data view component's clicks and keys through a window's peer, as the toolkit sends them: a
-// click in a single-selection table selects that row alone and tells the client, also for a row
-// that was selected already; typing searches the search column (the space adds nothing, a pause of
-// more than a second starts again); the delete key removes the selected rows from the view only.
+// The data view component's clicks, keys and mouse moves through a window's peer, as the toolkit
+// sends them: a click in a single-selection table selects that row alone and tells the client, also
+// for a row that was selected already; typing searches the search column (the space adds nothing, a
+// pause of more than a second starts again); the delete key removes the selected rows from the view
+// only; the mouse over cells and the header asks for their hints.
 // Without a display every test skips.
 #include <string>
 #include <vector>
@@ -147,6 +148,31 @@ TEST_F(DataViewDisplay, TheDeleteKeyRemovesRowsFromTheViewOnly) {
     closeView();
     object_free(box);
   }
+}
+
+// The mouse over the rows and the header asks the client for hints: a cell's on entering a cell
+// and again on reaching another, not while it stays in one (the header is no cell); the header's on
+// entering and at each move over a column's header (the toolkit sends the entering point as a move
+// too); nothing on leaving.
+TEST_F(DataViewDisplay, TheMouseOverCellsAndTheHeaderAsksForHints) {
+  t_object *box = nullptr;
+  DataViewComponent *c = table(box);
+  t_object *dv = dvtest::dataview(box);
+  jcolumn_setcellcluemsg(jdataview_getnamedcolumn(dv, gensym("a")), gensym("cellclue"));
+  jdataview_setcolumnheadercluemsg(dv, gensym("headerclue"));
+  const int id = dvtest::columnId(box, "a");
+  const auto cell = [&](int row, int dx) {
+    return (dvtest::cellBounds(view, c, id, row).getCentre() + juce::Point<int>(dx, 0)).toFloat();
+  };
+  juce::TableHeaderComponent &h = c->getTable()->getHeader();
+  const auto header = [&](int dx) {
+    const juce::Rectangle<int> r = h.getColumnPosition(0);
+    return view->component->getLocalPoint(&h, r.getCentre() + juce::Point<int>(dx, 0)).toFloat();
+  };
+  dvtest::client().log.clear();
+  for (const juce::Point<float> p : {cell(0, 0), cell(0, 3), cell(2, 0), header(0), header(3), at(280, 180)})
+    send(p, juce::ModifierKeys());
+  EXPECT_EQ(dvtest::client().log, (S{"cellclue a 1", "cellclue a 3", "headerclue a 0", "headerclue a 1", "headerclue a 1"}));
 }
 
 }  // namespace

@@ -104,6 +104,17 @@ inline void dvbox_getcellvalue(DvBox *, t_symbol *, void *row, t_atom_long *argc
   *argc = n;
 }
 
+// Hints: a cell's ("cellclue") and the header's ("headerclue"), logged; they give no hint to show
+// (the header's answers a headline without text, which shows nothing).
+inline void dvbox_cellclue(DvBox *, t_symbol *colname, void *row, char **, char **, char *, char *) {
+  client().log.push_back("cellclue " + std::string(colname->s_name) + " " + std::to_string(num(row)));
+}
+inline void dvbox_headerclue(DvBox *, t_object *col, t_atom_long what, char **headline, char **, char *) {
+  client().log.push_back("headerclue " + std::string(jcolumn_getname(col)->s_name) + " " + std::to_string(what));
+  static char none[] = "";
+  *headline = none;
+}
+
 inline void *dvbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   auto *x = yoltest::test_box_new<DvBox>(class_findbyname(gensym("box"), s), 0, argc, argv);
   if (!x) return nullptr;
@@ -133,6 +144,8 @@ inline void dvbox_register() {
   class_addmethod(c, yol_method(dvbox_setvalue), "setvalue", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_endchange), "endchange", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_getcellvalue), "getcellvalue", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_cellclue), "cellclue", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_headerclue), "headerclue", A_CANT, 0);
   class_register(gensym("box"), c);
 }
 
