@@ -148,6 +148,15 @@ juce::Point<double> PatcherComponent::getGridSize() {
   if (patcher_) jpatcher_get_gridsize(patcher_, &x, &y);
   return {x, y};
 }
+bool PatcherComponent::holderPaintsBackground() {
+  if (!view_) return false;
+  static t_symbol *const getholder = gensym("getholder"), *const paintsbackground = gensym("paintsbackground");
+  // The holder written through the pointer, or answered.
+  t_object *holder = nullptr;
+  void *answer = object_method(view_, getholder, &holder);
+  if (!holder) holder = static_cast<t_object *>(answer);
+  return holder && object_method(holder, paintsbackground) != nullptr;
+}
 bool PatcherComponent::getGridLines() { return view_ && object_attr_getlong(view_, gensym("grid")) != 0; }
 int PatcherComponent::getNumBoxes() { return patcher_ ? static_cast<int>(jpatcher_get_count(patcher_)) : 0; }
 

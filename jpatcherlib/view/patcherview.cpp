@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "patcherview_internal.h"
+#include "patcherview_services.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_obj.h"
@@ -104,6 +105,7 @@ void *patcherview_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 
 void patcherview_free(t_patcherview *x) {
   patcherview_forgetclosing(x);
+  patcherview_freepalettes(x);
   patcherview_invis(&x->ob);
   qelem_free(x->findqelem);
   x->findqelem = nullptr;

@@ -168,4 +168,5 @@ void patcherview_addcommands(t_class *c) {
   patcherview_addcomponentmethods(c);
   patcherview_adddispatch(c);
   patcherview_addwindowmethods(c);
+  patcherview_addpalettemethods(c);
 }

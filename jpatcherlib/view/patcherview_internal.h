@@ -51,6 +51,10 @@ typedef struct _patcherview {
   t_atom *findsubresults;  // pairs: subpatcher id symbol, match count
   t_atom_long findindex;   // the match last stepped to; -1 at creation
   double minimumviewspan[4];
+  t_symbol *paletteview;    // the registered name of the object palette's view over this one, or null
+  t_symbol *navigatorview;  // the navigator's view, likewise
+  t_object *navigator;      // the navigator's palette object (owned), or null
+  t_pt palettepoint;        // where the object palette's choice goes (canvas)
 } t_patcherview;
 
 // The words the view sends and compares, interned once.

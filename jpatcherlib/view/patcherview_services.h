@@ -25,6 +25,10 @@ void patcherview_addeditcommands(t_class *c);
 void patcherview_addcomponentmethods(t_class *c);
 void patcherview_adddispatch(t_class *c);
 void patcherview_addwindowmethods(t_class *c);
+// The palettes' messages ("objectpalette", "newobjects", "prototype_binbuf") and the command
+// "navigator"; the palette views a view opened go with it (patcherview_free).
+void patcherview_addpalettemethods(t_class *c);
+void patcherview_freepalettes(t_patcherview *x);
 
 YOL_BEGIN_C
 // One box of the class at the canvas rectangle, made through the patcher's editing controller as one

@@ -103,18 +103,8 @@ void update_zoomer(t_navigatepalette *x) {
 void make(t_navigatepalette *x, t_object *target) {
   t_jsurface *image = take_miniature(x, target);
   const navigator::Size s = fitted(x);
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title navigator @bgcolor %.6f %.6f %.6f %.6f @presentation 0 "
-      "@boxfadetime 0 @toolbarid \"\"",
-      0.0, 0.0, s.width + 2 * navigator::kMargin, s.height + 2 * navigator::kMargin, kColour.red,
-      kColour.green, kColour.blue, kColour.alpha);
-  if (d) {
-    dictionary_appendlong(d, sym("fileversion"), 1);
-    t_atom a;
-    atom_setobj(&a, d);
-    x->patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, sym("jpatcher"), 1, &a));
-    object_free(d);
-  }
+  const t_rect r = {0, 0, s.width + 2 * navigator::kMargin, s.height + 2 * navigator::kMargin};
+  x->patcher = paletteboxes_makepatcher(r, "navigator", kColour, true);
   if (x->patcher) {
     const double m = navigator::kMargin;
     x->picture = paletteboxes_make(

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -57,17 +58,20 @@ struct Category {
 };
 
 struct Palette {
-  std::vector<Category> categories;   // "All", "Recent", the files' categories, the prototypes'
+  // "All", "Recent", the files' categories, the prototypes' (a prototype category may share its
+  // name with a file category: the flags tell them apart). Added at the end only, so a category
+  // stays where it is.
+  std::deque<Category> categories;
   std::vector<t_dictionary *> owned;  // every entry the palette made
   std::vector<Icon> current;          // the icons now shown
-  t_symbol *current_category = nullptr;
+  Category *shown = nullptr;          // the category they are
   t_object *patcher = nullptr;
   objectpalette::Model model;
   t_object *tab = nullptr;
   Layout layout;
   objectpalette::Search search;
   bool showing_prototypes = false;
-  t_symbol *remembered = nullptr;
+  Category *remembered = nullptr;
   long entrycount = 0;
 };
 
@@ -126,14 +130,14 @@ t_symbol *entry_sym(t_dictionary *d, t_symbol *key) {
   return d && dictionary_getsym(d, key, &s) == 0 && s && s->s_name[0] ? s : nullptr;
 }
 
-Category *find_category(Palette &p, t_symbol *name) {
+Category *find_category(Palette &p, t_symbol *name, long flags) {
   for (Category &c : p.categories)
-    if (c.name == name) return &c;
+    if (c.name == name && (c.flags & kPrototypeCategory) == (flags & kPrototypeCategory)) return &c;
   return nullptr;
 }
 
 Category &category_for(Palette &p, t_symbol *name, long flags) {
-  if (Category *c = find_category(p, name)) return *c;
+  if (Category *c = find_category(p, name, flags)) return *c;
   p.categories.push_back({name, {}, flags});
   return p.categories.back();
 }
@@ -272,9 +276,10 @@ t_object *make_icon(Palette &p, t_dictionary *e, const t_rect &r) {
   return paletteboxes_make(p.patcher, box);
 }
 
-void build_category(Palette &p, t_symbol *name) {
+bool is_prototypes(const Category *c) { return c && (c->flags & kPrototypeCategory); }
+
+void build_category(Palette &p, Category *c) {
   const Names &n = names();
-  Category *c = find_category(p, name);
   if (!c || !p.patcher) return;
   clear_category(p);
   const t_rect &pr = p.model.palette_rect;
@@ -293,7 +298,7 @@ void build_category(Palette &p, t_symbol *name) {
     if (!icon.isproto && action) icon.protocount = prototype_count(action);
     p.current.push_back(icon);
   }
-  p.current_category = name;
+  p.shown = c;
 }
 
 void lay_out(Palette &p) {
@@ -388,7 +393,7 @@ void clue(Palette &p, const Icon &i) {
   t_symbol *cls = i.action;
   if (i.isproto) {
     if (size_t dot = title.rfind('.'); dot != std::string::npos && dot > 0) title.resize(dot);
-    cls = p.current_category;
+    cls = p.shown->name;
   }
   jclue_writetext(0, title.c_str(), objectpalette::clue_text(cls, i.isproto).c_str());
 }
@@ -426,7 +431,7 @@ void create(Palette &p, t_object *target, const Icon &i) {
   t_dictionary *proto = nullptr;
   t_atom_long count = 0;
   t_atom *boxes = nullptr;
-  if (prototype_getdictionary(p.current_category, i.action, &proto) == 0 && proto) {
+  if (prototype_getdictionary(p.shown->name, i.action, &proto) == 0 && proto) {
     if (dictionary_getatoms(proto, n.boxes, &count, &boxes) == 0 && count > 0 &&
         atom_gettype(boxes) == A_OBJ) {
       auto *first = static_cast<t_dictionary *>(atom_getobj(boxes));
@@ -443,7 +448,7 @@ void create(Palette &p, t_object *target, const Icon &i) {
     return;
   }
   t_binbuf *b = nullptr;
-  if (prototype_getbinbuf(p.current_category, i.action, &b) == 0 && b) {
+  if (prototype_getbinbuf(p.shown->name, i.action, &b) == 0 && b) {
     t_atom av[2];
     atom_setobj(av, b);
     atom_setsym(av + 1, i.action);
@@ -453,7 +458,7 @@ void create(Palette &p, t_object *target, const Icon &i) {
 }
 
 void choose(Palette &p, t_object *target, const Icon &i) {
-  objectpalette::add_recent(find_category(p, names().recent)->entries, p.categories[0].entries, i.action);
+  objectpalette::add_recent(p.categories[1].entries, p.categories[0].entries, i.action);
   const Icon chosen = i;  // showing "Recent" again would free the icon
   create(p, target, chosen);
   clue_clear();
@@ -490,6 +495,7 @@ t_yol_err op_caption(t_objectpalette *x, t_symbol *, t_atom_long argc, t_atom *a
 t_yol_err op_trackaction(t_objectpalette *x, t_symbol *s, t_atom_long argc, t_atom *argv, t_atom *rv) {
   t_object *box = arg_obj(argc, argv, 2);
   if (box && box == x->p->tab) {
+    if (jclue_writemessage) jclue_writemessage("objectpalette", "tab");
     atom_setsym(rv, gensym("__track__"));
     return YOL_ERR_NONE;
   }
@@ -505,11 +511,12 @@ t_yol_err op_specialcount(t_objectpalette *x, t_symbol *, t_atom_long argc, t_at
 t_yol_err op_specialclick(t_objectpalette *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
   Palette &p = *x->p;
   Icon *i = icon_of(p, arg_obj(argc, argv, 2));
-  if (!i || !i->action || i->action == p.current_category || !find_category(p, i->action)) {
+  Category *prototypes = i && i->action ? find_category(p, i->action, kPrototypeCategory) : nullptr;
+  if (!prototypes || prototypes == p.shown) {
     atom_setlong(rv, 0);
     return YOL_ERR_NONE;
   }
-  build_category(p, i->action);
+  build_category(p, prototypes);
   p.showing_prototypes = true;
   send_tab(p, "int", -1);
   atom_setlong(rv, 1);
@@ -596,27 +603,29 @@ void op_holderoptions(t_objectpalette *, t_atom_long *options) {
 
 void op_invisaction(t_objectpalette *x) {
   Palette &p = *x->p;
-  if (p.remembered && p.current_category == names().recent) {
-    t_symbol *back = p.remembered;
+  Category *recent = &p.categories[1];
+  if (p.remembered && p.shown == recent) {
+    Category *back = p.remembered;
     p.remembered = nullptr;
     build_category(p, back);
     long index = 0;
     for (const Category &c : p.categories) {
-      if (c.name == back) break;
+      if (&c == back) break;
       ++index;
     }
-    send_tab(p, "set", (find_category(p, back)->flags & kPrototypeCategory) ? -1 : index);
+    send_tab(p, "set", is_prototypes(back) ? -1 : index);
   }
   p.remembered = nullptr;
 }
 
 void op_showrecent(t_objectpalette *x) {
   Palette &p = *x->p;
-  if (p.current_category == names().recent) return;
-  p.remembered = p.current_category;
+  Category *recent = &p.categories[1];
+  if (p.shown == recent) return;
+  p.remembered = p.shown;
   send_tab(p, "set", 1);
   // A tab box that does not tell of the change still shows "Recent".
-  if (p.current_category != names().recent) build_category(p, names().recent);
+  if (p.shown != recent) build_category(p, recent);
 }
 
 void op_getrect(t_objectpalette *x, t_rect *r) {
@@ -626,7 +635,7 @@ void op_getrect(t_objectpalette *x, t_rect *r) {
 void op_updateprototypes(t_objectpalette *x, t_symbol *cls) {
   Palette &p = *x->p;
   if (!cls) return;
-  if (Category *c = find_category(p, cls); c && (c->flags & kPrototypeCategory)) {
+  if (Category *c = find_category(p, cls, kPrototypeCategory)) {
     // The prototype entries are the palette's own: freed before the class is read again.
     for (t_dictionary *e : c->entries) {
       t_atom_long isproto = 0;
@@ -641,7 +650,8 @@ void op_updateprototypes(t_objectpalette *x, t_symbol *cls) {
   add_prototypes(p, cls);
   for (Icon &i : p.current)
     if (!i.isproto && i.action == cls) i.protocount = prototype_count(cls);
-  if (p.showing_prototypes && p.current_category == cls) build_category(p, cls);
+  Category *prototypes = find_category(p, cls, kPrototypeCategory);
+  if (p.showing_prototypes && prototypes && p.shown == prototypes) build_category(p, prototypes);
 }
 
 void op_notify(t_objectpalette *x, t_symbol *, t_symbol *msg, void *sender, void *data) {
@@ -653,8 +663,8 @@ void op_notify(t_objectpalette *x, t_symbol *, t_symbol *msg, void *sender, void
   const t_atom_long index = object_attr_getlong(jbox_get_object(p.tab), n.activetab);
   if (index < 0 || index >= static_cast<t_atom_long>(p.categories.size())) return;
   Category &c = p.categories[static_cast<size_t>(index)];
-  if (c.name == p.current_category) return;
-  build_category(p, c.name);
+  if (&c == p.shown) return;
+  build_category(p, &c);
   p.showing_prototypes = false;
 }
 
@@ -664,7 +674,6 @@ void *objectpalette_new_record() {
   x->p = new Palette;
   x->p->categories.push_back({names().all, {}, 0});
   x->p->categories.push_back({names().recent, {}, 0});
-  x->p->current_category = names().all;
   x->p->model.palette_color = s_default_colour;
   return x;
 }
@@ -711,23 +720,6 @@ void initclass() {
   s_class = c;
 }
 
-t_object *make_patcher(Palette &p) {
-  const t_rect &r = p.model.palette_rect;
-  const t_jrgba &c = p.model.palette_color;
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title object-palette @enablehscroll 0 @enablevscroll 0 @bgcolor %.6f "
-      "%.6f "
-      "%.6f %.6f @presentation 0 @boxfadetime 0 @toolbarid \"\"",
-      r.x, r.y, r.width, r.height, c.red, c.green, c.blue, c.alpha);
-  if (!d) return nullptr;
-  dictionary_appendlong(d, gensym("fileversion"), 1);
-  t_atom a;
-  atom_setobj(&a, d);
-  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
-  return patcher;
-}
-
 }  // namespace
 
 namespace objectpalette {
@@ -747,12 +739,12 @@ t_object *make(short palettes, short models, const t_rect *rect) {
   for (t_dictionary *e : p.categories[0].entries)
     if (t_symbol *a = entry_sym(e, names().palette_action)) classes.push_back(a);
   for (t_symbol *cls : classes) add_prototypes(p, cls);
-  p.patcher = make_patcher(p);
+  p.patcher = paletteboxes_makepatcher(p.model.palette_rect, "object-palette", p.model.palette_color, false);
   if (!p.patcher) {
     object_free(x);
     return nullptr;
   }
-  build_category(p, names().all);
+  build_category(p, &p.categories[0]);
   make_tab(x);
   return &x->ob;
 }
@@ -765,7 +757,8 @@ std::vector<t_object *> current_boxes(t_object *palette) {
 }
 
 t_symbol *current_category(t_object *palette) {
-  return palette ? reinterpret_cast<t_objectpalette *>(palette)->p->current_category : nullptr;
+  const Category *c = palette ? reinterpret_cast<t_objectpalette *>(palette)->p->shown : nullptr;
+  return c ? c->name : nullptr;
 }
 
 t_object *tab_box(t_object *palette) {

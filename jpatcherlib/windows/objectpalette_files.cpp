@@ -23,16 +23,16 @@ t_dictionary *as_dictionary(const t_atom *a) {
   return o && object_classname(o) == gensym("dictionary") ? reinterpret_cast<t_dictionary *>(o) : nullptr;
 }
 
-// The boxes of a saved patcher that hold every key, with the extra keys copied too.
-std::vector<t_dictionary *> query(t_dictionary *file, t_symbol **keys, t_symbol **extra) {
-  std::vector<t_dictionary *> found;
+// The boxes of a saved patcher that hold every key, with the extra keys copied too (the caller
+// frees them); false when the dictionary is no saved patcher.
+bool query(t_dictionary *file, t_symbol **keys, t_symbol **extra, std::vector<t_dictionary *> &found) {
   t_atom_long n = 0;
   t_atom *boxes = nullptr;
-  if (!file || jpatcher_dictionary_query(file, nullptr, keys, extra, &n, &boxes) != 0) return found;
+  if (!file || jpatcher_dictionary_query(file, nullptr, keys, extra, &n, &boxes) != 0) return false;
   for (t_atom_long i = 0; i < n; ++i)
     if (t_dictionary *d = as_dictionary(boxes + i)) found.push_back(d);
   sysmem_freeptr(boxes);
-  return found;
+  return true;
 }
 
 // No setting of the model (sizes, spacings, colours) goes anywhere near this; a file that says
@@ -60,18 +60,15 @@ bool read_entries(t_dictionary *file, const char *filename, std::vector<t_dictio
   t_symbol *keys[] = {gensym("palette_action"), gensym("pic"), nullptr};
   t_symbol *extra[] = {gensym("palette_category"), gensym("palette_caption"), gensym("palette_order"),
                        gensym("palette_numerical_order"), nullptr};
-  t_atom_long n = 0;
-  t_atom *boxes = nullptr;
-  if (!file || jpatcher_dictionary_query(file, nullptr, keys, extra, &n, &boxes) != 0) {
+  std::vector<t_dictionary *> found;
+  if (!query(file, keys, extra, found)) {
     error("object palette: %s is not a patcher, skipped", filename);
     return false;
   }
   size_t before = out.size();
   long unusable = 0;
   t_symbol *action = gensym("palette_action");
-  for (t_atom_long i = 0; i < n; ++i) {
-    t_dictionary *d = as_dictionary(boxes + i);
-    if (!d) continue;
+  for (t_dictionary *d : found) {
     t_atom a;
     // The action names a class or a prototype: anything but a symbol cannot be created.
     if (dictionary_getatom(d, action, &a) != 0 || atom_gettype(&a) != A_SYM || !atom_getsym(&a)->s_name[0]) {
@@ -81,7 +78,6 @@ bool read_entries(t_dictionary *file, const char *filename, std::vector<t_dictio
     }
     out.push_back(d);
   }
-  sysmem_freeptr(boxes);
   if (unusable) error("object palette: %s: %ld entries without a class name left out", filename, unusable);
   if (out.size() == before) {
     error("object palette: %s has no palette entries, skipped", filename);
@@ -135,7 +131,8 @@ void read_model(t_dictionary *file, Model &model, bool keep_rect) {
     extra.push_back(gensym(s.key));
   }
   extra.push_back(nullptr);
-  std::vector<t_dictionary *> boxes = query(file, keys, extra.data());
+  std::vector<t_dictionary *> boxes;
+  query(file, keys, extra.data(), boxes);
   // The first box naming a setting gives its value; a malformed value leaves the default.
   auto box_for = [&](const char *name) -> t_dictionary * {
     for (t_dictionary *b : boxes)

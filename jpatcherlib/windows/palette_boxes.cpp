@@ -1,10 +1,12 @@
-// The small box classes the palettes are made of: "fpic" (a picture, from a file name, picture
-// data or an image surface), "zoomer" (a rectangle over a miniature that the user drags to choose
+// The small box classes the palettes are made of: "fpic" (a picture, from an image or SVG file on
+// the search path, picture data or an image surface), "zoomer" (a rectangle over a miniature that the user drags to choose
 // what a patcher window shows) and "tab" (a row of tabs, one active). Each holds what the palettes
 // ask of it and draws itself plainly.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "obj/class_internal.h"
@@ -14,7 +16,9 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_locate.h"
 #include "yol/ext_object.h"
+#include "yol/ext_post.h"
 #include "yol/ext_string.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -66,8 +70,10 @@ struct t_fpic {
   t_jbox b;
   t_symbol *pic;
   char autofit;
-  t_jsurface *surface;
+  t_jsurface *surface;  // given with "surfacebuffer": drawn before the picture file
   std::vector<t_atom> *data;
+  t_jsurface *image;  // the "pic" file's picture: an image, or
+  t_jsvg *svg;        // an SVG drawing
 };
 
 t_class *s_fpic = nullptr;
@@ -79,12 +85,50 @@ void *fpic_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   });
 }
 
+void fpic_forgetpicture(t_fpic *x) {
+  if (x->image) jgraphics_surface_destroy(x->image);
+  if (x->svg) jsvg_destroy(x->svg);
+  x->image = nullptr;
+  x->svg = nullptr;
+}
+
 void fpic_free(t_fpic *x) {
   if (x->surface) jgraphics_surface_destroy(x->surface);
   x->surface = nullptr;
+  fpic_forgetpicture(x);
   delete x->data;
   x->data = nullptr;
   if (x->b.b_patcher) jbox_free(&x->b);
+}
+
+bool is_svg(const char *name) {
+  const size_t n = std::strlen(name);
+  return n > 4 && strcasecmp(name + n - 4, ".svg") == 0;
+}
+
+// "pic": the picture file, found by name on the search path; an SVG file (by its suffix) is drawn
+// as such, any other through the image decoders (one image shared by every box showing the file).
+// A name that is not found or not a picture leaves the box empty, with an error.
+t_yol_err fpic_setpic(t_fpic *x, t_object *, t_atom_long argc, t_atom *argv) {
+  t_symbol *pic = argc > 0 && argv && atom_gettype(argv) == A_SYM ? atom_getsym(argv) : gensym("");
+  fpic_forgetpicture(x);
+  x->pic = pic;
+  jbox_redraw(&x->b);
+  if (!pic->s_name[0]) return YOL_ERR_NONE;
+  char name[YOL_PATH_CHARS];
+  std::snprintf(name, sizeof name, "%s", pic->s_name);
+  short path = 0;
+  t_fourcc type = 0;
+  if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {
+    object_error(reinterpret_cast<t_object *>(x), "%s: can't find the picture", pic->s_name);
+    return YOL_ERR_NONE;
+  }
+  if (is_svg(name))
+    x->svg = jsvg_create_from_file(name, path);
+  else
+    x->image = jgraphics_image_surface_create_referenced(name, path);
+  if (!x->svg && !x->image) object_error(reinterpret_cast<t_object *>(x), "%s: not a picture", pic->s_name);
+  return YOL_ERR_NONE;
 }
 
 // "surfacebuffer": the picture becomes a reference to the surface.
@@ -112,16 +156,25 @@ t_yol_err fpic_setdata(t_fpic *x, t_object *, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 
+// With "autofit" the picture fills the box; without, it keeps its own size at the box's corner.
 void fpic_paint(t_fpic *x, t_object *view) {
   t_jgraphics *g = static_cast<t_jgraphics *>(patcherview_get_jgraphics(view));
   t_rect r;
-  if (!g || !x->surface || jbox_get_rect_for_view(O(x), view, &r) != 0) return;
-  const double w = jgraphics_image_surface_get_width(x->surface),
-               h = jgraphics_image_surface_get_height(x->surface);
-  if (w <= 0 || h <= 0) return;
-  t_rect src = {0, 0, w, h}, dst = {0, 0, r.width, r.height};
-  if (!x->autofit) dst = {0, 0, w, h};
-  jgraphics_image_surface_draw(g, x->surface, src, dst);
+  if (!g || jbox_get_rect_for_view(O(x), view, &r) != 0) return;
+  if (t_jsurface *s = x->surface ? x->surface : x->image) {
+    const double w = jgraphics_image_surface_get_width(s), h = jgraphics_image_surface_get_height(s);
+    if (w <= 0 || h <= 0) return;
+    const t_rect src = {0, 0, w, h}, dst = x->autofit ? t_rect{0, 0, r.width, r.height} : src;
+    jgraphics_image_surface_draw(g, s, src, dst);
+  } else if (x->svg) {
+    double w = 0, h = 0;
+    jsvg_get_size(x->svg, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    jgraphics_save(g);
+    if (x->autofit) jgraphics_scale(g, r.width / w, r.height / h);
+    jsvg_render(x->svg, g);
+    jgraphics_restore(g);
+  }
 }
 
 void fpic_initclass() {
@@ -129,7 +182,8 @@ void fpic_initclass() {
       class_new("fpic", yol_method(fpic_new), yol_method(fpic_free), sizeof(t_fpic), nullptr, A_GIMME, 0);
   class_addmethod(c, yol_method(fpic_surfacebuffer), "surfacebuffer", A_CANT, 0);
   class_addmethod(c, yol_method(fpic_paint), "paint", A_CANT, 0);
-  class_addattr(c, attr_offset_new("pic", gensym("symbol"), 0, nullptr, nullptr, offsetof(t_fpic, pic)));
+  class_addattr(c, attr_offset_new("pic", gensym("symbol"), 0, nullptr, yol_method(fpic_setpic),
+                                   offsetof(t_fpic, pic)));
   class_addattr(c,
                 attr_offset_new("autofit", gensym("char"), 0, nullptr, nullptr, offsetof(t_fpic, autofit)));
   class_addattr(c,
@@ -361,6 +415,22 @@ void tab_initclass() {
 }
 
 }  // namespace
+
+t_object *paletteboxes_makepatcher(const t_rect &r, const char *title, const t_jrgba &c, bool scrolls) {
+  t_dictionary *d = dictionary_sprintf(
+      "@defrect %.6f %.6f %.6f %.6f @title %s%s @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @boxfadetime 0 "
+      "@toolbarid \"\"",
+      r.x, r.y, r.width, r.height, title, scrolls ? "" : " @enablehscroll 0 @enablevscroll 0", c.red, c.green,
+      c.blue, c.alpha);
+  if (!d) return nullptr;
+  dictionary_appendlong(d, gensym("fileversion"), 1);
+  dictionary_appendlong(d, gensym("locked"), 1);
+  t_atom a;
+  atom_setobj(&a, d);
+  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
+  object_free(d);
+  return patcher;
+}
 
 t_object *paletteboxes_make(t_object *patcher, t_dictionary *box) {
   if (!box) return nullptr;

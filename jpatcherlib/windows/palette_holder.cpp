@@ -125,6 +125,7 @@ void PrototypeButtonComponent::paint(juce::Graphics &g) {
 void PrototypeButtonComponent::mouseEnter(const juce::MouseEvent &) {
   hover_ = true;
   repaint();
+  if (jclue_writemessage) jclue_writemessage("objectpalette", "protobutton");
 }
 
 void PrototypeButtonComponent::mouseExit(const juce::MouseEvent &) {

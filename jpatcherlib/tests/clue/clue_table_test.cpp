@@ -151,6 +151,7 @@ TEST_F(ClueTable, TheProgramsFileHasEveryClueTheProgramLooksUp) {
   const std::pair<const char *, std::vector<const char *>> wanted[] = {
       {"patchline_badge", {"monitor_break", "monitor", "break_enabled", "break_disabled", "disabled"}},
       {"jpatcher", {"growbox", "inspectorbutton", "objectlistbutton"}},
+      {"objectpalette", {"tab", "protobutton"}},
       {"yolwindow", {"order", "object", "message", "ordercell"}},
       {"inspector", {"toolheader", "attrnameheader", "nameheader", "valueheader", "toolcell"}},
       {"tapwindow", {"number", "action", "classname", "patchername", "value", "count", "history"}},

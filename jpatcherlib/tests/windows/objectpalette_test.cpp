@@ -1,20 +1,28 @@
-// The object palette over fixture palette files, without a display: its categories and tabs, the
-// icons of a category, what a click, Return and the other keys answer and send the target view,
-// "showrecent", resizing, the background colour preference and the prototype categories.
+// The object palette over fixture palette files and prototypes, without a display: its categories
+// and tabs, the icons of a category, what a click, Return and the other keys answer and send the
+// target view, "showrecent", resizing, the background colour preference, the prototype categories
+// (kept apart from a file category of the same name), badges, creating prototypes, the Clue
+// window's texts, and a patcher view that opens no palette without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "clue/cluetable.h"
 #include "obj/dictionary_internal.h"
 #include "patcher_fixture.h"
 #include "temp_tree.h"
+#include "tools/clue_internal.h"
+#include "view/patcherview_internal.h"
 #include "windows/objectpalette_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_json.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_path.h"
@@ -26,6 +34,7 @@
 #include "yol/jobjectpalette.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcherlib_ui.h"
+#include "yol/jpatcherview.h"
 #include "yol/jui_clock.h"
 
 namespace {
@@ -52,10 +61,19 @@ void target_newobjects(t_target *x, t_symbol *, t_atom_long argc, t_atom *argv) 
   dictionary_getsym(box, gensym("yolclass"), &cls);
   dictionary_getatoms(box, gensym("patching_position"), &n, &pos);
   dictionary_getlong(box, gensym("orderfront"), &front);
+  t_symbol *proto = nullptr;
+  dictionary_getsym(box, gensym("prototypename"), &proto);
   std::string s = cls ? cls->s_name : "?";
   if (n == 2) s += " at " + std::to_string(atom_getfloat(pos)) + " " + std::to_string(atom_getfloat(pos + 1));
   if (front) s += " front";
+  if (proto && proto->s_name[0]) s += std::string(" prototype ") + proto->s_name;
   x->made->push_back(s);
+}
+
+void target_prototype_binbuf(t_target *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+  const bool binbuf = argc == 2 && atom_gettype(argv) == A_OBJ &&
+                      object_classname(atom_getobj(argv)) == gensym("binbuf") && atom_gettype(argv + 1) == A_SYM;
+  x->made->push_back(binbuf ? std::string("binbuf ") + atom_getsym(argv + 1)->s_name : "binbuf?");
 }
 
 void *target_new() {
@@ -87,8 +105,29 @@ class ObjectPaletteTest : public patchertest::PatcherFixture {
       s_target = class_new("palettetarget", yol_method(target_new), yol_method(target_free), sizeof(t_target),
                            nullptr, 0);
       class_addmethod(s_target, yol_method(target_newobjects), "newobjects", A_GIMME, 0);
+      class_addmethod(s_target, yol_method(target_prototype_binbuf), "prototype_binbuf", A_GIMME, 0);
       class_register(CLASS_NOBOX, s_target);
     }
+    // The prototypes every palette of the suite sees (the store reads its folder once): of
+    // "toggle" three with previews of each kind, of "metro" one saved as a dictionary and one of
+    // the older kind, a patcher text.
+    s_prototypes = new yoltest::TempTree("paletteprototypes");
+    s_prototypes->dir("object-prototypes/toggle");
+    s_prototypes->dir("object-prototypes/metro");
+    s_prototypes->file("object-prototypes/toggle/big.yolproto",
+                       R"({"boxes": [{"box": {"yolclass": "toggle"}}], "preview_image": "abc"})");
+    s_prototypes->file("object-prototypes/toggle/odd.yolproto",
+                       R"({"boxes": [{"box": {"yolclass": "toggle"}}], "preview_image": [1, {"k": 2}, "a b"]})");
+    s_prototypes->file("object-prototypes/toggle/plain.yolproto", R"({"boxes": [{"box": {"yolclass": "toggle"}}]})");
+    s_prototypes->file("object-prototypes/metro/fast.yolproto",
+                       R"({"boxes": [{"box": {"yolclass": "newobj", "text": "metro 10"}}, {"box": {"yolclass": "comment"}}]})");
+    s_prototypes->file("object-prototypes/metro/slow", "#N vpatcher 10 10 100 100;\n#P newex 10 10 50 196617 metro 1000;\n");
+    path_addpath(folder_of(s_prototypes->at()), 1, 0);
+    prototype_init5();
+  }
+  static void TearDownTestSuite() {
+    delete s_prototypes;
+    s_prototypes = nullptr;
   }
   void SetUp() override {
     tree_.dir("object-palettes");
@@ -103,12 +142,13 @@ class ObjectPaletteTest : public patchertest::PatcherFixture {
     object_free(target_);
   }
 
-  short folder(const std::string &rel) {
+  static short folder_of(const std::string &native) {
     short parent = 0, id = 0;
     char name[MAX_FILENAME_CHARS];
-    if (path_frompathname(tree_.at(rel).c_str(), &parent, name) != 0) return 0;
+    if (path_frompathname(native.c_str(), &parent, name) != 0) return 0;
     return name[0] && path_getpath(parent, name, &id) == 0 ? id : parent;
   }
+  short folder(const std::string &rel) { return folder_of(tree_.at(rel)); }
   void open(const t_rect &rect = {0, 0, 0, 0}) {
     palette_ = objectpalette::make(folder("object-palettes"), folder("models"), &rect);
     ASSERT_NE(palette_, nullptr);
@@ -149,6 +189,19 @@ class ObjectPaletteTest : public patchertest::PatcherFixture {
     return nullptr;
   }
 
+  t_atom_long long_answer(const char *handler, t_object *box) const {
+    t_atom rv = ask(handler, box);
+    return atom_gettype(&rv) == A_LONG ? atom_getlong(&rv) : -99;
+  }
+  t_atom_long active_tab() const {
+    return object_attr_getlong(jbox_get_object(objectpalette::tab_box(palette_)), gensym("activetab"));
+  }
+  void show_tab(t_atom_long i) const {
+    object_method(jbox_get_object(objectpalette::tab_box(palette_)), gensym("int"),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(i)));
+  }
+
+  static inline yoltest::TempTree *s_prototypes = nullptr;
   yoltest::TempTree tree_{"objectpalette"};
   t_target *target_ = nullptr;
   t_object *palette_ = nullptr;
@@ -337,14 +390,6 @@ TEST_F(ObjectPaletteTest, BackgroundColourPreferenceBeforeAnyPalette) {
 // The prototypes of a class: their previews (a text or a list read from the file) move into the
 // palette, the icons keep plain copies, and showing and updating them again frees each value once.
 TEST_F(ObjectPaletteTest, PrototypeCategoryShowsPreviewsAndUpdatesWithoutSharingValues) {
-  tree_.dir("support/object-prototypes/toggle");
-  tree_.file("support/object-prototypes/toggle/big.yolproto",
-             R"({"boxes": [{"box": {"yolclass": "toggle"}}], "preview_image": "abc"})");
-  tree_.file("support/object-prototypes/toggle/odd.yolproto",
-             R"({"boxes": [{"box": {"yolclass": "toggle"}}], "preview_image": [1, {"k": 2}, "a b"]})");
-  tree_.file("support/object-prototypes/toggle/plain.yolproto", R"({"boxes": [{"box": {"yolclass": "toggle"}}]})");
-  path_addpath(folder("support"), 1, 0);
-  prototype_init5();
   ASSERT_EQ(prototype_count(gensym("toggle")), 3);
   open();
   EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("specialclick", box_named("toggle")))), 1);
@@ -376,6 +421,144 @@ TEST_F(ObjectPaletteTest, PrototypeCategoryShowsPreviewsAndUpdatesWithoutSharing
     check();
     EXPECT_EQ(dictionary_instancecount(), dictionaries);
   }
+}
+
+// A class's prototype category is its own, also where a palette file names a category like the
+// class: the file's tab keeps its entries however often the prototypes are read again. The badge
+// counts the class's prototypes (none for a class without, none while prototypes are shown) and
+// follows a prototype saved meanwhile.
+TEST_F(ObjectPaletteTest, APrototypeCategoryNamedLikeAFileCategoryKeepsItsEntriesApart) {
+  tree_.file("object-palettes/clash.json", R"({"patcher": {"boxes": [
+    {"box": {"yolclass": "fpic", "palette_action": "line", "pic": "line.svg", "palette_category": ["metro"]}}]}})");
+  open();
+  const std::vector<std::string> names = objectpalette::category_names(palette_);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "metro"), 2);
+  t_atom_long ntabs = 0;
+  t_atom *tabs = nullptr;
+  ASSERT_EQ(object_attr_getvalueof(jbox_get_object(objectpalette::tab_box(palette_)), gensym("tabs"), &ntabs, &tabs), 0);
+  ASSERT_EQ(ntabs, 5);  // All, Recent, Basic, Time, metro: the prototypes' is no tab
+  EXPECT_EQ(atom_getsym(tabs + 4), gensym("metro"));
+  sysmem_freeptr(tabs);
+  EXPECT_EQ(long_answer("specialcount", box_named("metro")), 2);
+  EXPECT_EQ(long_answer("specialcount", box_named("line")), 0);
+
+  auto file_tab_shows_its_own = [&] {
+    show_tab(4);
+    EXPECT_EQ(actions(), std::vector<std::string>{"line"});
+  };
+  file_tab_shows_its_own();
+  // The badge shows the prototypes with no tab selected, and is gone meanwhile.
+  show_tab(0);
+  EXPECT_EQ(long_answer("specialclick", box_named("metro")), 1);
+  EXPECT_EQ(active_tab(), -1);
+  EXPECT_EQ(actions(), (std::vector<std::string>{"metro", "fast.yolproto", "slow"}));
+  EXPECT_EQ(long_answer("specialcount", box_named("metro")), 0);
+  EXPECT_EQ(long_answer("specialclick", box_named("metro")), 0);  // shown already
+  for (int i = 0; i < 2; ++i) {
+    object_method(palette_, gensym("updateprototypes"), gensym("metro"));
+    EXPECT_EQ(actions(), (std::vector<std::string>{"metro", "fast.yolproto", "slow"}));
+  }
+  file_tab_shows_its_own();
+
+  // A prototype saved: the store lists the class again, the palette hears of it.
+  show_tab(0);
+  s_prototypes->file("object-prototypes/metro/third.yolproto", R"({"boxes": [{"box": {"yolclass": "newobj"}}]})");
+  prototype_updatelist(gensym("metro"));
+  object_method(palette_, gensym("updateprototypes"), gensym("metro"));
+  EXPECT_EQ(long_answer("specialcount", box_named("metro")), 3);
+  std::remove(s_prototypes->at("object-prototypes/metro/third.yolproto").c_str());
+  prototype_updatelist(gensym("metro"));
+  object_method(palette_, gensym("updateprototypes"), gensym("metro"));
+  EXPECT_EQ(long_answer("specialcount", box_named("metro")), 2);
+  file_tab_shows_its_own();
+}
+
+// A prototype chosen is created from its file: from a dictionary its first box, named after the
+// prototype, as "newobjects"; from a file of the older kind its messages, as "prototype_binbuf".
+TEST_F(ObjectPaletteTest, AChosenPrototypeIsCreatedFromItsFileOfEitherKind) {
+  open();
+  ASSERT_EQ(long_answer("specialclick", box_named("metro")), 1);
+  struct Case {
+    const char *icon;
+    long key;  // -1: clicked, else the key typed on the highlighted icon
+    std::string made;
+  };
+  const Case cases[] = {
+      {"fast.yolproto", -1, "newobj prototype fast.yolproto"},
+      {"slow", -1, "binbuf slow"},
+      {"fast.yolproto", 13, "newobj prototype fast.yolproto"},
+      {"metro", -1, "metro at 0.000000 0.000000 front"},
+  };
+  for (const Case &c : cases) {
+    target_->made->clear();
+    t_object *icon = box_named(c.icon);
+    ASSERT_NE(icon, nullptr) << c.icon;
+    EXPECT_EQ(c.key < 0 ? long_answer("clickaction", icon) : key_long(c.key, icon), 1) << c.icon;
+    EXPECT_EQ(*target_->made, std::vector<std::string>{c.made}) << c.icon;
+  }
+  // Prototypes have no entry in "All": only the class went to "Recent".
+  object_method(palette_, gensym("showrecent"));
+  EXPECT_EQ(actions(), std::vector<std::string>{"metro"});
+}
+
+// The Clue window hears the tab bar's clue and each icon's text: for a prototype its name without
+// the file's suffix, as an instance of the category's class.
+TEST_F(ObjectPaletteTest, TheClueWindowShowsTheTabsClueAndTheIconsTexts) {
+  t_jsonreader *reader = jsonreader_new();
+  t_atom result;
+  ASSERT_EQ(jsonreader_parse(reader,
+                             R"({"clues": [{"class": "objectpalette", "elements": [
+                               {"id": "tab", "head": "Categories", "text": "Pick one."}]}]})",
+                             &result),
+            0);
+  object_free(reader);
+  auto *d = static_cast<t_dictionary *>(atom_getobj(&result));
+  ASSERT_TRUE(cluetable_fromdictionary(d, "test.json"));
+  object_free(d);
+  open();
+  auto shown = [] {
+    const t_cluehint h = cluehint_get();
+    return std::vector<std::string>{h.head ? h.head : "", h.text ? h.text : ""};
+  };
+  EXPECT_EQ(caption(objectpalette::tab_box(palette_), "trackaction"), "__track__");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Categories", "Pick one."}));
+  EXPECT_EQ(caption(box_named("Message Box"), "trackaction"), "Message Box");
+  EXPECT_EQ(shown(), (std::vector<std::string>{
+                         "Message Box", "No description available. Click to create an instance of the message object"}));
+  ASSERT_EQ(long_answer("specialclick", box_named("toggle")), 1);
+  EXPECT_EQ(caption(box_named("big.yolproto"), "trackaction"), "big.yolproto");
+  EXPECT_EQ(shown(), (std::vector<std::string>{
+                         "big", "No description available. Click to create a prototype instance of the toggle object"}));
+  // A click clears the window.
+  long_answer("clickaction", box_named("big.yolproto"));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"", ""}));
+  cluetable_fromdictionary(nullptr, "none");
+  console.clear();
+}
+
+// Without a display a patcher view opens neither palette and says nothing.
+TEST_F(ObjectPaletteTest, WithoutADisplayAViewOpensNoPalette) {
+  patcherview_initclass();
+  t_object *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  t_atom a;
+  atom_setobj(&a, patcher);
+  t_object *view = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("patcherview"), 1, &a));
+  ASSERT_NE(view, nullptr);
+  const t_atom_long views = patcherview_instances();
+  console.clear();
+  t_atom at[2];
+  atom_setfloat(at, 40);
+  atom_setfloat(at + 1, 30);
+  object_method_typed(view, gensym("objectpalette"), 2, at, nullptr);
+  t_atom rv;
+  atom_setlong(&rv, -1);
+  object_method_typed(view, gensym("navigator"), 0, nullptr, &rv);
+  EXPECT_EQ(atom_getlong(&rv), 0);
+  EXPECT_EQ(patcherview_instances(), views);
+  EXPECT_EQ(reinterpret_cast<t_patcherview *>(view)->paletteview, nullptr);
+  EXPECT_EQ(reinterpret_cast<t_patcherview *>(view)->navigator, nullptr);
+  EXPECT_EQ(console.count(), 0u) << console.last();
+  object_free(patcher);
 }
 
 }  // namespace

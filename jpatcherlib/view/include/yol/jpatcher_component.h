@@ -211,7 +211,9 @@ class PatcherComponent : public PatcherComponentBase,
 
   // ---- What the tree reads
   bool isViewLocked() override { return getLocked(); }
-  bool holderPaintsBackground() override { return false; }
+  // The holder (a palette's rounded window, a patcher window) paints the background of a locked
+  // view when it answers "paintsbackground" with a non-zero value.
+  bool holderPaintsBackground() override;
   bool getForcePaintBackground() override { return forcePaintBackground_ != 0; }
   std::optional<juce::Colour> getBackgroundColour() override;
   std::optional<juce::Colour> getEditingBackgroundColour() override;
