@@ -40,6 +40,9 @@ t_atom_long jmenu_process(t_uint32 id, t_object *window) {
   if (!receiver) return -1;
   s_targetwind = window;
   t_atom av[2];
+  // The answer is ignored, but a command method (one that answers through a result atom) runs
+  // only when given one.
+  t_atom ignored;
   if (c->flags & JCOMMAND_TOGGLE) {
     if (!entry) {
       s_targetwind = nullptr;
@@ -48,18 +51,18 @@ t_atom_long jmenu_process(t_uint32 id, t_object *window) {
     t_int16 mark = 0;
     jmenuitem_getcheck(entry, &mark);
     atom_setlong(av, mark ? 0 : 1);
-    object_method_typed(receiver, c->message, 1, av, nullptr);
+    object_method_typed(receiver, c->message, 1, av, &ignored);
     if (!(c->flags & JCOMMAND_NOTDIRTY))
       if (t_object *yol = s.yol->s_thing) object_method_typed(yol, s.optionsdirty, 0, nullptr, nullptr);
   } else if (c->enummsg != s.empty) {
     atom_setsym(av, gensym(text));
     atom_setlong(av + 1, static_cast<t_atom_long>(id));
-    object_method_typed(receiver, c->message, 2, av, nullptr);
+    object_method_typed(receiver, c->message, 2, av, &ignored);
   } else {
     t_symbol *sel =
         (c->invmsg != s.empty && std::strcmp(text, c->invlabel->s_name) == 0) ? c->invmsg : c->message;
     atom_setlong(av, static_cast<t_atom_long>(id));
-    object_method_typed(receiver, sel, 1, av, nullptr);
+    object_method_typed(receiver, sel, 1, av, &ignored);
   }
   s_targetwind = nullptr;
   return 0;

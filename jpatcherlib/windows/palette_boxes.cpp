@@ -424,7 +424,6 @@ t_object *paletteboxes_makepatcher(const t_rect &r, const char *title, const t_j
       c.blue, c.alpha);
   if (!d) return nullptr;
   dictionary_appendlong(d, gensym("fileversion"), 1);
-  dictionary_appendlong(d, gensym("locked"), 1);
   t_atom a;
   atom_setobj(&a, d);
   auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));

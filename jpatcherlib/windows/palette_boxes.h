@@ -9,9 +9,9 @@
 
 // Registers the three classes in "box" (once).
 void paletteboxes_initclasses();
-// A palette's patcher: locked, without presentation, box fading or toolbar, at the rectangle with
-// the title and background colour; without scrolls its view has no scroll bars. Null when it
-// cannot be made.
+// A palette's patcher (locked, as every new patcher), without presentation, box fading or toolbar,
+// at the rectangle with the title and background colour; without scrolls its view has no scroll
+// bars. Null when it cannot be made.
 t_object *paletteboxes_makepatcher(const t_rect &rect, const char *title, const t_jrgba &colour, bool scrolls);
 // Makes a box in the patcher from its box dictionary, which it frees; the box or null.
 t_object *paletteboxes_make(t_object *patcher, t_dictionary *box);
