@@ -7,6 +7,7 @@
 
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_class.h"
 #include "yol/ext_keyboard.h"
 #include "yol/ext_preferences.h"
 #include "yol/ext_symbol.h"
@@ -150,12 +151,16 @@ juce::Point<double> PatcherComponent::getGridSize() {
 }
 bool PatcherComponent::holderPaintsBackground() {
   if (!view_) return false;
-  static t_symbol *const getholder = gensym("getholder"), *const paintsbackground = gensym("paintsbackground");
+  static t_symbol *const getholder = gensym("getholder"), *const paintsbackground = gensym("paintsbackground"),
+                        *const jwind = gensym("jwind");
   // The holder written through the pointer, or answered.
   t_object *holder = nullptr;
   void *answer = object_method(view_, getholder, &holder);
   if (!holder) holder = static_cast<t_object *>(answer);
-  return holder && object_method(holder, paintsbackground) != nullptr;
+  // A patcher window answers too, but its toolkit window fills with the colour made opaque where
+  // the display shows no transparent windows: its view keeps painting the patcher's own colour.
+  if (!holder || object_classname(holder) == jwind) return false;
+  return object_method(holder, paintsbackground) != nullptr;
 }
 bool PatcherComponent::getGridLines() { return view_ && object_attr_getlong(view_, gensym("grid")) != 0; }
 int PatcherComponent::getNumBoxes() { return patcher_ ? static_cast<int>(jpatcher_get_count(patcher_)) : 0; }

@@ -113,21 +113,22 @@ t_yol_err fpic_setpic(t_fpic *x, t_object *, t_atom_long argc, t_atom *argv) {
   t_symbol *pic = argc > 0 && argv && atom_gettype(argv) == A_SYM ? atom_getsym(argv) : gensym("");
   fpic_forgetpicture(x);
   x->pic = pic;
-  jbox_redraw(&x->b);
-  if (!pic->s_name[0]) return YOL_ERR_NONE;
-  char name[YOL_PATH_CHARS];
-  std::snprintf(name, sizeof name, "%s", pic->s_name);
-  short path = 0;
-  t_fourcc type = 0;
-  if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {
-    object_error(reinterpret_cast<t_object *>(x), "%s: can't find the picture", pic->s_name);
-    return YOL_ERR_NONE;
+  if (pic->s_name[0]) {
+    char name[YOL_PATH_CHARS];
+    std::snprintf(name, sizeof name, "%s", pic->s_name);
+    short path = 0;
+    t_fourcc type = 0;
+    if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {
+      object_error(O(x), "%s: can't find the picture", pic->s_name);
+    } else {
+      if (is_svg(name))
+        x->svg = jsvg_create_from_file(name, path);
+      else
+        x->image = jgraphics_image_surface_create_referenced(name, path);
+      if (!x->svg && !x->image) object_error(O(x), "%s: not a picture", pic->s_name);
+    }
   }
-  if (is_svg(name))
-    x->svg = jsvg_create_from_file(name, path);
-  else
-    x->image = jgraphics_image_surface_create_referenced(name, path);
-  if (!x->svg && !x->image) object_error(reinterpret_cast<t_object *>(x), "%s: not a picture", pic->s_name);
+  jbox_redraw(&x->b);
   return YOL_ERR_NONE;
 }
 

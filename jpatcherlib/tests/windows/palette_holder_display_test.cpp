@@ -2,18 +2,22 @@
 // comment boxes and a recording palette object: its window flags, paint and corner resizer, the
 // handler answers acting on a press through the window's peer, keys, closing by a click outside
 // and by losing the focus, dragging the window by its background, mouse moves right after a key,
-// badges, a highlighted box freed by a press, and the kept aspect ratio. Without a display every test skips.
+// badges and their clue, a highlighted box freed by a press, and the kept aspect ratio. Without a
+// display every test skips.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "clue/cluetable.h"
 #include "display_support.h"
 #include "patcher_fixture.h"
+#include "tools/clue_internal.h"
 #include "windows/palette_holder.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_json.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_yolapp.h"
@@ -230,7 +234,7 @@ TEST_F(HolderDisplay, AWindowAboveTheOthersWithoutTaskBarEntryOrShadowThatTakesT
   EXPECT_EQ(holder_->getCornerResizer()->getBounds(),
             juce::Rectangle<int>(holder_->getWidth() - 24, holder_->getHeight() - 24, 18, 18));
   // The window paints a rounded rectangle of radius 15 in the patcher's colour: the corner stays
-  // clear. (The patcher component over it paints its own background.)
+  // clear; the palette view over it leaves the background to it.
   juce::Image image(juce::Image::ARGB, holder_->getWidth(), holder_->getHeight(), true);
   {
     juce::Graphics g(image);
@@ -321,6 +325,25 @@ TEST_F(HolderDisplay, BadgeOnlyForABoxWithPrototypes) {
   // Centred on the top edge of the box at (100, 20, 40, 30).
   EXPECT_NEAR(badge->getBounds().getCentreX(), 120, 1);
   EXPECT_NEAR(badge->getBounds().getCentreY(), 20, 1);
+  // The pointer over it shows its clue in the Clue window; leaving clears it.
+  t_atom result;
+  t_jsonreader *reader = jsonreader_new();
+  ASSERT_EQ(jsonreader_parse(reader,
+                             R"({"clues": [{"class": "objectpalette", "elements": [
+                               {"id": "protobutton", "head": "Prototypes", "text": "Click to show them."}]}]})",
+                             &result),
+            0);
+  object_free(reader);
+  auto *clues = static_cast<t_dictionary *>(atom_getobj(&result));
+  ASSERT_TRUE(cluetable_fromdictionary(clues, "test.json"));
+  object_free(clues);
+  send_at(badge->localPointToGlobal(badge->getLocalBounds().getCentre()), false);
+  EXPECT_EQ(std::string(cluehint_get().head), "Prototypes");
+  EXPECT_EQ(std::string(cluehint_get().text), "Click to show them.");
+  send(60, 120, false);
+  EXPECT_EQ(std::string(cluehint_get().head), "");
+  cluetable_fromdictionary(nullptr, "none");
+  console.clear();
 }
 
 TEST_F(HolderDisplay, AHighlightedBoxThatAPressFreesIsForgottenBeforeThePaint) {

@@ -211,8 +211,8 @@ class PatcherComponent : public PatcherComponentBase,
 
   // ---- What the tree reads
   bool isViewLocked() override { return getLocked(); }
-  // The holder (a palette's rounded window, a patcher window) paints the background of a locked
-  // view when it answers "paintsbackground" with a non-zero value.
+  // The holder (a palette's rounded window) paints the background of a locked view when it
+  // answers "paintsbackground" with a non-zero value; a patcher window leaves it to the view.
   bool holderPaintsBackground() override;
   bool getForcePaintBackground() override { return forcePaintBackground_ != 0; }
   std::optional<juce::Colour> getBackgroundColour() override;
