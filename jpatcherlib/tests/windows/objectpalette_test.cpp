@@ -17,12 +17,12 @@
 #include "tools/clue_internal.h"
 #include "view/patcherview_internal.h"
 #include "windows/objectpalette_internal.h"
+#include "windows/palette_clues.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
-#include "yol/ext_json.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_path.h"
@@ -504,17 +504,8 @@ TEST_F(ObjectPaletteTest, AChosenPrototypeIsCreatedFromItsFileOfEitherKind) {
 // The Clue window hears the tab bar's clue and each icon's text: for a prototype its name without
 // the file's suffix, as an instance of the category's class.
 TEST_F(ObjectPaletteTest, TheClueWindowShowsTheTabsClueAndTheIconsTexts) {
-  t_jsonreader *reader = jsonreader_new();
-  t_atom result;
-  ASSERT_EQ(jsonreader_parse(reader,
-                             R"({"clues": [{"class": "objectpalette", "elements": [
-                               {"id": "tab", "head": "Categories", "text": "Pick one."}]}]})",
-                             &result),
-            0);
-  object_free(reader);
-  auto *d = static_cast<t_dictionary *>(atom_getobj(&result));
-  ASSERT_TRUE(cluetable_fromdictionary(d, "test.json"));
-  object_free(d);
+  ASSERT_TRUE(palettetest::load_clues(R"({"clues": [{"class": "objectpalette", "elements": [
+                                         {"id": "tab", "head": "Categories", "text": "Pick one."}]}]})"));
   open();
   auto shown = [] {
     const t_cluehint h = cluehint_get();

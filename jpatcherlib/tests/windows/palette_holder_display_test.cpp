@@ -12,12 +12,12 @@
 #include "display_support.h"
 #include "patcher_fixture.h"
 #include "tools/clue_internal.h"
+#include "windows/palette_clues.h"
 #include "windows/palette_holder.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
-#include "yol/ext_json.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_yolapp.h"
@@ -326,17 +326,8 @@ TEST_F(HolderDisplay, BadgeOnlyForABoxWithPrototypes) {
   EXPECT_NEAR(badge->getBounds().getCentreX(), 120, 1);
   EXPECT_NEAR(badge->getBounds().getCentreY(), 20, 1);
   // The pointer over it shows its clue in the Clue window; leaving clears it.
-  t_atom result;
-  t_jsonreader *reader = jsonreader_new();
-  ASSERT_EQ(jsonreader_parse(reader,
-                             R"({"clues": [{"class": "objectpalette", "elements": [
-                               {"id": "protobutton", "head": "Prototypes", "text": "Click to show them."}]}]})",
-                             &result),
-            0);
-  object_free(reader);
-  auto *clues = static_cast<t_dictionary *>(atom_getobj(&result));
-  ASSERT_TRUE(cluetable_fromdictionary(clues, "test.json"));
-  object_free(clues);
+  ASSERT_TRUE(palettetest::load_clues(R"({"clues": [{"class": "objectpalette", "elements": [
+                                         {"id": "protobutton", "head": "Prototypes", "text": "Click to show them."}]}]})"));
   send_at(badge->localPointToGlobal(badge->getLocalBounds().getCentre()), false);
   EXPECT_EQ(std::string(cluehint_get().head), "Prototypes");
   EXPECT_EQ(std::string(cluehint_get().text), "Click to show them.");
