@@ -306,6 +306,25 @@ TEST_F(HolderDisplay, KeysGoToThePaletteAndAMoveRightAfterAKeyIsIgnored) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"keyaction one 27", "invisaction", "showtarget 0"}));
 }
 
+// A box that tracks the mouse itself ("__track__") is not highlighted; a caption highlights its box.
+TEST_F(HolderDisplay, ABoxTrackingTheMouseItselfIsNotHighlighted) {
+  open();
+  settle(150);
+  palette_->track = gensym("__track__");
+  send(30, 30, false);
+  EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), nullptr);
+  EXPECT_EQ(holder_->getClickScreen()->getCaption(), nullptr);
+  palette_->track = gensym("the first");
+  send(30, 31, false);
+  EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), one_);
+  ASSERT_NE(holder_->getClickScreen()->getCaption(), nullptr);
+  EXPECT_EQ(std::string(holder_->getClickScreen()->getCaption()->s_name), "the first");
+  // Back to tracking: the highlight goes.
+  palette_->track = gensym("__track__");
+  send(31, 31, false);
+  EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), nullptr);
+}
+
 TEST_F(HolderDisplay, BadgeOnlyForABoxWithPrototypes) {
   open();
   palette_->keybox = one_;
@@ -325,6 +344,14 @@ TEST_F(HolderDisplay, BadgeOnlyForABoxWithPrototypes) {
   // Centred on the top edge of the box at (100, 20, 40, 30).
   EXPECT_NEAR(badge->getBounds().getCentreX(), 120, 1);
   EXPECT_NEAR(badge->getBounds().getCentreY(), 20, 1);
+  // A green ellipse (darker under the pointer) with the number in white.
+  juce::Image image(juce::Image::ARGB, badge->getWidth(), badge->getHeight(), true);
+  {
+    juce::Graphics g(image);
+    badge->paint(g);
+  }
+  EXPECT_EQ(image.getPixelAt(4, badge->getHeight() / 2), juce::Colour(102, 124, 46));
+  EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0);
   // The pointer over it shows its clue in the Clue window; leaving clears it.
   ASSERT_TRUE(palettetest::load_clues(R"({"clues": [{"class": "objectpalette", "elements": [
                                          {"id": "protobutton", "head": "Prototypes", "text": "Click to show them."}]}]})"));
