@@ -370,6 +370,12 @@ void path_build(t_pathlink **list, short path, short subfolders) {
 
 void path_setdefault(short path, short subfolders) {
   if (path >= 0) return;
+  // A default list that is already this folder alone, as it would be built again, stays (each box
+  // of a patcher being read sets its patcher's folder once more).
+  if (const t_pathlink *l = g_path_pathlist_default; !subfolders && l && !l->pl_next && l->pl_path == path &&
+                                                     l->pl_root == path && !l->pl_parent && !l->pl_subfolders &&
+                                                     !l->pl_watcher)
+    return;
   t_pathlink *list = nullptr;
   path_build(&list, path, subfolders);
   path_freelist(&g_path_pathlist_default);
