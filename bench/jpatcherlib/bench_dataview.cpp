@@ -4,6 +4,8 @@
 // kernel's list sort (an insertion sort) at 1,000 rows.
 #include <benchmark/benchmark.h>
 
+#include <strings.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -77,33 +79,43 @@ void BM_SortRowsByText(benchmark::State &state) {
 }
 BENCHMARK(BM_SortRowsByText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The kernel's list sort with the same text comparison (the cell texts asked of the client).
-const std::vector<std::string> *g_texts = nullptr;
-t_atom_long g_calls = 0;
+// The kernel's list sort with the data view's text comparison: both cells asked of the same client,
+// compared without case, ascending.
+t_object *g_dataview = nullptr;
 t_atom_long text_lesseq(void *a, void *b) {
-  g_calls += 2;
-  return (*g_texts)[static_cast<size_t>(reinterpret_cast<t_ptr_int>(a) - 1)] <=
-         (*g_texts)[static_cast<size_t>(reinterpret_cast<t_ptr_int>(b) - 1)];
+  char ta[512], tb[512];
+  jdataview_getcelltext(g_dataview, gensym("name"), a, ta, sizeof ta);
+  jdataview_getcelltext(g_dataview, gensym("name"), b, tb, sizeof tb);
+  return strcasecmp(ta, tb) <= 0;
 }
 
 void BM_ListSortByText(benchmark::State &state) {
   bench_start_patchers();
   const t_atom_long rows = state.range(0);
   const std::vector<std::string> t = texts(rows);
-  g_texts = &t;
+  auto *client = static_cast<Client *>(object_alloc(client_class()));
+  client->texts = &t;
+  g_dataview = jdataview_new();
+  jdataview_setclient(g_dataview, &client->ob);
+  jdataview_addcolumn(g_dataview, gensym("name"), nullptr, 1);
+  t_atom_long calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     t_linklist *ll = linklist_new();
     linklist_flags(ll, CONTAINER_FLAG_DATA);
     for (t_atom_long r = 1; r <= rows; ++r) linklist_append(ll, reinterpret_cast<void *>(static_cast<t_ptr_int>(r)));
-    g_calls = 0;
+    client->calls = 0;
     state.ResumeTiming();
     linklist_sort(ll, text_lesseq);
     state.PauseTiming();
+    calls = client->calls;
     linklist_chuck(ll);
     state.ResumeTiming();
   }
-  state.counters["client_calls"] = static_cast<double>(g_calls);
+  state.counters["client_calls"] = static_cast<double>(calls);
+  object_free(g_dataview);
+  g_dataview = nullptr;
+  object_free(client);
 }
 BENCHMARK(BM_ListSortByText)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -60,6 +60,7 @@ void deferred_edit(t_object *dv, t_symbol *colname, t_atom_long argc, t_atom *ar
   if (argc < 1) return;
   t_celldesc desc;
   jdataview_celldesc(dv, colname, atom_getobj(argv), &desc);
+  if (desc.row < 0 || desc.col < 0) return;  // the column or row went meanwhile, or never was
   jdataview_notifycomponents(dv, gensym("editcell"), &desc);
 }
 
@@ -280,27 +281,25 @@ void jdataview_selectcell(t_object *dv, t_symbol *colname, void *row) {
   if (!dv) return;
   t_celldesc desc;
   jdataview_celldesc(dv, colname, row, &desc);
+  if (desc.row < 0 || desc.col < 0) return;
   jdataview_notifycomponents(dv, gensym("selectcell"), &desc);
   jdataview_selected(dv, colname, row);
 }
 
 void jdataview_selectcellinview(t_object *dv, t_object *patcherview, t_symbol *colname, void *row) {
   if (!dv) return;
-  for (t_atom_long i = 0; i < jdataview_getnumcomponents(dv); ++i) {
-    yol::DataViewComponentBase *c = jdataview_getcomponent(dv, i);
-    if (c->getPatcherView() == patcherview) {
-      c->selectRowAlone(jdataview_row2id(dv, row));
-      break;
-    }
-  }
+  t_celldesc desc;
+  jdataview_celldesc(dv, colname, row, &desc);
+  if (desc.row < 0 || desc.col < 0) return;
+  if (yol::DataViewComponentBase *c = component_of_view(dv_of(dv), patcherview)) c->selectRowAlone(desc.row);
   jdataview_selectcell(dv, colname, row);
 }
 
 void jdataview_forcecellvisible(t_object *dv, t_symbol *colname, void *row) {
   if (!dv) return;
   const t_atom_long rownum = jdataview_row2id(dv, row), colid = jdataview_colname2id(dv, colname);
-  for (t_atom_long i = 0; i < jdataview_getnumcomponents(dv); ++i)
-    jdataview_getcomponent(dv, i)->scrollCellIntoView(rownum, colid);
+  if (rownum < 0 || colid < 0) return;
+  for_each_component(dv_of(dv), [&](yol::DataViewComponentBase *c) { c->scrollCellIntoView(rownum, colid); });
 }
 
 void jdataview_editcell(t_object *dv, t_symbol *colname, void *row) {

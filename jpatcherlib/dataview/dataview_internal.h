@@ -3,6 +3,8 @@
 #ifndef YOL_JPATCHERLIB_DATAVIEW_INTERNAL_H
 #define YOL_JPATCHERLIB_DATAVIEW_INTERNAL_H
 
+#include <type_traits>
+
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/jdataview.h"
@@ -21,6 +23,21 @@ bool client_has(t_jdataview *x, t_symbol *msg);
 
 // The column of that name, or null (also for a null name).
 t_jcolumn *named(t_jdataview *x, t_symbol *colname);
+
+// f(component) for every component, in order of showing; an f that answers bool stops the walk by
+// answering true. The component of the patcher view given, or null.
+template <typename F>
+void for_each_component(t_jdataview *x, F f) {
+  for (t_atom_long i = 0; x && i < linklist_getsize(x->d_components); ++i) {
+    auto *c = static_cast<yol::DataViewComponentBase *>(linklist_getindex(x->d_components, i));
+    if constexpr (std::is_same_v<decltype(f(c)), bool>) {
+      if (f(c)) return;
+    } else {
+      f(c);
+    }
+  }
+}
+yol::DataViewComponentBase *component_of_view(t_jdataview *x, t_object *patcherview);
 
 // Every column in display position order: the first view's header when there is one (hidden
 // ones included), else the column list.

@@ -75,15 +75,29 @@ void insert_at(t_indexmap *x, t_indexmap_entry *e, t_atom_long index) {
   renumber(x, index);
 }
 
+// Rows whose pointer lost its table entry (a pointer appended twice whose newer row went) get it
+// back: the last such row in position order.
+void relink(t_indexmap *x) {
+  for (t_atom_long i = x->count - 1; i >= 0; --i) {
+    t_indexmap_entry *e = x->entries[i];
+    t_yol_err err;
+    if (!lookup(x, e->data, &err)) hashtab_store(x->lookup, key(e->data), reinterpret_cast<t_object *>(e));
+  }
+}
+
 // Sweeps the marked entries out in one pass.
 void sweep(t_indexmap *x) {
   t_atom_long w = 0;
+  bool unkeyed = false;
   for (t_atom_long i = 0; i < x->count; ++i) {
     t_indexmap_entry *e = x->entries[i];
     if (e->mark) {
       // A pointer appended twice has only its newer row in the table.
       t_yol_err err;
-      if (lookup(x, e->data, &err) == e) hashtab_chuckkey(x->lookup, key(e->data));
+      if (lookup(x, e->data, &err) == e) {
+        hashtab_chuckkey(x->lookup, key(e->data));
+        unkeyed = true;
+      }
       sysmem_freeptr(e);
     } else {
       e->index = w;
@@ -92,12 +106,20 @@ void sweep(t_indexmap *x) {
   }
   for (t_atom_long i = w; i < x->count; ++i) x->entries[i] = nullptr;
   x->count = w;
+  if (unkeyed) relink(x);
 }
 
 void delete_entry(t_indexmap *x, t_indexmap_entry *e) {
   hashtab_chuckkey(x->lookup, key(e->data));
   remove_at(x, e->index);
+  void *data = e->data;
   sysmem_freeptr(e);
+  // An older row of the same pointer takes the table entry over.
+  for (t_atom_long i = x->count - 1; i >= 0; --i)
+    if (x->entries[i]->data == data) {
+      hashtab_store(x->lookup, key(data), reinterpret_cast<t_object *>(x->entries[i]));
+      break;
+    }
 }
 
 }  // namespace
@@ -262,7 +284,9 @@ void indexmap_sort(t_indexmap *x, t_indexmap_cmpfn cmp) {
   // The rows go one by one, in position order, before the first sorted row s for which
   // cmp(s, row) answers 0. For a comparison that orders consistently cmp(s, row) holds for a
   // leading run of the sorted rows, so the place is found by binary search. The map itself is
-  // rewritten only at the end: a comparison that unwinds leaves it as it was.
+  // rewritten only at the end: a comparison that unwinds leaves it as it was. A merge of sorted
+  // runs gives the same order but asks the comparison more often (the client's calls are what a
+  // sort costs), while the moves of the insertion cost little beside them.
   std::vector<t_indexmap_entry *> sorted;
   sorted.reserve(static_cast<size_t>(x->count));
   for (t_atom_long i = 0; i < x->count; ++i) {

@@ -93,6 +93,7 @@ void jdataview_deletecolumn(t_object *dv, t_object *col) {
   jdataview_notifycomponents(dv, gensym("columndeleted"), c);
   linklist_chuckobject(x->d_columns, c);
   linklist_append(x->d_deletedcolumns, c);
+  c->c_dataview = nullptr;  // its setters tell no view of a column the views no longer show
   x->d_numcols--;
   if (named(x, c->c_name) == c) hashtab_chuckkey(x->d_colname, c->c_name);
   hashtab_chuckkey(x->d_colid, id_key(c->c_id));

@@ -52,6 +52,16 @@ yol::DataViewComponentBase *first_component(t_jdataview *x) {
   return x ? static_cast<yol::DataViewComponentBase *>(linklist_getindex(x->d_components, 0)) : nullptr;
 }
 
+yol::DataViewComponentBase *component_of_view(t_jdataview *x, t_object *patcherview) {
+  yol::DataViewComponentBase *found = nullptr;
+  for_each_component(x, [&](yol::DataViewComponentBase *c) {
+    if (c->getPatcherView() != patcherview) return false;
+    found = c;
+    return true;
+  });
+  return found;
+}
+
 bool client_has(t_jdataview *x, t_symbol *msg) {
   if (!x || !x->d_client || !msg) return false;
   method m = object_getmethod(x->d_client, msg);
@@ -119,8 +129,7 @@ void jdataview_free(t_jdataview *x) {
   if (linklist_getsize(x->d_components) > 0) {
     if (x->d_inchange) notify(x, "wantfree");
     // The components belong to their patcher views and outlive this: each forgets the data view.
-    for (t_atom_long i = 0; i < linklist_getsize(x->d_components); ++i)
-      static_cast<yol::DataViewComponentBase *>(linklist_getindex(x->d_components, i))->dataviewFreed();
+    for_each_component(x, [](yol::DataViewComponentBase *c) { c->dataviewFreed(); });
   }
   if (x->d_components) object_free(x->d_components);
   x->d_components = nullptr;
@@ -173,21 +182,15 @@ void jdataview_patchervis(t_object *dv, t_object *patcherview) {
 void jdataview_patcherinvis(t_object *dv, t_object *patcherview) {
   if (!dv) return;
   t_jdataview *x = dv_of(dv);
-  for (t_atom_long i = 0; i < linklist_getsize(x->d_components); ++i) {
-    auto *c = static_cast<yol::DataViewComponentBase *>(linklist_getindex(x->d_components, i));
-    if (c->getPatcherView() == patcherview) {
-      c->patcherinvis(patcherview);
-      linklist_chuckobject(x->d_components, c);
-      return;
-    }
+  if (yol::DataViewComponentBase *c = component_of_view(x, patcherview)) {
+    c->patcherinvis(patcherview);
+    linklist_chuckobject(x->d_components, c);
   }
 }
 
 void jdataview_notifycomponents(t_object *dv, t_symbol *name, void *data) {
   if (!dv) return;
-  t_jdataview *x = dv_of(dv);
-  for (t_atom_long i = 0; i < linklist_getsize(x->d_components); ++i)
-    static_cast<yol::DataViewComponentBase *>(linklist_getindex(x->d_components, i))->handleNotification(dv, name, data);
+  for_each_component(dv_of(dv), [&](yol::DataViewComponentBase *c) { c->handleNotification(dv, name, data); });
 }
 
 void jdataview_show_hidden_columns(t_object *dv) {
@@ -302,7 +305,11 @@ void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *msg) {
 t_symbol *jdataview_getcolumnheadercluemsg(t_object *dv) { return dv ? dv_of(dv)->d_columnheadercluemsg : nullptr; }
 
 void jdataview_setsearchcolumn(t_object *dv, t_object *col) {
-  set_and_notify(dv, &t_jdataview::d_searchcolumn, col_of(col), nullptr);
+  if (!dv) return;
+  t_jdataview *x = dv_of(dv);
+  x->d_searchcolumn = col_of(col);
+  if (x->d_navcache) object_free(x->d_navcache);  // built from the column before
+  x->d_navcache = nullptr;
 }
 t_object *jdataview_getsearchcolumn(t_object *dv) {
   return dv ? reinterpret_cast<t_object *>(dv_of(dv)->d_searchcolumn) : nullptr;

@@ -23,8 +23,7 @@ t_yol_err scroll_values(t_object *dv, bool vertical, double *min, double *max, d
 }
 
 void set_scroll_values(t_object *dv, bool vertical, double start, double size) {
-  for (t_atom_long i = 0; i < jdataview_getnumcomponents(dv); ++i)
-    jdataview_getcomponent(dv, i)->setScrollValues(vertical, start, size);
+  for_each_component(dv_of(dv), [&](yol::DataViewComponentBase *c) { c->setScrollValues(vertical, start, size); });
 }
 
 }  // namespace
@@ -50,8 +49,9 @@ t_yol_err jdataview_setscrollvisible(t_object *dv, t_atom_long vertical, t_atom_
   x->d_horizscrollvisible = horizontal ? 1 : 0;
   x->d_scrollvisibilityset = 1;
   t_yol_err err = 0;
-  for (t_atom_long i = 0; i < jdataview_getnumcomponents(dv); ++i)
-    if (jdataview_getcomponent(dv, i)->setScrollVisible(x->d_vertscrollvisible, x->d_horizscrollvisible)) err = -1;
+  for_each_component(x, [&](yol::DataViewComponentBase *c) {
+    if (c->setScrollVisible(x->d_vertscrollvisible, x->d_horizscrollvisible)) err = -1;
+  });
   return err;
 }
 

@@ -1,6 +1,7 @@
 // The rows of a data view: the row map's changes, lookups, the first view's selection, and the
 // text of rows.
 #include <string>
+#include <vector>
 
 #include "dataview/dataview_internal.h"
 #include "yol/ext_sysmem.h"
@@ -135,18 +136,21 @@ void jdataview_enablecell(t_object *dv, t_symbol *colname, void *row, t_atom_lon
 void jdataview_gettextinrows(t_object *dv, void **rows, char *separator, char **text) {
   if (!dv || !rows || !text) return;
   t_jdataview *x = dv_of(dv);
+  std::vector<t_symbol *> shown;  // the shown columns in display order, found once
+  for_each_column_in_display_order(x, [&](t_jcolumn *col) {
+    if (!col->c_hidden) shown.push_back(col->c_name);
+  });
   std::string out;
   char cell[512];
   for (t_atom_long i = 0; rows[i]; ++i) {
     bool any = false;
-    for_each_column_in_display_order(x, [&](t_jcolumn *col) {
-      if (col->c_hidden) return;
-      jdataview_getcelltext(dv, col->c_name, rows[i], cell, sizeof cell);
-      if (!cell[0]) return;
+    for (t_symbol *name : shown) {
+      jdataview_getcelltext(dv, name, rows[i], cell, sizeof cell);
+      if (!cell[0]) continue;
       if (any && separator) out += separator;
       out += cell;
       any = true;
-    });
+    }
     if (any) out += '\r';
   }
   if (out.empty()) return;

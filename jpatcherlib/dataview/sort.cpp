@@ -34,10 +34,20 @@ t_atom_long compare_numeric(void *a, void *b) {
   return s_sortrec.p_fwd ? less : !less;
 }
 
+// The client's "getcelltext", found once a sort (null: the cells read as empty).
+method s_getcelltext = nullptr;
+
+void cell_text(void *row, char *text) {
+  text[0] = 0;
+  if (row && s_getcelltext)
+    selector_call<void (*)(t_object *, t_symbol *, void *, char *, t_atom_long)>(
+        s_getcelltext, s_sortrec.p_client, s_sortrec.p_col->c_name, row, text, t_atom_long{512});
+  text[511] = 0;
+}
+
 t_atom_long compare_text(void *a, void *b) {
-  t_symbol *name = s_sortrec.p_col->c_name;
-  jdataview_getcelltext(s_sortrec.p_dataview, name, a, s_text_a, sizeof s_text_a);
-  jdataview_getcelltext(s_sortrec.p_dataview, name, b, s_text_b, sizeof s_text_b);
+  cell_text(a, s_text_a);
+  cell_text(b, s_text_b);
   const int r = s_sortrec.p_col->c_casesensitive ? std::strcmp(s_text_a, s_text_b) : strcasecmp(s_text_a, s_text_b);
   return s_sortrec.p_fwd ? r <= 0 : r >= 0;
 }
@@ -163,8 +173,12 @@ void jdataview_sort(t_object *dv, t_symbol *colname, t_atom_long fwd) {
         indexmap_sort(x->d_rowmap, compare_custom);
       }
     }
+  } else if (col->c_numeric) {
+    indexmap_sort(x->d_rowmap, compare_numeric);
   } else {
-    indexmap_sort(x->d_rowmap, col->c_numeric ? compare_numeric : compare_text);
+    method m = x->d_client ? object_getmethod(x->d_client, gensym("getcelltext")) : nullptr;
+    s_getcelltext = m != reinterpret_cast<method>(method_false) ? m : nullptr;
+    indexmap_sort(x->d_rowmap, compare_text);
   }
   store_direction(col, fwd);
 }
@@ -179,7 +193,10 @@ t_atom_long jdataview_keynavigate(t_object *dv, char *text) {
   }
   if (!x->d_navcache) x->d_navcache = build_cache(x);
   if (!x->d_navcache) return 0;
-  if (void *row = search(x->d_navcache, text)) {
+  // The cache keeps rows deleted since it was built: only a row still in the view is chosen (its
+  // pointer is compared, never read).
+  void *row = search(x->d_navcache, text);
+  if (row && jdataview_row2id(dv, row) >= 0) {
     t_symbol *name = x->d_searchcolumn->c_name;
     jdataview_forcecellvisible(dv, name, row);
     jdataview_selectcell(dv, name, row);

@@ -1,13 +1,29 @@
-// What the demonstration boxes of the data view share: their start-up and the registration of
-// their methods that code calls (the client protocol, the view's calls) from a table.
+// What the demonstration boxes of the data view share: their start-up, rows that are numbers used
+// as pointers, the forwarding of their views to their data view, and the registration of their
+// methods that code calls (the client protocol, the view's calls) from a table.
 #ifndef YOL_JPATCHERLIB_DATAVIEW_DEMO_INTERNAL_H
 #define YOL_JPATCHERLIB_DATAVIEW_DEMO_INTERNAL_H
 
 #include <cstddef>
 
 #include "yol/ext_class.h"
+#include "yol/jdataview.h"
 
 void fcb_initclass(void);
+
+// A row reference that is the row's number, and back.
+inline t_atom_long dataview_demo_num(void *row) { return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(row)); }
+inline void *dataview_demo_row(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
+
+// A box's "newpatcherview" and "freepatcherview", for a box record T with its data view in dv.
+template <typename T>
+void dataview_demo_newpatcherview(T *x, t_object *view) {
+  jdataview_patchervis(x->dv, view);
+}
+template <typename T>
+void dataview_demo_freepatcherview(T *x, t_object *view) {
+  jdataview_patcherinvis(x->dv, view);
+}
 
 struct t_dataview_demo_method {
   const char *name;

@@ -34,8 +34,8 @@ struct t_fcb {
 t_class *s_fcb_class = nullptr;
 
 t_object *obj(t_fcb *x) { return reinterpret_cast<t_object *>(x); }
-t_atom_long num(void *row) { return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(row)); }
-void *rowref(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
+t_atom_long num(void *row) { return dataview_demo_num(row); }
+void *rowref(t_atom_long n) { return dataview_demo_row(n); }
 
 // The column index of a name "c N", or -1.
 t_atom_long column_of(t_symbol *name) {
@@ -138,8 +138,6 @@ void m_selected(t_fcb *x, t_symbol *colname, void *row) {
 
 // ---- Messages ----
 
-void m_newpatcherview(t_fcb *x, t_object *view) { jdataview_patchervis(x->dv, view); }
-void m_freepatcherview(t_fcb *x, t_object *view) { jdataview_patcherinvis(x->dv, view); }
 
 void set_cell(t_fcb *x, t_atom *argv) {
   const t_atom_long r = atom_getlong(argv), c = atom_getlong(argv + 1);
@@ -241,8 +239,8 @@ void fcb_initclass(void) {
   const t_dataview_demo_method cant[] = {
       {"getcelltext", yol_method(m_getcelltext)},   {"getcellvalue", yol_method(m_getcellvalue)},
       {"setcellvalue", yol_method(m_setcellvalue)}, {"getcellcolor", yol_method(m_getcellcolor)},
-      {"selected", yol_method(m_selected)},         {"newpatcherview", yol_method(m_newpatcherview)},
-      {"freepatcherview", yol_method(m_freepatcherview)},
+      {"selected", yol_method(m_selected)},         {"newpatcherview", yol_method(dataview_demo_newpatcherview<t_fcb>)},
+      {"freepatcherview", yol_method(dataview_demo_freepatcherview<t_fcb>)},
   };
   dataview_demo_addcantmethods(c, cant);
   class_addmethod(c, yol_method(m_setcell), "setcell", A_GIMME, 0);

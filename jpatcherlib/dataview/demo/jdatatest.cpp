@@ -39,8 +39,8 @@ t_privatesortrec *s_sortrec = nullptr;
 bool s_row2toggle = false;
 
 t_object *obj(t_jdatatest *x) { return reinterpret_cast<t_object *>(x); }
-t_atom_long num(void *row) { return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(row)); }
-void *row(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
+t_atom_long num(void *r) { return dataview_demo_num(r); }
+void *row(t_atom_long n) { return dataview_demo_row(n); }
 bool is(t_symbol *s, const char *name) { return s == gensym(name); }
 t_atom_long *checked(void *r) { return num(r) >= 1 && num(r) <= 4 ? &s_checked[num(r) - 1] : nullptr; }
 
@@ -135,8 +135,6 @@ void m_value5(t_jdatatest *x, t_symbol *, void *r, t_atom_long argc, t_atom *arg
 
 // ---- Messages ----
 
-void m_newpatcherview(t_jdatatest *x, t_object *view) { jdataview_patchervis(x->dv, view); }
-void m_freepatcherview(t_jdatatest *x, t_object *view) { jdataview_patcherinvis(x->dv, view); }
 
 void m_addcolumn(t_jdatatest *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   char fallback[32];
@@ -293,7 +291,8 @@ void jdatatest_initclass(void) {
         {"paint3", yol_method(m_paint3)},                 {"sortdata", yol_method(m_sortdata)},
         {"sort3", yol_method(m_sort3)},                   {"check4", yol_method(m_check4)},
         {"rowcomp5", yol_method(m_rowcomp5)},             {"value5", yol_method(m_value5)},
-        {"newpatcherview", yol_method(m_newpatcherview)}, {"freepatcherview", yol_method(m_freepatcherview)},
+        {"newpatcherview", yol_method(dataview_demo_newpatcherview<t_jdatatest>)},
+        {"freepatcherview", yol_method(dataview_demo_freepatcherview<t_jdatatest>)},
         {"boxmouseenter", yol_method(m_boxmouseenter)},   {"boxmousemove", yol_method(m_boxmousemove)},
         {"boxmouseleave", yol_method(m_boxmouseleave)},   {"getdrawparams", yol_method(m_getdrawparams)},
         {"key", yol_method(m_key)},

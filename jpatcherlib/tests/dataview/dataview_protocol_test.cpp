@@ -247,6 +247,42 @@ TEST_F(Protocol, TypeAheadSearchesTheSortedNamesOfTheSearchColumn) {
   EXPECT_EQ(clientlog, (Log{"selected name 8"}));
 }
 
+TEST_F(Protocol, TypeAheadNeverChoosesARowDeletedSinceTheCacheWasBuilt) {
+  show();
+  jdataview_setsearchcolumn(dv, col("name"));
+  jdataview_keynavigate(dv, const_cast<char *>("f"));  // the cache: FIG is row 3
+  EXPECT_EQ(clientlog, (Log{"selected name 3"}));
+  jdataview_deleterow(dv, row(3));
+  clientlog.clear();
+  log.clear();
+  jdataview_keynavigate(dv, const_cast<char *>("fi"));
+  EXPECT_TRUE(clientlog.empty());
+  EXPECT_TRUE(log.empty());
+  // Another search column gets a cache of its own (the names' would answer APPLE, row 2).
+  jdataview_setsearchcolumn(dv, col("size"));
+  jdataview_keynavigate(dv, const_cast<char *>("1"));
+  EXPECT_EQ(clientlog, (Log{"selected size 1"}));
+}
+
+TEST_F(Protocol, CellCallsForANameOrRowThatIsNotThereDoNothing) {
+  started();
+  jdataview_selectcell(dv, gensym("nosuch"), row(1));
+  jdataview_selectcell(dv, gensym("name"), row(9));
+  jdataview_forcecellvisible(dv, gensym("nosuch"), row(1));
+  jdataview_selectcellinview(dv, components.back()->getPatcherView(), gensym("name"), row(9));
+  const double t0 = sched_timertime();
+  jdataview_editcell(dv, gensym("nosuch"), row(1));
+  jdataview_editcell(dv, gensym("name"), row(9));
+  jdataview_editcell(dv, gensym("size"), row(2));
+  jdataview_deletecolumn(dv, col("size"));  // before its edit opens
+  sched_settimertime(t0 + 300);
+  yol_tick();
+  yol_tick();
+  EXPECT_EQ(log, (Log{"columndeleted size"}));
+  EXPECT_TRUE(clientlog.empty());
+  EXPECT_TRUE(components.back()->selection.empty());
+}
+
 TEST_F(Protocol, EditingACellOpensItsEditor300msLater) {
   started();
   const double t0 = sched_timertime();

@@ -101,6 +101,18 @@ TEST_F(DataView, ColumnsGoBeforeTheirInsertBeforeColumnOrAtTheEnd) {
   EXPECT_TRUE(console.contains("jdataview: no column two to delete"));
 }
 
+TEST_F(DataView, ADeletedColumnTellsTheViewsNothing) {
+  show();
+  t_object *c = add("c");
+  jdataview_deletecolumn(dv, c);
+  log.clear();
+  jcolumn_setwidth(c, 99);
+  jcolumn_setlabel(c, gensym("C"));
+  jcolumn_setvisible(c, 0);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(jcolumn_getwidth(c), 99);
+}
+
 TEST_F(DataView, ColumnSettersTellTheViewsOnlyOfChanges) {
   show();
   t_object *c = add("c");
@@ -268,6 +280,24 @@ TEST_F(DataView, FreeingTellsEveryComponentThatTheDataViewIsGone) {
   EXPECT_EQ(b->dataview, nullptr);
   yol_tick();
   EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(DataView, NothingQueuedRunsAfterTheDataViewIsFreed) {
+  const double t0 = sched_timertime();
+  show();  // its start queued for the low-priority pass
+  add("a");
+  jdataview_addrow(dv, row(1));
+  jdataview_editcell(dv, gensym("a"), row(1));  // the edit, 300 ms later
+  jdataview_redrawrow(dv, row(1));
+  object_free(dv);
+  dv = nullptr;
+  log.clear();
+  for (double t : {0., 300., 600.}) {
+    sched_settimertime(t0 + t);
+    yol_tick();
+    yol_tick();
+  }
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(DataView, FreeingDuringACellChangeSendsWantFreeFirst) {

@@ -136,6 +136,16 @@ TEST_F(IndexMap, APointerAppendedTwiceIsANewerRowThatLookupsFind) {
   EXPECT_EQ(indexmap_getsize(map), 2);
   EXPECT_EQ(indexmap_datafromindex(map, 0), row('A'));
   EXPECT_EQ(indexmap_datafromindex(map, 1), row('B'));
+  // The older row is found and deleted in its turn, also by a multiple delete.
+  EXPECT_EQ(rows(), "AB");
+  EXPECT_EQ(indexmap_delete(map, row('A')), 0);
+  EXPECT_EQ(rows(), "B");
+  append("ACA");
+  void *a[] = {row('A')};
+  EXPECT_EQ(indexmap_delete_multi(map, 1, a), 0);
+  EXPECT_EQ(rows(), "BAC");
+  EXPECT_EQ(indexmap_delete_multi(map, 1, a), 0);
+  EXPECT_EQ(rows(), "BC");
 }
 
 // Rows with a key and a tag that tells equal keys apart.
