@@ -37,7 +37,7 @@ typedef struct _jnumber {
   t_atom value;                 /* an integer atom in a number, a float atom in a flonum */
   t_atom shownvalue;            /* the value the display was last brought up to date for */
   t_atom clickvalue;            /* the value at the last mouse down */
-  double dragaccum;             /* vertical drag not yet turned into steps (number) */
+  double dragaccum;             /* vertical drag not yet turned into steps, in tenths (number) */
   double dragstep;              /* what one pixel of drag changes a flonum by */
   void *tabout;                 /* the right outlet: a bang when Tab ends typed entry */
   void *valueout;               /* the left outlet: the value */

@@ -48,9 +48,16 @@ static void end_drag(t_jnumber *x) {
 
 /* ---- Number drag --------------------------------------------------------------------------------- */
 
+/* A press on a box that cannot change: no drag, and nothing for the mouse up to send or restore. */
+static void refuse_drag(t_jnumber *x) {
+  jbox_set_mousedragdelta(as_object(x), 0);
+  x->clickvalue = x->value;
+  x->savedplaces = x->numdecimalplaces;
+}
+
 void jnumber_mousedown(t_jnumber *x, t_object *view, t_pt pt, t_atom_long modifiers) {
   if (x->cantchange) {
-    jbox_set_mousedragdelta(as_object(x), 0);
+    refuse_drag(x);
     return;
   }
   if (x->outputonclick) jnumber_output(x);
@@ -62,14 +69,13 @@ void jnumber_mousedown(t_jnumber *x, t_object *view, t_pt pt, t_atom_long modifi
 
 void jnumber_mousedragdelta(t_jnumber *x, t_object *view, t_pt delta, t_atom_long modifiers) {
   begin_drag(x);
-  double d = delta.y;
-  if (modifiers & JNUMBER_MOD_SHIFT) d /= 10.;
-  x->dragaccum += d;
-  const double steps = trunc(x->dragaccum);
+  /* Counted in tenths of a step, so that whole pixels add up exactly: with shift a pixel is one. */
+  x->dragaccum += (modifiers & JNUMBER_MOD_SHIFT) ? delta.y : 10. * delta.y;
+  const double steps = trunc(x->dragaccum / 10.);
   if (steps == 0. || !isfinite(steps)) return;
   const t_atom_long old = x->value.a_w.w_long;
   jnumber_assign(x, uibox_float_to_long((double)old - steps), 0);
-  x->dragaccum -= steps;
+  x->dragaccum -= 10. * steps;
   if (x->value.a_w.w_long == old) return;
   if (!x->mouseup) jnumber_output(x);
   jbox_redraw(&x->j_box);
@@ -125,7 +131,7 @@ static double clicked_step(t_jnumber *x, t_object *view, double at) {
 
 void jflonum_mousedown(t_jnumber *x, t_object *view, t_pt pt, t_atom_long modifiers) {
   if (x->cantchange) {
-    jbox_set_mousedragdelta(as_object(x), 0);
+    refuse_drag(x);
     return;
   }
   if (!isfinite(x->value.a_w.w_float)) x->value.a_w.w_float = 0.f;

@@ -67,6 +67,20 @@ TEST_F(NumboxEdit, DraggingANumber) {
   for (int i = 0; i < 6; ++i) drag(n, 0, -1, kShift);  // the half step left makes these six a step
   EXPECT_EQ(ivalue(n), 3);
   release(n);
+
+  // Shifted pixels from 0, one at a time: every tenth makes a step, the first one too.
+  struct Case {
+    int pixels, dy;
+    t_atom_long want;
+  };
+  for (const Case &k : {Case{9, -1, 0}, Case{10, -1, 1}, Case{20, -1, 2}, Case{30, -1, 3}, Case{10, 1, -1},
+                        Case{19, 1, -1}}) {
+    send(n, "set", {L(0)});
+    press(n, 20, 10, kShift);
+    for (int i = 0; i < k.pixels; ++i) drag(n, 0, k.dy, kShift);
+    EXPECT_EQ(ivalue(n), k.want) << k.pixels << " pixels of " << k.dy;
+    release(n);
+  }
 }
 
 // With "mouseup" a drag sends nothing until the mouse goes up, then the value once if it changed;
@@ -96,9 +110,28 @@ TEST_F(NumboxEdit, WhatADragSendsAndWhen) {
   release(f);
   EXPECT_EQ(take(), Lines{});  // nothing changed since the press
 
-  t_object *fixed = number("@cantchange 1");
+  // A click on a box that cannot change sends nothing and leaves its attributes as they were, also
+  // after a drag of another value.
+  t_object *fixed = number("@cantchange 1 @mouseup 1");
+  send(fixed, "set", {L(5)});
   press(fixed);
   EXPECT_EQ(jbox_get_mousedragdelta(fixed), 0);
+  release(fixed);
+  EXPECT_EQ(take(), Lines{});
+  t_object *places = flonum("@numdecimalplaces 3 @mouseup 1");
+  send(places, "set", {F(1.5)});
+  press(places);
+  release(places);
+  setattr(places, "numdecimalplaces", {L(2)});
+  setattr(places, "cantchange", {L(1)});
+  take();
+  for (t_atom_long p : {2, 5}) {
+    setattr(places, "numdecimalplaces", {L(p)});
+    press(places);
+    release(places);
+    EXPECT_EQ(getlong(places, "numdecimalplaces"), p);
+  }
+  EXPECT_EQ(take(), Lines{});
   call<void (*)(t_object *, t_object *)>(fixed, "focusgained", paintview());
   EXPECT_EQ(rec(fixed)->focused, 0);
   EXPECT_EQ(key(fixed, '5', '5'), 0);
