@@ -111,6 +111,7 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key) {
   juce::KeyPress k = key;
   t_object *b = box_->getBox();
   if (method m = my_object_getmethod(b, syms().keyfilter)) {
+    field_->forwardUnreportedText();  // the filter sees the text as it is shown
     t_atom_long code = key.getKeyCode(), mods = yol_modifiers_from_juce_modifier_keys(key.getModifiers()),
                 character = yol_character_from_juce_keypress(key);
     const t_atom_long code0 = code, mods0 = mods, character0 = character;
@@ -338,9 +339,9 @@ void TextfieldComponent::applyFont() {
   }
 }
 
-void TextfieldComponent::applyText(bool forView) {
+bool TextfieldComponent::applyText(bool forView) {
   t_object *tf = getTextField();
-  if (!tf) return;
+  if (!tf) return false;
   t_object *view = box_->getPatcherComponent()->getPatcherView();
   juce::String text;
   if (method m = my_object_getmethod(tf, syms().getptr_forview)) {
@@ -354,6 +355,7 @@ void TextfieldComponent::applyText(bool forView) {
     if (s) text = juce::String::fromUTF8(s);
   }
   if (text != editor_->getText()) editor_->setText(text, false);
+  return true;
 }
 
 void TextfieldComponent::beginEdit(const juce::KeyPress *key) {
@@ -384,7 +386,7 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key) {
   updateMouseInterception();
   if (editor_->isShowing()) editor_->grabKeyboardFocus();
   textEntryBegun_ = false;
-  startText_ = editor_->getText();
+  startText_ = forwardedText_ = editor_->getText();
   if (key && key->getKeyCode() != K::returnKey) editor_->editKey(*key);
 
   PatcherComponent *pc = box_->getPatcherComponent();
@@ -414,8 +416,7 @@ void TextfieldComponent::discardEdit() {
 
 void TextfieldComponent::endEdit() {
   if (!editor_) return;
-  // A change the editor has not reported yet (its reports come later, through the message queue).
-  if (!textEntryBegun_ && editor_->getText() != startText_) textEditorTextChanged(*editor_);
+  forwardUnreportedText();
   PatcherComponent *pc = box_->getPatcherComponent();
   t_object *box = box_->getBox(), *view = pc->getPatcherView(), *controller = pc->getPatcherController();
   t_object *tf = getTextField();
@@ -450,25 +451,45 @@ void TextfieldComponent::somethingChanged() {
   applyParameters();
   if (getParentComponent()) updateComponentBounds();
   applyFont();
-  applyText(false);
+  // Typing not reported yet has begun the entry, also when the field's own text now replaces it (as
+  // a number box's Esc does, whose entry then commits the field's text).
+  const bool unreported = editor_->getText() != forwardedText_;
+  if (applyText(false)) {
+    if (unreported) beginTextEntry();
+    forwardedText_ = editor_->getText();
+  }
 }
 
 int TextfieldComponent::getTextIndexAt(int x, int y) {
   return editor_ ? editor_->getTextIndexAt(x - editor_->getX(), y - editor_->getY()) : 0;
 }
 
+void TextfieldComponent::beginTextEntry() {
+  if (textEntryBegun_) return;
+  if (t_object *controller = box_->getPatcherComponent()->getPatcherController(); controller && undoSupport_) {
+    t_atom a;
+    atom_setobj(&a, box_->getBox());
+    jpatchercontroller_beginentertext(controller, &a);
+  }
+  textEntryBegun_ = true;
+}
+
+void TextfieldComponent::forwardUnreportedText() {
+  if (editor_ && editor_->getText() != forwardedText_) forwardText();
+}
+
+void TextfieldComponent::forwardText() {
+  beginTextEntry();
+  forwardedText_ = editor_->getText();  // before the box hears of it: its answer may come back here
+  box_->textfieldComponentNotifyTextChanged(forwardedText_.toRawUTF8());
+}
+
+// A report may come after the text it reports was handed on already (by a later report or by the end
+// of the entry): the box hears of each text once.
 void TextfieldComponent::textEditorTextChanged(juce::TextEditor &) {
   if (!editor_) return;
-  if (!textEntryBegun_) {
-    if (t_object *controller = box_->getPatcherComponent()->getPatcherController();
-        controller && undoSupport_) {
-      t_atom a;
-      atom_setobj(&a, box_->getBox());
-      jpatchercontroller_beginentertext(controller, &a);
-    }
-    textEntryBegun_ = true;
-  }
-  box_->textfieldComponentNotifyTextChanged(editor_->getText().toRawUTF8());
+  beginTextEntry();
+  if (editor_->getText() != forwardedText_) forwardText();
 }
 
 void TextfieldComponent::textEditorReturnKeyPressed(juce::TextEditor &) { box_->endEdit(); }

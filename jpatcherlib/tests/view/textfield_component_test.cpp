@@ -171,6 +171,29 @@ TEST_F(TextEditing, OnlyAChangedEditIsEntered) {
   }
 }
 
+// The editor reports its changes later, through the message queue: however many of its reports have
+// come when the edit ends, the box gets the whole text and one entry.
+TEST_F(TextEditing, TextNotReportedYetIsEntered) {
+  t_object *ui = edittest::editbox(patcher, "", 20, 80);
+  yoltest::StandinView *v = makeView(true);
+  BoxComponent *u = component(v, ui);
+  for (int reported : {0, 1, 2, 3}) {
+    SCOPED_TRACE(reported);
+    log() = edittest::Log{};
+    ASSERT_EQ(u->beginEdit(nullptr), 1);
+    TextfieldTextEditor *e = u->getTextfieldComponent()->getEditor();
+    for (int i = 0; i < 3; ++i) {
+      e->insertTextAtCaret(juce::String::charToString(static_cast<juce::juce_wchar>('a' + i)));
+      if (i < reported) settle();
+    }
+    u->endEdit();
+    settle();
+    EXPECT_EQ(edittest::text_of(ui), "abc");
+    EXPECT_EQ(log().enters, 1);
+    object_method(jbox_get_textfield(ui), gensym("settext"), "");
+  }
+}
+
 // The patcher component's hooks: beginEditBox edits the box with a given text (nothing while the
 // message debugger holds the kernel), endEditBox hands back the component of the box made again.
 TEST_F(TextEditing, PatcherComponentBeginsAndEndsEditsByBox) {

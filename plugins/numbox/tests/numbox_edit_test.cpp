@@ -304,14 +304,15 @@ class NumboxTyping : public NumboxEdit {
     TextfieldComponent *field = c ? c->getTextfieldComponent() : nullptr;
     return field ? field->getEditor() : nullptr;
   }
-  // A typed character: the first one through the box's "key", the others through the editor.
-  void type(t_object *b, const std::string &chars) {
+  // A typed character: the first one through the box's "key", the others through the editor; each
+  // followed by the editor's report of it unless the keys come faster.
+  void type(t_object *b, const std::string &chars, bool reported = true) {
     for (char ch : chars) {
       if (TextfieldTextEditor *e = editor(b))
         e->keyPressed(juce::KeyPress(ch, 0, static_cast<juce::juce_wchar>(ch)));
       else
         key(b, ch, ch, 0, &v_->ob);
-      settle();
+      if (reported) settle();
     }
   }
   void keypress(t_object *b, int code) {
@@ -360,6 +361,32 @@ TEST_F(NumboxTyping, ReturnEscAndTabEndTheEntry) {
   EXPECT_EQ(editor(n)->getText(), "-a");
   keypress(n, juce::KeyPress::returnKey);
   EXPECT_EQ(take(), (Lines{"out: int -10"}));
+}
+
+// Keys that come faster than the editor's reports of them: Return and Tab commit every key typed,
+// Esc the value's text, each entry once.
+TEST_F(NumboxTyping, KeysFasterThanTheEditorsReports) {
+  t_object *n = number();
+  tick();
+  take();
+  type(n, "1");
+  type(n, "23", false);
+  keypress(n, juce::KeyPress::returnKey);
+  EXPECT_EQ(editor(n), nullptr);
+  EXPECT_EQ(take(), (Lines{"out: int 123"}));
+  tick();
+  EXPECT_EQ(fieldtext(n), "123");
+
+  type(n, "7", false);
+  keypress(n, juce::KeyPress::escapeKey);
+  EXPECT_EQ(editor(n), nullptr);
+  EXPECT_EQ(fieldtext(n), "123");
+  EXPECT_EQ(take(), (Lines{"out: int 123"}));
+
+  type(n, "4");
+  type(n, "5", false);
+  keypress(n, juce::KeyPress::tabKey);
+  EXPECT_EQ(take(), (Lines{"out: int 45", "tab: bang"}));
 }
 
 TEST_F(NumboxTyping, TypingHidesTheFlonumsTextInThatViewOnly) {

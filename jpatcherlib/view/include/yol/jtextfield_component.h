@@ -121,6 +121,9 @@ class TextfieldComponent : public ZoomableComponent,
   bool isClosing() const { return closing_; }
   // While editing: the parameters, bounds, font and text taken again.
   void somethingChanged() override;
+  // Hands the box the editor's text when it has not had it yet (the editor reports its changes
+  // later, through the message queue).
+  void forwardUnreportedText();
   // The character index under a point of this component; 0 when not editing.
   int getTextIndexAt(int x, int y);
   // Clicks reach the component while editing, and in a locked view when the field edits on click.
@@ -150,14 +153,19 @@ class TextfieldComponent : public ZoomableComponent,
   void applyParameters();
   void applyFont();
   // The text field's text ("getptr_forview" with the view, or 0 when taken again), set without
-  // notification when it differs.
-  void applyText(bool forView);
+  // notification when it differs; false without a text field.
+  bool applyText(bool forView);
+  // The entry begun (once per edit), and the editor's text handed to the box.
+  void beginTextEntry();
+  void forwardText();
   void textChangedFromMenu();
 
   BoxComponent *box_;
   std::unique_ptr<TextfieldTextEditor> editor_;
   std::unique_ptr<TextfieldCompletion> completion_;
   juce::String startText_;  // the editor's text when editing began
+  // The text the box last had from the editor, or the field's text the editor last took.
+  juce::String forwardedText_;
   bool textEntryBegun_ = false;
   bool undoSupport_ = false;
   bool beganByClick_ = false;
