@@ -224,22 +224,21 @@ static t_yol_err jnumber_attr_settextcolor(t_jnumber *x, t_object *attr, t_atom_
     x->textcolor.blue = clip01(atom_getfloat(av + 2));
     x->textcolor.alpha = clip01(atom_getfloat(av + 3));
   }
-  t_object *tf = jbox_get_textfield(as_object(x));
-  if (tf && !x->dragging) textfield_set_textcolor(tf, &x->textcolor);
+  jnumber_fieldchanged(x);
   return 0;
 }
 
 static t_yol_err jnumber_attr_settriangle(t_jnumber *x, t_object *attr, t_atom_long ac, t_atom *av) {
   if (ac < 1 || !av) return 0;
   x->triangle = atom_getlong(av) != 0;
-  jnumber_setmargins(x);
+  jnumber_fieldchanged(x);
   return 0;
 }
 
 static t_yol_err jnumber_attr_settriscale(t_jnumber *x, t_object *attr, t_atom_long ac, t_atom *av) {
   if (ac < 1 || !av) return 0;
   x->triscale = atom_getfloat(av);
-  jnumber_setmargins(x);
+  jnumber_fieldchanged(x);
   return 0;
 }
 

@@ -50,6 +50,7 @@ typedef struct _jnumber {
   t_atom_long numdecimalplaces; /* "numdecimalplaces" (flonum only) */
   t_atom_long savedplaces;      /* numdecimalplaces when a flonum drag began */
   t_atom_long focused;          /* 1 while the box has the keyboard focus */
+  char fieldstale;              /* the text field waits for the display update's colour and margins */
   t_jrgba bgcolor, textcolor, htextcolor, hbgcolor, bordercolor, tricolor, htricolor;
   double triscale;      /* "triscale" */
   t_qelem *updateqelem; /* the display update, on the main thread */
@@ -81,8 +82,9 @@ void jnumber_int(t_jnumber *x, t_atom_long n);
 
 /* The left text margin: room for the triangle when there is one. */
 double jnumber_leftmargin(const t_jnumber *x);
-/* The four margins set on the box's text field. */
-void jnumber_setmargins(t_jnumber *x);
+/* The box's text colour (unless a drag shows its own) and margins on its text field: at once on the
+   main thread, from another by the display update (the text field belongs to the views). */
+void jnumber_fieldchanged(t_jnumber *x);
 /* The box's text field set up for the class (margins, colour, one line; a flonum's is not drawn). */
 void jnumber_textfield_setup(t_jnumber *x);
 /* The value as text, into a buffer of JNUMBER_TEXTSIZE. */

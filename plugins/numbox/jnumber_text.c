@@ -10,6 +10,7 @@
 #include "uibox.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_object.h"
+#include "yol/ext_systhread.h"
 #include "yol/jpatcher_api.h"
 
 /* ---- Text of a value ----------------------------------------------------------------------------- */
@@ -94,9 +95,24 @@ void jflonum_tostring(t_jnumber *x, char *text) {
 
 double jnumber_leftmargin(const t_jnumber *x) { return x->triangle ? 6. * x->triscale + 4. + 2. : 4.; }
 
-void jnumber_setmargins(t_jnumber *x) {
+static void set_margins(t_object *tf, t_jnumber *x) {
+  textfield_set_textmargins(tf, jnumber_leftmargin(x), 3., 4., 3.);
+}
+
+static void apply_field(t_jnumber *x) {
   t_object *tf = jbox_get_textfield((t_object *)x);
-  if (tf) textfield_set_textmargins(tf, jnumber_leftmargin(x), 3., 4., 3.);
+  if (!tf) return;
+  if (!x->dragging) textfield_set_textcolor(tf, &x->textcolor);
+  set_margins(tf, x);
+}
+
+void jnumber_fieldchanged(t_jnumber *x) {
+  if (systhread_ismainthread()) {
+    apply_field(x);
+    return;
+  }
+  __atomic_store_n(&x->fieldstale, 1, __ATOMIC_RELEASE);
+  qelem_set(x->updateqelem);
 }
 
 void jnumber_textfield_setup(t_jnumber *x) {
@@ -104,7 +120,7 @@ void jnumber_textfield_setup(t_jnumber *x) {
   if (!tf) return;
   textfield_set_noactivate(tf, 1);
   textfield_set_editonclick(tf, 0);
-  jnumber_setmargins(x);
+  set_margins(tf, x);
   textfield_set_textcolor(tf, &x->textcolor);
   textfield_set_wordwrap(tf, 0);
   textfield_set_useellipsis(tf, !jnumber_isfloat(x));
@@ -124,6 +140,7 @@ static void value_text(t_jnumber *x, char *text) {
 }
 
 void jnumber_updatetextfieldqfn(t_jnumber *x) {
+  if (__atomic_exchange_n(&x->fieldstale, 0, __ATOMIC_ACQUIRE)) apply_field(x);
   char text[JNUMBER_TEXTSIZE] = "";
   value_text(x, text);
   t_object *tf = jbox_get_textfield((t_object *)x);

@@ -249,6 +249,42 @@ TEST_F(Numbox, TheTextIsUpdatedByTheMainTickOnce) {
   EXPECT_EQ(fieldtext(n), "1000");
 }
 
+// Attribute messages from another thread (a scheduler in overdrive) reach the text field, which the
+// views draw, only through the display update on the main thread: each change told to the views once.
+TEST_F(Numbox, TextFieldChangesFromAnotherThreadWaitForTheMainTick) {
+  t_object *n = number();
+  yoltest::StandinView *v = view();
+  tick();
+  const std::thread::id main = std::this_thread::get_id();
+  int elsewhere = 0;
+  *v->onMessage = [&](const std::string &) { elsewhere += std::this_thread::get_id() != main; };
+  v->log->clear();
+  const double margin = getfloats(jbox_get_textfield(n), "textmargins")[0];
+  std::thread sender([n] {
+    t_atom red[4] = {F(1), F(0), F(0), F(1)}, off = L(0), scale = F(2), seven = L(7);
+    object_method_typed(n, gensym("textcolor"), 4, red, nullptr);
+    object_method_typed(n, gensym("triscale"), 1, &scale, nullptr);
+    object_method_typed(n, gensym("triangle"), 1, &off, nullptr);
+    object_method_typed(n, gensym("int"), 1, &seven, nullptr);
+  });
+  sender.join();
+  EXPECT_EQ(elsewhere, 0);
+  t_jrgba c{};
+  textfield_get_textcolor(jbox_get_textfield(n), &c);
+  EXPECT_EQ(c.red, 0);
+  EXPECT_EQ(getfloats(jbox_get_textfield(n), "textmargins")[0], margin);
+  tick();
+  EXPECT_EQ(elsewhere, 0);
+  textfield_get_textcolor(jbox_get_textfield(n), &c);
+  EXPECT_EQ(c.red, 1);
+  EXPECT_EQ(getfloats(jbox_get_textfield(n), "textmargins")[0], 4);  // no triangle
+  EXPECT_EQ(fieldtext(n), "7");
+  EXPECT_EQ(v->of("boxnotify textcolor").size(), 1u);
+  EXPECT_EQ(v->of("boxnotify textmargins").size(), 1u);
+  EXPECT_EQ(v->of("boxnotify textchanged").size(), 1u);
+  *v->onMessage = nullptr;
+}
+
 // "flags" applies an older flag word to the attributes; "color" sets the background from the
 // legacy box palette directly.
 TEST_F(Numbox, OldFlagWordsAndColourIndices) {
