@@ -4,6 +4,7 @@
 #include <float.h>
 #include <math.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "jnumber.h"
@@ -359,9 +360,13 @@ static void jnumber_assist(t_jnumber *x, void *b, t_atom_long kind, t_atom_long 
     strcpy(text, "bang When Tab Key Pressed");
 }
 
-/* "tostring": the value's text into the caller's buffer of JNUMBER_TEXTSIZE characters. */
+/* "tostring": the value's text into the caller's buffer (a number's of the size given, a flonum's of
+   JNUMBER_TEXTSIZE characters). */
 static void jnumber_tostring_m(t_jnumber *x, char *text, t_atom_long size) {
-  if (text) jnumber_tostring(x, text);
+  if (!text || size <= 0) return;
+  char full[JNUMBER_TEXTSIZE];
+  jnumber_tostring(x, full);
+  snprintf(text, (size_t)size, "%s", full);
 }
 static void jflonum_tostring_m(t_jnumber *x, char *text) {
   if (text) jflonum_tostring(x, text);
@@ -396,6 +401,8 @@ static void *jnumber_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   const int isfloat = s != jnumber_sym.number;
   t_jnumber *x = (t_jnumber *)object_alloc(isfloat ? s_jflonum_class : s_jnumber_class);
   if (!x) return NULL;
+  /* The patcher checked above is the one way a box dictionary's jbox_new fails: a record left here
+     would need object_free, which the plug-in does not take. The check follows jbox_new's. */
   if (jbox_new(&x->j_box, JNUMBER_BOXFLAGS, argc, argv) != 0) return NULL;
   x->updateqelem = qelem_new(x, (method)jnumber_updatetextfieldqfn);
   x->selectqelem = qelem_new(x, (method)jnumber_selectqfn);
