@@ -466,7 +466,8 @@ int TextfieldComponent::getTextIndexAt(int x, int y) {
 
 void TextfieldComponent::beginTextEntry() {
   if (textEntryBegun_) return;
-  if (t_object *controller = box_->getPatcherComponent()->getPatcherController(); controller && undoSupport_) {
+  if (t_object *controller = box_->getPatcherComponent()->getPatcherController();
+      controller && undoSupport_) {
     t_atom a;
     atom_setobj(&a, box_->getBox());
     jpatchercontroller_beginentertext(controller, &a);

@@ -82,7 +82,8 @@ TEST_F(NumboxDraw, EveryFormatShowsItsText) {
   send(n, "set", {L(-1)});
   for (t_atom_long size : {1, 4}) {
     std::vector<char> small(static_cast<size_t>(size), 'x');
-    object_method(n, gensym("tostring"), small.data(), reinterpret_cast<void *>(static_cast<t_ptr_int>(size)));
+    object_method(n, gensym("tostring"), small.data(),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(size)));
     EXPECT_EQ(std::string(small.data()), std::string("11111111111111111111111111111111").substr(0, size - 1));
   }
   // A new format rewrites the text of the same value.
