@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "yol/ext_linklist.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_post.h"
 #include "yol/jgraphics_juce.h"
@@ -96,7 +97,12 @@ DataViewComponent::DataViewComponent(t_object *dataview) : dataview_(dataview), 
   rebuildFont();
 }
 
+// The view may delete the component without the box's "freepatcherview" (a box class without it,
+// or a second component for the same box): the data view must not tell it of changes any more.
 DataViewComponent::~DataViewComponent() {
+  if (dataview_)
+    if (t_linklist *shown = reinterpret_cast<t_jdataview *>(dataview_)->d_components)
+      linklist_chuckobject(shown, static_cast<yol::DataViewComponentBase *>(this));
   patcherinvis(patcherview_);
   delete table_;
   table_ = nullptr;

@@ -307,7 +307,7 @@ class DataViewComponent : public juce::Component,
   void rebuildFont();
   void refreshAndRepaint();
   bool tableNotification(t_symbol *name, void *data);
-  void showColumnMenu(t_symbol *name, void *row);
+  bool showColumnMenu(t_symbol *name, int row, void *ref);
   void sortNow(int columnId, bool forwards);
   // The size the data view gives for the container's size (jdataview_containersize).
   void fitToContainer();

@@ -142,8 +142,7 @@ void DataViewComponent::cellClicked(int row, int columnId, const juce::MouseEven
   t_object *column = columnFromId(columnId);
   t_symbol *name = column ? jcolumn_getname(column) : nullptr;
   void *ref = rowRef(row);
-  if (column && jcolumn_getcustommenu_setmsg(column)) showColumnMenu(name, ref);
-  if (!dataview_) return;
+  if (column && jcolumn_getcustommenu_setmsg(column) && !showColumnMenu(name, row, ref)) return;
   if (!jdataview_getcanselectmultiple(dataview_)) {
     selectRowAlone(row);
     if (table_) table_->grabKeyboardFocus();
@@ -152,8 +151,10 @@ void DataViewComponent::cellClicked(int row, int columnId, const juce::MouseEven
 }
 
 // The column's menu for one cell: the client's items (a "-" a separator), numbered from 1, at the
-// mouse; a choice goes back to the client.
-void DataViewComponent::showColumnMenu(t_symbol *name, void *ref) {
+// mouse; a choice goes back to the client. The menu's loop runs ticks and the client: false when
+// meanwhile the component went, or the data view, or the row is no longer the one clicked (the
+// choice is then dropped and the click goes no further).
+bool DataViewComponent::showColumnMenu(t_symbol *name, int row, void *ref) {
   t_atom_long argc = 0;
   t_atom *argv = nullptr;
   char *enabled = nullptr;
@@ -172,11 +173,15 @@ void DataViewComponent::showColumnMenu(t_symbol *name, void *ref) {
       menu.addItem(static_cast<int>(i + 1), item, !enabled || enabled[i] != 0);
   }
   setMenuToCleanUp(&menu);
+  const juce::Component::SafePointer<DataViewComponent> self(this);
   const int result = jpopupmenu_show(menu, juce::PopupMenu::Options().withMousePosition());
-  setMenuToCleanUp(nullptr);
   if (argv) sysmem_freeptr(argv);
   if (enabled) sysmem_freeptr(enabled);
-  if (result != 0 && dataview_) jdataview_cellcolumnmenuresult(dataview_, name, ref, result);
+  if (!self) return false;
+  setMenuToCleanUp(nullptr);
+  if (!dataview_ || rowRef(row) != ref) return false;
+  if (result != 0) jdataview_cellcolumnmenuresult(dataview_, name, ref, result);
+  return true;
 }
 
 void DataViewComponent::cellDoubleClicked(int row, int columnId, const juce::MouseEvent &) {

@@ -1,14 +1,17 @@
 // The data view component's clicks, keys and mouse moves through a window's peer, as the toolkit
 // sends them: a click in a single-selection table selects that row alone and tells the client, also
-// for a row that was selected already; typing searches the search column (the space adds nothing, a
+// for a row that was selected already; a cell menu's choice goes to the client unless the row or the
+// view went while it showed; typing searches the search column (the space adds nothing, a
 // pause of more than a second starts again); the delete key removes the selected rows from the view
 // only; the mouse over cells and the header asks for their hints.
 // Without a display every test skips.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "view/dataview_support.h"
 #include "view/peer_fixture.h"
+#include "yol/jgraphics_utils_juce.h"
 #include "yol/jui_clock.h"
 
 namespace {
@@ -30,6 +33,7 @@ class DataViewDisplay : public clicktest::PeerFixture {
     jui_setclock(testClock);
   }
   void TearDown() override {
+    jpopupmenu_setshower(nullptr);
     jui_setclock(nullptr);
     dvtest::client() = dvtest::Client{};
     PeerFixture::TearDown();
@@ -85,6 +89,49 @@ TEST_F(DataViewDisplay, AClickSelectsTheRowAloneAndAlwaysTellsTheClient) {
     EXPECT_EQ(dvtest::client().log.back(), k.told);
   }
   EXPECT_TRUE(focusedEventually(c->getTable())) << "the click gave the table the keyboard";
+}
+
+// A click on a cell of a column with a cell menu shows the menu; the choice goes to the client for
+// the clicked row, and the client hears of the click. The menu's loop runs the client and ticks:
+// when they delete the row or close the view meanwhile, the choice and the click are dropped.
+TEST_F(DataViewDisplay, TheCellMenuDropsItsChoiceWhenTheRowOrTheViewWentMeanwhile) {
+  struct Case {
+    const char *name;
+    std::function<void(t_object *dv)> during;
+    S told;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](t_object *) {}, S{"cellmenuresult a 2 2", "selected a 2"}},
+      {"the row deleted", [](t_object *dv) { jdataview_deleterow(dv, dvtest::ref(2)); }, S{}},
+      {"the view closed", [this](t_object *) { closeView(); }, S{}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    t_object *box = nullptr;
+    DataViewComponent *c = table(box);
+    t_object *dv = dvtest::dataview(box);
+    jcolumn_setcustommenu(jdataview_getnamedcolumn(dv, gensym("a")), gensym("cellmenu"), gensym("cellmenuresult"));
+    S items;
+    jpopupmenu_setshower([&](juce::PopupMenu &menu, const juce::PopupMenu::Options &) {
+      for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) items.push_back(it.getItem().text.toStdString());
+      k.during(dv);
+      return 2;
+    });
+    dvtest::client().log.clear();
+    time_ += 1000;
+    const juce::Point<float> p = dvtest::cellBounds(view, c, dvtest::columnId(box, "a"), 1).getCentre().toFloat();
+    send(p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    if (!view) show(true);  // the toolkit's mouse still holds the button: released in a new window
+    send(p, juce::ModifierKeys());
+    EXPECT_EQ(items, (S{"one", "two"}));
+    S told;
+    for (const std::string &m : dvtest::client().log)
+      if (m.rfind("selected ", 0) == 0 || m.rfind("cellmenuresult", 0) == 0) told.push_back(m);
+    EXPECT_EQ(told, k.told);
+    jpopupmenu_setshower(nullptr);
+    closeView();
+    object_free(box);
+  }
 }
 
 // Typing searches the search column with the whole typed text: the space is taken and adds nothing,

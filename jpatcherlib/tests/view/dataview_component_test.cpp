@@ -344,6 +344,39 @@ TEST_F(DataViewComponentTest, CellServicesReadAndSetValuesAndEndChanges) {
                                                              "endchange a 3"}));
 }
 
+// A component that its view deletes without the box's "freepatcherview" (a box class without it, or
+// a second component shown in the same box's place) leaves the data view, which no longer tells it
+// of changes.
+TEST_F(DataViewComponentTest, AComponentDeletedByItsViewAloneLeavesTheDataView) {
+  if (!class_findbyname(gensym("box"), gensym("dvbarebox"))) {
+    t_class *k = class_new("dvbarebox", yol_method(dvtest::dvbox_new), yol_method(dvtest::dvbox_free),
+                           sizeof(dvtest::DvBox), nullptr, A_GIMME, 0);
+    jbox_initclass(k, 0);
+    class_addmethod(k, yol_method(dvtest::dvbox_newpatcherview), "newpatcherview", A_CANT, 0);
+    class_addmethod(k, yol_method(dvtest::dvbox_getcelltext), "getcelltext", A_CANT, 0);
+    class_register(gensym("box"), k);
+  }
+  t_object *bare = viewtest::box_at(patcher, "dvbarebox", 20, 20, 200, 120);
+  t_object *dv = dvtest::dataview(bare);
+  jdataview_addcolumn(dv, gensym("a"), nullptr, 0);
+  show(bare);
+  ASSERT_EQ(jdataview_getnumcomponents(dv), 1);
+  views.erase(std::find(views.begin(), views.end(), view));
+  object_free(view);
+  view = nullptr;
+  EXPECT_EQ(jdataview_getnumcomponents(dv), 0) << "the view closed";
+  jdataview_addrow(dv, dvtest::ref(1));
+
+  t_object *box = dvtest::dvbox(patcher, {"a"}, 1, 20, 160);
+  dv = dvtest::dataview(box);
+  show(box);
+  jdataview_patchervis(dv, &view->ob);
+  ASSERT_EQ(jdataview_getnumcomponents(dv), 1) << "shown again in the same view";
+  EXPECT_EQ(static_cast<DataViewComponent *>(jdataview_getcomponent(dv, 0)), dvtest::shown(view, box));
+  jdataview_addrow(dv, dvtest::ref(2));
+  view->render();
+}
+
 // The data view freed before its view: the component forgets it and paints and answers without it.
 TEST_F(DataViewComponentTest, AComponentOutlivesItsDataView) {
   t_object *box = dvtest::dvbox(patcher, {"a"}, 3);

@@ -22,6 +22,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_strings.h"
+#include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
 #include "yol/jbox_component.h"
 #include "yol/jdataview.h"
@@ -115,6 +116,19 @@ inline void dvbox_headerclue(DvBox *, t_object *col, t_atom_long what, char **he
   *headline = none;
 }
 
+// The column menu of a cell ("cellmenu"): the items "one" and "two"; its choice ("cellmenuresult"),
+// logged.
+inline void dvbox_cellmenu(DvBox *, t_symbol *, void *, t_atom_long *argc, t_atom **argv, char **) {
+  *argc = 2;
+  *argv = static_cast<t_atom *>(sysmem_newptr(2 * sizeof(t_atom)));
+  atom_setsym(*argv, gensym("one"));
+  atom_setsym(*argv + 1, gensym("two"));
+}
+inline void dvbox_cellmenuresult(DvBox *, t_symbol *colname, void *row, t_atom_long item) {
+  client().log.push_back("cellmenuresult " + std::string(colname->s_name) + " " + std::to_string(num(row)) + " " +
+                         std::to_string(item));
+}
+
 inline void *dvbox_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   auto *x = yoltest::test_box_new<DvBox>(class_findbyname(gensym("box"), s), 0, argc, argv);
   if (!x) return nullptr;
@@ -146,6 +160,8 @@ inline void dvbox_register() {
   class_addmethod(c, yol_method(dvbox_getcellvalue), "getcellvalue", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_cellclue), "cellclue", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_headerclue), "headerclue", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_cellmenu), "cellmenu", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_cellmenuresult), "cellmenuresult", A_CANT, 0);
   class_register(gensym("box"), c);
 }
 
