@@ -23,6 +23,7 @@
 #include <map>
 #include <utility>
 #include <memory>
+#include <optional>
 
 #include "yol/ext_dictionary.h"
 #include "yol/ext_symbol.h"
@@ -74,6 +75,16 @@ class DataViewHeader : public juce::TableHeaderComponent {
   void mouseEnter(const juce::MouseEvent &e) override;
   void mouseMove(const juce::MouseEvent &e) override;
   void mouseExit(const juce::MouseEvent &e) override;
+  // The header's next report of its sort is old news when it is the sort it has now: the rows are
+  // so sorted already (the table sorted them itself, or the header made a column again, which the
+  // toolkit reports as a new sort).
+  void expectSortReport() { expectedSort_ = {getSortColumnId(), isSortedForwards()}; }
+  // Whether a report is that old news; it is looked at once.
+  bool takeExpectedSortReport(int columnId, bool forwards) {
+    const bool expected = expectedSort_ && *expectedSort_ == std::make_pair(columnId, forwards);
+    expectedSort_.reset();
+    return expected;
+  }
 
  private:
   void rebuildColumn(int columnId);
@@ -82,6 +93,7 @@ class DataViewHeader : public juce::TableHeaderComponent {
   std::map<int, ColumnRecord> info_;
   MouseListener *mouseListener_ = nullptr;
   int mouseColumn_ = 0;
+  std::optional<std::pair<int, bool>> expectedSort_;
 };
 
 // ---- The table ------------------------------------------------------------------------------------
@@ -330,9 +342,6 @@ class DataViewComponent : public juce::Component,
   int ignoreKeys_ = 0;
   int plainFont_ = 1;
   struct _jdrag *drag_ = nullptr;  // the last drag's record
-  // sortColumn sorted already: the header's report of that sort on its next pass is old news.
-  bool sortReported_ = false;
-  std::pair<int, bool> reportedSort_{0, true};
 };
 
 #endif

@@ -265,11 +265,11 @@ bool DataViewComponent::otherKeyPressed(const juce::KeyPress &key, int) {
 
 // ---- Sorting ------------------------------------------------------------------------------------------
 
-// The header reports a new sort (a click on a sortable column's header, or sortColumn's own change
-// on the next pass of the message loop, which has sorted already).
+// The header reports a new sort: a click on a sortable column's header sorts; the report of
+// sortColumn's own change, or of a column the header made again, comes on the next pass of the
+// message loop and sorts nothing (the rows are so sorted already).
 void DataViewComponent::sortOrderChanged(int columnId, bool forwards) {
-  const bool sorted = sortReported_ && columnId == reportedSort_.first && forwards == reportedSort_.second;
-  sortReported_ = false;
+  const bool sorted = table_ && table_->getDataViewHeader().takeExpectedSortReport(columnId, forwards);
   if (!sorted) sortNow(columnId, forwards);
 }
 
@@ -283,11 +283,10 @@ void DataViewComponent::sortNow(int columnId, bool forwards) {
 // sorted (the toolkit reports only a change, and only on its next pass).
 void DataViewComponent::sortColumn(int columnId, bool forwards) {
   if (!table_) return;
-  juce::TableHeaderComponent &h = table_->getHeader();
+  DataViewHeader &h = table_->getDataViewHeader();
   if (h.getSortColumnId() != columnId || h.isSortedForwards() != forwards) {
     h.setSortColumnId(columnId, forwards);
-    sortReported_ = true;
-    reportedSort_ = {columnId, forwards};
+    h.expectSortReport();
   }
   sortNow(columnId, forwards);
 }

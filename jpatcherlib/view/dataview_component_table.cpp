@@ -74,7 +74,7 @@ void DataViewHeader::setColumnMinMax(int columnId, int minimumWidth, int maximum
 
 // The toolkit's header keeps flags and width limits from the column's creation on: the column is
 // made again at its index, with the width it has now (within the new limits), its visibility and
-// its sort.
+// its sort. The toolkit reports the removal as a new sort, which is none.
 void DataViewHeader::rebuildColumn(int columnId) {
   const int index = getIndexOfColumnId(columnId, false);
   if (index < 0) return;
@@ -84,6 +84,7 @@ void DataViewHeader::rebuildColumn(int columnId) {
   const juce::String name = getColumnName(columnId);
   removeColumn(columnId);
   addColumn(name, columnId, std::max(1, width), r.minimumWidth, r.maximumWidth, propertyBits, index);
+  expectSortReport();
 }
 
 void DataViewHeader::addMenuItems(juce::PopupMenu &menu, int columnIdClicked) {

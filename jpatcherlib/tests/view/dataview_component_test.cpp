@@ -198,6 +198,40 @@ TEST_F(DataViewComponentTest, ASortColumnSortsAtOnceEvenWhenUnchanged) {
   EXPECT_EQ(order(), (std::vector<t_ptr_int>{1, 2, 3}));
 }
 
+// Making a column again (its flags or width limits changed) is reported by the toolkit as a new sort
+// on its next pass: that report sorts nothing, so rows moved since the sort stay where they are.
+TEST_F(DataViewComponentTest, ChangingAColumnsFlagsDoesNotSortAgain) {
+  t_object *box = dvtest::dvbox(patcher, {"a", "b"}, 3);
+  t_object *dv = dvtest::dataview(box);
+  std::map<t_ptr_int, std::string> texts = {{1, "b"}, {2, "c"}, {3, "a"}};
+  dvtest::client().text = [&](const std::string &, t_ptr_int n) { return texts[n]; };
+  DataViewComponent *c = show(box);
+  const auto order = [&] {
+    std::vector<t_ptr_int> rows;
+    for (t_atom_long i = 0; i < jdataview_getnumrows(dv); ++i) rows.push_back(dvtest::num(jdataview_id2row(dv, i)));
+    return rows;
+  };
+  jdataview_sortcolumn(dv, gensym("a"), 1);
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+  ASSERT_EQ(order(), (std::vector<t_ptr_int>{3, 1, 2}));
+  t_object *a = jdataview_getnamedcolumn(dv, gensym("a"));
+  t_object *b = jdataview_getnamedcolumn(dv, gensym("b"));
+  const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+      {"draggable", [&] { jcolumn_setdraggable(b, !jcolumn_getdraggable(b)); }},
+      {"sortable", [&] { jcolumn_setsortable(b, 0); }},
+      {"hideable", [&] { jcolumn_sethideable(a, 0); }},
+      {"width limits", [&] { jcolumn_setminwidth(a, 30); }},
+  };
+  for (const auto &[name, change] : changes) {
+    SCOPED_TRACE(name);
+    texts = {{1, "z"}, {2, "y"}, {3, "x"}};
+    change();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(order(), (std::vector<t_ptr_int>{3, 1, 2}));
+    EXPECT_EQ(c->getSortColumn(), dvtest::columnId(box, "a"));
+  }
+}
+
 // The cell areas of a row in the rendered image: one pixel of the row's top inset line, of the gap
 // above it and of the row's colour, in the cell's empty right part.
 struct RowPixels {
