@@ -1,7 +1,7 @@
 // The data view component inside a patcher component, headless: its header (columns placed before
 // the column they were inserted before, their flags, the right column that takes the room, sorts
 // that the data view asks for), its painting (row insets, text cells whatever the row-component
-// kind) and the notifications it does not know.
+// kind), the notifications it does not know, following its container and leaving its data view.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "view/box_fixture.h"
 #include "view/dataview_support.h"
+#include "yol/ext_sched.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_api.h"
 
@@ -409,6 +410,31 @@ TEST_F(DataViewComponentTest, AComponentDeletedByItsViewAloneLeavesTheDataView) 
   EXPECT_EQ(static_cast<DataViewComponent *>(jdataview_getcomponent(dv, 0)), dvtest::shown(view, box));
   jdataview_addrow(dv, dvtest::ref(2));
   view->render();
+}
+
+// From the first low-priority pass after it showed, the component takes the size that the data view
+// answers for its container's (with both autosizes on and no answer of the client's, the container's
+// own) at each resize of the container; a move changes nothing.
+TEST_F(DataViewComponentTest, TheComponentFollowsItsContainersSizeFromTheLowPriorityPassOn) {
+  t_object *box = dvtest::dvbox(patcher, {"a"}, 3);
+  t_object *dv = dvtest::dataview(box);
+  jdataview_setautosizeright(dv, 1);
+  jdataview_setautosizebottom(dv, 1);
+  DataViewComponent *c = show(box);
+  PatcherComponent &container = *view->component;
+  const juce::Rectangle<int> shownAt = c->getBounds();
+  container.setSize(320, 220);
+  EXPECT_EQ(c->getBounds(), shownAt) << "before the pass";
+  yol_tick();
+  EXPECT_EQ(c->getBounds().getWidth(), 320);
+  EXPECT_EQ(c->getBounds().getHeight(), 220);
+  container.setSize(400, 260);
+  EXPECT_EQ(c->getBounds().getWidth(), 400);
+  EXPECT_EQ(c->getBounds().getHeight(), 260);
+  c->setSize(50, 40);
+  container.setTopLeftPosition(30, 30);
+  EXPECT_EQ(c->getBounds().getWidth(), 50) << "a move";
+  EXPECT_EQ(c->getBounds().getHeight(), 40) << "a move";
 }
 
 // The data view freed before its view: the component forgets it and paints and answers without it.
