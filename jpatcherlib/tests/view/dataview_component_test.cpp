@@ -283,6 +283,47 @@ TEST_F(DataViewComponentTest, RowInsetsDrawWhiteLinesOnUnselectedRowsOnly) {
   EXPECT_TRUE(viewtest::near(plain.top, juce::Colour::fromFloatRGBA(0.5f, 0.5f, 0.5f, 1.0f))) << plain.top.toString();
 }
 
+// Below the rows the background goes on in bands of one row height in the row colours by parity
+// (or each band a gradient of the two), and the grid lines of the columns go on through them.
+TEST_F(DataViewComponentTest, BandsAndGridGoOnBelowTheRows) {
+  t_object *box = dvtest::dvbox(patcher, {"a", "b"}, 2);
+  t_object *dv = dvtest::dataview(box);
+  dvtest::client().text = [](const std::string &, t_ptr_int) { return std::string(); };
+  t_jrgba grey{0.5, 0.5, 0.5, 1.0}, dark{0.3, 0.3, 0.3, 1.0};
+  jdataview_setrowcolor1(dv, &grey);
+  jdataview_setrowcolor2(dv, &dark);
+  jdataview_setdrawgrid(dv, 1);
+  DataViewComponent *c = show(box);
+  const int a = dvtest::columnId(box, "a");
+  const auto grey_ = juce::Colour::fromFloatRGBA(0.5f, 0.5f, 0.5f, 1.0f);
+  const auto dark_ = juce::Colour::fromFloatRGBA(0.3f, 0.3f, 0.3f, 1.0f);
+  // The grid's black at a fifth over the colour.
+  const auto gridOver = [](juce::Colour under) { return under.overlaidWith(juce::Colours::black.withAlpha(0.2f)); };
+
+  juce::Image image = view->render();
+  viewtest::save(image, "dataview_bands");
+  for (int row : {0, 1, 2, 3}) {
+    SCOPED_TRACE(row);
+    const juce::Rectangle<int> cell = dvtest::cellBounds(view, c, a, row);
+    const juce::Colour band = row % 2 ? dark_ : grey_;
+    EXPECT_TRUE(viewtest::near(image.getPixelAt(cell.getCentreX(), cell.getCentreY()), band))
+        << image.getPixelAt(cell.getCentreX(), cell.getCentreY()).toString();
+    EXPECT_TRUE(viewtest::near(image.getPixelAt(cell.getRight() - 1, cell.getCentreY()), gridOver(band)))
+        << image.getPixelAt(cell.getRight() - 1, cell.getCentreY()).toString();
+  }
+
+  jdataview_setusegradient(dv, 1);
+  c->repaint();
+  image = view->render();
+  viewtest::save(image, "dataview_bands_gradient");
+  const juce::Rectangle<int> below = dvtest::cellBounds(view, c, a, 3);
+  // From the first colour at the band's top to about the second at its last line.
+  EXPECT_TRUE(viewtest::near(image.getPixelAt(below.getCentreX(), below.getY()), grey_))
+      << image.getPixelAt(below.getCentreX(), below.getY()).toString();
+  EXPECT_LE(std::abs(image.getPixelAt(below.getCentreX(), below.getBottom() - 1).getRed() - dark_.getRed()), 2)
+      << image.getPixelAt(below.getCentreX(), below.getBottom() - 1).toString();
+}
+
 // A row-component answer of 0 or of a kind that names no component (7) leaves the cell as painted
 // text; so do the kinds whose components are not there yet.
 TEST_F(DataViewComponentTest, CellsOfKindsWithoutAComponentShowTheirText) {
