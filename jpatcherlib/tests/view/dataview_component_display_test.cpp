@@ -121,7 +121,10 @@ TEST_F(DataViewDisplay, TheCellMenuDropsItsChoiceWhenTheRowOrTheViewWentMeanwhil
     time_ += 1000;
     const juce::Point<float> p = dvtest::cellBounds(view, c, dvtest::columnId(box, "a"), 1).getCentre().toFloat();
     send(p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
-    if (!view) show(true);  // the toolkit's mouse still holds the button: released in a new window
+    if (!view) {  // the toolkit's mouse still holds the button: released in a new window
+      show(true);
+      dvtest::attach(view);
+    }
     send(p, juce::ModifierKeys());
     EXPECT_EQ(items, (S{"one", "two"}));
     S told;
