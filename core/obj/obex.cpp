@@ -214,6 +214,8 @@ t_hashtab *object_obex_enforce(void *xv) {
   if (!field_slot(x, c) && !inlet_held(c)) return nullptr;
   t_hashtab *t = obex_new();
   if (!t) return nullptr;
+  // An object of a class whose instances hear themselves starts with its own switch on.
+  if (c->c_flags & CLASS_FLAG_SELFNOTIFY) static_cast<t_mobex *>(t->mobex)->flags |= OBEX_FLAG_SELFNOTIFY;
   if (object_obex_set(x, t) != YOL_ERR_NONE) {
     obex_free(t);
     return nullptr;

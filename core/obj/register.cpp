@@ -578,7 +578,8 @@ t_yol_err object_notify(void *xv, t_symbol *s, void *data) {
     return YOL_ERR_NONE;
   }
   const t_atom_long flags = flags_load(m);
-  if (self || (flags & OBEX_FLAG_SELFNOTIFY)) call_notify(x, m->name, s, x, data);
+  // With a table, the object's own switch decides (its class set it on when the table was made).
+  if (flags & OBEX_FLAG_SELFNOTIFY) call_notify(x, m->name, s, x, data);
   if ((flags & OBEX_FLAG_HASCLIENTS) && m->name_space && m->name) {
     t_reg_object *reg = find_in(reg_object_namespace_lookup(m->name_space), m->name);
     if (reg && reg->clients) {

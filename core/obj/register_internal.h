@@ -71,7 +71,9 @@ t_reg_object *reg_object_find(t_symbol *name_space, t_symbol *s);
 t_yol_err object_obex_autostimulate_set(void *x, t_atom_long on);
 // Every instance of the class hears its own changes, as with object_obex_autostimulate_set(x, 1), but
 // without an extension table of its own (a class with many small instances, the box's text field,
-// saves the table). Before the first instance.
+// saves the table). An instance that gets a table starts with its switch on, and from then on the
+// switch decides (detaching from itself or object_obex_autostimulate_set(x, 0) turn it off). Before
+// the first instance.
 void class_selfnotify_set(t_class *c);
 // The record's fields: -1 (or 0 for getters) when the object has no extension record.
 t_atom_long object_obex_flags_get(void *x);

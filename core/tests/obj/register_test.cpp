@@ -313,6 +313,18 @@ TEST_F(Register, InstancesOfASelfNotifyingClassHearThemselvesWithoutAnExtensionT
   EXPECT_EQ(g_heard[0].name, S("selfish"));
   EXPECT_EQ(g_heard[1].receiver, client);
   object_detach(ns(), S("selfish"), client);
+  // With its table, the object's own switch decides: detached from itself it hears nothing, and
+  // switched on again it hears itself.
+  g_heard.clear();
+  object_detach(ns(), S("selfish"), x);
+  object_notify(x, S("modified"), nullptr);
+  EXPECT_TRUE(g_heard.empty());
+  object_obex_autostimulate_set(x, 1);
+  object_notify(x, S("modified"), nullptr);
+  EXPECT_EQ(g_heard.size(), 1u);
+  object_obex_autostimulate_set(x, 0);
+  object_notify(x, S("modified"), nullptr);
+  EXPECT_EQ(g_heard.size(), 1u);
   object_free(client);
   object_free(x);
 }
