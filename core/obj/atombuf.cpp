@@ -160,17 +160,14 @@ void atombuf_text(t_atombuf **ab, char **text, t_atom_long length) {
     *ab = static_cast<t_atombuf *>(atombuf_new(n, few));
     return;
   }
-  t_atombuf *nb = alloc_buf(ATOMBUF_TEXT_MAXATOMS);
+  // The count is known now: a buffer of that many atoms (at most the limit), read again.
+  const t_atom_long keep = total < ATOMBUF_TEXT_MAXATOMS ? total : t_atom_long{ATOMBUF_TEXT_MAXATOMS};
+  t_atombuf *nb = alloc_buf(keep);
   if (!nb) return;
-  nb->a_argc = parse_text(t, len, nb->a_argv, ATOMBUF_TEXT_MAXATOMS, &total);
+  nb->a_argc = parse_text(t, len, nb->a_argv, keep, &total);
   if (total > ATOMBUF_TEXT_MAXATOMS)
     bug("atombuf_text: text cut to its first %ld of %ld atoms", static_cast<long>(nb->a_argc),
         static_cast<long>(total));
-  // A box keeps its buffer: give back the room of the atoms the text did not fill.
-  if (nb->a_argc < ATOMBUF_TEXT_MAXATOMS) {
-    void *fit = sysmem_resizeptr(nb, kHeader + sizeof(t_atom) * static_cast<t_ptr_size>(nb->a_argc));
-    if (fit) nb = static_cast<t_atombuf *>(fit);
-  }
   *ab = nb;
 }
 

@@ -8,6 +8,7 @@
 
 #include "obj/class_internal.h"
 #include "obj/console.h"
+#include "obj/lexer_internal.h"
 #include "yol/ext_post.h"
 #include "console_capture.h"
 #include "yol/ext_atom.h"
@@ -60,6 +61,38 @@ TEST(AtomBuf, TextBufferFitsItsAtoms) {
   EXPECT_EQ(sysmem_ptrsize(ab), offsetof(t_atombuf, a_argv) + 3 * sizeof(t_atom));
   EXPECT_STREQ(ab->a_argv[2].a_w.w_sym->s_name, "c");
   atombuf_free(ab);
+}
+
+// Texts at the edges of the short reading (64 and 65 atoms, a word of 255 and of 256 bytes, 255
+// bytes of escapes and quotes) read, under both rule sets, into the atoms the lexer reads, in a
+// buffer of exactly those atoms.
+TEST(AtomBuf, TextsAtTheEdgesOfTheShortReadingReadAsTheLexerDoes) {
+  std::string atoms64, atoms65;
+  for (int i = 0; i < 64; ++i) atoms64 += (i ? " w" : "w") + std::to_string(i);
+  atoms65 = atoms64 + " 1.5";
+  std::string quoted;
+  while (quoted.size() < 255) quoted += "\\; \"a b\" \"\" x\\ y ";
+  quoted.resize(255);
+  const std::string texts[] = {atoms64, atoms65, std::string(255, 'w'), std::string(256, 'w'), quoted};
+  for (t_atom_long old : {0, 1}) {
+    const t_atom_long was = cmdlex_setoldreadatom(old);
+    for (const std::string &text : texts) {
+      SCOPED_TRACE(testing::Message() << old << " " << text.size() << " " << text.substr(0, 20));
+      std::vector<t_atom> want(512);
+      t_atom_long n = 0;
+      ASSERT_EQ(strtoatoms_bounded(text.c_str(), &n, want.data(), 512), 0);
+      t_atombuf *ab = FromText(text);
+      ASSERT_NE(ab, nullptr);
+      ASSERT_EQ(ab->a_argc, n);
+      EXPECT_EQ(sysmem_ptrsize(ab), offsetof(t_atombuf, a_argv) + static_cast<size_t>(n) * sizeof(t_atom));
+      for (t_atom_long i = 0; i < n; ++i) {
+        EXPECT_EQ(ab->a_argv[i].a_type, want[i].a_type) << i;
+        EXPECT_EQ(std::memcmp(&ab->a_argv[i].a_w, &want[i].a_w, sizeof(want[i].a_w)), 0) << i;
+      }
+      atombuf_free(ab);
+    }
+    cmdlex_setoldreadatom(was);
+  }
 }
 
 TEST(AtomBuf, TotextWritesTextFormWithLength) {
