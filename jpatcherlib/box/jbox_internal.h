@@ -4,8 +4,10 @@
 #ifndef YOL_JBOX_INTERNAL_H
 #define YOL_JBOX_INTERNAL_H
 
+#include "obj/class_internal.h"
 #include "obj/selectorcall.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_object.h"
 #include "yol/ext_dictionary.h"
@@ -52,16 +54,30 @@ inline t_jbox *box_of(void *p) { return static_cast<t_jbox *>(p); }
 inline t_jpatcher *patcher_of(const t_jbox *b) { return b ? b->b_patcher : nullptr; }
 inline t_object *obj(void *p) { return static_cast<t_object *>(p); }
 
-// object_method(x, s, args...) whose answer is not read: a method the class has is called at once
-// through the type the selector's convention gives (no words read from a variadic list), anything
-// else (no such method, not a live object) goes through object_method.
+// object_method(x, s, args...) whose answer is not read (s is not "free"): for a live object of a
+// class built with class_new or an old-style class, the method object_method would find is called
+// at once through the type the selector's convention gives (no words read from a variadic list);
+// anything else (no such method, an object that is not live, the video/matrix extension's classes)
+// goes through object_method.
 template <class... A>
 inline void call_method(void *x, t_symbol *s, A... args) {
-  method m = zgetfn(static_cast<t_object *>(x), s);
-  if (m && m != reinterpret_cast<method>(nullfn))
-    selector_call<void (*)(void *, A...)>(m, x, args...);
-  else
-    object_method(x, s, args...);
+  auto *o = static_cast<t_object *>(x);
+  if (o && o->o_magic == OB_MAGIC && o->o_messlist) {
+    t_class *c = ob_class(o);
+    const t_uint32 tag = class_entry_tag(c);
+    if (tag == CLASS_TAG_OBEX) {
+      if (t_messlist *m = class_mess(c, s)) {
+        if (m->m_fun) selector_call<void (*)(void *, A...)>(m->m_fun, x, args...);
+        return;
+      }
+    } else if (tag != CLASS_TAG_PEL) {
+      if (method f = zgetfn(o, s)) {
+        selector_call<void (*)(void *, A...)>(f, x, args...);
+        return;
+      }
+    }
+  }
+  object_method(x, s, args...);
 }
 
 // The patcher's box notification (the views are told); nothing without a patcher.
