@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "box_fixture.h"
+#include "yol/ext_attrargs.h"
 #include "yol/ext_sysmem.h"
 
 namespace boxtest {
@@ -119,6 +120,22 @@ TEST_F(Geometry, SizeRules) {
   EXPECT_EQ(object_attr_setvalueof(O(x), gensym("size"), 2, two), 0);
   EXPECT_EQ(x->b.b_presentation_rect.width, 30);
   EXPECT_EQ(x->b.b_patching_rect.height, 40);
+}
+
+// A box's "patching_size" may carry a "max" too; a limit of one number is no limit.
+TEST_F(Geometry, SizeLimitsOfTheBoxsOwn) {
+  struct Case {
+    const char *bound, *value;
+    double width, height;  // after asking for 80 by 80
+  } cases[] = {{"max", "60 50", 60, 50}, {"max", "30", 80, 80}, {"min", "90 85", 90, 85}, {"min", "90", 80, 80}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bound << " " << c.value);
+    TestBox *x = make("@patching_rect 10 10 50 50");
+    ASSERT_EQ(object_attr_addattr_parse(O(x), "patching_size", c.bound, gensym("float64"), 0, c.value), 0);
+    jbox_setrect(&x->b, gensym("patching_rect"), 10, 10, 80, 80);
+    EXPECT_EQ(x->b.b_patching_rect.width, c.width);
+    EXPECT_EQ(x->b.b_patching_rect.height, c.height);
+  }
 }
 
 TEST_F(Geometry, PresentationJoinAndLeave) {
