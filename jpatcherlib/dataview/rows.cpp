@@ -102,9 +102,11 @@ void jdataview_deleteselectedrows(t_object *dv) {
   if (!c) return;
   void **rows = c->getSelection();
   if (!rows) return;
+  // The selection goes first: a table that kept it by row number while the rows go would report
+  // rows nobody picked as selected.
+  c->deselect();
   jdataview_deleterows(dv, block_count(rows), rows);
   sysmem_freeptr(rows);
-  if ((c = first_component(dv_of(dv)))) c->deselect();
 }
 
 void jdataview_applytoselectedrows(t_object *dv, t_symbol *msg, t_atom_long bycell) {

@@ -64,6 +64,7 @@ inline void client_setvalue(Client *x, t_symbol *col, void *r, t_atom_long argc,
                     std::to_string(argc ? atom_getlong(argv) : 0));
 }
 inline void client_msg(Client *x, void *r) { client_log(x, "msg " + row_name(r)); }
+inline void client_selectedrow(Client *x, void *r) { client_log(x, "selectedrow " + row_name(r)); }
 inline void client_cellmsg(Client *x, t_symbol *col, void *r) { client_log(x, "cellmsg " + name_of(col) + " " + row_name(r)); }
 // A custom comparison (called with the rows alone): descending by number.
 inline t_atom_long client_bignumfirst(void *a, void *b) {
@@ -79,6 +80,7 @@ inline t_class *client_class() {
     class_addmethod(k, yol_method(client_sortdata), "sortdata", A_CANT, 0);
     class_addmethod(k, yol_method(client_setvalue), "setvalue", A_CANT, 0);
     class_addmethod(k, yol_method(client_msg), "msg", A_CANT, 0);
+    class_addmethod(k, yol_method(client_selectedrow), "selectedrow", A_CANT, 0);
     class_addmethod(k, yol_method(client_cellmsg), "cellmsg", A_CANT, 0);
     class_addmethod(k, yol_method(client_bignumfirst), "bignumfirst", A_CANT, 0);
     class_register(CLASS_NOBOX, k);
@@ -134,6 +136,12 @@ class RecordingComponent : public yol::DataViewComponentBase {
       line += " " + std::to_string(d->row) + " " + std::to_string(d->col);
     }
     log->push_back(line);
+    // As a table does, the selection is kept by row number when the rows change, and the last
+    // selected row is reported to the client.
+    if (name == gensym("numrowschanged") && !selection.empty()) {
+      while (!selection.empty() && selection.back() >= jdataview_getnumrows(dv)) selection.pop_back();
+      if (!selection.empty()) jdataview_selectedrow(dv, jdataview_id2row(dv, selection.back()));
+    }
   }
   void dataviewFreed() override {
     dataview = nullptr;

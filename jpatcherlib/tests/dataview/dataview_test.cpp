@@ -212,6 +212,15 @@ TEST_F(DataView, RowsAndTheFirstViewsSelection) {
   EXPECT_EQ(log, (Log{"numrowschanged"}));
   EXPECT_TRUE(c->selection.empty());
   EXPECT_TRUE(clientlog.empty());
+  // Rows 1 and 3 of 4 selected and deleted: the client hears of no row nobody picked.
+  void *more[] = {row(2), row(3), row(4)};
+  jdataview_addrows(dv, 3, more);
+  c->selection = {0, 2};
+  clientlog.clear();
+  jdataview_deleteselectedrows(dv);
+  EXPECT_EQ(rows(), "2 4");
+  EXPECT_TRUE(c->selection.empty());
+  EXPECT_TRUE(clientlog.empty());
 }
 
 TEST_F(DataView, ShowingInAViewSendsTheNewComponentItsStateThenStartsItOnTheLowPriorityPass) {
