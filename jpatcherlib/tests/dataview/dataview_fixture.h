@@ -113,7 +113,7 @@ inline t_class *view_class() {
 
 class RecordingComponent : public yol::DataViewComponentBase {
  public:
-  RecordingComponent(t_object *dv, Log *log) : dataview(dv), log(log) {}
+  RecordingComponent(t_object *dv, Log *out) : dataview(dv), log(out) {}
 
   void patchervis(t_object *pv) override {
     view = pv;
@@ -130,10 +130,10 @@ class RecordingComponent : public yol::DataViewComponentBase {
                  name == gensym("columndeleted") || name == gensym("visibilitychanged") ||
                  name == gensym("columnwidthchanged") || name == gensym("columnnamechanged") ||
                  name == gensym("sortcolumn")))
-      line += " " + name_of(jcolumn_getname(static_cast<t_object *>(data)));
+      line.append(" ").append(name_of(jcolumn_getname(static_cast<t_object *>(data))));
     if (data && (name == gensym("selectcell") || name == gensym("editcell"))) {
       auto *d = static_cast<t_celldesc *>(data);
-      line += " " + std::to_string(d->row) + " " + std::to_string(d->col);
+      line.append(" ").append(std::to_string(d->row)).append(" ").append(std::to_string(d->col));
     }
     log->push_back(line);
     // As a table does, the selection is kept by row number when the rows change, and the last
@@ -261,15 +261,19 @@ class DataViewFixture : public patchertest::PatcherFixture {
   // The rows in display order, by number.
   std::string rows() {
     std::string s;
-    for (t_atom_long i = 0; i < jdataview_getnumrows(dv); ++i)
-      s += (s.empty() ? "" : " ") + row_name(jdataview_id2row(dv, i));
+    for (t_atom_long i = 0; i < jdataview_getnumrows(dv); ++i) {
+      if (!s.empty()) s += ' ';
+      s += row_name(jdataview_id2row(dv, i));
+    }
     return s;
   }
   // The column names in column-list order.
   std::string columns() {
     std::string s;
-    for (t_atom_long i = 0; i < jdataview_getnumcolumns(dv); ++i)
-      s += (s.empty() ? "" : " ") + name_of(jcolumn_getname(jdataview_getnthcolumn(dv, i)));
+    for (t_atom_long i = 0; i < jdataview_getnumcolumns(dv); ++i) {
+      if (!s.empty()) s += ' ';
+      s += name_of(jcolumn_getname(jdataview_getnthcolumn(dv, i)));
+    }
     return s;
   }
 

@@ -36,7 +36,8 @@ void tap_list(Tap *, t_symbol *, t_atom_long argc, t_atom *argv) {
       std::snprintf(buf, sizeof buf, "%.1f", atom_getfloat(argv + i));
     else
       std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(atom_getlong(argv + i)));
-    s += (i ? " " : "") + std::string(buf);
+    if (i) s += ' ';
+    s += buf;
   }
   g_tapped.push_back(s);
 }
