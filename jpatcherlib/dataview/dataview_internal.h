@@ -24,6 +24,12 @@ bool client_has(t_jdataview *x, t_symbol *msg);
 // The column of that name, or null (also for a null name).
 t_jcolumn *named(t_jdataview *x, t_symbol *colname);
 
+// Frees the type-ahead search cache; the next search builds it anew.
+inline void drop_cache(t_jdataview *x) {
+  if (x->d_navcache) object_free(x->d_navcache);
+  x->d_navcache = nullptr;
+}
+
 // f(component) for every component, in order of showing; an f that answers bool stops the walk by
 // answering true. The component of the patcher view given, or null.
 template <typename F>

@@ -141,8 +141,7 @@ void jdataview_free(t_jdataview *x) {
   x->d_searchcolumn = x->d_returnkeycolumn = nullptr;
   if (x->d_rowmap) object_free(x->d_rowmap);
   x->d_rowmap = nullptr;
-  if (x->d_navcache) object_free(x->d_navcache);
-  x->d_navcache = nullptr;
+  drop_cache(x);
   qelem_free(x->d_redrawqelem);
   x->d_redrawqelem = nullptr;
 }
@@ -308,8 +307,7 @@ void jdataview_setsearchcolumn(t_object *dv, t_object *col) {
   if (!dv) return;
   t_jdataview *x = dv_of(dv);
   x->d_searchcolumn = col_of(col);
-  if (x->d_navcache) object_free(x->d_navcache);  // built from the column before
-  x->d_navcache = nullptr;
+  drop_cache(x);  // built from the column before
 }
 t_object *jdataview_getsearchcolumn(t_object *dv) {
   return dv ? reinterpret_cast<t_object *>(dv_of(dv)->d_searchcolumn) : nullptr;

@@ -64,11 +64,6 @@ constexpr size_t kNameChars = sizeof(t_ncentry::n_name) - 1;
 
 unsigned char upper(char c) { return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))); }
 
-void drop_cache(t_jdataview *x) {
-  if (x->d_navcache) object_free(x->d_navcache);
-  x->d_navcache = nullptr;
-}
-
 // The search column's text of every row, upper case, sorted without case (equal texts keep the
 // order of their rows); null without rows.
 t_linklist *build_cache(t_jdataview *x) {

@@ -58,7 +58,7 @@ t_symbol *PatchlineComponent::getType() { return syms().patchline; }
 
 void PatchlineComponent::getBoundsCanvasRelative(double &x, double &y, double &width, double &height) {
   t_rect r{};
-  if (cord_) object_method(cord_, syms().getbounds, &r);
+  if (cord_) jpatchline_getbounds(jl(cord_), &r);
   x = r.x;
   y = r.y;
   width = r.width;

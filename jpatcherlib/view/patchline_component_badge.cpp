@@ -4,12 +4,11 @@
 
 #include "obj/outlet_internal.h"
 #include "yol/ext_atom.h"
-#include "yol/ext_attr.h"
 #include "yol/ext_symbol.h"
-#include "yol/ext_sysmem.h"
 #include "yol/jclue.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jpatchline.h"
 #include "yol/jpatchline_component.h"
 #include "yol/juce_nativetext.h"
 
@@ -23,25 +22,6 @@ constexpr float kShadowRadius = 2.0f;
 constexpr float kShadowOpacity = 0.6f;
 // The break colour's opacity while message tracing is off: breaks do not stop a send then.
 constexpr float kBreakAlphaUntraced = 0.68f;
-
-// A float attribute of the cord as a new atom array (freed by the holder).
-struct AttrAtoms {
-  AttrAtoms(t_object *cord, const char *name) {
-    if (object_attr_getvalueof(cord, gensym(name), &count, &atoms) != YOL_ERR_NONE) {
-      count = 0;
-      atoms = nullptr;
-    }
-  }
-  ~AttrAtoms() {
-    if (atoms) sysmem_freeptr(atoms);
-  }
-  AttrAtoms(const AttrAtoms &) = delete;
-  AttrAtoms &operator=(const AttrAtoms &) = delete;
-  double at(t_atom_long i) const { return i < count ? atom_getfloat(atoms + i) : 0.0; }
-
-  t_atom_long count = 0;
-  t_atom *atoms = nullptr;
-};
 
 t_atom_long flags_of(t_object *wiretap) { return wiretap ? wiretap_get_flags(wiretap) : 0; }
 
@@ -72,13 +52,13 @@ PatchlineBadgeComponent::~PatchlineBadgeComponent() {
 }
 
 void PatchlineBadgeComponent::segSearch(double &startX, double &startY, double endX, double endY, double &segEndX,
-                                        double &segEndY, t_atom_long count, const t_atom *midpoints,
+                                        double &segEndY, t_atom_long count, const t_pt *midpoints,
                                         double minimum) {
-  for (t_atom_long i = 0; i + 1 < count; i += 2) {
-    const double x0 = atom_getfloat(midpoints + i), y0 = atom_getfloat(midpoints + i + 1);
-    const bool last = i + 3 >= count;
-    const double x1 = last ? endX : atom_getfloat(midpoints + i + 2);
-    const double y1 = last ? endY : atom_getfloat(midpoints + i + 3);
+  for (t_atom_long i = 0; i < count; ++i) {
+    const double x0 = midpoints[i].x, y0 = midpoints[i].y;
+    const bool last = i + 1 >= count;
+    const double x1 = last ? endX : midpoints[i + 1].x;
+    const double y1 = last ? endY : midpoints[i + 1].y;
     if (x1 - x0 >= minimum || y1 - y0 >= minimum) {
       startX = x0;
       startY = y0;
@@ -92,17 +72,18 @@ void PatchlineBadgeComponent::segSearch(double &startX, double &startY, double e
 void PatchlineBadgeComponent::getBoundsCanvasRelative(double &x, double &y, double &width, double &height) {
   double bx, by, bw, bh;
   cord_->getBoundsCanvasRelative(bx, by, bw, bh);
-  t_object *line = cord_->getPatchline();
-  const AttrAtoms mid(line, "midpoints");
+  auto *line = reinterpret_cast<t_jpatchline *>(cord_->getPatchline());
+  const t_jpatchline_midpoints *mid = line ? line->l_midpoints : nullptr;
   double ax = bx + bw * 0.5, ay = by + bh * 0.5;
-  if (mid.count >= 2) {
+  if (mid && mid->count >= 1) {
     const double minimum = size_ + 2;
-    const AttrAtoms start(line, "startpoint");
-    double sx = start.at(0), sy = start.at(1);
-    double ex = mid.at(0), ey = mid.at(1);
+    double sx = 0, sy = 0;
+    jpatchline_getstartpoint(line, &sx, &sy);
+    double ex = mid->points[0].x, ey = mid->points[0].y;
     if (!(ey - sy >= minimum || ex - sx >= minimum)) {
-      const AttrAtoms end(line, "endpoint");
-      segSearch(sx, sy, end.at(0), end.at(1), ex, ey, mid.count, mid.atoms, minimum);
+      double endx = 0, endy = 0;
+      if (jpatchline_getendpoint(line, &endx, &endy) != 0) endx = endy = 0;  // a pending cord
+      segSearch(sx, sy, endx, endy, ex, ey, mid->count, mid->points, minimum);
     }
     ax = (sx + ex) * 0.5;
     ay = (sy + ey) * 0.5;

@@ -490,7 +490,7 @@ void TextfieldComponent::forwardText() {
 void TextfieldComponent::textEditorTextChanged(juce::TextEditor &) {
   if (!editor_) return;
   beginTextEntry();
-  if (editor_->getText() != forwardedText_) forwardText();
+  forwardUnreportedText();
 }
 
 void TextfieldComponent::textEditorReturnKeyPressed(juce::TextEditor &) { box_->endEdit(); }

@@ -31,8 +31,6 @@ struct t_navigatepalette {
   t_rect span;  // the target's "viewspan"
   double natural_width, natural_height;
   char updating;
-  double hfraction;
-  double zoom;
 };
 
 t_class *s_class = nullptr;
@@ -96,8 +94,6 @@ void update_zoomer(t_navigatepalette *x) {
   if (object_attr_getfloat(z, sym("normalwidth")) <= 0) object_attr_setfloat(z, sym("normalwidth"), vw / cw);
   if (object_attr_getfloat(z, sym("normalheight")) <= 0)
     object_attr_setfloat(z, sym("normalheight"), vh / ch);
-  x->hfraction = vw / cw;
-  x->zoom = object_attr_getfloat(x->target, sym("zoomfactor"));
 }
 
 void make(t_navigatepalette *x, t_object *target) {

@@ -385,7 +385,7 @@ void PatcherClickScreen::paint(juce::Graphics &g) {
   g.drawRoundedRectangle(static_cast<float>(r.x - 4), static_cast<float>(r.y - 4),
                          static_cast<float>(r.width + 8), static_cast<float>(r.height + 8), 4.0f, 2.0f);
   if (!caption_) return;
-  const juce::Font f("Arial", 14.0f, juce::Font::bold);
+  const juce::Font f = PrototypeButtonComponent::font();  // the caption is lettered as the badges
   const juce::String text = juce::String::fromUTF8(caption_->s_name);
   const double tw = f.getStringWidthFloat(text), fh = f.getHeight();
   const double left = r.x + r.width / 2 - tw / 2;

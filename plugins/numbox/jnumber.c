@@ -184,15 +184,11 @@ static t_yol_err jnumber_attr_getmax(t_jnumber *x, t_object *attr, t_atom_long *
 
 /* "min" and "max": the attribute set to no limit or to a number; other atoms are ignored. */
 static void setlimit_message(t_jnumber *x, t_symbol *name, t_atom_long ac, t_atom *av) {
-  t_atom a;
-  if (ac < 1 || !av || (av->a_type == A_SYM && av->a_w.w_sym == jnumber_sym.none))
-    a = jnumber_sym.noneatom;
-  else if (av->a_type == A_LONG || av->a_type == A_FLOAT)
-    jnumber_isfloat(x) ? atom_setfloat(&a, to_float32(atom_getfloat(av)))
-                       : atom_setlong(&a, atom_getlong(av));
-  else
-    return;
-  object_attr_setvalueof(as_object(x), name, 1, &a);
+  /* A number goes as it is: the setter takes it as the value's type. */
+  if (ac >= 1 && av && (av->a_type == A_LONG || av->a_type == A_FLOAT))
+    object_attr_setvalueof(as_object(x), name, 1, av);
+  else if (ac < 1 || !av || (av->a_type == A_SYM && av->a_w.w_sym == jnumber_sym.none))
+    object_attr_setvalueof(as_object(x), name, 1, &jnumber_sym.noneatom);
 }
 
 static void jnumber_min(t_jnumber *x, t_symbol *s, t_atom_long ac, t_atom *av) {

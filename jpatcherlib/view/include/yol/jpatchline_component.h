@@ -115,11 +115,11 @@ class PatchlineBadgeComponent : public ZoomableComponent, private juce::Componen
   void paint(juce::Graphics &g, const juce::AffineTransform &transform) override;
   // The square of size + 2 whose disc is centred on the anchor.
   void getBoundsCanvasRelative(double &x, double &y, double &width, double &height) override;
-  // Over the midpoints (count atoms: x, y of each), from each to the next (the last to the end
+  // Over the count midpoints, from each to the next (the last to the end
   // point): the first segment that runs at least minimum to the right or down is stored through
   // start and segment end; else they stay as they are.
   static void segSearch(double &startX, double &startY, double endX, double endY, double &segEndX,
-                        double &segEndY, t_atom_long count, const t_atom *midpoints, double minimum);
+                        double &segEndY, t_atom_long count, const t_pt *midpoints, double minimum);
 
   // The texts the badge shows as the watchpoint stands: the id ("" for none) and its font height.
   juce::String getText() const;
