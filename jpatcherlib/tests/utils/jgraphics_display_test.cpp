@@ -10,6 +10,7 @@
 #include "ui_support/menu_script.h"
 #include "ui_support/ui_fixture.h"
 #include "yol/jgraphics_utils_juce.h"
+#include "yol/jmodal.h"
 
 namespace {
 
@@ -150,6 +151,39 @@ TEST_F(DisplayTest, HoveringAnItemTellsTheCallbackAndADisabledItemCannotBeChosen
   EXPECT_EQ(chosen, 0);  // dismissed
   for (const Hovered &h : hovered) EXPECT_NE(h.id, 7);
   jpopupmenu_destroy(m);
+}
+
+TEST_F(DisplayTest, AModalLoopEndsWithTheResultItIsClosedWithFromInsideTheLoop) {
+  struct Dialog : juce::Component {
+    bool keyPressed(const juce::KeyPress &k) override {
+      if (k.getKeyCode() != juce::KeyPress::returnKey) return false;
+      exitModalState(1);
+      return true;
+    }
+  } dialog;
+  dialog.setBounds(60, 60, 120, 80);
+  dialog.setWantsKeyboardFocus(true);
+  dialog.addToDesktop(0);
+  dialog.setVisible(true);
+
+  jmodal_sethook([](juce::Component &c) { c.exitModalState(7); });
+  EXPECT_EQ(jmodal_run(dialog), 7);
+  EXPECT_FALSE(dialog.isCurrentlyModal(false));
+
+  // Return through the window's peer, after the loop has run on for a while.
+  jmodal_sethook([](juce::Component &c) {
+    c.grabKeyboardFocus();
+    juce::Component::SafePointer<juce::Component> target(&c);
+    juce::Timer::callAfterDelay(100, [target] {
+      if (target != nullptr) target->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    });
+  });
+  EXPECT_EQ(jmodal_run(dialog), 1);
+
+  // Without a hook nothing reaches into the loop.
+  jmodal_sethook(nullptr);
+  juce::Timer::callAfterDelay(50, [&dialog] { dialog.exitModalState(3); });
+  EXPECT_EQ(jmodal_run(dialog), 3);
 }
 
 }  // namespace
