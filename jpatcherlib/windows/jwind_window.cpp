@@ -2,6 +2,7 @@
 // operation on a null window does nothing, or answers as for a missing window.
 #include "jwind_internal.h"
 #include "yol/jdesktop.h"
+#include "yol/jmodal_editor.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
 
@@ -162,7 +163,10 @@ void movetomainscreen(YolTopLevelWindow *w) {
 }
 bool modalblocks(YolTopLevelWindow *w) {
   if (!w || !w->isCurrentlyBlockedByAnotherModalComponent()) return false;
-  if (juce::Component *modal = juce::Component::getCurrentlyModalComponent()) modal->inputAttemptWhenModal();
+  // A modal text editor stays open as it is; anything else modal hears of the attempt (a colour
+  // picker closes on it).
+  juce::Component *modal = juce::Component::getCurrentlyModalComponent();
+  if (modal && !dynamic_cast<ModalEditorWindow *>(modal)) modal->inputAttemptWhenModal();
   return true;
 }
 
