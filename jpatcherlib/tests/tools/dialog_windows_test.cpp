@@ -110,7 +110,11 @@ TEST_F(Dialogs, TheEditorFollowsItsAnchorWhenItOrItsWindowMoves) {
   ASSERT_EQ(w.getPosition(), juce::Point<int>(1024 - 418, 105));
   a.window.setTopLeftPosition(200, 300);  // the patcher window moves: the box is at (240, 330)
   EXPECT_EQ(w.getPosition(), juce::Point<int>(265, 355));
+  a.window.setTopLeftPosition(100, 50);  // and again
+  EXPECT_EQ(w.getPosition(), juce::Point<int>(165, 105));
   a.box.setTopLeftPosition(10, 10);  // the box moves within it
+  EXPECT_EQ(w.getPosition(), juce::Point<int>(135, 85));
+  a.window.setTopLeftPosition(200, 300);
   EXPECT_EQ(w.getPosition(), juce::Point<int>(235, 335));
   a.box.setSize(200, 100);
   a.window.setSize(500, 500);

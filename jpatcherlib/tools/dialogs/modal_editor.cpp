@@ -103,7 +103,7 @@ ModalEditorWindow::ModalEditorWindow(juce::Component *anchor, const juce::String
   setWantsKeyboardFocus(false);
   setResizable(true, true);
   setContentOwned(content_, false);
-  const juce::Point<int> corner = anchor ? anchor->getScreenPosition() : juce::Point<int>();
+  const juce::Point<int> corner = anchor->getScreenPosition();
   anchorScreen_ = corner;
   t_rect area{};
   jmonitor_getdisplayrect_forpoint(1, t_pt{static_cast<double>(corner.x), static_cast<double>(corner.y)}, &area);

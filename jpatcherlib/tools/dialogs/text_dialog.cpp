@@ -36,6 +36,8 @@ t_int32 jdialog_showtext(const char *prompt, const char *text, t_atom_long, char
   alert.addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
   alert.addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
   alert.addTextEditor("dialtext", yol::stringFromUTF8(text), juce::String(), false);
+  // The buttons come first in the toolkit's focus order: the field, above them, takes the keys.
+  if (juce::TextEditor *field = alert.getTextEditor("dialtext")) field->setExplicitFocusOrder(1);
   const int r = jmodal_run(alert) == 1 ? 1 : 0;
   if (r == 1) {
     const juce::String entered = alert.getTextEditorContents("dialtext");

@@ -60,9 +60,9 @@ class ModalEditorWindow : public juce::ResizableWindow, public juce::ComponentMo
   static constexpr int kHeight = 260;
   static constexpr int kOffset = 25;
 
-  // Builds the window and places it at the anchor's screen position + (25, 25), pushed back inside
-  // the right and bottom edges of the work area of the display holding the anchor's corner. On the
-  // desktop only when there is a display.
+  // Builds the window over the anchor (not null) and places it at the anchor's screen position +
+  // (25, 25), pushed back inside the right and bottom edges of the work area of the display holding
+  // the anchor's corner. On the desktop only when there is a display.
   ModalEditorWindow(juce::Component *anchor, const juce::String &text, const juce::String &heading,
                     bool returnConfirms);
   ~ModalEditorWindow() override;
