@@ -28,6 +28,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jclipboard.h"
+#include "yol/jswatches.h"
 #include "yol/jwind.h"
 
 namespace {
@@ -45,7 +46,6 @@ method window_method(const char *name) {
 }
 
 // Shutdown steps whose subsystem is not built yet keep their place.
-void swatches_shutdown() {}   // saves the colour swatches when they changed
 void fontpanel_shutdown() {}  // saves the recent and favourite fonts
 void path_saveprefpaths() {}  // nothing to save
 
@@ -102,7 +102,7 @@ void yol_shutdown_steps(void) {
   obex_shutdown();
   preferences_shutdown();
   defaults_shutdown();
-  swatches_shutdown();
+  swatches_shutdown();  // the colour swatches, when they changed
   fontpanel_shutdown();
   fileutils_saveprefs();
   path_saveprefpaths();

@@ -4,6 +4,7 @@
 #include "yol/ext_jpatcherlib.h"
 #include "yol/jbox_layers.h"
 #include "yol/jclue.h"
+#include "yol/jcolorpicker.h"
 #include "yol/jdataview.h"
 #include "yol/jdrag.h"
 #include "yol/jgraphics.h"
@@ -11,6 +12,7 @@
 #include "yol/jlivewind.h"
 #include "yol/jobjectpalette.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jpatcher_tools.h"
 #include "yol/jpatcherview.h"
 #include "yol/jqd.h"
 #include "yol/jtextfield_drawing.h"
@@ -37,6 +39,14 @@ void views_step() {
   livewind_initclass();
 }
 
+// The tool windows: the Clue window (when the program has it), and the tools the patcher view's
+// commands open.
+void toolwindows_step() {
+  static const PatcherTools kPatcherTools = {nullptr, patchercolourpopup_show};
+  if (jclue_initclass) jclue_initclass();
+  patchertools_set(&kPatcherTools);
+}
+
 // The developer test classes: the graphics layer's, then the data view's ("jdatatest", "fcb").
 void testclasses_step() {
   jgraphics_tester_initclass();
@@ -57,7 +67,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DATAVIEW, dataviewcomponent_install);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_TOOLWINDOWS, jclue_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_TOOLWINDOWS, toolwindows_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_BOXLAYER, boxlayer_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_OBJECTPALETTE, objectpalette_definepreferences);
 }
