@@ -28,6 +28,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jclipboard.h"
+#include "yol/jfontpanel.h"
 #include "yol/jswatches.h"
 #include "yol/jwind.h"
 
@@ -46,7 +47,6 @@ method window_method(const char *name) {
 }
 
 // Shutdown steps whose subsystem is not built yet keep their place.
-void fontpanel_shutdown() {}  // saves the recent and favourite fonts
 void path_saveprefpaths() {}  // nothing to save
 
 // The clipboard's copy of its text in memory (the system clipboard keeps its own).

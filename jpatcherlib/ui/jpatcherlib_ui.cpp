@@ -7,6 +7,7 @@
 #include "yol/jcolorpicker.h"
 #include "yol/jdataview.h"
 #include "yol/jdrag.h"
+#include "yol/jfontpanel.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
 #include "yol/jlivewind.h"
@@ -42,7 +43,7 @@ void views_step() {
 // The tool windows: the Clue window (when the program has it), and the tools the patcher view's
 // commands open.
 void toolwindows_step() {
-  static const PatcherTools kPatcherTools = {nullptr, patchercolourpopup_show};
+  static const PatcherTools kPatcherTools = {fontpanel_getinstance, patchercolourpopup_show};
   if (jclue_initclass) jclue_initclass();
   patchertools_set(&kPatcherTools);
 }
