@@ -214,10 +214,10 @@ bool set_attr(t_fontpanel *x, t_symbol *name, t_atom_long argc, t_atom *argv) {
   t_object *controller = patcher ? jpatcher_get_controller(patcher) : nullptr;
   if (controller) {
     std::vector<t_atom> boxes = target_atoms(x);
-    jpatchercontroller_begintransaction(controller, "Change Font");
+    const bool open = jpatchercontroller_begintransaction(controller, "Change Font") == YOL_ERR_NONE;
     const t_atom_long err =
         jpatchercontroller_setattr(controller, x->f_targetcount, boxes.data(), name, argc, argv);
-    jpatchercontroller_endtransaction(controller);
+    if (open) jpatchercontroller_endtransaction(controller);
     return err == 0;
   }
   bool changed = false;

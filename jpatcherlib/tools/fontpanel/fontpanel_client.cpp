@@ -76,7 +76,7 @@ void fontpanel_clientwindow_initclass(t_class *c) {
 
 void fontpanel_clientwindow_setfontinfo(t_object *window, t_symbol *name, double size, t_atom_long face) {
   if (!window) return;
-  object_attr_setsym(window, gensym("fontname"), name);
+  object_attr_setsym(window, gensym("fontname"), name ? name : gensym(""));
   object_attr_setfloat(window, gensym("fontsize"), size);
   object_attr_setchar(window, gensym("fontface"), static_cast<char>(face));
   fontpanel::client_font_changed(window);
