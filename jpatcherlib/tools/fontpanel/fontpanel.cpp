@@ -169,8 +169,8 @@ bool owner_matches_targets(t_fontpanel *x, t_object *view) {
   method m = owner ? my_object_getmethod(owner, names().matchinspectees) : nullptr;
   if (!m) return false;
   std::vector<t_atom> av = target_atoms(x);
-  return reinterpret_cast<t_ptr_int>(selector_call<void *(*)(t_object *, t_atom_long, t_atom *)>(
-             m, owner, x->f_targetcount, av.empty() ? nullptr : av.data())) != 0;
+  return selector_call<t_atom_long (*)(t_object *, t_atom_long, t_atom *)>(
+             m, owner, x->f_targetcount, av.empty() ? nullptr : av.data()) != 0;
 }
 
 void set_view(t_fontpanel *x, t_object *view, bool check) {
