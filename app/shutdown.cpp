@@ -103,7 +103,7 @@ void yol_shutdown_steps(void) {
   preferences_shutdown();
   defaults_shutdown();
   swatches_shutdown();  // the colour swatches, when they changed
-  fontpanel_shutdown();
+  fontpanel_shutdown();  // the recent and favourite fonts, when they changed
   fileutils_saveprefs();
   path_saveprefpaths();
   recent_save();

@@ -14,6 +14,8 @@
 #include "yol/ext_dictionary.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jcolorpicker.h"
+#include "yol/jmodal.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatchercontroller.h"
@@ -113,6 +115,23 @@ TEST_F(FontPanelDisplay, ItFollowsTheFrontPatcherAndAFamilyClickedChangesTheSele
   EXPECT_EQ(object_attr_getsym(box, gensym("fontname")), gensym("Liberation Mono"));
   EXPECT_STREQ(jpatchercontroller_topundoname(jpatcher_get_controller(p)), "Change Font");
   EXPECT_EQ(object_method(yolapp_receiver()->activewindow, gensym("getassoc")), view);
+
+  // The colour button opens the colour picker; the colour it closes with colours the box.
+  int picked = 0;
+  jmodal_sethook([&picked](juce::Component &c) {
+    if (auto *picker = dynamic_cast<JColourSelector *>(&c)) {
+      picker->setCurrentColour(juce::Colour(0xff0000ff));
+      ++picked;
+    }
+    c.exitModalState(0);
+  });
+  click(panel->colourButton(), panel->colourButton().getLocalBounds().getCentre());
+  jmodal_sethook(nullptr);
+  settle();
+  EXPECT_EQ(picked, 1);
+  double c[4] = {};
+  object_attr_getdouble_array(box, gensym("textcolor"), 4, c);
+  EXPECT_EQ((std::vector<double>(c, c + 4)), (std::vector<double>{0, 0, 1, 1}));
 
   reinterpret_cast<t_patcherview *>(view)->component->menu_hidefontpanel();
   settle();

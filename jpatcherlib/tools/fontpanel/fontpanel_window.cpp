@@ -1,8 +1,6 @@
 // The font panel window: the panel's contents in a small floating window of its own.
 #include "tools/fontpanel/fontpanel_window.h"
 
-#include <juce_gui_extra/juce_gui_extra.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +8,7 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_symbol.h"
+#include "yol/jcolorpicker.h"
 #include "yol/jlookandfeel.h"
 #include "yol/jui_callback.h"
 #include "yol/juce_nativetext.h"
@@ -173,35 +172,10 @@ void FontPanelComponent::chooseColour(juce::Colour c) {
   repaint();
 }
 
-namespace {
-
-// The colour chooser beside the colour button: each change is a choice.
-class ColourChooser final : public juce::ColourSelector, private juce::ChangeListener {
- public:
-  ColourChooser(juce::Component::SafePointer<FontPanelComponent> panel, juce::Colour start)
-      : juce::ColourSelector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
-                             juce::ColourSelector::showColourspace),
-        panel_(std::move(panel)) {
-    setCurrentColour(start, juce::dontSendNotification);
-    setSize(240, 260);
-    addChangeListener(this);
-  }
-  ~ColourChooser() override { removeChangeListener(this); }
-
- private:
-  void changeListenerCallback(juce::ChangeBroadcaster *) override {
-    if (panel_) panel_->chooseColour(getCurrentColour());
-  }
-  juce::Component::SafePointer<FontPanelComponent> panel_;
-};
-
-}  // namespace
-
+// The program's colour picker beside the button; the colour it closes with is the choice.
 void FontPanelComponent::openColourChooser() {
-  if (!isShowing()) return;
-  auto chooser =
-      std::make_unique<ColourChooser>(juce::Component::SafePointer<FontPanelComponent>(this), colour_);
-  juce::CallOutBox::launchAsynchronously(std::move(chooser), colourButton_.getScreenBounds(), nullptr);
+  const juce::Colour chosen = jcolourpicker_choose(colourButton_, colour_);
+  if (chosen != colour_) chooseColour(chosen);
 }
 
 // ---- Layout and painting ----
