@@ -30,25 +30,6 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_xmltree.h"
 
-namespace {
-
-// The name the console shows for a posting object: the name it gives when asked ("postname"),
-// else its class name (none for a dead object).
-t_symbol *console_refname(t_object *x) {
-  if (!x || x->o_magic != OB_MAGIC) return ps_;
-  static t_symbol *const postname = gensym("postname");
-  if (method m = zgetfn(x, postname)) {
-    // Asked with a pointer to a symbol that starts null; "postname" methods answer the name too.
-    t_symbol *out = nullptr;
-    auto *answer = static_cast<t_symbol *>(selector_call<void *(*)(t_object *, t_symbol **)>(m, x, &out));
-    t_symbol *s = out ? out : answer;
-    if (s && s->s_name && *s->s_name) return s;
-  }
-  return object_classname(x);
-}
-
-}  // namespace
-
 YOL_BEGIN_C
 
 void kernel_init_base(void) {
@@ -84,7 +65,7 @@ void kernel_init_base(void) {
     loader_sethooks(&hooks);
   }
   xpcoll_init_base();   // after the loader and the paths, whose hooks it joins
-  console_setrefname(console_refname);
+  console_setrefname(postrow_refname);
   sysexception_set(1);  // the main thread's abort record
 }
 

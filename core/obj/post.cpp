@@ -13,7 +13,11 @@
 #include "obj/appflags.h"
 #include "obj/atom_internal.h"
 #include "obj/console.h"
+#include "obj/selectorcall.h"
+#include "yol/ext_class.h"
+#include "yol/ext_dispatch.h"
 #include "yol/ext_strings.h"
+#include "yol/ext_symbol.h"
 #include "yol/ext_systhread.h"
 
 namespace {
@@ -256,6 +260,19 @@ void postatom(t_atom *a) {
 void postatoms(t_atom_long argc, t_atom *argv) {
   if (!argv) return;
   for (t_atom_long i = 0; i < argc; ++i) postatom(argv + i);
+}
+
+t_symbol *postrow_refname(t_object *x) {
+  if (!x || x->o_magic != OB_MAGIC) return ps_;
+  static t_symbol *const postname = gensym("postname");
+  if (method m = zgetfn(x, postname)) {
+    // Asked with a pointer to a symbol that starts null; "postname" methods answer the name too.
+    t_symbol *out = nullptr;
+    auto *answer = static_cast<t_symbol *>(selector_call<void *(*)(t_object *, t_symbol **)>(m, x, &out));
+    t_symbol *s = out ? out : answer;
+    if (s && s->s_name && *s->s_name) return s;
+  }
+  return object_classname(x);
 }
 
 void postlong(t_atom_long n) { post("%" PRId32, n); }

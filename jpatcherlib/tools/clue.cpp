@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/clue_internal.h"
+#include "tools/tool_prefs.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -231,20 +232,12 @@ t_yol_err get_colour(const t_jrgba &c, t_atom_long *argc, t_atom **argv) {
 }
 
 t_yol_err get_rect(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc_array(4, argc, argv, &alloc) != YOL_ERR_NONE || *argc < 4)
-    return YOL_ERR_GENERIC;
   t_rect r = s_rect;
   if (s_window) view_rect(s_window, &r);
-  const double v[4] = {r.x, r.y, r.width, r.height};
-  for (int i = 0; i < 4; ++i) atom_setfloat(*argv + i, v[i]);
-  return YOL_ERR_NONE;
+  return toolprefs_putrect(r, argc, argv);
 }
 t_yol_err set_rect(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  if (argc < 4 || !argv) return YOL_ERR_GENERIC;
-  s_rect =
-      t_rect{atom_getfloat(argv), atom_getfloat(argv + 1), atom_getfloat(argv + 2), atom_getfloat(argv + 3)};
-  return YOL_ERR_NONE;
+  return toolprefs_takerect(&s_rect, argc, argv);
 }
 
 t_yol_err get_bgcolor(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {

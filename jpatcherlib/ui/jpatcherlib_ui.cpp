@@ -5,6 +5,7 @@
 #include "yol/jbox_layers.h"
 #include "yol/jclue.h"
 #include "yol/jcolorpicker.h"
+#include "yol/jconsole.h"
 #include "yol/jdataview.h"
 #include "yol/jdrag.h"
 #include "yol/jfontpanel.h"
@@ -63,6 +64,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TEXTFIELD, textfield_drawing_install);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_CONSOLE, jyolwindow_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);

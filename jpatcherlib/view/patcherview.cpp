@@ -15,6 +15,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yoldebug.h"
+#include "yol/jconsole.h"
 #include "yol/jgraphics.h"
 #include "yol/jlookandfeel.h"
 #include "yol/jpatcher.h"
@@ -243,11 +244,8 @@ void patcherview_uninitjuce(void) {
   if (!juce::JUCEApplicationBase::getInstance()) juce::shutdownJuce_GUI();
 }
 
-// The console window goes with the console's own issue; until then there is nothing to shut down.
-static void patcherview_shutdownconsole(void) {}
-
 void patcherview_quittask(void) {
-  patcherview_shutdownconsole();
+  jyolwindow_shutdown();  // the console window goes before the toolkit
   patcherview_uninitjuce();
 }
 

@@ -408,8 +408,14 @@ void pv_atbclick(t_patcherview *x, t_atom_long left, t_atom_long) {
 // ---- Accepted and ignored --------------------------------------------------------------------------
 
 void *pv_ignore(t_patcherview *) { return nullptr; }
-// Patchers are not written from their views: nothing was saved, which is not a success.
-t_atom_long pv_saveto(t_patcherview *) { return -1; }
+// Patchers are not written from their views: nothing was saved, which is not a success. An owner
+// that saves (the console's text) is asked.
+t_atom_long pv_saveto(t_patcherview *x, char *name, t_ptr_int path) {
+  if (method m = owner_hook(x, "saveto"))
+    return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(
+        selector_call<void *(*)(t_object *, char *, t_ptr_int)>(m, x->owner, name, path)));
+  return -1;
+}
 
 struct Service {
   const char *name;

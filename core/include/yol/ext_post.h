@@ -63,6 +63,10 @@ void wind_nocancel(void);
 void warn(const char *fmt, ...) YOL_PRINTF(1, 2);
 void bug(const char *fmt, ...) YOL_PRINTF(1, 2);
 void object_error_obtrusive(t_object *x, const char *fmt, ...) YOL_PRINTF(2, 3);
+// The name under which an object posts: the empty symbol for a null pointer or anything that is not
+// a live object; else the object's answer to "postname" (asked with a pointer to a symbol that
+// starts null), and its class name when it gives none or the empty one.
+t_symbol *postrow_refname(t_object *x);
 void postlong(t_atom_long n);
 void postfloat(double f);
 
