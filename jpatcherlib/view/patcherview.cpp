@@ -84,6 +84,7 @@ void *patcherview_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   x->jgraphics = nullptr;
 
   x->component = new PatcherComponent(patcher, &x->ob);
+  patcherview_showcontained(x);
   x->findqelem = qelem_new(x, yol_method(patcherview_findqfn));
   if (holderclass == n.jwind) x->frame = patcherview_makeframe(x);
 

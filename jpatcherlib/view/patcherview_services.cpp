@@ -83,9 +83,37 @@ void pv_boxcomponent(t_patcherview *x, t_object *box, BoxComponent **out) {
   store(out, box_component(x, box));
 }
 
+// Components that boxes hand their view while its patcher component is being made (the boxes
+// already in the patcher announce themselves from its constructor): they are shown once it is there.
+struct Contained {
+  t_patcherview *view;
+  t_object *box;
+  juce::Component *component;
+};
+std::vector<Contained> &waiting() {
+  static std::vector<Contained> w;
+  return w;
+}
+
 void pv_setcontainedcomponent(t_patcherview *x, t_object *box, juce::Component *component) {
+  if (x && !x->component && box && component) {
+    waiting().push_back({x, box, component});
+    return;
+  }
   if (BoxComponent *c = box_component(x, box)) c->setContainedComponent(component);
 }
+
+}  // namespace
+
+void patcherview_showcontained(t_patcherview *x) {
+  std::vector<Contained> later;
+  std::vector<Contained> now;
+  for (const Contained &c : waiting()) (c.view == x ? now : later).push_back(c);
+  waiting() = std::move(later);
+  for (const Contained &c : now) pv_setcontainedcomponent(x, c.box, c.component);
+}
+
+namespace {
 
 void pv_getcontainedcomponent(t_patcherview *x, t_object *box, juce::Component **out) {
   store(out, static_cast<juce::Component *>(nullptr));

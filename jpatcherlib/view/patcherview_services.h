@@ -23,6 +23,9 @@ void patcherview_addcommand(t_class *c, method fn, method enabler, const char *n
 void patcherview_addfilemethods(t_class *c);
 void patcherview_addeditcommands(t_class *c);
 void patcherview_addcomponentmethods(t_class *c);
+// Shows in their boxes the components handed to the view while its patcher component was being
+// made (the view's constructor calls it once the component is there).
+void patcherview_showcontained(t_patcherview *x);
 void patcherview_adddispatch(t_class *c);
 void patcherview_addwindowmethods(t_class *c);
 // The palettes' messages ("objectpalette", "newobjects", "prototype_binbuf") and the command

@@ -491,6 +491,17 @@ TEST_F(Console, ThePreferencesAndTheColumnWidthsFile) {
   EXPECT_EQ(preferences_getlong("yolwindow_fontsize"), 12);
   preferences_setfloat("yolwindow_fontsize", 0);
   EXPECT_EQ(preferences_getlong("yolwindow_fontsize"), 12) << "a size of 0 is not taken";
+  // A new font reaches the open window only when the font panel says it changed.
+  preferences_setsym("yolwindow_fontname", gensym("Courier"));
+  preferences_setlong("yolwindow_fontsize", 16);
+  EXPECT_EQ(jdataview_getfontname(dv), gensym("Arial"));
+  object_method(window, gensym("fontinfochanged"));
+  EXPECT_EQ(jdataview_getfontname(dv), gensym("Courier"));
+  EXPECT_EQ(jdataview_getfontsize(dv), 16);
+  EXPECT_EQ(jdataview_getheight(dv), console_rowheight(gensym("Courier"), 16));
+  EXPECT_GT(console_rowheight(gensym("Courier"), 16), console_rowheight(gensym("Arial"), 12));
+  preferences_setsym("yolwindow_fontname", gensym("Arial"));
+  preferences_setlong("yolwindow_fontsize", 12);
 
   // Hiding keeps the table's widths; quitting writes them.
   for (const char *name : {"order", "object", "message"})

@@ -30,7 +30,18 @@
 #include "yol/jdataview.h"
 #include "yol/jgraphics.h"
 #include "yol/jobject_reveal.h"
+#include "yol/jpatcher.h"
 #include "yol/jpatcher_api.h"
+
+// The font panel's client windows: the console's font is told to it and read back from it (weak:
+// the panel lives in its own part of the library).
+YOL_BEGIN_C
+void fontpanel_clientwindow_initclass(t_class *c) __attribute__((weak));
+void fontpanel_clientwindow_setfontinfo(t_object *window, t_symbol *name, double size, t_atom_long face)
+    __attribute__((weak));
+void fontpanel_clientwindow_getfontinfo(t_object *window, t_symbol **name, double *size, t_atom_long *face)
+    __attribute__((weak));
+YOL_END_C
 
 namespace {
 
@@ -96,6 +107,7 @@ void make_patcher(t_jyolwindow *x) {
                              "@rowheight %d @varname theyolviewer",
                              r[2], r[3], s_fontname->s_name, s_fontsize,
                              static_cast<int>(console_rowheight(s_fontname, s_fontsize)));
+  if (fontpanel_clientwindow_setfontinfo) fontpanel_clientwindow_setfontinfo(obj(x), s_fontname, s_fontsize, 0);
   if (!x->box) {
     error("could not make yolviewer");
     return;
@@ -338,6 +350,11 @@ t_yol_err selectedboxes_get(t_jyolwindow *x, t_object *, t_atom_long *argc, t_at
 // ---- Fonts ----
 
 void jyolwindow_fontinfochanged(t_jyolwindow *x) {
+  t_symbol *name = nullptr;
+  double size = 0;
+  if (fontpanel_clientwindow_getfontinfo) fontpanel_clientwindow_getfontinfo(obj(x), &name, &size, nullptr);
+  if (name && name->s_name[0]) s_fontname = name;
+  if (size > 0) s_fontsize = size;
   t_object *dv = dataview(x);
   if (!dv) return;
   jdataview_setfontname(dv, s_fontname);
@@ -475,6 +492,7 @@ void jyolwindow_initclass(void) {
   class_addattr(c, attribute_new("selectedboxes", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER,
                                  yol_method(selectedboxes_get), nullptr));
   add_commands(c);
+  if (fontpanel_clientwindow_initclass) fontpanel_clientwindow_initclass(c);
   class_register(CLASS_NOBOX, c);
   s_class = c;
   define_preferences();
@@ -498,7 +516,7 @@ void jyolwindow_show(void) {
     if (t_object *dv = dataview(x)) jdataview_restorecolumnwidths(dv, x->widths);
   object_method(x->patcher, names().vis);
   if (!x->announced) {
-    object_method(x->patcher, names().imbed);
+    jpatcher_patchernotify(reinterpret_cast<t_jpatcher *>(x->patcher), names().imbed);
     x->announced = 1;
   }
   if (t_object *view = jpatcher_get_firstview(x->patcher)) {

@@ -1,0 +1,125 @@
+// The console window on the display the test command starts: the program's show call makes it at
+// its place, titled "Yol", with the window as its view's owner; posted lines appear in it as rows
+// striped and coloured by kind, and hiding it keeps its place. Without a display every test skips.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console_capture.h"
+#include "display_support.h"
+#include "reference_image.h"
+#include "sched/sched_internal.h"
+#include "tools/console/console_internal.h"
+#include "view/patcherview_internal.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/ext_yolapp.h"
+#include "yol/jconsole.h"
+#include "yol/jdataview.h"
+#include "yol/jpatcher_api.h"
+#include "yol/jpatcher_component.h"
+#include "yol/jpatcherlib_ui.h"
+#include "yol/jwind.h"
+
+namespace {
+
+void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+// One main tick at scheduler time t, then the toolkit's messages.
+void at(double t) {
+  sched_settimertime(t);
+  yol_tick();
+  settle(20);
+}
+
+class ConsoleWindowDisplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!texttest::prepare_display()) return;
+    texttest::ignore_x_errors();
+    jpatcherlib_ui_decidedisplay();
+    jpatcherlib_ui_install();
+    yolapp_receiver_init();
+    internals_init();
+    jpatcherlib_init();
+  }
+  void SetUp() override {
+    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
+  }
+  void TearDown() override {
+    if (!jpatcherlib_ui_hasdisplay()) return;
+    if (t_jyolwindow *x = jyolwindow_get()) object_free(x);
+    settle();
+  }
+  yoltest::ConsoleCapture capture{true};
+};
+
+TEST_F(ConsoleWindowDisplay, PostedLinesShowInTheWindowStripedAndColouredByKind) {
+  post("before the window");
+  post_shownew();  // as the application's "yolwindow" does
+  t_jyolwindow *x = jyolwindow_get();
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(x->patcher, nullptr);
+  t_object *view = jpatcher_get_firstview(x->patcher);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(object_attr_getobj(view, gensym("owner")), &x->ob);
+  auto *pv = reinterpret_cast<t_patcherview *>(view);
+  ASSERT_NE(pv->holder, nullptr);
+  ASSERT_EQ(object_classname(pv->holder), gensym("jwind"));
+  auto *window = reinterpret_cast<juce::Component *>(reinterpret_cast<t_jwind *>(pv->holder)->window);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isShowing());
+  EXPECT_EQ(window->getName().toStdString(), "Yol");
+  double r[4] = {};
+  object_attr_getdouble_array(view, gensym("rect"), 4, r);
+  EXPECT_EQ((std::vector<double>{r[0], r[1], r[2], r[3]}), (std::vector<double>{730, 100, 475, 480}));
+
+  t_object *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  object_error(patcher, "an error on an odd row");
+  object_warn(patcher, "a warning");
+  object_post(nullptr, "a plain line, odd");
+  for (double t = 0; t <= 400; t += 100) at(t);
+  settle(200);
+  ASSERT_EQ(jdataview_getnumrows(yolviewer_get()->dv), 4);
+
+  PatcherComponent *pc = pv->component;
+  ASSERT_NE(pc, nullptr);
+  const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+  juce::File::getCurrentWorkingDirectory().getChildFile("console_window-shown.png").deleteFile();
+  {
+    juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("console_window-shown.png"));
+    juce::PNGImageFormat().writeImageToStream(image, out);
+  }
+  // The rows' backgrounds, read down a column of pixels right of the texts: the odd error row is
+  // its colour divided by 1.07, the warning its own, the odd plain row the stripe.
+  const juce::Colour error = juce::Colour::fromFloatRGBA(1 / 1.07f, 0.75f / 1.07f, 0.74f / 1.07f, 1);
+  const juce::Colour warning = juce::Colour::fromFloatRGBA(1, 0.87f, 0.70f, 1);
+  const juce::Colour stripe = juce::Colour::fromFloatRGBA(0.96f, 0.96f, 0.96f, 1);
+  auto near = [](juce::Colour a, juce::Colour b) {
+    return std::abs(a.getRed() - b.getRed()) <= 2 && std::abs(a.getGreen() - b.getGreen()) <= 2 &&
+           std::abs(a.getBlue() - b.getBlue()) <= 2;
+  };
+  int errors = 0, warnings = 0, stripes = 0;
+  const int column = image.getWidth() - 40;
+  for (int y = 0; y < image.getHeight(); ++y) {
+    const juce::Colour c = image.getPixelAt(column, y);
+    errors += near(c, error);
+    warnings += near(c, warning);
+    stripes += near(c, stripe);
+  }
+  const t_atom_long rowheight = jdataview_getheight(yolviewer_get()->dv);
+  EXPECT_GE(errors, rowheight - 2);
+  EXPECT_GE(warnings, rowheight - 2);
+  EXPECT_GE(stripes, rowheight - 2);
+  EXPECT_TRUE(yoltest::matches_reference(image, "tools/console_window.png", 8));
+
+  // Hiding keeps the window's place for the next time.
+  object_method(view, gensym("invis"));
+  settle();
+  EXPECT_FALSE(window->isShowing());
+  object_free(patcher);
+}
+
+}  // namespace
