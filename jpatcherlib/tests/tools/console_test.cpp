@@ -26,6 +26,7 @@
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_preferences.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jbox.h"
 #include "yol/jclipboard.h"
 #include "yol/jconsole.h"
 #include "yol/jpatcher_api.h"
@@ -376,6 +377,32 @@ TEST_F(Console, RevealAndDialogNeedOneSelectedRowWithALiveObject) {
   EXPECT_EQ(enabled("paste"), 0) << "a command the window does not have is disabled";
   command("reveal");  // nothing selected: nothing happens
   object_free(live);
+}
+
+// "selectedboxes": the box of the object that posted the first selected row, else an error.
+TEST_F(Console, TheSelectedBoxIsTheBoxOfTheRowsObject) {
+  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  t_object *box = newobject_sprintf(patcher, "@yolclass newobj @text \"t b\" @patching_rect 10 10 40 20");
+  ASSERT_NE(box, nullptr);
+  object_post(jbox_get_object(box), "from a box");
+  object_post(patcher, "from the patcher, which has no box");
+  at(0);
+  auto selected = [this](std::vector<t_atom_long> rows) -> t_object * {
+    select(std::move(rows));
+    t_atom_long argc = 0;
+    t_atom *argv = nullptr;
+    t_object *found = nullptr;
+    if (object_attr_getvalueof(&window->ob, gensym("selectedboxes"), &argc, &argv) == YOL_ERR_NONE && argc == 1)
+      found = static_cast<t_object *>(atom_getobj(argv));
+    sysmem_freeptr(argv);
+    return found;
+  };
+  EXPECT_EQ(selected({0}), box);
+  EXPECT_EQ(selected({0, 1}), box) << "the first selected row";
+  EXPECT_EQ(selected({1}), nullptr);
+  EXPECT_EQ(selected({}), nullptr);
+  object_free(patcher);
+  EXPECT_EQ(selected({0}), nullptr) << "the object went with its patcher";
 }
 
 TEST_F(Console, SortByTimeRestoresThePostingOrder) {
