@@ -41,7 +41,9 @@ struct Row {
   t_atom_long kind;
   bool operator==(const Row &o) const { return name == o.name && text == o.text && kind == o.kind; }
 };
-std::ostream &operator<<(std::ostream &os, const Row &r) { return os << r.kind << " '" << r.name << ": " << r.text << "'"; }
+std::ostream &operator<<(std::ostream &os, const Row &r) {
+  return os << r.kind << " '" << r.name << ": " << r.text << "'";
+}
 
 t_object *thing() { return static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("linklist"))); }
 
@@ -114,8 +116,8 @@ class Console : public ::testing::Test {
   t_postrow *row(t_atom_long i) const { return static_cast<t_postrow *>(jdataview_id2row(dv, i)); }
   void select(std::vector<t_atom_long> which) { table->selection = std::move(which); }
   t_atom_long enabled(const char *command) {
-    return static_cast<t_atom_long>(
-        reinterpret_cast<t_ptr_int>(object_method(window, gensym("updatecommand"), gensym(command), &handled)));
+    return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(
+        object_method(window, gensym("updatecommand"), gensym(command), &handled)));
   }
   // A command as the view passes it on: the window answers that it handled it.
   void command(const char *name) {
@@ -148,7 +150,9 @@ TEST_F(Console, ABurstBeyondTheRingShowsItsFirst10000LinesThenOneTruncationRow) 
   for (int i = 0; i < 3; ++i) at(0);
   const std::vector<Row> all = rows();
   ASSERT_EQ(all.size(), static_cast<size_t>(CONSOLE_CAPACITY + 1));
-  EXPECT_EQ(all.back(), (Row{"", "Too many lines (> 10000) were posted to the Yol Window at once; output truncated.", 1}));
+  EXPECT_EQ(
+      all.back(),
+      (Row{"", "Too many lines (> 10000) were posted to the Yol Window at once; output truncated.", 1}));
   // The ring takes lines again once it has been emptied.
   at(500);
   post("after");
@@ -237,7 +241,9 @@ TEST_F(Console, TheFlagsJoinLinesIntoRows) {
       {"begin-if-other continues the same object's line and starts another's",
        {{1, 14, "A"}, {1, 14, "B"}, {2, 14, "C"}},
        {"A B", "C"}},
-      {"a pending line goes to a new closed row at a begin", {{1, 2, "half"}, {2, 7, "next"}}, {"half", "next"}},
+      {"a pending line goes to a new closed row at a begin",
+       {{1, 2, "half"}, {2, 7, "next"}},
+       {"half", "next"}},
   };
   t_object *objects[3] = {nullptr, thing(), thing()};
   for (const JoinCase &c : cases) {
@@ -329,14 +335,17 @@ TEST_F(Console, TheViewerAnswersItsCells) {
   // The cell hints: the object's name only while it lives.
   char *head = nullptr, *text = nullptr;
   char ismessage = 1, user = 1;
-  object_method(yolviewer_get(), gensym("cellclue"), gensym("object"), row(0), &head, &text, &ismessage, &user);
+  object_method(yolviewer_get(), gensym("cellclue"), gensym("object"), row(0), &head, &text, &ismessage,
+                &user);
   EXPECT_STREQ(head, "Name of Object Posting Message");
   EXPECT_STREQ(text, "linklist");
   EXPECT_EQ(ismessage, 0);
   object_free(list);
-  object_method(yolviewer_get(), gensym("cellclue"), gensym("object"), row(0), &head, &text, &ismessage, &user);
+  object_method(yolviewer_get(), gensym("cellclue"), gensym("object"), row(0), &head, &text, &ismessage,
+                &user);
   EXPECT_STREQ(text, "");
-  object_method(yolviewer_get(), gensym("cellclue"), gensym("order"), row(0), &head, &text, &ismessage, &user);
+  object_method(yolviewer_get(), gensym("cellclue"), gensym("order"), row(0), &head, &text, &ismessage,
+                &user);
   EXPECT_STREQ(head, "yolwindow");
   EXPECT_STREQ(text, "ordercell");
   EXPECT_EQ(ismessage, 1);
@@ -356,11 +365,8 @@ TEST_F(Console, RevealAndDialogNeedOneSelectedRowWithALiveObject) {
     std::vector<t_atom_long> selection;
     t_atom_long enabled;
   } const cases[] = {
-      {"no selection", {}, 0},
-      {"two rows", {0, 1}, 0},
-      {"a freed object", {1}, 0},
-      {"a row without object", {2}, 0},
-      {"a live object", {0}, 1},
+      {"no selection", {}, 0},          {"two rows", {0, 1}, 0},   {"a freed object", {1}, 0},
+      {"a row without object", {2}, 0}, {"a live object", {0}, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,7 +398,8 @@ TEST_F(Console, TheSelectedBoxIsTheBoxOfTheRowsObject) {
     t_atom_long argc = 0;
     t_atom *argv = nullptr;
     t_object *found = nullptr;
-    if (object_attr_getvalueof(&window->ob, gensym("selectedboxes"), &argc, &argv) == YOL_ERR_NONE && argc == 1)
+    if (object_attr_getvalueof(&window->ob, gensym("selectedboxes"), &argc, &argv) == YOL_ERR_NONE &&
+        argc == 1)
       found = static_cast<t_object *>(atom_getobj(argv));
     sysmem_freeptr(argv);
     return found;
@@ -473,8 +480,8 @@ TEST_F(Console, TheWindowSavesTextFiles) {
   object_method(window, gensym("getdefext"), nullptr, ext);
   EXPECT_STREQ(ext, ".txt");
   for (const char *m : {"gettypelist", "getdefext", "getdeftype"})
-    EXPECT_EQ(static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(window, gensym(m), nullptr, nullptr,
-                                                                                  nullptr))),
+    EXPECT_EQ(static_cast<t_atom_long>(
+                  reinterpret_cast<t_ptr_int>(object_method(window, gensym(m), nullptr, nullptr, nullptr))),
               -1)
         << m;
 }

@@ -89,7 +89,8 @@ TEST_F(ConsoleWindowDisplay, PostedLinesShowInTheWindowStripedAndColouredByKind)
   const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
   juce::File::getCurrentWorkingDirectory().getChildFile("console_window-shown.png").deleteFile();
   {
-    juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("console_window-shown.png"));
+    juce::FileOutputStream out(
+        juce::File::getCurrentWorkingDirectory().getChildFile("console_window-shown.png"));
     juce::PNGImageFormat().writeImageToStream(image, out);
   }
   // The rows' backgrounds, read down a column of pixels right of the texts: the odd error row is

@@ -22,7 +22,8 @@ void object_inspect(t_atom_long count, t_object **objects) {
       atom_setobj(&boxes.back(), box);
     }
   }
-  object_method_typed(view, gensym("inspector"), static_cast<t_atom_long>(boxes.size()), boxes.data(), nullptr);
+  object_method_typed(view, gensym("inspector"), static_cast<t_atom_long>(boxes.size()), boxes.data(),
+                      nullptr);
 }
 
 void post_getpos(short *x, short *y) {

@@ -17,9 +17,9 @@
 struct t_yolviewer;
 
 enum {
-  CONSOLE_CAPACITY = 10000,     // entries of the ring, and lines kept before the window exists
-  CONSOLE_LINEBUFFER = 2050,    // the pending line, terminated
-  CONSOLE_PENDINGROWS = 128     // rows handed to the data view in one call
+  CONSOLE_CAPACITY = 10000,   // entries of the ring, and lines kept before the window exists
+  CONSOLE_LINEBUFFER = 2050,  // the pending line, terminated
+  CONSOLE_PENDINGROWS = 128   // rows handed to the data view in one call
 };
 
 // A weak hold on a posting object: the object and the number of the hold record taken for it. The
@@ -64,13 +64,13 @@ struct t_postrow {
 // The console's box (class "yolviewer", "box"): the client of its data view.
 struct t_yolviewer {
   t_jbox box;
-  t_jrgba rowcolor1;   // "brgba"
-  t_jrgba rowcolor2;   // "frgba"
-  t_jrgba errorcolor;  // "frgba3"
-  t_jrgba warncolor;   // "frgba4"
-  t_jrgba bugcolor;    // "frgba5"
-  t_jrgba selectcolor; // "frgba2"
-  double darken;       // odd rows of errors, warnings and bugs are divided by 1 plus this
+  t_jrgba rowcolor1;    // "brgba"
+  t_jrgba rowcolor2;    // "frgba"
+  t_jrgba errorcolor;   // "frgba3"
+  t_jrgba warncolor;    // "frgba4"
+  t_jrgba bugcolor;     // "frgba5"
+  t_jrgba selectcolor;  // "frgba2"
+  double darken;        // odd rows of errors, warnings and bugs are divided by 1 plus this
   t_object *dv;
   t_postrow *first, *last;
   double rowheight;

@@ -49,8 +49,8 @@ void free_entry(t_consoleentry &e) {
 
 // Under the lock: fills the entry at the write index, or drops the line when the ring is full (and
 // keeps dropping until it has been emptied). False when dropped: the caller frees the text.
-bool enqueue_locked(t_jyolwindow *x, const t_consoleref &ref, t_symbol *name, t_atom_long kind, t_atom_long flags,
-                    char *text) {
+bool enqueue_locked(t_jyolwindow *x, const t_consoleref &ref, t_symbol *name, t_atom_long kind,
+                    t_atom_long flags, char *text) {
   if (x->overflow || x->count >= x->capacity) {
     x->overflow = 1;
     return false;

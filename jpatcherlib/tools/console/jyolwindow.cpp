@@ -60,9 +60,10 @@ struct Names {
       *locked, *enablehscroll, *enablevscroll, *yolatstartup;
 };
 const Names &names() {
-  static const Names n{gensym("free"),          gensym("owner"),        gensym("listwindow"), gensym("vis"),
-                       gensym("imbed"),         gensym("rect"),         gensym("defrect"),    gensym("quitting"),
-                       gensym("yol"),           gensym("getwind"),      gensym("order"),      gensym("locked"),
+  static const Names n{gensym("free"),          gensym("owner"),         gensym("listwindow"),
+                       gensym("vis"),           gensym("imbed"),         gensym("rect"),
+                       gensym("defrect"),       gensym("quitting"),      gensym("yol"),
+                       gensym("getwind"),       gensym("order"),         gensym("locked"),
                        gensym("enablehscroll"), gensym("enablevscroll"), gensym("yolatstartup")};
   return n;
 }
@@ -86,10 +87,10 @@ void set_atstartup(t_atom_long on) {
 // ---- The window patcher ----
 
 void make_patcher(t_jyolwindow *x) {
-  t_dictionary *d = dictionary_sprintf("@defrect %.6f %.6f %.6f %.6f @title %s @bgcolor %.6f %.6f %.6f %.6f "
-                                       "@presentation 0 @toolbarid yolwindow @defaultfocusbox theyolviewer",
-                                       s_rect.x, s_rect.y, s_rect.width, s_rect.height, "Yol", 0.999, 0.999,
-                                       0.999, 1.0);
+  t_dictionary *d = dictionary_sprintf(
+      "@defrect %.6f %.6f %.6f %.6f @title %s @bgcolor %.6f %.6f %.6f %.6f "
+      "@presentation 0 @toolbarid yolwindow @defaultfocusbox theyolviewer",
+      s_rect.x, s_rect.y, s_rect.width, s_rect.height, "Yol", 0.999, 0.999, 0.999, 1.0);
   if (!d) return;
   t_atom a;
   atom_setobj(&a, d);
@@ -102,12 +103,14 @@ void make_patcher(t_jyolwindow *x) {
   object_attach_byptr_register(x, x->patcher, CLASS_NOBOX);
   double r[4] = {s_rect.x, s_rect.y, s_rect.width, s_rect.height};
   object_attr_getdouble_array(x->patcher, names().defrect, 4, r);
-  x->box = newobject_sprintf(x->patcher,
-                             "@yolclass yolviewer @patching_rect 0. 0. %.6f %.6f @fontname \"%s\" @fontsize %.2f "
-                             "@rowheight %d @varname theyolviewer",
-                             r[2], r[3], s_fontname->s_name, s_fontsize,
-                             static_cast<int>(console_rowheight(s_fontname, s_fontsize)));
-  if (fontpanel_clientwindow_setfontinfo) fontpanel_clientwindow_setfontinfo(obj(x), s_fontname, s_fontsize, 0);
+  x->box =
+      newobject_sprintf(x->patcher,
+                        "@yolclass yolviewer @patching_rect 0. 0. %.6f %.6f @fontname \"%s\" @fontsize %.2f "
+                        "@rowheight %d @varname theyolviewer",
+                        r[2], r[3], s_fontname->s_name, s_fontsize,
+                        static_cast<int>(console_rowheight(s_fontname, s_fontsize)));
+  if (fontpanel_clientwindow_setfontinfo)
+    fontpanel_clientwindow_setfontinfo(obj(x), s_fontname, s_fontsize, 0);
   if (!x->box) {
     error("could not make yolviewer");
     return;
@@ -431,7 +434,8 @@ void add_commands(t_class *c) {
       {"dialog", yol_method(cmd_dialog), yol_method(en_single)},
       {"yolclearall", yol_method(cmd_clearall), yol_method(en_always)},
   };
-  for (const Command &cmd : commands) class_addcommand(c, cmd.fn, cmd.enabler, yol_method(command_back), cmd.name);
+  for (const Command &cmd : commands)
+    class_addcommand(c, cmd.fn, cmd.enabler, yol_method(command_back), cmd.name);
 }
 
 }  // namespace
@@ -479,7 +483,8 @@ void jyolwindow_initclass(void) {
   s_fontname = gensym("Arial");
   postrow_initclass();
   yolviewer_initclass();
-  t_class *c = class_new("jyolwindow", nullptr, yol_method(jyolwindow_free), sizeof(t_jyolwindow), nullptr, 0, 0);
+  t_class *c =
+      class_new("jyolwindow", nullptr, yol_method(jyolwindow_free), sizeof(t_jyolwindow), nullptr, 0, 0);
   class_addmethod(c, yol_method(jyolwindow_notify), "notify", A_CANT, 0);
   class_addmethod(c, yol_method(jyolwindow_updatecommand), "updatecommand", A_CANT, 0);
   class_addmethod(c, yol_method(jyolwindow_saveto), "saveto", A_CANT, 0);

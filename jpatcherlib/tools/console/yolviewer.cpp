@@ -22,7 +22,7 @@ t_class *s_class = nullptr;
 t_yolviewer *s_viewer = nullptr;
 
 constexpr t_atom_long kBoxFlags = JBOX_NOOUTLINE | JBOX_GROWBOTH | JBOX_CANHILITE;  // 0x142
-constexpr t_atom_long kClassFlags = JBOX_COLOR | JBOX_FONTATTR;                      // 0x42000
+constexpr t_atom_long kClassFlags = JBOX_COLOR | JBOX_FONTATTR;                     // 0x42000
 
 struct Names {
   t_symbol *order, *object, *message;
@@ -120,7 +120,8 @@ void m_cellclue(t_yolviewer *, t_symbol *colname, void *r, char **head, char **t
 
 t_atom_long m_containersizechange(t_yolviewer *x, double width, double height, double *newwidth,
                                   double *newheight) {
-  return jdataview_containersizechange(reinterpret_cast<t_object *>(x), width, height, newwidth, newheight, 1, 1);
+  return jdataview_containersizechange(reinterpret_cast<t_object *>(x), width, height, newwidth, newheight, 1,
+                                       1);
 }
 
 void m_newpatcherview(t_yolviewer *x, t_object *view) {
@@ -215,8 +216,9 @@ void yolviewer_free(t_yolviewer *x) {
 }
 
 void add_colour(t_class *c, const char *name, const char *def, size_t offset) {
-  class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, yol_method(jgraphics_attr_setrgba), 0,
-                                         static_cast<t_ptr_int>(offset)));
+  class_addattr(
+      c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, yol_method(jgraphics_attr_setrgba), 0,
+                               static_cast<t_ptr_int>(offset)));
   class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
   class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
   class_attr_addattr_parse(c, name, "default", gensym("float64"), 0, def);
@@ -245,8 +247,8 @@ void yolviewer_deleterows(t_yolviewer *x, void **rows) {
 
 void yolviewer_initclass() {
   if (s_class) return;
-  t_class *c = class_new("yolviewer", yol_method(yolviewer_new), yol_method(yolviewer_free), sizeof(t_yolviewer),
-                         nullptr, A_GIMME, 0);
+  t_class *c = class_new("yolviewer", yol_method(yolviewer_new), yol_method(yolviewer_free),
+                         sizeof(t_yolviewer), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
   struct Method {
