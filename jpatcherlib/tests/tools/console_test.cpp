@@ -313,6 +313,24 @@ TEST_F(Console, APatcherPostsAsPatcherAndAFreedObjectLeavesItsRowWithoutIt) {
   EXPECT_EQ(console_weak_rowobject(row(0)), nullptr) << "a row forgets its object when it is freed";
 }
 
+// An object that posts from its own free function leaves a row that does not reach it.
+void poster_free(t_object *x) { object_post(x, "going"); }
+TEST_F(Console, AnObjectPostingWhileItIsFreedIsNotHeld) {
+  static t_class *c = [] {
+    t_class *k = class_new("consoletest_poster", nullptr, yol_method(poster_free), sizeof(t_object), nullptr, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  auto *x = static_cast<t_object *>(object_alloc(c));
+  object_post(x, "here");
+  object_free(x);
+  at(0);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"here", "going"}));
+  EXPECT_EQ(rows()[1].name, "consoletest_poster");
+  EXPECT_EQ(console_weak_rowobject(row(0)), nullptr);
+  EXPECT_EQ(console_weak_rowobject(row(1)), nullptr);
+}
+
 TEST_F(Console, TheViewerAnswersItsCells) {
   const std::string longtext(600, 'm');
   t_object *list = thing();

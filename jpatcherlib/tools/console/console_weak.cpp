@@ -7,7 +7,6 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "obj/class_internal.h"
 #include "tools/console/console_internal.h"
@@ -27,18 +26,21 @@ struct Table {
 };
 
 // The objects this thread has begun to free. The kernel says only whether a free runs on any
-// thread, so the list is emptied when none runs, started afresh by an outermost free, and kept short.
-constexpr size_t kFreeingMax = 64;
-thread_local std::vector<t_object *> t_freeing;
+// thread, so the list is emptied when none runs, started afresh by an outermost free, and kept short
+// (plain storage: frees made while the program ends find it still there).
+constexpr int kFreeingMax = 64;
+thread_local t_object *t_freeing[kFreeingMax];
+thread_local int t_nfreeing = 0;
 
 bool being_freed_here(t_object *x) {
-  if (t_freeing.empty()) return false;
+  if (!t_nfreeing) return false;
   if (!within_freeobject()) {
-    t_freeing.clear();
+    t_nfreeing = 0;
     return false;
   }
-  return std::find(t_freeing.begin(), t_freeing.end(), x) != t_freeing.end();
+  return std::find(t_freeing, t_freeing + t_nfreeing, x) != t_freeing + t_nfreeing;
 }
+
 Table &table() {
   static Table *t = new Table;  // outlives every object freed at exit
   return *t;
@@ -62,8 +64,8 @@ t_atom_long free_hook(t_object *x) {
     for (t_postrow *row : it->second.rows) row->object = nullptr;
     t.holders.erase(it);
   }
-  if (within_freeobject() <= 1 || t_freeing.size() >= kFreeingMax) t_freeing.clear();
-  t_freeing.push_back(x);
+  if (within_freeobject() <= 1 || t_nfreeing >= kFreeingMax) t_nfreeing = 0;
+  t_freeing[t_nfreeing++] = x;
   return 0;
 }
 
