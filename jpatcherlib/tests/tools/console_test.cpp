@@ -29,6 +29,7 @@
 #include "yol/jbox.h"
 #include "yol/jclipboard.h"
 #include "yol/jconsole.h"
+#include "yol/jfontpanel.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcherlib_ui.h"
 
@@ -543,10 +544,16 @@ TEST_F(Console, ThePreferencesAndTheColumnWidthsFile) {
   EXPECT_EQ(preferences_getlong("yolwindow_fontsize"), 12);
   preferences_setfloat("yolwindow_fontsize", 0);
   EXPECT_EQ(preferences_getlong("yolwindow_fontsize"), 12) << "a size of 0 is not taken";
-  // A new font reaches the open window only when the font panel says it changed.
-  preferences_setsym("yolwindow_fontname", gensym("Courier"));
-  preferences_setlong("yolwindow_fontsize", 16);
+  // The preferences leave the open window's font; the font panel's choice reaches it.
+  preferences_setsym("yolwindow_fontname", gensym("Times"));
+  preferences_setlong("yolwindow_fontsize", 10);
   EXPECT_EQ(jdataview_getfontname(dv), gensym("Arial"));
+  t_symbol *shown = nullptr;
+  double shownsize = 0;
+  fontpanel_clientwindow_getfontinfo(&window->ob, &shown, &shownsize, nullptr);
+  EXPECT_EQ(shown, gensym("Arial")) << "the window told the panel its font";
+  EXPECT_EQ(shownsize, 12);
+  fontpanel_clientwindow_setfontinfo(&window->ob, gensym("Courier"), 16, 0);
   object_method(window, gensym("fontinfochanged"));
   EXPECT_EQ(jdataview_getfontname(dv), gensym("Courier"));
   EXPECT_EQ(jdataview_getfontsize(dv), 16);

@@ -28,20 +28,11 @@
 #include "yol/jbox.h"
 #include "yol/jconsole.h"
 #include "yol/jdataview.h"
+#include "yol/jfontpanel.h"
 #include "yol/jgraphics.h"
 #include "yol/jobject_reveal.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_api.h"
-
-// The font panel's client windows: the console's font is told to it and read back from it (weak:
-// the panel lives in its own part of the library).
-YOL_BEGIN_C
-void fontpanel_clientwindow_initclass(t_class *c) __attribute__((weak));
-void fontpanel_clientwindow_setfontinfo(t_object *window, t_symbol *name, double size, t_atom_long face)
-    __attribute__((weak));
-void fontpanel_clientwindow_getfontinfo(t_object *window, t_symbol **name, double *size, t_atom_long *face)
-    __attribute__((weak));
-YOL_END_C
 
 namespace {
 
@@ -355,7 +346,7 @@ t_yol_err selectedboxes_get(t_jyolwindow *x, t_object *, t_atom_long *argc, t_at
 void jyolwindow_fontinfochanged(t_jyolwindow *x) {
   t_symbol *name = nullptr;
   double size = 0;
-  if (fontpanel_clientwindow_getfontinfo) fontpanel_clientwindow_getfontinfo(obj(x), &name, &size, nullptr);
+  fontpanel_clientwindow_getfontinfo(obj(x), &name, &size, nullptr);
   if (name && name->s_name[0]) s_fontname = name;
   if (size > 0) s_fontsize = size;
   t_object *dv = dataview(x);
@@ -497,7 +488,7 @@ void jyolwindow_initclass(void) {
   class_addattr(c, attribute_new("selectedboxes", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER,
                                  yol_method(selectedboxes_get), nullptr));
   add_commands(c);
-  if (fontpanel_clientwindow_initclass) fontpanel_clientwindow_initclass(c);
+  fontpanel_clientwindow_initclass(c);
   class_register(CLASS_NOBOX, c);
   s_class = c;
   define_preferences();
