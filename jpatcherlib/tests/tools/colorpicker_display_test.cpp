@@ -106,6 +106,8 @@ class ColourPickerDisplay : public pickertest::PickerFixture {
       EXPECT_EQ(&c, &picker);
       settle_until([&picker] { return picker.hasKeyboardFocus(true); });
       inside(picker);
+      // What should have closed it and did not fails the test instead of running on.
+      if (!settle_until([&picker] { return !picker.isCurrentlyModal(false); })) picker.exitModalState(-1);
     });
     return picker.showAt(anchor);
   }
@@ -289,6 +291,44 @@ TEST_F(ColourPickerDisplay, TheSquareStripAndSwatchesFollowTheMouse) {
   picker.removeFromDesktop();
 }
 
+// The swatch under the mouse shows its number in its contrasting colour; while "store" is down it
+// is framed in black, its colour inset by two pixels.
+TEST_F(ColourPickerDisplay, TheSwatchUnderTheMouseShowsItsNumberAndWhileStoringAFrame) {
+  ColourSelectorWithSwatches picker(31, 4, 7);
+  picker.setTopLeftPosition(120, 80);
+  picker.addToDesktop(0);
+  picker.setVisible(true);
+  settle();
+  juce::Component &black = *picker.getSwatch(0);  // at (10, 264), 31 x 18
+  auto swatch = [&picker] {
+    settle();
+    return picker.createComponentSnapshot({10, 264, 31, 18});
+  };
+  auto whites = [](const juce::Image &img, juce::Rectangle<int> r) {
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+      for (int x = r.getX(); x < r.getRight(); ++x)
+        if (img.getPixelAt(x, y).getBrightness() > 0.8f) ++n;
+    return n;
+  };
+  EXPECT_EQ(whites(swatch(), {0, 0, 31, 18}), 0);
+  mouse.send(black, {20, 12}, ModifierKeys());
+  const juce::Image hovered = swatch();
+  EXPECT_GT(whites(hovered, {2, 0, 8, 10}), 3);  // the "1" in white, left of x 10 and above y 10
+  EXPECT_EQ(whites(hovered, {12, 0, 19, 18}), 0);
+  EXPECT_EQ(hovered.getPixelAt(0, 0), juce::Colours::black);
+
+  mouse.click(*picker.getButton(JColourSelector::buttonStore), {5, 5});
+  mouse.send(black, {20, 12}, ModifierKeys());
+  const juce::Image storing = swatch();
+  EXPECT_EQ(storing.getPixelAt(0, 0), juce::Colours::black);
+  EXPECT_EQ(storing.getPixelAt(30, 17), juce::Colours::black);
+  // Between the frame and the colour the picker's grey shows.
+  EXPECT_GT(storing.getPixelAt(1, 10).getBrightness(), 0.8f);
+  EXPECT_EQ(storing.getPixelAt(20, 12), juce::Colours::black);
+  picker.removeFromDesktop();
+}
+
 // The patcher view's colour command on three boxes and a cord: several drags in the square are one
 // undo step "Color Change" that sets every object's colour, and one undo gives each its own colour
 // back. Closed without a change it makes no step; a first object without a colour shows nothing.
@@ -336,6 +376,9 @@ class ColourPopup : public ColourPickerDisplay {
       auto *p = dynamic_cast<JColourSelector *>(&comp);
       ASSERT_NE(p, nullptr);
       inside(*p);
+      const bool closed = settle_until([p] { return !p->isCurrentlyModal(false); });
+      EXPECT_TRUE(closed);
+      if (!closed) p->exitModalState(-1);
     });
     const PatcherTools *tools = patchertools_get();
     ASSERT_TRUE(tools && tools->colourpopup);
