@@ -69,7 +69,7 @@ class JColourComponentSlider : public juce::Slider {
 
 class ColourTextButton : public juce::TextButton {
  public:
-  ColourTextButton(int id, const juce::String &text) : juce::TextButton(text), id_(id) {}
+  ColourTextButton(int id, const juce::String &caption) : juce::TextButton(caption), id_(id) {}
   int getId() const { return id_; }
   juce::Font getFont() const { return yol::makeFont("Arial", true, false, 11.0f); }
 
