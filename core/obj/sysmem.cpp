@@ -343,11 +343,17 @@ inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
 }
 
 // ---- Per-thread caches of small blocks -------------------------------------------------------
-// Each thread keeps, for the general heap's block sizes up to kCacheMax, a short list of free
+// Each thread keeps, for the general heap's block sizes up to kCacheMax, two short lists of free
 // blocks of its own, and remembers the chunks it has found pointers in. A pointer block made or
-// freed through the cache takes no lock: the cache fills from the heap's free lists (or carves)
-// and gives back to them a list at a time, under the heap's lock. A block freed on another thread
-// than the one that made it joins the freeing thread's cache.
+// freed through the cache takes no lock: blocks are handed out from the first list, and freed
+// blocks join it; a full first list moves to the second place, and an empty one takes the second
+// list when that is full. Only when both are full (freeing) or empty (making) does the cache go to
+// the heap, under its lock: it gives back its full second list whole, or takes a whole list that
+// a cache gave back before (else it fills from the heap's free list of the size, or carves). The
+// heap keeps the lists given back whole as they are (a batch: its blocks linked as on a free list,
+// the next batch in the word after its first block's header), so that neither side walks them: a
+// block in a batch is first read when it is handed out, and its link is fetched ahead of need. A
+// block freed on another thread than the one that made it joins the freeing thread's cache.
 //
 // A block in a cache is as it is on a free list: its state tag is cleared and its first word is
 // the link, so a second free is told as before. The tag is cleared by a compare-and-swap, so two
@@ -360,7 +366,7 @@ inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
 constexpr t_ptr_size kCacheShift = 3;   // log2 of the general heap's quantum
 constexpr t_ptr_size kCacheMax = 1024;  // largest block size a cache keeps
 constexpr t_ptr_size kCacheSizes = (kCacheMax >> kCacheShift) + 1;
-constexpr t_ptr_size kCacheBytes = 2048;  // bytes of blocks of one size a cache keeps, roughly
+constexpr t_ptr_size kCacheBytes = 2048;  // bytes of blocks of one size a cache keeps (both lists), roughly
 constexpr t_ptr_size kSlab = 8192;        // bytes of a chunk a cache carves on its own
 constexpr t_ptr_size kHintSlots = 64;     // of remembered chunks, two a slot
 constexpr t_ptr_size kHintShift = 18;
@@ -377,9 +383,9 @@ struct ThreadCache {
   std::atomic<t_ptr_size> slab{0};  // bytes left in the slab
   char *slab_cur = nullptr;         // the thread's own stretch of a chunk, carved in order
   char *slab_end = nullptr;
-  char *head[kCacheSizes] = {};
-  char *tail[kCacheSizes] = {};
-  t_uint16 count[kCacheSizes] = {};
+  char *head[kCacheSizes] = {};  // the first list of each size
+  char *full[kCacheSizes] = {};  // the second: a full list, or null
+  t_uint16 count[kCacheSizes] = {};  // blocks in the first list
   const char *hint[kHintSlots][2] = {};
   ThreadCache *next = nullptr;  // among the registered caches
   ThreadCache *prev = nullptr;
@@ -397,19 +403,43 @@ inline void add_relaxed(std::atomic<t_ptr_size> &a, t_ptr_size n) {
   a.store(a.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
-// How many blocks of each size a cache keeps at most.
+// How many blocks of each size one of a cache's lists holds when full (a batch).
 struct CacheLimits {
   t_uint16 n[kCacheSizes] = {};
   constexpr CacheLimits() {
     for (t_ptr_size i = 1; i < kCacheSizes; ++i) {
       const t_ptr_size k = kCacheBytes / (i << kCacheShift);
-      n[i] = static_cast<t_uint16>(k < 4 ? 4 : k > 64 ? 64 : k);
+      n[i] = static_cast<t_uint16>((k < 4 ? 4 : k > 64 ? 64 : k) / 2);
     }
   }
 };
 constexpr CacheLimits kCacheLimits;
 
-inline t_ptr_size cache_limit(t_ptr_size bs) { return kCacheLimits.n[bs >> kCacheShift]; }
+inline t_ptr_size batch_count(t_ptr_size bs) { return kCacheLimits.n[bs >> kCacheShift]; }
+
+// The link from a batch's first block to the next batch (in the heap's batches of its size). Blocks
+// of the general heap have room for it after their header; sanitizer builds keep the word readable
+// while the block heads a batch.
+inline char **batch_link(char *blk) { return reinterpret_cast<char **>(blk + kHeader); }
+
+// Gives a full list of blocks of size i << kCacheShift to the heap's batches (lock held).
+void batch_push_locked(t_memoryheap *g, t_ptr_size i, char *first) {
+  YOL_UNPOISON(batch_link(first), sizeof(char *));
+  short old = lockout_set(1);
+  *batch_link(first) = g->batches[i];
+  g->batches[i] = first;
+  lockout_set(old);
+}
+
+// The first block of a batch of the size class, taken from the heap (lock held), or null.
+char *batch_pop_locked(t_memoryheap *g, t_ptr_size i) {
+  char *first = g->batches[i];
+  if (!first) return nullptr;
+  short old = lockout_set(1);
+  g->batches[i] = *batch_link(first);
+  lockout_set(old);
+  return first;
+}
 
 // A chunk of g holding q that this thread has found before, or null.
 inline const char *hinted_chunk(const ThreadCache &c, const t_memoryheap *g, const char *q) {
@@ -439,16 +469,25 @@ inline const char *find_chunk(ThreadCache *c, t_memoryheap *g, const char *q) {
   return find_chunk_locked(c, g, q);
 }
 
-// Gives the cache's list of blocks of size i << kCacheShift back to the heap's free list (lock held).
+// Gives the cache's lists of blocks of size i << kCacheShift back to the heap (lock held): the full
+// one as a batch, the other onto the free list of its size.
 void cache_return_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size i) {
+  const t_ptr_size bs = i << kCacheShift;
+  if (c.full[i]) {
+    batch_push_locked(g, i, c.full[i]);
+    add_relaxed(c.held, 0 - batch_count(bs) * bs);
+    c.full[i] = nullptr;
+  }
   if (!c.count[i]) return;
+  char *last = c.head[i];
+  while (*reinterpret_cast<char **>(last)) last = *reinterpret_cast<char **>(last);
   short old = lockout_set(1);
   char **slot = &g->freelists[i];
-  *reinterpret_cast<char **>(c.tail[i]) = *slot;
+  *reinterpret_cast<char **>(last) = *slot;
   *slot = c.head[i];
   lockout_set(old);
-  add_relaxed(c.held, 0 - t_ptr_size{c.count[i]} * (i << kCacheShift));
-  c.head[i] = c.tail[i] = nullptr;
+  add_relaxed(c.held, 0 - t_ptr_size{c.count[i]} * bs);
+  c.head[i] = nullptr;
   c.count[i] = 0;
 }
 
@@ -479,7 +518,7 @@ __attribute__((noinline)) ThreadCache *cache_start(ThreadCache &c, uint64_t gen)
   if (c.ended || gen == 0) return nullptr;
   // Blocks of earlier heaps went with them.
   for (t_ptr_size i = 0; i < kCacheSizes; ++i) {
-    c.head[i] = c.tail[i] = nullptr;
+    c.head[i] = c.full[i] = nullptr;
     c.count[i] = 0;
   }
   for (auto &slot : c.hint) slot[0] = slot[1] = nullptr;
@@ -567,17 +606,39 @@ bool cache_newslab_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size bs, Deferr
   return true;
 }
 
-// A block of size bs for the cache whose list of that size is empty: from the thread's slab while
-// it lasts; else the heap's free list of that size fills the cache's list (up to half its limit)
-// or, when empty, a new slab is carved.
+// A block of size bs for the cache whose first list of that size is empty: from its second list
+// when that is full; else from the thread's slab while it lasts; else a batch of the heap becomes
+// the first list, or the heap's free list of that size fills it (up to a batch), or, when both are
+// empty, a new slab is carved.
 __attribute__((noinline)) char *cache_refill(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
+  const t_ptr_size i = bs >> kCacheShift, want = batch_count(bs);
+  char *first = c.full[i];
+  if (first) {
+    c.full[i] = nullptr;
+    c.head[i] = *reinterpret_cast<char **>(first);
+    c.count[i] = static_cast<t_uint16>(want - 1);
+    add_relaxed(c.held, 0 - bs);
+    add_relaxed(c.gotten, bs);
+    return first;
+  }
   if (static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) {
-    const t_ptr_size i = bs >> kCacheShift, want = cache_limit(bs) / 2;
     Deferred d;
     if (!heap_lock()) return nullptr;
+    first = batch_pop_locked(g, i);
+    if (first) {
+      heap_unlock();
+      // The first block is handed out; the others stay in the cache, the next one fetched now.
+      char *next = *reinterpret_cast<char **>(first);
+      __builtin_prefetch(next);
+      c.head[i] = next;
+      c.count[i] = static_cast<t_uint16>(want - 1);
+      add_relaxed(c.held, (want - 1) * bs);
+      add_relaxed(c.gotten, bs);
+      return first;
+    }
     short old = lockout_set(1);
     char **slot = &g->freelists[i];
-    char *first = *slot;
+    first = *slot;
     if (first) {
       char *last = first;
       t_ptr_size n = 1;
@@ -591,7 +652,6 @@ __attribute__((noinline)) char *cache_refill(ThreadCache &c, t_memoryheap *g, t_
       heap_unlock();
       // The first block is handed out; the others stay in the cache.
       c.head[i] = *reinterpret_cast<char **>(first);
-      c.tail[i] = c.head[i] ? last : nullptr;
       c.count[i] = static_cast<t_uint16>(n - 1);
       add_relaxed(c.held, (n - 1) * bs);
       add_relaxed(c.gotten, bs);
@@ -615,7 +675,7 @@ inline char *cache_pop(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
   const t_ptr_size i = bs >> kCacheShift;
   char *blk = c.head[i];
   if (!blk) {
-    if (static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) return cache_refill(c, g, bs);
+    if (c.full[i] || static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) return cache_refill(c, g, bs);
     blk = c.slab_cur;
     c.slab_cur += bs;
     add_relaxed(c.slab, 0 - bs);
@@ -632,17 +692,23 @@ inline char *cache_pop(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
   return blk;
 }
 
-// Keeps a freed block of size bs (at most kCacheMax) in the cache; a full list goes back to the
-// heap first.
+// Keeps a freed block of size bs (at most kCacheMax) in the cache. A full first list moves to the
+// second place, whose full list goes back to the heap first.
 inline void cache_push(ThreadCache &c, t_memoryheap *g, char *blk, t_ptr_size bs) {
   const t_ptr_size i = bs >> kCacheShift;
-  if (c.count[i] >= cache_limit(bs) && heap_lock()) {
-    cache_return_locked(c, g, i);
-    heap_unlock();
+  if (c.count[i] >= batch_count(bs)) [[unlikely]] {
+    if (c.full[i]) {
+      if (!heap_lock()) return;
+      batch_push_locked(g, i, c.full[i]);
+      heap_unlock();
+      add_relaxed(c.held, 0 - batch_count(bs) * bs);
+    }
+    c.full[i] = c.head[i];
+    c.head[i] = nullptr;
+    c.count[i] = 0;
   }
   poison_free(g, blk, bs);
   *reinterpret_cast<char **>(blk) = c.head[i];
-  if (!c.head[i]) c.tail[i] = blk;
   c.head[i] = blk;
   ++c.count[i];
   add_relaxed(c.held, bs);
@@ -779,6 +845,8 @@ inline void *take(t_memoryheap *h, t_ptr_size size) {
   short old = lockout_set(1);
   char **slot = &h->freelists[bs >> h->shift];
   char *blk = *slot;
+  // With the free list empty, a batch becomes the free list.
+  if (!blk && (blk = batch_pop_locked(h, bs >> h->shift))) *slot = blk;
   if (blk) {
     char *next = *reinterpret_cast<char **>(blk);
     *slot = next;
@@ -839,7 +907,10 @@ t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_siz
   auto *h = static_cast<t_memoryheap *>(std::calloc(1, sizeof(t_memoryheap)));
   if (!h) return nullptr;
   h->freelists = static_cast<char **>(std::calloc(classes, sizeof(char *)));
-  if (!h->freelists) {
+  h->batches = static_cast<char **>(std::calloc(classes, sizeof(char *)));
+  if (!h->freelists || !h->batches) {
+    std::free(h->freelists);
+    std::free(h->batches);
     std::free(h);
     return nullptr;
   }
@@ -851,6 +922,7 @@ t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_siz
   h->keep = sizeof(void *);
   if (!heap_lock()) {
     std::free(h->freelists);
+    std::free(h->batches);
     std::free(h);
     return nullptr;
   }
@@ -861,6 +933,7 @@ t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_siz
     std::free(h->chunks);
     std::free(h->chunkblocks);
     std::free(h->freelists);
+    std::free(h->batches);
     std::free(h);
     return nullptr;
   }
@@ -878,6 +951,7 @@ void memoryheap_dispose(t_memoryheap *h) {
     std::free(h->chunkblocks[i]);
   }
   std::free(h->freelists);
+  std::free(h->batches);
   std::free(h->chunks);
   std::free(h->chunkblocks);
   heap_unlock();
@@ -920,8 +994,11 @@ void memoryheap_poll(t_memoryheap *h) {
 t_ptr_size memoryheap_total(t_memoryheap *h) {
   if (!h || !heap_lock()) return 0;
   t_ptr_size total = 0;
-  for (t_ptr_size c = 0; c < h->classes; ++c)
+  for (t_ptr_size c = 0; c < h->classes; ++c) {
     for (char *b = h->freelists[c]; b; b = *reinterpret_cast<char **>(b)) total += c * h->quantum;
+    for (char *first = h->batches[c]; first; first = *batch_link(first))
+      for (char *b = first; b; b = *reinterpret_cast<char **>(b)) total += c * h->quantum;
+  }
   heap_unlock();
   return total;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +391,52 @@ TEST(SysmemPtr, BlocksPassBetweenThreadsAndTheirCaches) {
   EXPECT_EQ(freelist_total(), free_before);  // the cache's blocks are on the heap's lists now
   EXPECT_EQ(memoryheap_gotten(g) - gotten, bytes);
   EXPECT_EQ(memoryheap_freed(g) - freed, bytes);
+}
+
+// Thousands of blocks of one size freed on a thread go back to the heap in whole lists, and come
+// back once each: the same blocks for the same thread (after what is left of the thread's own
+// 8-kB stretch), and the heap's own blocks for a request to the heap itself, without carving
+// anything new; no block is lost on the way.
+TEST(SysmemPtr, BlocksFreedInQuantityComeBackOnceEach) {
+  t_memoryheap *g = s_util_heap_yol_mem;
+  constexpr int kBlocks = 3000;
+  constexpr t_ptr_size kSize = 1000, kBlock = 1016;  // the largest size the threads' caches keep
+  std::vector<void *> first(kBlocks);
+  for (void *&p : first) {
+    p = sysmem_newptr(kSize);
+    ASSERT_NE(p, nullptr);
+  }
+  const std::set<void *> made(first.begin(), first.end());
+  ASSERT_EQ(made.size(), first.size());
+  for (void *p : first) sysmem_freeptr(p);
+  const t_ptr_size unused = heap_unused_total();
+  std::set<void *> again;
+  int fresh = 0;
+  for (int i = 0; i < kBlocks; ++i) {
+    void *p = sysmem_newptr(kSize);
+    if (!made.count(p)) ++fresh;
+    EXPECT_TRUE(again.insert(p).second) << "handed out twice: " << i;
+    fill(p, kSize, 0x3C);
+  }
+  EXPECT_LE(fresh, static_cast<int>(8192 / kBlock));
+  for (void *p : again) sysmem_freeptr(p);
+  EXPECT_EQ(heap_unused_total(), unused);
+
+  // Requests to the heap take its free list of the size, then the lists given back whole.
+  t_ptr_size listed = 0;
+  for (char *b = g->freelists[kBlock >> g->shift]; b; b = *reinterpret_cast<char **>(b)) ++listed;
+  const char *carving = g->current;
+  std::set<char *> taken;
+  for (t_ptr_size i = 0; i < listed + kBlocks / 2; ++i) {
+    auto *b = static_cast<char *>(memoryheap_getbytes(g, kBlock));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(taken.insert(b).second) << "handed out twice: " << i;
+    if (i >= listed) {
+      EXPECT_TRUE(again.count(b + SYSMEM_HEADER_SIZE)) << i;
+    }
+  }
+  EXPECT_EQ(g->current, carving);
+  for (char *b : taken) memoryheap_freebytes(g, b, kBlock);
 }
 
 // Blocks made before the heaps exist are system blocks, and free correctly at any time. Run in a
