@@ -1407,6 +1407,14 @@ static Slot *read_kind(t_dictionary *d, t_symbol *key) {
 
 t_atom_long dictionary_hasentry(t_dictionary *d, t_symbol *key) { return read_kind(d, key) ? 1 : 0; }
 t_atom_long dictionary_contains(t_dictionary *d, t_symbol *key) { return find(d, key) ? 1 : 0; }
+void dictionary_containseach(t_dictionary *d, t_symbol *const *keys, t_atom_long n, bool *has) {
+  if (!d) {
+    for (t_atom_long i = 0; i < n; ++i) has[i] = false;
+    return;
+  }
+  Guard g(d);
+  for (t_atom_long i = 0; i < n; ++i) has[i] = keys[i] && find_slot(d, keys[i]) != kNil;
+}
 t_atom_long dictionary_entryisstring(t_dictionary *d, t_symbol *key) {
   Slot *e = find(d, key);
   return e && (is_string(&e->value) || is_kept_string(&e->value)) ? 1 : 0;

@@ -20,6 +20,8 @@ t_atom_long dictionary_instancecount(void);
 // Whether the key has an entry, leaving its value as stored (dictionary_hasentry turns a stored
 // string into the atom it stands for).
 t_atom_long dictionary_contains(t_dictionary *d, t_symbol *key);
+// The same for n keys at once: has[i] for keys[i] (null keys have none).
+void dictionary_containseach(t_dictionary *d, t_symbol *const *keys, t_atom_long n, bool *has);
 
 // A string object's atom becomes, in place, the plain atom its text stands for: ";" and "," their
 // atoms, "$0" to "$9" dollar arguments, anything else the symbol of the text (an empty text the

@@ -161,20 +161,25 @@ void patcher_arguments(t_jpatcher *p, t_atom_long *argc, t_atom **argv) {
 
 // Applies one attribute from the box dictionary (falling back to the class prototype), quietly
 // skipping attributes the class does not have.
-void apply(t_jbox *b, t_dictionary *d, t_dictionary *proto, t_symbol *s) {
-  // As dictionary_getattribute(d, s, s, b), with the attribute found once, and only when there is a
-  // value for it (most of the names a box may take are in neither dictionary).
-  // proto: the class prototype the box's constructor made or found (null when it could not).
-  t_dictionary *src = d && dictionary_contains(d, s)           ? d
-                      : proto && dictionary_contains(proto, s) ? proto
-                                                               : nullptr;
-  if (!src) return;
+// The attribute from src, which has a value for it: as dictionary_getattribute(src, s, s, b), with
+// the attribute found once.
+void apply_from(t_jbox *b, t_dictionary *src, t_symbol *s) {
   t_object *attr = object_attr_get(obj(b), s);
   if (!attr) return;
   t_atom_long n = 0;
   t_atom *av = nullptr;
   dictionary_getatoms(src, s, &n, &av);
   attr_setvalueof_found(obj(b), attr, s, n, av);
+}
+
+// The same from the dictionary that has a value for it, the box dictionary first: nothing when
+// neither has (most of the names a box may take are in neither dictionary).
+// proto: the class prototype the box's constructor made or found (null when it could not).
+void apply(t_jbox *b, t_dictionary *d, t_dictionary *proto, t_symbol *s) {
+  t_dictionary *src = d && dictionary_contains(d, s)           ? d
+                      : proto && dictionary_contains(proto, s) ? proto
+                                                               : nullptr;
+  if (src) apply_from(b, src, s);
 }
 
 // The attributes a box takes from its dictionary, in the order they are applied.
@@ -363,25 +368,39 @@ t_yol_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, t_atom *argv)
       if (av) sysmem_freeptr(av);
     }
     const Applied &n = applied();
-    apply(b, d, proto, n.patching_rect);
-    apply(b, d, proto, n.patching_position);
-    apply(b, d, proto, n.presentation);
+    // Which dictionary has a value for each name applied here, asked of each dictionary at once
+    // (applying changes neither).
+    enum { kRect, kPosition, kPresentation, kPresentationRect, kPresentationPosition, kHint, kHidden, kLooks,
+           kBehaviour = kLooks + 5, kNames = kBehaviour + 5 };
+    t_symbol *const names[kNames] = {n.patching_rect, n.patching_position, n.presentation, n.presentation_rect,
+                                     n.presentation_position, n.hint, n.hidden, n.looks[0], n.looks[1], n.looks[2],
+                                     n.looks[3], n.looks[4], n.behaviour[0], n.behaviour[1], n.behaviour[2],
+                                     n.behaviour[3], n.behaviour[4]};
+    bool in_d[kNames], in_proto[kNames];
+    dictionary_containseach(d, names, kNames, in_d);
+    dictionary_containseach(proto, names, kNames, in_proto);
+    auto take = [&](int i) {
+      if (t_dictionary *src = in_d[i] ? d : in_proto[i] ? proto : nullptr) apply_from(b, src, names[i]);
+    };
+    take(kRect);
+    take(kPosition);
+    take(kPresentation);
     {
       t_atom_long ac = 0;
       t_atom *av = nullptr;
       if (dictionary_copyatoms(d, syms().presentation_rect, &ac, &av) == 0 && ac >= 4 && atom_getfloat(av + 2) > 0 &&
           atom_getfloat(av + 3) > 0)
-        apply(b, d, proto, n.presentation_rect);
+        take(kPresentationRect);
       if (av) sysmem_freeptr(av);
     }
-    apply(b, d, proto, n.presentation_position);
-    apply(b, d, proto, n.hint);
+    take(kPresentationPosition);
+    take(kHint);
     // The class default of "hidden" does not undo the patcher's hiding of new boxes.
-    if (dictionary_hasentry(d, n.hidden) && d != proto) apply(b, d, proto, n.hidden);
-    for (t_symbol *name : n.looks) apply(b, d, proto, name);
+    if (dictionary_hasentry(d, n.hidden) && d != proto) take(kHidden);
+    for (int i = kLooks; i < kBehaviour; ++i) take(i);
     t_symbol *s = nullptr;
     if (dictionary_getsym(d, n.id, &s) == 0 && s && s != syms().empty) readid = s;
-    for (t_symbol *name : n.behaviour) apply(b, d, proto, name);
+    for (int i = kBehaviour; i < kNames; ++i) take(i);
     s = nullptr;
     if (dictionary_getsym(d, n.prototypename, &s) == 0 && s) b->b_prototypename = s;
     s = nullptr;

@@ -574,7 +574,9 @@ t_atom_long jpatcher_appendnamechange(t_object *patcher, t_symbol *oldname, t_sy
 }
 t_symbol *jpatcher_getnamechange(t_object *patcher, t_symbol *oldname) {
   t_symbol *n = nullptr;
+  // A load logs a change only where an id was taken already: the log is mostly empty.
   if (patcher && P(patcher)->p_namechangelog && oldname &&
+      dictionary_getentrycount(P(patcher)->p_namechangelog) > 0 &&
       dictionary_getsym(P(patcher)->p_namechangelog, oldname, &n) == 0 && n)
     return n;
   return oldname;

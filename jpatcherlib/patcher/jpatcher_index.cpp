@@ -113,6 +113,10 @@ struct Index {
 std::mutex s_lock;
 std::unordered_map<const t_jpatcher *, Index> s_indexes;
 t_atom_long s_rebuilds = 0;
+// The index found last (a load asks for one patcher's thousands of times in a row); the map's
+// elements stay where they are until erased.
+const t_jpatcher *s_last = nullptr;
+Index *s_lastindex = nullptr;
 
 t_symbol *id_of(const void *box) { return reinterpret_cast<const t_jbox *>(box)->b_id; }
 const t_jpatchline *line_of(const void *line) { return reinterpret_cast<const t_jpatchline *>(line); }
@@ -163,11 +167,20 @@ std::vector<t_object *> elements(t_linklist *l) {
   return v;
 }
 
-// The index of a patcher that has one, built again from a list that was changed behind its back.
-Index *index_of(t_jpatcher *x) {
+Index *find_index(const t_jpatcher *x) {
+  if (x == s_last) return s_lastindex;
   auto it = s_indexes.find(x);
   if (it == s_indexes.end()) return nullptr;
-  Index &ix = it->second;
+  s_last = x;
+  s_lastindex = &it->second;
+  return s_lastindex;
+}
+
+// The index of a patcher that has one, built again from a list that was changed behind its back.
+Index *index_of(t_jpatcher *x) {
+  Index *found = find_index(x);
+  if (!found) return nullptr;
+  Index &ix = *found;
   if (static_cast<std::size_t>(linklist_getsize(x->p_boxes)) != ix.boxes.size()) {
     ++s_rebuilds;
     ix.boxes.clear();
@@ -187,11 +200,6 @@ Index *index_of(t_jpatcher *x) {
   return &ix;
 }
 
-Index *find_index(t_jpatcher *x) {
-  auto it = s_indexes.find(x);
-  return it == s_indexes.end() ? nullptr : &it->second;
-}
-
 }  // namespace
 
 void jpatcher_index_new(t_jpatcher *x) {
@@ -202,6 +210,7 @@ void jpatcher_index_new(t_jpatcher *x) {
 
 void jpatcher_index_free(t_jpatcher *x) {
   std::lock_guard<std::mutex> g(s_lock);
+  if (x == s_last) s_last = nullptr;
   s_indexes.erase(x);
 }
 

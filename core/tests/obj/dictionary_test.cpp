@@ -157,6 +157,19 @@ TEST_F(Dict, StringValuesConvertOnTypedRead) {
   dictionary_appendstring(d, gensym("k"), "kept");
   EXPECT_EQ(dictionary_contains(d, gensym("k")), 1);
   EXPECT_EQ(dictionary_contains(d, gensym("none")), 0);
+  // Many keys at once, in a dictionary scanned and in one with an index, the same way.
+  for (int more : {0, 12}) {
+    for (int i = 0; i < more; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "n%d", i);
+      dictionary_appendlong(d, gensym(key), i);
+    }
+    t_symbol *const keys[] = {gensym("k"), gensym("none"), nullptr, gensym("s"), gensym(more ? "n11" : "n0")};
+    bool has[5] = {false, true, true, false, true};
+    dictionary_containseach(d, keys, 5, has);
+    EXPECT_TRUE(has[0] && !has[1] && !has[2] && has[3]) << more;
+    EXPECT_EQ(has[4], more > 0);
+  }
   EXPECT_EQ(dictionary_entryisstring(d, gensym("k")), 1);
   EXPECT_EQ(dictionary_hasentry(d, gensym("k")), 1);
   EXPECT_EQ(dictionary_entryisstring(d, gensym("k")), 0);
