@@ -431,8 +431,9 @@ void batch_push_locked(t_memoryheap *g, t_ptr_size i, char *first) {
   lockout_set(old);
 }
 
-// The first block of a batch of the size class, taken from the heap (lock held), or null.
-char *batch_pop_locked(t_memoryheap *g, t_ptr_size i) {
+// The first block of a batch of the size class, taken from the heap (lock held), or null. Out of
+// line: the inlined requests to the heap stay as small as they were.
+__attribute__((noinline)) char *batch_pop_locked(t_memoryheap *g, t_ptr_size i) {
   char *first = g->batches[i];
   if (!first) return nullptr;
   short old = lockout_set(1);
@@ -606,25 +607,15 @@ bool cache_newslab_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size bs, Deferr
   return true;
 }
 
-// A block of size bs for the cache whose first list of that size is empty: from its second list
-// when that is full; else from the thread's slab while it lasts; else a batch of the heap becomes
-// the first list, or the heap's free list of that size fills it (up to a batch), or, when both are
-// empty, a new slab is carved.
+// A block of size bs for the cache whose lists of that size are empty and whose slab has no room
+// for it: a batch of the heap becomes the first list, or the heap's free list of that size fills it
+// (up to a batch), or, when both are empty, a new slab is carved.
 __attribute__((noinline)) char *cache_refill(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
   const t_ptr_size i = bs >> kCacheShift, want = batch_count(bs);
-  char *first = c.full[i];
-  if (first) {
-    c.full[i] = nullptr;
-    c.head[i] = *reinterpret_cast<char **>(first);
-    c.count[i] = static_cast<t_uint16>(want - 1);
-    add_relaxed(c.held, 0 - bs);
-    add_relaxed(c.gotten, bs);
-    return first;
-  }
   if (static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) {
     Deferred d;
     if (!heap_lock()) return nullptr;
-    first = batch_pop_locked(g, i);
+    char *first = batch_pop_locked(g, i);
     if (first) {
       heap_unlock();
       // The first block is handed out; the others stay in the cache, the next one fetched now.
@@ -675,12 +666,18 @@ inline char *cache_pop(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
   const t_ptr_size i = bs >> kCacheShift;
   char *blk = c.head[i];
   if (!blk) {
-    if (c.full[i] || static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) return cache_refill(c, g, bs);
-    blk = c.slab_cur;
-    c.slab_cur += bs;
-    add_relaxed(c.slab, 0 - bs);
-    add_relaxed(c.gotten, bs);
-    return blk;
+    blk = c.full[i];
+    if (!blk) {
+      if (static_cast<t_ptr_size>(c.slab_end - c.slab_cur) < bs) return cache_refill(c, g, bs);
+      blk = c.slab_cur;
+      c.slab_cur += bs;
+      add_relaxed(c.slab, 0 - bs);
+      add_relaxed(c.gotten, bs);
+      return blk;
+    }
+    // The second list, full, becomes the first.
+    c.full[i] = nullptr;
+    c.count[i] = static_cast<t_uint16>(batch_count(bs));
   }
   char *next = *reinterpret_cast<char **>(blk);
   c.head[i] = next;
@@ -692,21 +689,26 @@ inline char *cache_pop(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
   return blk;
 }
 
-// Keeps a freed block of size bs (at most kCacheMax) in the cache. A full first list moves to the
-// second place, whose full list goes back to the heap first.
+// Makes room in the cache's first list of size bs, which is full: it moves to the second place,
+// whose full list goes back to the heap first. False when the heap cannot be had.
+__attribute__((noinline)) bool cache_makeroom(ThreadCache &c, t_memoryheap *g, t_ptr_size bs) {
+  const t_ptr_size i = bs >> kCacheShift;
+  if (c.full[i]) {
+    if (!heap_lock()) return false;
+    batch_push_locked(g, i, c.full[i]);
+    heap_unlock();
+    add_relaxed(c.held, 0 - batch_count(bs) * bs);
+  }
+  c.full[i] = c.head[i];
+  c.head[i] = nullptr;
+  c.count[i] = 0;
+  return true;
+}
+
+// Keeps a freed block of size bs (at most kCacheMax) in the cache.
 inline void cache_push(ThreadCache &c, t_memoryheap *g, char *blk, t_ptr_size bs) {
   const t_ptr_size i = bs >> kCacheShift;
-  if (c.count[i] >= batch_count(bs)) [[unlikely]] {
-    if (c.full[i]) {
-      if (!heap_lock()) return;
-      batch_push_locked(g, i, c.full[i]);
-      heap_unlock();
-      add_relaxed(c.held, 0 - batch_count(bs) * bs);
-    }
-    c.full[i] = c.head[i];
-    c.head[i] = nullptr;
-    c.count[i] = 0;
-  }
+  if (c.count[i] >= batch_count(bs) && !cache_makeroom(c, g, bs)) return;
   poison_free(g, blk, bs);
   *reinterpret_cast<char **>(blk) = c.head[i];
   c.head[i] = blk;
@@ -862,11 +864,15 @@ inline void *take(t_memoryheap *h, t_ptr_size size) {
   return blk;
 }
 
+// take() for the pointer blocks no cache serves, out of line: the common way through a cache keeps
+// the registers it needs.
+__attribute__((noinline)) void *take_uncached(t_memoryheap *h, t_ptr_size size) { return take(h, size); }
+
 // A pointer block of size bytes (at most SYSMEM_SMALL_MAX) from the general heap, or null.
 inline char *small_new(t_memoryheap *g, t_ptr_size size) {
   const t_ptr_size bs = block_size(g, size + kHeader);
   ThreadCache *c = bs <= kCacheMax ? cache_now() : nullptr;
-  auto *blk = c ? cache_pop(*c, g, bs) : static_cast<char *>(take(g, size + kHeader));
+  auto *blk = c ? cache_pop(*c, g, bs) : static_cast<char *>(take_uncached(g, size + kHeader));
   if (!blk) return nullptr;
   // Sanitizer builds: the rounding slack after the requested bytes stays out of bounds.
   YOL_POISON(blk, bs);
