@@ -110,6 +110,33 @@ TEST_F(PatcherIndex, AnswersAsTheListsDoUnderEdits) {
   EXPECT_EQ(jpatcher_index_rebuilds(), rebuilds);  // every edit kept the index in step
 }
 
+// Patchers asked in turn each answer from their own index, also a patcher made where a freed one
+// was (the heap hands its record out again).
+TEST_F(PatcherIndex, PatchersAskedInTurnAnswerForThemselves) {
+  t_object *first = patcher;
+  t_object *a = box(0), *a2 = box(100);
+  ASSERT_EQ(connect(a, 0, a2, 0), 0);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    ASSERT_NE(patcher, nullptr);
+    t_object *other = patcher;
+    t_object *b = box(0);
+    EXPECT_EQ(jpatcher_getboxfromid(jp(), B(b)->b_id), b);
+    EXPECT_FALSE(jpatcher_hasbox(jp(), a));
+    EXPECT_TRUE(jpatcher_linesofbox(jp(), b).empty());
+    patcher = first;
+    EXPECT_TRUE(jpatcher_hasbox(jp(), a));
+    EXPECT_FALSE(jpatcher_hasbox(jp(), b));
+    EXPECT_EQ(jpatcher_linesofbox(jp(), a2).size(), 1u);
+    patcher = other;
+    expect_matches_lists("the other patcher");
+    object_free(other);  // the next round's patcher may take its place
+    patcher = first;
+    expect_matches_lists("the first patcher");
+  }
+}
+
 TEST_F(PatcherIndex, ListsChangedBehindItsBackAreReadAgain) {
   t_object *a = box(0), *c = box(100);
   ASSERT_EQ(connect(a, 0, c, 0), 0);
