@@ -318,7 +318,8 @@ TEST_F(Console, APatcherPostsAsPatcherAndAFreedObjectLeavesItsRowWithoutIt) {
 void poster_free(t_object *x) { object_post(x, "going"); }
 TEST_F(Console, AnObjectPostingWhileItIsFreedIsNotHeld) {
   static t_class *c = [] {
-    t_class *k = class_new("consoletest_poster", nullptr, yol_method(poster_free), sizeof(t_object), nullptr, 0);
+    t_class *k =
+        class_new("consoletest_poster", nullptr, yol_method(poster_free), sizeof(t_object), nullptr, 0);
     class_register(CLASS_NOBOX, k);
     return k;
   }();

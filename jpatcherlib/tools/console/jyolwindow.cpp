@@ -100,8 +100,7 @@ void make_patcher(t_jyolwindow *x) {
                         "@rowheight %d @varname theyolviewer",
                         r[2], r[3], s_fontname->s_name, s_fontsize,
                         static_cast<int>(console_rowheight(s_fontname, s_fontsize)));
-  if (fontpanel_clientwindow_setfontinfo)
-    fontpanel_clientwindow_setfontinfo(obj(x), s_fontname, s_fontsize, 0);
+  fontpanel_clientwindow_setfontinfo(obj(x), s_fontname, s_fontsize, 0);
   if (!x->box) {
     error("could not make yolviewer");
     return;
