@@ -13,9 +13,11 @@
 #include "view/patcherview_internal.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jbox.h"
 #include "yol/jconsole.h"
 #include "yol/jdataview.h"
 #include "yol/jpatcher_api.h"
@@ -116,11 +118,34 @@ TEST_F(ConsoleWindowDisplay, PostedLinesShowInTheWindowStripedAndColouredByKind)
   EXPECT_GE(stripes, rowheight - 2);
   EXPECT_TRUE(yoltest::matches_reference(image, "tools/console_window.png", 8));
 
-  // Hiding keeps the window's place for the next time.
+  // Hidden, the window keeps its rows; shown again, it is the same window.
   object_method(view, gensym("invis"));
   settle();
   EXPECT_FALSE(window->isShowing());
+  post_shownew();
+  settle();
+  EXPECT_EQ(jpatcher_get_firstview(x->patcher), view);
+  EXPECT_TRUE(window->isShowing());
+  EXPECT_EQ(jdataview_getnumrows(yolviewer_get()->dv), 4);
   object_free(patcher);
+}
+
+// A double click on a row opens the patcher of the box whose object posted it.
+TEST_F(ConsoleWindowDisplay, ADoubleClickOnARowShowsThePostingBoxInItsPatcher) {
+  post_shownew();
+  t_object *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  t_object *box = newobject_sprintf(patcher, "@yolclass newobj @text \"t b\" @patching_rect 40 40 40 20");
+  ASSERT_NE(box, nullptr);
+  object_post(jbox_get_object(box), "double-click me");
+  at(0);
+  t_object *dv = yolviewer_get()->dv;
+  ASSERT_EQ(jdataview_getnumrows(dv), 1);
+  EXPECT_EQ(jpatcher_get_firstview(patcher), nullptr);
+  jdataview_doubleclick(dv, gensym("message"), jdataview_id2row(dv, 0));
+  settle();
+  EXPECT_NE(jpatcher_get_firstview(patcher), nullptr) << "the patcher's window opened";
+  object_free(patcher);
+  settle();
 }
 
 }  // namespace
