@@ -128,6 +128,7 @@ class Console : public ::testing::Test {
   }
 
   inline static Console *s_current = nullptr;
+  yoltest::PrefsHome home;                // the preferences folder of the test
   yoltest::ConsoleCapture capture{true};  // sees every line, and hands it on to the console
   t_jyolwindow *window = nullptr;
   t_object *dv = nullptr;
@@ -534,7 +535,6 @@ TEST_F(Console, TheWindowIsALockedPatcherWithOneViewer) {
 }
 
 TEST_F(Console, ThePreferencesAndTheColumnWidthsFile) {
-  yoltest::PrefsHome home;
   t_atom_long argc = 0;
   t_atom *argv = nullptr;
   ASSERT_EQ(preferences_getatoms("yolwindow_rect", &argc, &argv), 0);
@@ -584,6 +584,14 @@ TEST_F(Console, ThePreferencesAndTheColumnWidthsFile) {
   // The next window restores them on its first show.
   open();
   ASSERT_NE(window->widths, nullptr);
+
+  // A file that is no dictionary is reported, and the window keeps the columns' own widths.
+  close();
+  home.write("yolwindow.yolpref", "{ not json");
+  capture.clear();
+  open();
+  EXPECT_EQ(window->widths, nullptr);
+  EXPECT_EQ(capture.count(POST_KIND_ERROR), 1u) << testing::PrintToString(capture.texts());
 }
 
 TEST_F(Console, WithoutADisplayNoWindowIsMadeAndLinesOnlyGoToStandardOutput) {

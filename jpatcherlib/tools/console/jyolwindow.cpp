@@ -75,6 +75,21 @@ void set_atstartup(t_atom_long on) {
     g_yol_startupwind = static_cast<t_uint8>(on);
 }
 
+// The column widths kept in the preferences folder; a file there that is no dictionary is reported.
+t_dictionary *read_widths() {
+  t_dictionary *d = nullptr;
+  if (preferences_readdictionary(kPrefFile, &d) == 0 && d) return d;
+  if (d) object_free(d);
+  short folder = 0;
+  t_filehandle fh = nullptr;
+  if (preferences_path("", 0, &folder) == 0 &&
+      path_opensysfile(kPrefFile, folder, &fh, SYSFILE_READ_PERM) == 0) {
+    sysfile_close(fh);
+    error("%s: not a dictionary of column widths; the console's columns keep their widths", kPrefFile);
+  }
+  return nullptr;
+}
+
 // ---- The window patcher ----
 
 void make_patcher(t_jyolwindow *x) {
@@ -454,8 +469,7 @@ t_jyolwindow *jyolwindow_make() {
     object_free(x);
     return nullptr;
   }
-  x->widths = nullptr;
-  preferences_readdictionary(kPrefFile, &x->widths);
+  x->widths = read_widths();
   make_patcher(x);
   console_setwindow(x);
   return x;
