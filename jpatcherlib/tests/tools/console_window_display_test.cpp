@@ -130,6 +130,36 @@ TEST_F(ConsoleWindowDisplay, PostedLinesShowInTheWindowStripedAndColouredByKind)
   object_free(patcher);
 }
 
+// The window's view hands its commands to the window: the table's selection, the rows' text.
+TEST_F(ConsoleWindowDisplay, TheViewsCommandsReachTheWindow) {
+  post_shownew();
+  t_object *view = jpatcher_get_firstview(jyolwindow_get()->patcher);
+  ASSERT_NE(view, nullptr);
+  for (const char *t : {"one", "two", "three"}) post("%s", t);
+  at(0);
+  settle(100);
+  t_object *dv = yolviewer_get()->dv;
+  ASSERT_EQ(jdataview_getnumrows(dv), 3);
+  // As a menu or a key sends it: the command's name as the message.
+  auto command = [view](const char *name) {
+    t_atom rv;
+    object_method_typed(view, gensym(name), 0, nullptr, &rv);
+  };
+  auto enabled = [view](const char *name) {
+    return reinterpret_cast<t_ptr_int>(object_method(view, gensym("updatecommand"), gensym(name)));
+  };
+  EXPECT_EQ(enabled("copy"), 0);
+  EXPECT_EQ(enabled("selectall"), 1);
+  command("selectall");
+  settle();
+  EXPECT_EQ(jdataview_selectedrowcount(dv), 3) << "the table shows the selection";
+  EXPECT_EQ(enabled("copy"), 1);
+  command("cut");
+  settle();
+  EXPECT_EQ(jdataview_getnumrows(dv), 0);
+  EXPECT_EQ(enabled("copy"), 0);
+}
+
 // A double click on a row opens the patcher of the box whose object posted it.
 TEST_F(ConsoleWindowDisplay, ADoubleClickOnARowShowsThePostingBoxInItsPatcher) {
   post_shownew();
