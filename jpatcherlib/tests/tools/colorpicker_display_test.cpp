@@ -452,4 +452,31 @@ TEST_F(ColourPopup, ClosingWithoutAChangeMakesNoStep) {
   object_free(plain);
 }
 
+// The loop that shows the picker runs the patcher: a box freed meanwhile is left out, and a patcher
+// freed meanwhile takes nothing more.
+TEST_F(ColourPopup, ObjectsAndPatchersFreedWhileThePickerIsOpenAreLeftAlone) {
+  const t_atom_long undosBefore = undos();
+  const juce::Colour before = juce_colour(colour_of(b));
+  juce::Colour chosen;
+  popup({a, b}, [&](JColourSelector &p) {
+    object_free(a);
+    mouse.click(*p.getColourSpace(), {60, 30});
+    settle();
+    chosen = p.getCurrentColour();
+    p.exitModalState(0);
+  });
+  EXPECT_NE(chosen, before);
+  EXPECT_EQ(juce_colour(colour_of(b)), chosen);
+  EXPECT_EQ(undos(), undosBefore + 1);
+
+  popup({b, c}, [this](JColourSelector &p) {
+    object_free(patcher);
+    patcher = nullptr;
+    mouse.click(p, {150, 300});  // a swatch
+    settle();
+    p.exitModalState(0);
+  });
+  EXPECT_EQ(hooked, 1);
+}
+
 }  // namespace

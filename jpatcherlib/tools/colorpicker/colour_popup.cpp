@@ -11,7 +11,9 @@
 #include "yol/jcolorpicker.h"
 #include "yol/jgraphics.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcher.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jpatcher_lifecycle.h"
 #include "yol/jpatchercontroller.h"
 #include "yol/jui_callback.h"
 #include "yol/jvalues.h"
@@ -19,7 +21,7 @@
 namespace {
 
 // Whether the object is still a box or a cord of the patcher: the loop that shows the picker runs
-// the patcher, which may free what was selected.
+// the patcher, which may free what was selected (or itself, which the patcher's id tells).
 bool in_patcher(t_object *patcher, t_object *o) {
   for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b))
     if (b == o) return true;
@@ -37,6 +39,7 @@ PatcherColourPopup::PatcherColourPopup(PatcherComponent &component, t_atom_long 
   if (object_attr_getjrgba(first, gensym("color"), &c) != 0) return;
   picker_ = std::make_unique<ColourSelectorWithSwatches>(JColourSelector::allSections, 4, 7);
   objects_ = reinterpret_cast<t_object *>(atomarray_new(count, atoms));
+  patcherId_ = reinterpret_cast<t_jpatcher *>(component.getPatcher())->p_patcherid;
   controller_ = jpatcher_get_controller(component.getPatcher());
   picker_->setCurrentColour(
       juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
@@ -55,7 +58,7 @@ PatcherColourPopup::PatcherColourPopup(PatcherComponent &component, t_atom_long 
   // What the user did last, when its message is still on its way, belongs to the same step.
   picker_->dispatchPendingMessages();
   open_ = false;
-  if (!firstChange_ && controller_) jpatchercontroller_endtransaction(controller_);
+  if (!firstChange_ && patcher()) jpatchercontroller_endtransaction(controller_);
 }
 
 PatcherColourPopup::~PatcherColourPopup() {
@@ -64,8 +67,15 @@ PatcherColourPopup::~PatcherColourPopup() {
   if (objects_) object_free(objects_);
 }
 
+t_object *PatcherColourPopup::patcher() const {
+  t_jpatcher *p = patcherId_ && controller_ ? jpatcher_frompatcherid(patcherId_) : nullptr;
+  return p ? reinterpret_cast<t_object *>(p) : nullptr;
+}
+
 void PatcherColourPopup::changeListenerCallback(juce::ChangeBroadcaster *) {
-  if (!open_ || !picker_ || !controller_ || !objects_) return;
+  if (!open_ || !picker_ || !objects_) return;
+  t_object *patcher = this->patcher();
+  if (!patcher) return;
   const juce::Colour colour = picker_->getCurrentColour();
   if (colour == applied_) return;
   applied_ = colour;
@@ -78,7 +88,6 @@ void PatcherColourPopup::changeListenerCallback(juce::ChangeBroadcaster *) {
                     colour.getFloatAlpha()};
     t_atom values[4];
     jrgba_to_atoms(&c, values);
-    t_object *patcher = reinterpret_cast<t_jpatchercontroller *>(controller_)->c_patcher;
     auto *list = reinterpret_cast<t_atomarray *>(objects_);
     std::vector<t_atom> present;
     for (t_atom_long i = 0; i < list->count; ++i)

@@ -150,7 +150,10 @@ class PatcherColourPopup : public juce::ChangeListener {
   void changeListenerCallback(juce::ChangeBroadcaster *source) override;
 
  private:
+  t_object *patcher() const;  // null once it is gone
+
   std::unique_ptr<ColourSelectorWithSwatches> picker_;
+  t_symbol *patcherId_ = nullptr;
   t_object *controller_ = nullptr;
   t_object *objects_ = nullptr;  // an atom array of the objects recoloured
   juce::Colour applied_;         // the colour they have now
