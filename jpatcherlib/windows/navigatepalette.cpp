@@ -41,9 +41,14 @@ const t_jrgba kColour = {0, 0, 0, 0.4};
 t_symbol *sym(const char *s) { return gensym(s); }
 
 // Asks the target for an image of its whole patcher at its zoom (at most 1); the image's size is
-// the miniature's natural size. The caller releases the image.
+// the miniature's natural size. The target's bounds first take in what changed since their last
+// update (which waits for the low-priority queue), so boxes made in this pass are in the image and
+// the span. The caller releases the image.
 t_jsurface *take_miniature(t_navigatepalette *x, t_object *target) {
   x->target = target;
+  PatcherComponent *pc = nullptr;
+  object_method(target, sym("patchercomponent"), &pc);
+  if (pc) pc->updateBounds(false);
   double zoom = object_attr_getfloat(target, sym("zoomfactor"));
   if (!(zoom > 0) || zoom > 1.0) zoom = 1.0;
   auto *image = static_cast<t_jsurface *>(object_method(target, sym("getzoomedimage"), nullptr, zoom));

@@ -2,8 +2,9 @@
 // empty canvas opens the object palette below the point, which the target mark shows, and a click
 // on an icon creates its class there and closes the palette; the palette's window paints its
 // icons' pictures and keeps its rounded corners clear; the window menu's "Navigator" opens the
-// navigator at the window's top-right corner and takes it anew on the next opening; the palettes'
-// views go with the window's view. Without a display every test skips.
+// navigator at the window's top-right corner and takes it anew on the next opening, and dragging
+// its zoom rectangle scrolls the window; the palettes' views go with the window's view. Without a
+// display every test skips.
 #include <memory>
 #include <string>
 
@@ -13,11 +14,13 @@
 #include "view/patcherview_internal.h"
 #include "windows/palette_holder.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_attrargs.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_path.h"
 #include "yol/ext_register.h"
+#include "yol/ext_sched.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jmenu.h"
 #include "yol/jpatcher_api.h"
@@ -28,7 +31,11 @@
 
 namespace {
 
-void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+// The toolkit's messages, then the kernel's low-priority queue (the program's tick drains it).
+void settle(int ms = 50) {
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+  sched_dequeue();
+}
 template <typename Done>
 void settle_until(Done done) {
   for (int waited = 0; !done() && waited < 2000; waited += 20) settle(20);
@@ -260,5 +267,45 @@ TEST_F(PaletteOpenDisplay, TheWindowMenusNavigatorOpensTheNavigatorAndTakesItAne
   EXPECT_EQ(content_rect(navigator).height, 150);
 }
 
-}  // namespace
+// A patcher larger than its window, given a far box just before the navigator opens (the window's
+// own bounds update has not run yet): the miniature and the zoom rectangle cover the whole patcher,
+// and dragging the rectangle to the right scrolls the window by as much of the patcher.
+TEST_F(PaletteOpenDisplay, DraggingTheNavigatorsRectangleScrollsTheWindow) {
+  ASSERT_NE(newobject_sprintf(patcher_, "@yolclass comment @patching_rect 1500. 900. 100. 20."), nullptr);
+  auto *window = static_cast<t_object *>(object_method(view_, gensym("getholder")));
+  ASSERT_EQ(jmenu_process(jcommand_lookup(gensym("navigator"))->id, window), 0);
+  settle_until([&] { return holder_of(navigatorview()) && holder_of(navigatorview())->isShowing(); });
+  t_rect span{};
+  patcherview_getviewspan(view_, &span);
+  EXPECT_EQ(span.width, 1600);
+  t_rect before{};
+  patcherview_getvisiblecanvasrect(view_, &before);
+  PatcherComponent *nav = component_of(navigatorview());
+  ASSERT_NE(nav, nullptr);
+  t_object *zoomer = nullptr;
+  for (t_object *b = jpatcher_get_firstobject(patcherview_get_patcher(navigatorview())); b;
+       b = jbox_get_nextobject(b))
+    if (jbox_get_yolclass(b) == gensym("zoomer")) zoomer = b;
+  ASSERT_NE(zoomer, nullptr);
+  t_rect zr{};
+  jbox_get_patching_rect(zoomer, &zr);
+  double z[4] = {0, 0, 0, 0};
+  object_attr_getdouble_array(jbox_get_object(zoomer), gensym("zoombox"), 4, z);
+  EXPECT_NEAR(z[2], before.width / span.width, 0.01);
+  settle();
 
+  // From the rectangle's middle, 60 pixels to the right.
+  const juce::Point<int> grab =
+      screen(nav, zr.x + (z[0] + z[2] / 2) * zr.width, zr.y + (z[1] + z[3] / 2) * zr.height);
+  send(nav, grab, true);
+  for (int dx = 10; dx <= 60; dx += 10) send(nav, grab + juce::Point<int>(dx, 0), true);
+  send(nav, grab + juce::Point<int>(60, 0), false);
+  settle();
+  t_rect after{};
+  patcherview_getvisiblecanvasrect(view_, &after);
+  EXPECT_NEAR(after.x, before.x + 60 / zr.width * span.width, 2);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.width, before.width);
+}
+
+}  // namespace
