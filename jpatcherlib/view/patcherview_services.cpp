@@ -3,6 +3,7 @@
 // file type, scrolling, tinges, images of the view and of single boxes, box layers, inserting boxes
 // and box text, and the menu of the patchers above a subpatcher.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
+#include "yol/ext_post.h"
 #include "yol/ext_register.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
@@ -210,8 +212,22 @@ t_jsurface *dogetimage(t_patcherview *x, const t_rect *rect, double zoom) {
   return surface_of(std::move(snapshot));
 }
 
+// The zooms the view takes images at: from a sixteenth, where a patcher still shows its boxes, to the
+// box image's 4 (an image of a whole patcher at a higher zoom takes gigabytes, and at a zoom near 0
+// the canvas no longer maps onto the world's pixels).
+constexpr double kBoxImageZoom = 4.0;
+constexpr double kMinImageZoom = 1.0 / 16, kMaxImageZoom = kBoxImageZoom;
+
 void *pv_getimage(t_patcherview *x, t_rect *rect) { return dogetimage(x, rect, 1.0); }
-void *pv_getzoomedimage(t_patcherview *x, t_rect *rect, double zoom) { return dogetimage(x, rect, zoom); }
+// A zoom outside the range is brought into it; one that is no zoom at all gets no image.
+void *pv_getzoomedimage(t_patcherview *x, t_rect *rect, double zoom) {
+  if (!x) return nullptr;
+  if (!(zoom > 0.0) || !std::isfinite(zoom)) {
+    object_error(&x->ob, "getzoomedimage: the zoom factor %g is not above 0", zoom);
+    return nullptr;
+  }
+  return dogetimage(x, rect, std::clamp(zoom, kMinImageZoom, kMaxImageZoom));
+}
 
 // The selection, taken away for a snapshot and given back (with its list freed) afterwards.
 struct HiddenSelection {
@@ -229,8 +245,6 @@ struct HiddenSelection {
     sysmem_freeptr(atoms);
   }
 };
-
-constexpr double kBoxImageZoom = 4.0;
 
 void *pv_getboximage(t_patcherview *x, t_object *box, t_rect *rect) {
   if (!x || !x->component) return nullptr;

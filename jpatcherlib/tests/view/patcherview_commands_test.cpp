@@ -211,6 +211,28 @@ TEST_F(ViewCommands, ImagesRestoreZoomScrollAndSelectionEvenWhenTheyFail) {
   EXPECT_EQ(jgraphics_image_surface_get_width(image), 200);
   jgraphics_surface_destroy(image);
   unchanged("getzoomedimage");
+  // A zoom beyond the view's range is brought into it (4 to 1/16); one that is no zoom gets no
+  // image but an error.
+  struct Zoomed {
+    double zoom;
+    int width;
+  };
+  for (const Zoomed &k : {Zoomed{50.0, 400}, Zoomed{1e300, 400}, Zoomed{0.001, 6}}) {
+    SCOPED_TRACE(k.zoom);
+    image = static_cast<t_jsurface *>(getzoomedimage(v, r, k.zoom));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(jgraphics_image_surface_get_width(image), k.width);
+    jgraphics_surface_destroy(image);
+    unchanged("getzoomedimage out of range");
+  }
+  for (double zoom : {0.0, -2.0, std::nan(""), HUGE_VAL}) {
+    SCOPED_TRACE(zoom);
+    yoltest::ConsoleCapture console;
+    EXPECT_EQ(getzoomedimage(v, r, zoom), nullptr);
+    EXPECT_EQ(console.count(POST_KIND_ERROR), 1u);
+    EXPECT_TRUE(console.contains("getzoomedimage")) << console.last();
+    unchanged("getzoomedimage without a zoom");
+  }
 
   t_rect box = rect(a);
   image = static_cast<t_jsurface *>(object_method(v, gensym("getboximage"), a, &box));
