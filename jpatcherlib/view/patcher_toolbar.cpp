@@ -14,9 +14,6 @@
 
 namespace {
 
-// A command whose toolbar button opens a menu of its own: its bubble goes when it is clicked.
-constexpr t_int32 kCommandPopsUpMenu = 0x40;
-
 bool named(const t_jtoolbaritem *item, const char *name) {
   return item && item->name && std::strcmp(item->name->s_name, name) == 0;
 }
@@ -194,7 +191,7 @@ juce::ToolbarItemComponent *PatcherToolbarItemFactory::createItem(int itemId) {
     downCaption = empty(command->downcaption) ? caption : command->downcaption;
     icon = command->icon;
     downIcon = command->downicon;
-    popsUp = (command->flags & kCommandPopsUpMenu) != 0;
+    popsUp = (command->flags & JCOMMAND_POPSUPMENU) != 0;
   }
   // An item without an icon has nothing to show.
   if (empty(icon)) return nullptr;

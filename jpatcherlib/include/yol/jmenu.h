@@ -23,7 +23,7 @@ enum {
   JCOMMAND_NOTDIRTY = 2,       // a toggle that does not mark the options as changed
   JCOMMAND_SUBMENU = 8,        // generated entries go into a submenu of their own
   JCOMMAND_CHECKED = 16,       // checked at creation
-  JCOMMAND_TOGGLEBUTTON = 64,  // its toolbar button is a toggle button
+  JCOMMAND_POPSUPMENU = 64,    // its toolbar button opens a menu: the button's caption goes at a click
   JMENU_GENERATED = 1,         // a menu's flag: a generated submenu
   JMENUITEM_COMMAND = 1,       // kinds of entries
   JMENUITEM_SUBMENU = 2,

@@ -160,7 +160,7 @@ TEST_F(Toolbars, ItemsResolveToCommandsOrMenusAndNumbersToTheEmptyName) {
 }
 
 TEST_F(Toolbars, MenuButtonsPopUpAndShowTheDefaultCommand) {
-  cmd("tb_zoom", "Zoom", "dp_rcv", JCOMMAND_TOGGLE | JCOMMAND_TOGGLEBUTTON);
+  cmd("tb_zoom", "Zoom", "dp_rcv", JCOMMAND_TOGGLE | JCOMMAND_POPSUPMENU);
   t_jmenu *m = menu("tb_zmenu", {"tb_zoom"});
   t_jtoolbaritem *button = jtoolbaritem_new(gensym("tb_zmenu"));
   static int popups;
@@ -191,7 +191,7 @@ TEST_F(Toolbars, MenuButtonsPopUpAndShowTheDefaultCommand) {
     EXPECT_EQ(enabled > 0, c.enabled != 0) << c.answer;
     EXPECT_EQ(state != 0, c.pressed != 0) << c.state;
   }
-  EXPECT_TRUE(button->command->flags & JCOMMAND_TOGGLEBUTTON);
+  EXPECT_TRUE(button->command->flags & JCOMMAND_POPSUPMENU);
   (void)m;
   object_free(button);
 }
