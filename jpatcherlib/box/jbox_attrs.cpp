@@ -22,6 +22,7 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
+#include "yol/ext_defaults.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_hashtab.h"
 #include "yol/ext_obj.h"
@@ -815,6 +816,8 @@ t_symbol *jbox_get_description(t_jbox *b) {
 
 t_atom_long jbox_isdefaultattribute(t_jbox *b, t_symbol *name) {
   if (!b || !name || !object_attr_get(obj(b), name)) return 0;
+  // An attribute the user gives defaults to is at its default when it holds the user's.
+  if (object_attr_attr_get(obj(b), name, syms().defaultname)) return defaults_comparevalue(obj(b), name) ? 1 : 0;
   t_atom_long dc = 0, vc = 0;
   t_atom *dv = nullptr, *vv = nullptr;
   if (object_attr_attr_getvalueof(obj(b), name, syms().def, &dc, &dv) != 0 || dc < 1) {

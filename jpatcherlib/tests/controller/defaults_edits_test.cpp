@@ -117,5 +117,37 @@ TEST_F(DefaultsInPatchers, SetToDefaultValuesIsOneUndoStep) {
   EXPECT_EQ(undos(), 1);
 }
 
+// A box attribute with a default name is at its default when it holds the user's default (not the
+// class's); the others when they hold the class's default. A saved box leaves out what is at its
+// default, so that it takes the user's default again when it is read.
+TEST_F(DefaultsInPatchers, ABoxAttributeIsAtItsDefaultWhenItHoldsTheUsersDefault) {
+  set_default("dfbox_level", {L(4)});
+  t_object *fresh = dfbox(10);
+  t_object *own = dfbox(60, "@level 3 @plain 8 @tint 1 1 1 1");
+  set_default("dfbox_tint", {F(1), F(0), F(0), F(1)});
+  struct Case {
+    t_object *box;
+    const char *attr;
+    t_atom_long isdefault;
+  } const cases[] = {
+      {fresh, "level", 1}, {own, "level", 0},  // the class's 3 is not the user's 4
+      {fresh, "tint", 1},  {own, "tint", 0},  {fresh, "size", 1},
+      {fresh, "plain", 1}, {own, "plain", 0}, {fresh, "nosuch", 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.attr) + (k.box == own ? " (own)" : ""));
+    EXPECT_EQ(jbox_isdefaultattribute(reinterpret_cast<t_jbox *>(k.box), gensym(k.attr)), k.isdefault);
+  }
+  t_dictionary *d = dictionary_new();
+  jbox_appendtodictionary(reinterpret_cast<t_jbox *>(fresh), d);
+  for (const char *attr : {"level", "size", "tint", "plain"})
+    EXPECT_FALSE(dictionary_hasentry(d, gensym(attr))) << attr;
+  object_free(d);
+  d = dictionary_new();
+  jbox_appendtodictionary(reinterpret_cast<t_jbox *>(own), d);
+  for (const char *attr : {"level", "tint", "plain"}) EXPECT_TRUE(dictionary_hasentry(d, gensym(attr))) << attr;
+  object_free(d);
+}
+
 }  // namespace
 }  // namespace ctltest
