@@ -92,6 +92,7 @@ void FindComponent::setSelectAllVisible(bool visible) {
   else if (!visible && selectAllVisible_)
     removeChildComponent(selectAll_.get());
   selectAllVisible_ = visible;
+  resized();
 }
 
 void FindComponent::activateFind(bool show) {
@@ -169,8 +170,11 @@ void FindComponent::resized() {
   const int prevX = nextX - prev_->getWidth() - kGap;
   prev_->setTopLeftPosition(prevX, 3);
   selectAll_->setTopLeftPosition(prevX - selectAll_->getWidth() - kGap, 3);
-  results1_->setTopLeftPosition(kGap, 2);
-  results2_->setTopLeftPosition(results1_->getWidth() + kGap, 2);
+  // In a narrow bar the labels give way to the buttons: each ends before the leftmost button.
+  const int limit = (selectAllVisible_ ? selectAll_->getX() : prevX) - kGap;
+  results1_->setBounds(kGap, 2, std::clamp(limit - kGap, 0, results1_->getWidth()), results1_->getHeight());
+  const int x2 = results1_->getWidth() + kGap;
+  results2_->setBounds(x2, 2, std::clamp(limit - x2, 0, results2_->getWidth()), results2_->getHeight());
 }
 
 void FindComponent::textEditorEscapeKeyPressed(juce::TextEditor &) { send("finddoneclicked"); }

@@ -68,6 +68,39 @@ TEST_F(FindBar, LaysItsPartsOutFromTheRightEdgeWithTheLabelsAtTheLeft) {
   }
 }
 
+// In a narrow bar the labels end before the leftmost button, "Select All" or, without it, "Prev".
+TEST_F(FindBar, InANarrowBarTheLabelsGiveWayToTheButtons) {
+  bar->setFindResult1Text("12 found");
+  bar->setFindResult2Text("(2 subpatchers have matches)");
+  FindComponentLabel &r1 = bar->getResults1(), &r2 = bar->getResults2();
+  const int fit1 = r1.getFont().getStringWidth("12 found") + 28;
+  const int fit2 = r2.getFont().getStringWidth("(2 subpatchers have matches)") + 28;
+  struct Case {
+    int width;
+    bool selectAll;
+  } const cases[] = {{400, true}, {400, false}, {250, true}, {120, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << (c.selectAll ? " with Select All" : ""));
+    bar->setSelectAllVisible(c.selectAll);
+    bar->setSize(c.width, 26);
+    const int left = (c.selectAll ? bar->getSelectAllButton() : bar->getPrevButton()).getX();
+    // Without room at all a label keeps its place with no width.
+    EXPECT_LE(r1.getRight(), std::max(left - 4, r1.getX()));
+    EXPECT_LE(r2.getRight(), std::max(left - 4, r2.getX()));
+    EXPECT_GE(r1.getWidth(), 0);
+    EXPECT_GE(r2.getWidth(), 0);
+    EXPECT_EQ(r2.getX(), r1.getWidth() + 4);
+    if (left - 4 >= fit1 + 4) {
+      EXPECT_EQ(r1.getWidth(), fit1);  // room enough: it keeps its width
+    }
+  }
+  // Room again: both labels take their whole text.
+  bar->setSelectAllVisible(true);
+  bar->setSize(900, 26);
+  EXPECT_EQ(r1.getWidth(), fit1);
+  EXPECT_EQ(r2.getWidth(), fit2);
+}
+
 TEST_F(FindBar, SelectAllComesAndGoesOnceAndIsDeletedWithTheBarWhileHidden) {
   juce::TextButton &all = bar->getSelectAllButton();
   EXPECT_EQ(all.getParentComponent(), bar.get());
