@@ -255,6 +255,21 @@ TEST_F(ObjectPaletteTest, WithoutFoldersOnlyAllAndRecent) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// The program's own palette, from the bundle: its categories, every icon's picture found on the
+// search path, the object box first.
+TEST_F(ObjectPaletteTest, TheProgramsPaletteListsItsCategoriesAndFindsItsPictures) {
+  path_addpath(folder_of(YOL_TEST_ICONS_DIR), 0, 0);
+  const t_rect none = {0, 0, 0, 0};
+  palette_ = objectpalette::make(folder_of(YOL_TEST_PALETTES_DIR), 0, &none);
+  ASSERT_NE(palette_, nullptr);
+  std::vector<std::string> names = objectpalette::category_names(palette_);
+  names.resize(std::min<size_t>(names.size(), 5));
+  EXPECT_EQ(names, (std::vector<std::string>{"All", "Recent", "Basic", "Interface", "Patching"}));
+  EXPECT_EQ(console.count(POST_KIND_ERROR), 0u) << console.last();
+  EXPECT_EQ(actions(), (std::vector<std::string>{"Object", "Patcher In A Box", "Comment", "Float Number", "Number",
+                                                 "Preset", "Text Button", "Toggle"}));
+}
+
 TEST_F(ObjectPaletteTest, ClickCreatesTheClassInTheTargetAndMovesItToTheFrontOfRecent) {
   open();
   EXPECT_EQ(atom_getlong(&static_cast<const t_atom &>(ask("clickaction", box_named("metro")))), 1);
