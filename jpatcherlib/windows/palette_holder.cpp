@@ -194,9 +194,7 @@ BoxComponent *PatcherClickScreen::boxUnderMouse(juce::Point<int> screenPos) {
 }
 
 void PatcherClickScreen::closePalette() {
-  if (palette_) object_method(palette_, sym("invisaction"));
-  if (view_) patcherview_set_visible(view_, 0);
-  if (target_) object_method(target_, sym("showtarget"), nullptr, nullptr, nullptr);
+  if (holder_) holder_->close(true);
 }
 
 void PatcherClickScreen::takeFocus() {
@@ -472,26 +470,22 @@ void JPatcherHolderComponent::hide() {
   if (isOnDesktop()) removeFromDesktop();
 }
 
+void JPatcherHolderComponent::close(bool tellPalette) {
+  closing_ = true;
+  if (isCurrentlyModal()) exitModalState(0);
+  if (tellPalette && palette_) object_method(palette_, sym("invisaction"));
+  hide();
+  if (target_) object_method(target_, sym("showtarget"), nullptr, nullptr, nullptr);
+  closing_ = false;
+}
+
 void JPatcherHolderComponent::inputAttemptWhenModal() {
-  jui_callback([&] {
-    closing_ = true;
-    exitModalState(0);
-    hide();
-    if (target_) object_method(target_, sym("showtarget"), nullptr, nullptr, nullptr);
-    closing_ = false;
-  });
+  jui_callback([&] { close(false); });
 }
 
 void JPatcherHolderComponent::focusOfChildComponentChanged(FocusChangeType) {
   if (closing_ || !isVisible() || hasKeyboardFocus(true)) return;
-  jui_callback([&] {
-    closing_ = true;
-    if (isCurrentlyModal()) exitModalState(0);
-    if (palette_) object_method(palette_, sym("invisaction"));
-    hide();
-    if (target_) object_method(target_, sym("showtarget"), nullptr, nullptr, nullptr);
-    closing_ = false;
-  });
+  jui_callback([&] { close(true); });
 }
 
 void JPatcherHolderComponent::setContentRect(const t_rect &r) {

@@ -118,6 +118,10 @@ class JPatcherHolderComponent : public RoundedResizableWindow {
 
   void show();
   void hide();
+  // Every way of closing: out of the modal state, the palette told "invisaction" (unless the user
+  // clicked outside, which it is not told of), the window hidden and the target's insertion mark
+  // gone.
+  void close(bool tellPalette);
   // The content's rectangle on the screen (the window without its borders).
   void setContentRect(const t_rect &r);
   t_rect getContentRect();

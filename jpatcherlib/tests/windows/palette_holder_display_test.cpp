@@ -258,6 +258,7 @@ TEST_F(HolderDisplay, HandlerAnswersToAPressOnABox) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"clickaction two", "invisaction", "showtarget 0"}));
   EXPECT_FALSE(visible());
   EXPECT_FALSE(holder_->isVisible());
+  EXPECT_FALSE(holder_->isCurrentlyModal());  // a click elsewhere reaches its window again
 }
 
 TEST_F(HolderDisplay, AClickOutsideClosesWithoutChoosingAnything) {
