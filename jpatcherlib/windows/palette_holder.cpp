@@ -164,6 +164,7 @@ PatcherClickScreen::~PatcherClickScreen() {
 }
 
 void PatcherClickScreen::reset() {
+  askedBox_ = nullptr;
   trackedBox_ = nullptr;
   caption_ = nullptr;
   hoveredBox_ = nullptr;
@@ -261,8 +262,13 @@ void PatcherClickScreen::mouseMove(const juce::MouseEvent &e) {
   jui_callback([&] {
     BoxComponent *b = boxUnderMouse(e.getScreenPosition());
     t_symbol *caption = nullptr;
+    // The palette is asked once while the mouse stays over one box.
+    if (b != askedBox_.getComponent()) {
+      askedBox_ = b;
+      if (b) askedAnswer_ = ask(palette_, "trackaction", target_, view_, b->getBox());
+    }
     if (b) {
-      const t_atom answer = ask(palette_, "trackaction", target_, view_, b->getBox());
+      const t_atom answer = askedAnswer_;
       caption = atom_gettype(&answer) == A_SYM ? atom_getsym(&answer) : nullptr;
       if (caption && !caption->s_name[0]) caption = nullptr;
       if (caption == sym("__track__")) {

@@ -100,6 +100,8 @@ class PatcherClickScreen : public juce::Component, public juce::ComponentListene
   juce::Component::SafePointer<BoxComponent> pressedBox_;  // a category shown anew frees it
   juce::Component::SafePointer<juce::Component> covered_;  // the view may free it first
   juce::Component::SafePointer<BoxComponent> hoveredBox_;
+  juce::Component::SafePointer<BoxComponent> askedBox_;  // the box whose "trackaction" answer is kept
+  t_atom askedAnswer_{};
   std::unique_ptr<PrototypeButtonComponent> badge_;
   juce::uint32 lastKeyTime_ = 0;
 };

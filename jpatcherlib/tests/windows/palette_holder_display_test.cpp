@@ -308,22 +308,29 @@ TEST_F(HolderDisplay, KeysGoToThePaletteAndAMoveRightAfterAKeyIsIgnored) {
 }
 
 // A box that tracks the mouse itself ("__track__") is not highlighted; a caption highlights its box.
+// The palette is asked once while the mouse stays over one box.
 TEST_F(HolderDisplay, ABoxTrackingTheMouseItselfIsNotHighlighted) {
   open();
   settle(150);
+  g_log.clear();
   palette_->track = gensym("__track__");
   send(30, 30, false);
   EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), nullptr);
   EXPECT_EQ(holder_->getClickScreen()->getCaption(), nullptr);
-  palette_->track = gensym("the first");
-  send(30, 31, false);
-  EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), one_);
+  palette_->track = gensym("the second");
+  send(110, 30, false);
+  EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), two_);
   ASSERT_NE(holder_->getClickScreen()->getCaption(), nullptr);
-  EXPECT_EQ(std::string(holder_->getClickScreen()->getCaption()->s_name), "the first");
-  // Back to tracking: the highlight goes.
+  EXPECT_EQ(std::string(holder_->getClickScreen()->getCaption()->s_name), "the second");
+  send(111, 31, false);
+  send(112, 32, false);
+  EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), two_);
+  EXPECT_EQ(std::string(holder_->getClickScreen()->getCaption()->s_name), "the second");
+  // Back over the tracking box: the highlight goes.
   palette_->track = gensym("__track__");
   send(31, 31, false);
   EXPECT_EQ(holder_->getClickScreen()->getTrackedBox(), nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"trackaction one", "trackaction two", "trackaction one"}));
 }
 
 TEST_F(HolderDisplay, BadgeOnlyForABoxWithPrototypes) {
