@@ -101,6 +101,18 @@ void update_zoomer(t_navigatepalette *x) {
     object_attr_setfloat(z, sym("normalheight"), vh / ch);
 }
 
+// The miniature shown at its fitted size: both boxes placed, the picture given the image (which is
+// released) and the zoom rectangle moved to what the target shows, without telling the target.
+void show_miniature(t_navigatepalette *x, t_jsurface *image, const navigator::Size &s) {
+  place(x->picture, s);
+  show_image(x, image);
+  place(x->zoomer, s);
+  x->updating = 1;
+  update_zoomer(x);
+  x->updating = 0;
+  if (image) jgraphics_surface_destroy(image);
+}
+
 void make(t_navigatepalette *x, t_object *target) {
   t_jsurface *image = take_miniature(x, target);
   const navigator::Size s = fitted(x);
@@ -111,14 +123,12 @@ void make(t_navigatepalette *x, t_object *target) {
     x->picture = paletteboxes_make(
         x->patcher, dictionary_sprintf("@yolclass fpic @patching_rect %.6f %.6f %.6f %.6f @autofit 1", m, m,
                                        s.width, s.height));
-    show_image(x, image);
     x->zoomer = paletteboxes_make(
         x->patcher, dictionary_sprintf("@yolclass zoomer @patching_rect %.6f %.6f %.6f %.6f @orderfront 1", m,
                                        m, s.width, s.height));
-    update_zoomer(x);
-    if (x->zoomer) object_attach_byptr_register(x, x->zoomer, CLASS_BOX);
   }
-  if (image) jgraphics_surface_destroy(image);
+  show_miniature(x, image, s);
+  if (x->zoomer) object_attach_byptr_register(x, x->zoomer, CLASS_BOX);
 }
 
 // ---- Handlers -----------------------------------------------------------------------------------
@@ -231,13 +241,7 @@ void navigatepalette_update(t_object *palette, t_object *paletteview, t_object *
     r.height = s.height + 2 * navigator::kMargin;
     patcherview_set_rect(paletteview, &r);
   }
-  place(x->picture, s);
-  show_image(x, image);
-  place(x->zoomer, s);
-  x->updating = 1;
-  update_zoomer(x);
-  x->updating = 0;
-  if (image) jgraphics_surface_destroy(image);
+  show_miniature(x, image, s);
 }
 
 YOL_END_C
