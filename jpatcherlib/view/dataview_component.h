@@ -265,6 +265,8 @@ class DataViewComponent : public juce::Component,
   t_symbol *columnName(int columnId);
   void *rowRef(int row);
   t_atom_long getCellText(int row, int columnId, char *text, int maxlen);
+  // The same by the column's name and the row's reference, looked up once for a whole cell.
+  t_atom_long getCellText(t_symbol *column, void *row, char *text, int maxlen);
   t_yol_err getCellTextLength(int row, int columnId, t_atom_long *length);
   t_yol_err getCellUnits(int row, int columnId, char *text, int maxlen);
   t_yol_err getCellUnitSyms(int row, int columnId, t_atom_long *argc, t_atom **argv);
@@ -287,8 +289,11 @@ class DataViewComponent : public juce::Component,
   // Selects the row alone (scrolled into sight), then tells the client the cell was selected.
   void notifyCellClicked(int row, int columnId);
   void getCellTextColour(int row, int columnId, juce::Colour &colour);
+  void getCellTextColour(t_symbol *column, void *row, juce::Colour &colour);
   void getCellTextStyle(int row, int columnId, long &style);
+  void getCellTextStyle(t_symbol *column, void *row, long &style);
   double getCellIndent(int row, int columnId);
+  double getCellIndent(t_symbol *column, void *row);
   void drawCellText(juce::Graphics &g, juce::Colour &colour, const char *text, double x, double width,
                     double height, long style);
   void doPaintCell(juce::Graphics &g, int row, int columnId, int width, int height);

@@ -37,27 +37,43 @@ t_symbol *DataViewComponent::columnName(int columnId) {
 void *DataViewComponent::rowRef(int row) { return dataview_ && row >= 0 ? jdataview_id2row(dataview_, row) : nullptr; }
 
 t_atom_long DataViewComponent::getCellText(int row, int columnId, char *text, int maxlen) {
+  return getCellText(columnName(columnId), rowRef(row), text, maxlen);
+}
+
+t_atom_long DataViewComponent::getCellText(t_symbol *column, void *row, char *text, int maxlen) {
   if (text && maxlen > 0) text[0] = 0;
   if (!dataview_) return -1;
-  return jdataview_getcelltext(dataview_, columnName(columnId), rowRef(row), text, maxlen);
+  return jdataview_getcelltext(dataview_, column, row, text, maxlen);
 }
 
 void DataViewComponent::getCellTextColour(int row, int columnId, juce::Colour &c) {
+  getCellTextColour(columnName(columnId), rowRef(row), c);
+}
+
+void DataViewComponent::getCellTextColour(t_symbol *column, void *row, juce::Colour &c) {
   if (!dataview_) return;
   t_jrgba rgba{0.0, 0.0, 0.0, 1.0};
-  jdataview_getcelltextcolor(dataview_, columnName(columnId), rowRef(row), &rgba);
+  jdataview_getcelltextcolor(dataview_, column, row, &rgba);
   c = juce_color_from_jrgba(&rgba);
 }
 
 void DataViewComponent::getCellTextStyle(int row, int columnId, long &style) {
+  getCellTextStyle(columnName(columnId), rowRef(row), style);
+}
+
+void DataViewComponent::getCellTextStyle(t_symbol *column, void *row, long &style) {
   if (!dataview_) return;
   t_atom_long s = 0, extra = 0;
-  jdataview_getcelltextstyle(dataview_, columnName(columnId), rowRef(row), &s, &extra);
+  jdataview_getcelltextstyle(dataview_, column, row, &s, &extra);
   style = static_cast<long>(s);
 }
 
 double DataViewComponent::getCellIndent(int row, int columnId) {
-  return dataview_ ? jdataview_getcellindent(dataview_, columnName(columnId), rowRef(row)) : 0.0;
+  return getCellIndent(columnName(columnId), rowRef(row));
+}
+
+double DataViewComponent::getCellIndent(t_symbol *column, void *row) {
+  return dataview_ ? jdataview_getcellindent(dataview_, column, row) : 0.0;
 }
 
 ZoomController *DataViewComponent::getZoomController() {

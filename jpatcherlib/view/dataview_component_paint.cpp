@@ -98,12 +98,14 @@ void DataViewComponent::paintCell(juce::Graphics &g, int row, int columnId, int 
       customPaint(g, message, row, columnId, width, height, selected);
     } else {
       char text[512];
-      if (getCellText(row, columnId, text, sizeof text) == 0) {
+      t_symbol *name = jcolumn_getname(column);
+      void *ref = rowRef(row);
+      if (getCellText(name, ref, text, sizeof text) == 0) {
         juce::Colour c = juce::Colours::black;
         long style = 0;
-        getCellTextColour(row, columnId, c);
-        getCellTextStyle(row, columnId, style);
-        drawCellText(g, c, text, getCellIndent(row, columnId), width, height, style);
+        getCellTextColour(name, ref, c);
+        getCellTextStyle(name, ref, style);
+        drawCellText(g, c, text, getCellIndent(name, ref), width, height, style);
       }
     }
     if (dataview_ && jdataview_getdrawgrid(dataview_)) {
