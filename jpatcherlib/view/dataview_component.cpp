@@ -311,12 +311,14 @@ bool DataViewComponent::tableNotification(t_symbol *name, void *data) {
     if (ready && data) selectRowAlone(static_cast<t_celldesc *>(data)->row);
   } else if (name == s.sortcolumn) {
     if (!ready || !column) return true;
-    sortColumn(columnId(), reinterpret_cast<t_jcolumn *>(column)->c_sortdirection == 1);
-    updateContent();
+    sortColumn(columnId(), reinterpret_cast<t_jcolumn *>(column)->c_sortdirection == 1);  // and refreshes
   } else if (name == s.resort) {
     if (!ready) return true;
-    resort();
-    updateContent();
+    // A sort refreshes the table; without a sort column only the refresh is left to do.
+    if (table_->getHeader().getSortColumnId() != 0)
+      resort();
+    else
+      updateContent();
   } else if (name == s.rowenabled) {
     if (auto *e = static_cast<t_privatecelldesc *>(data); ready && e)
       enableRow(static_cast<int>(e->row), static_cast<int>(e->enabled));
