@@ -594,9 +594,6 @@ static t_class *jnumber_makeclass(const char *name, const t_uibox_method *method
 }
 
 static void jnumber_initclass(void) {
-  jnumber_sym.none = gensym("<none>");
-  jnumber_sym.empty = gensym("");
-  atom_setsym(&jnumber_sym.noneatom, jnumber_sym.none);
   t_class *c = jnumber_makeclass("number", s_number_methods, UIBOX_COUNT(s_number_methods));
   uibox_addattrs(c, &s_format, 1);
   uibox_clip(c, "format", 0, 5, 1, 1);
@@ -611,6 +608,16 @@ static void jflonum_initclass(void) {
 }
 
 static void jnumber_symbols(void) {
+  jnumber_sym.none = gensym("<none>");
+  jnumber_sym.empty = gensym("");
+  atom_setsym(&jnumber_sym.noneatom, jnumber_sym.none);
+  jnumber_sym.preset = gensym("_preset");
+  jnumber_sym.minimum = gensym("minimum");
+  jnumber_sym.maximum = gensym("maximum");
+  jnumber_sym.settext = gensym("settext");
+  jnumber_sym.getptr = gensym("getptr");
+  jnumber_sym.editview = gensym("editview");
+  jnumber_sym.createfont = gensym("createfont");
   jnumber_sym.number = gensym("number");
   jnumber_sym.floatsym = gensym("float");
   jnumber_sym.binbuf = gensym("binbuf");
@@ -633,14 +640,5 @@ int numbox_main(void *bundle) {
   jnumber_symbols();
   jnumber_initclass();
   jflonum_initclass();
-  jnumber_sym.preset = gensym("_preset");
-  jnumber_sym.minimum = gensym("minimum");
-  jnumber_sym.maximum = gensym("maximum");
-  jnumber_sym.tostring = gensym("tostring");
-  jnumber_sym.settext = gensym("settext");
-  jnumber_sym.getptr = gensym("getptr");
-  jnumber_sym.bang = gensym("bang");
-  jnumber_sym.editview = gensym("editview");
-  jnumber_sym.createfont = gensym("createfont");
   return 0;
 }

@@ -57,11 +57,11 @@ typedef struct _jnumber {
   t_qelem *selectqelem; /* the focus request of "select", on the main thread */
 } t_jnumber;
 
-/* The words the classes use, interned once by the entry point and the class initialisers. */
+/* The words the classes use, interned once by the entry point before the classes are made. */
 typedef struct _jnumber_symbols {
-  t_symbol *none, *empty, *minimum, *maximum, *tostring, *settext, *getptr, *bang, *editview, *createfont,
-      *preset, *number, *floatsym, *binbuf, *triangle, *mouseup, *cantchange, *format, *hbgcolor,
-      *bordercolor, *insertboxtext, *endeditbox;
+  t_symbol *none, *empty, *minimum, *maximum, *settext, *getptr, *editview, *createfont, *preset, *number,
+      *floatsym, *binbuf, *triangle, *mouseup, *cantchange, *format, *hbgcolor, *bordercolor, *insertboxtext,
+      *endeditbox;
   t_atom noneatom; /* the symbol "<none>": no limit */
 } t_jnumber_symbols;
 extern t_jnumber_symbols jnumber_sym;
@@ -90,6 +90,8 @@ void jnumber_textfield_setup(t_jnumber *x);
 /* The value as text, into a buffer of JNUMBER_TEXTSIZE. */
 void jnumber_tostring(t_jnumber *x, char *text);
 void jflonum_tostring(t_jnumber *x, char *text);
+/* The value as text by the box's class, into a buffer of JNUMBER_TEXTSIZE. */
+void jnumber_valuetext(t_jnumber *x, char *text);
 /* x with the number of decimals (-1: printf's "%f"; 0: the integer and a "."). */
 void jflonum_floattostring(double f, char *text, t_atom_long places);
 /* The note name of a MIDI note number (c4: the MIDI (C4) naming). */

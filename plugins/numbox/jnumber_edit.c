@@ -207,7 +207,7 @@ t_atom_long jnumber_keyfilter(t_jnumber *x, t_object *view, t_atom_long *keyp, t
   if (c == '.' && jnumber_isfloat(x)) return 1;
   if (key == keycode(jps_key_esc)) {
     char text[JNUMBER_TEXTSIZE] = "";
-    object_method(x, jnumber_sym.tostring, text, (t_ptr_int)JNUMBER_TEXTSIZE);
+    jnumber_valuetext(x, text);
     t_object *tf = jbox_get_textfield(as_object(x));
     if (tf) object_method(tf, jnumber_sym.settext, text);
     end_entry(view);
@@ -351,7 +351,7 @@ void jnumber_enter(t_jnumber *x) {
   const char *text = tf ? (const char *)object_method(tf, jnumber_sym.getptr) : NULL;
   jnumber_assignstring(x, text);
   jbox_redraw(&x->j_box);
-  object_method(x, jnumber_sym.bang);
+  jnumber_output(x);
 }
 
 /* ---- Focus --------------------------------------------------------------------------------------- */

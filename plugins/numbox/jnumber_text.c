@@ -132,7 +132,7 @@ void jnumber_textfield_setup(t_jnumber *x) {
   object_method(tf, jnumber_sym.settext, "0");
 }
 
-static void value_text(t_jnumber *x, char *text) {
+void jnumber_valuetext(t_jnumber *x, char *text) {
   if (jnumber_isfloat(x))
     jflonum_tostring(x, text);
   else
@@ -142,7 +142,7 @@ static void value_text(t_jnumber *x, char *text) {
 void jnumber_updatetextfieldqfn(t_jnumber *x) {
   if (__atomic_exchange_n(&x->fieldstale, 0, __ATOMIC_ACQUIRE)) apply_field(x);
   char text[JNUMBER_TEXTSIZE] = "";
-  value_text(x, text);
+  jnumber_valuetext(x, text);
   t_object *tf = jbox_get_textfield((t_object *)x);
   if (text[0] && tf) object_method(tf, jnumber_sym.settext, text);
   jbox_redraw(&x->j_box);
