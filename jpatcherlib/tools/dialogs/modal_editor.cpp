@@ -107,8 +107,9 @@ ModalEditorWindow::ModalEditorWindow(juce::Component *anchor, const juce::String
   anchorScreen_ = corner;
   t_rect area{};
   jmonitor_getdisplayrect_forpoint(1, t_pt{static_cast<double>(corner.x), static_cast<double>(corner.y)}, &area);
-  setBounds(placement(corner, {static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
-                               static_cast<int>(area.height)}));
+  juce::Rectangle<int> workArea;
+  juce_rectangle_from_rect(&area, &workArea);
+  setBounds(placement(corner, workArea));
   if (jpatcherlib_ui_hasdisplay()) addToDesktop(getDesktopWindowStyleFlags());
 }
 
