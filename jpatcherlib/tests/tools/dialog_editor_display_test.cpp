@@ -190,6 +190,25 @@ TEST_F(BoxEditorDisplay, TheEditorIsPlacedAtTheBoxAndFollowsThePatcherWindow) {
   EXPECT_EQ(seen[3].getPosition(), boxes[3] + Point<int>(25, 25));
 }
 
+// Over a floating or topmost patcher window, which stays above the others, the editor is above it
+// too; over an ordinary one it is an ordinary window.
+TEST_F(BoxEditorDisplay, TheEditorStaysAboveAPatcherWindowThatStaysOnTop) {
+  YolTopLevelWindow *win = window();
+  ASSERT_NE(win, nullptr);
+  for (bool onTop : {false, true}) {
+    SCOPED_TRACE(onTop ? "on top" : "ordinary");
+    win->setAlwaysOnTop(onTop);
+    settle();
+    bool above = !onTop;
+    edit("", 0, nullptr, [&](ModalEditorWindow &w) {
+      above = w.isAlwaysOnTop();
+      key(w, kEscape);
+    });
+    EXPECT_EQ(above, onTop);
+  }
+  win->setAlwaysOnTop(false);
+}
+
 // A drag on the editor's background moves its window by the mouse's travel.
 TEST_F(BoxEditorDisplay, ADragOnTheBackgroundMovesTheEditor) {
   Point<int> before, after;

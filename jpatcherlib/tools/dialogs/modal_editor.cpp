@@ -110,6 +110,9 @@ ModalEditorWindow::ModalEditorWindow(juce::Component *anchor, const juce::String
   juce::Rectangle<int> workArea;
   juce_rectangle_from_rect(&area, &workArea);
   setBounds(placement(corner, workArea));
+  // Above a floating or topmost patcher window, which would otherwise hide the editor that blocks it.
+  juce::Component *top = anchor->getTopLevelComponent();
+  setAlwaysOnTop(top && top != anchor && top->isAlwaysOnTop());
   if (jpatcherlib_ui_hasdisplay()) addToDesktop(getDesktopWindowStyleFlags());
 }
 
