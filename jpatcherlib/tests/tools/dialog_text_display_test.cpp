@@ -126,6 +126,21 @@ TEST_F(TextDialogDisplay, TheTextOfOneAnswerIsKeptUntilTheNextCall) {
   char *second = answer("the second one");
   EXPECT_EQ(second, first);
   EXPECT_STREQ(first, "the second one");
+  // An answer longer than the kept text's room takes a new buffer; the earlier pointer still reads
+  // the earlier answer, not freed memory.
+  const std::string longer(1500, 'x');
+  jmodal_sethook([this, &longer](juce::Component &modal) {
+    watchdog.watch(modal);
+    auto *alert = dynamic_cast<juce::AlertWindow *>(&modal);
+    ASSERT_NE(alert, nullptr);
+    alert->getTextEditor("dialtext")->setText(longer);
+    click(modal, *button_named(modal, "OK"));
+  });
+  char *third = nullptr;
+  EXPECT_EQ(jdialog_showtext("Name", "", 0, &third), 1);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(std::string(third), longer);
+  EXPECT_STREQ(first, "the second one");
 }
 
 // ---- The progress dialog ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
+#include <vector>
 
 #include "yol/jdialog.h"
 #include "yol/jmodal.h"
@@ -20,6 +21,16 @@ std::string &result_text() {
     return t;
   }();
   return *s;
+}
+
+// The buffers a longer answer outgrew, never freed: a pointer handed out earlier still reads memory
+// of its own (its old answer) instead of freed memory.
+void keep_outgrown(std::string &kept, size_t needed) {
+  if (needed <= kept.capacity()) return;
+  static auto *outgrown = new std::vector<std::string>;
+  outgrown->push_back(std::move(kept));  // the buffer moves with the string, unchanged
+  kept = std::string();
+  kept.reserve(needed);
 }
 
 }  // namespace
@@ -41,6 +52,7 @@ t_int32 jdialog_showtext(const char *prompt, const char *text, t_atom_long, char
   const int r = jmodal_run(alert) == 1 ? 1 : 0;
   if (r == 1) {
     const juce::String entered = alert.getTextEditorContents("dialtext");
+    keep_outgrown(kept, entered.getNumBytesAsUTF8());
     kept.assign(entered.toRawUTF8(), entered.getNumBytesAsUTF8());
     if (result) *result = kept.data();
   }
