@@ -87,7 +87,8 @@ TEST_F(Dialogs, TheEditorIsPlacedBelowRightOfTheAnchorInsideTheWorkArea) {
       {"near the bottom", {100, 600}, {0, 0, 1024, 768}, {125, 768 - 260}},
       {"in the corner", {1020, 760}, {0, 0, 1024, 768}, {1024 - 418, 768 - 260}},
       {"a second display's work area", {2000, 1000}, {1024, 22, 1280, 1000}, {2304 - 418, 1022 - 260}},
-      {"exactly fitting", {1024 - 418 - 25, 768 - 260 - 25}, {0, 0, 1024, 768}, {1024 - 418, 768 - 260}},
+      {"one pixel over each edge", {1024 - 418 - 25 + 1, 768 - 260 - 25 + 1}, {0, 0, 1024, 768},
+       {1024 - 418, 768 - 260}},
       {"no work area", {3000, 3000}, {}, {3025, 3025}},
   };
   for (const Case &c : cases) {
