@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display_support.h"
+#include "ui_support/display_setup.h"
 #include "ui_support/menu_script.h"
 #include "ui_support/ui_fixture.h"
 #include "yol/jgraphics_utils_juce.h"
@@ -39,9 +40,7 @@ void record(void *arg, const char *text, t_atom_long id, t_atom_long enabled, t_
 class DisplayTest : public uitest::UiFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();  // before the toolkit's desktop is touched
+    if (!uitest::display_setup(false)) return;
     UiFixture::SetUpTestSuite();
   }
   void SetUp() override {

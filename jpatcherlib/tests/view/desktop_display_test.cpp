@@ -4,7 +4,7 @@
 // server, so "in front" is read from the toolkit's desktop order. Without a display every test skips.
 #include <memory>
 
-#include "display_support.h"
+#include "ui_support/display_setup.h"
 #include "ui_support/ui_fixture.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -51,9 +51,7 @@ t_device *new_device() {
 class Desktop : public uitest::UiFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     UiFixture::SetUpTestSuite();
   }
   void SetUp() override {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "display_support.h"
+#include "ui_support/display_setup.h"
 #include "view/toolbar_fixture.h"
 #include "yol/jpatcherlib_ui.h"
 
@@ -21,9 +21,7 @@ void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopU
 class ToolbarOnScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     gui_ = toolbartest::start();
   }
   static void TearDownTestSuite() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "display_support.h"
+#include "ui_support/display_setup.h"
 #include "view/cmd_testclass.h"
 #include "view/edit_testclass.h"
 #include "view/patcherview_commands_fixture.h"
@@ -19,9 +19,7 @@ void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopU
 class ViewCommandsDisplay : public pvcmdtest::CommandsFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     CommandsFixture::SetUpTestSuite();
   }
   void SetUp() override {

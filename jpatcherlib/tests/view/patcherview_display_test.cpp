@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "display_support.h"
+#include "ui_support/display_setup.h"
 #include "view/patcherview_fixture.h"
 #include "view/toolbar_fixture.h"
 #include "yol/ext_dispatch.h"
@@ -35,10 +35,7 @@ void settle_until(Done done) {
 class PatcherViewDisplay : public apitest::ApiFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     ApiFixture::SetUpTestSuite();
     yolapp_receiver_init();
     pvholder_register();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "display_support.h"
+#include "ui_support/display_setup.h"
 #include "view/patcherview_fixture.h"
 #include "yol/ext_qelem.h"
 #include "yol/jfindbar.h"
@@ -30,10 +30,7 @@ bool settle_until(Done done) {
 class FindDisplay : public apitest::ApiFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     ApiFixture::SetUpTestSuite();
     patcherview_initclass();
   }

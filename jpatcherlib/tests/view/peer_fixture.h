@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "api/api_fixture.h"
-#include "display_support.h"
 #include "patcherview_standin.h"
+#include "ui_support/display_setup.h"
 #include "view/click_testclass.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_preferences.h"
@@ -26,9 +26,7 @@ inline void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispat
 class PeerFixture : public apitest::ApiFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     ApiFixture::SetUpTestSuite();
     gui_ = new juce::ScopedJuceInitialiser_GUI;
   }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "display_support.h"
 #include "obj/selectorcall.h"
 #include "patcher_fixture.h"
 #include "test_atoms.h"
+#include "ui_support/display_setup.h"
 #include "windows/window_owner.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
@@ -40,10 +40,7 @@ void settle_until(Done done) {
 class JWindDisplay : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     PatcherFixture::SetUpTestSuite();
     yolapp_receiver_init();
   }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "clue/cluetable.h"
-#include "display_support.h"
 #include "patcher_fixture.h"
 #include "tools/clue_internal.h"
+#include "ui_support/display_setup.h"
 #include "windows/palette_clues.h"
 #include "windows/palette_holder.h"
 #include "yol/ext_atom.h"
@@ -105,10 +105,7 @@ void fp_options(t_fakepalette *x, t_atom_long *o) { *o = x->options; }
 class HolderDisplay : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     PatcherFixture::SetUpTestSuite();
     yolapp_receiver_init();
     s_target = class_new("holdertarget", nullptr, nullptr, sizeof(t_target), nullptr, 0);

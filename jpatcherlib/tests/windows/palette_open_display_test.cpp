@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "display_support.h"
 #include "patcher_fixture.h"
 #include "temp_tree.h"
+#include "ui_support/display_setup.h"
 #include "view/patcherview_internal.h"
 #include "windows/palette_holder.h"
 #include "yol/ext_atom.h"
@@ -59,10 +59,7 @@ const char *kPalette = R"({"patcher": {"boxes": [
 class PaletteOpenDisplay : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     PatcherFixture::SetUpTestSuite();
     yolapp_receiver_init();
     // The program's palette is read once: from these files on the search path.

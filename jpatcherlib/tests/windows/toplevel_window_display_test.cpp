@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "display_support.h"
 #include "patcher_fixture.h"
+#include "ui_support/display_setup.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
@@ -110,9 +110,7 @@ struct Bar : juce::MenuBarModel {
 class TopLevel : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     PatcherFixture::SetUpTestSuite();
     yolapp_receiver_init();
     register_classes();

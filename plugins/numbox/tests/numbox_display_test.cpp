@@ -2,8 +2,8 @@
 // for the keyboard focus on the main thread, the focused box draws its triangle in "htricolor",
 // and the up arrow pressed in the window, as the toolkit delivers it, raises the value by one.
 // Without a display the test skips.
-#include "display_support.h"
 #include "numbox_fixture.h"
+#include "ui_support/display_setup.h"
 #include "uibox_display.h"
 
 namespace uiboxtest {
@@ -12,9 +12,7 @@ namespace {
 class NumboxDisplay : public NumboxFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     load("numbox");
   }
   void SetUp() override {

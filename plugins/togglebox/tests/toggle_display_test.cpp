@@ -2,7 +2,7 @@
 // file shown in its window by the patcher view, the press sent in through the window's peer as the
 // toolkit would send it. The state goes downstream inside the press, and the window shows the X
 // once the main tick has run the patcher's redraw. Without a display the test skips.
-#include "display_support.h"
+#include "ui_support/display_setup.h"
 #include "uibox_display.h"
 #include "uibox_fixture.h"
 
@@ -12,9 +12,7 @@ namespace {
 class ToggleDisplay : public UiBoxFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     load("togglebox");
   }
   void SetUp() override {
