@@ -7,7 +7,9 @@
 #include <string>
 
 #include "jnumber.h"
+#include "sched/qelem_internal.h"
 #include "uibox_fixture.h"
+#include "yol/ext_systime.h"
 
 namespace uiboxtest {
 
@@ -46,8 +48,20 @@ class NumboxFixture : public UiBoxFixture {
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(JNUMBER_TEXTSIZE)));
     return buf;
   }
-  // Runs the main tick once: queue elements (the display update, the focus request) run.
-  static void tick() { patcherharness::tick(1, 1.); }
+  // Runs the main tick once: queue elements (the display update, the focus request) and the
+  // patcher's redraw run. The system queue that holds the redraw drains at most once in its flush
+  // interval of real time, so its last drain is put back first: a program that reached here within
+  // that interval of its start (or of an earlier tick) would otherwise skip the redraw.
+  static void tick() {
+    sysqelem_setlastdrain(systimer_gettime() - 1000.0);
+    patcherharness::tick(1, 1.);
+  }
+  // The same without the redraw, whose system queue is made to have just drained: a box's redraw
+  // request stays to be seen.
+  static void tick_leaving_redraw() {
+    sysqelem_setlastdrain(systimer_gettime());
+    patcherharness::tick(1, 1.);
+  }
 
   template <typename Fn, typename... A>
   static auto call(t_object *b, const char *msg, A... args) {

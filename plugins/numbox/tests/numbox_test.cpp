@@ -227,13 +227,13 @@ TEST_F(Numbox, TheTextIsUpdatedByTheMainTickOnce) {
   send(n, "int", {L(7)});
   EXPECT_EQ(fieldtext(n), "0");
   redraw_asked(n);
-  tick();
+  tick_leaving_redraw();
   EXPECT_EQ(fieldtext(n), "7");
   EXPECT_TRUE(redraw_asked(n));
   // The same value again asks for no new text.
   object_method(jbox_get_textfield(n), gensym("settext"), "marked");
   send(n, "int", {L(7)});
-  tick();
+  tick_leaving_redraw();
   EXPECT_EQ(fieldtext(n), "marked");
   EXPECT_FALSE(redraw_asked(n));
 
