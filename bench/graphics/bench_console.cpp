@@ -43,7 +43,7 @@ void BM_console_post_4threads(benchmark::State &state) {
   t_atom_long n = 0;
   for (auto _ : state) {  // every thread starts once the first has made the window
     console_post(reinterpret_cast<t_object *>(x), 0, 7, kLine);
-    if (state.thread_index() == 0 && (++n & 1023) == 0) console_drain(x);
+    if (state.thread_index() == 0 && (++n & 255) == 0) console_drain(x);
   }
   if (state.thread_index() == 0) {
     console_drain(x);
