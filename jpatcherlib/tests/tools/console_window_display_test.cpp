@@ -176,6 +176,18 @@ TEST_F(ConsoleWindowDisplay, ADoubleClickOnARowShowsThePostingBoxInItsPatcher) {
   EXPECT_NE(jpatcher_get_firstview(patcher), nullptr) << "the patcher's window opened";
   object_free(patcher);
   settle();
+
+  // "dialog" on a row inspects its object: the patcher's window opens for the inspector.
+  patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  box = newobject_sprintf(patcher, "@yolclass newobj @text \"t b\" @patching_rect 40 40 40 20");
+  ASSERT_NE(box, nullptr);
+  t_object *inside = jbox_get_object(box);
+  object_inspect(1, &inside);
+  settle();
+  EXPECT_NE(jpatcher_get_firstview(patcher), nullptr);
+  object_inspect(0, nullptr);  // nothing to inspect: nothing happens
+  object_free(patcher);
+  settle();
 }
 
 }  // namespace
