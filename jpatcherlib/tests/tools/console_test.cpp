@@ -273,7 +273,9 @@ TEST_F(Console, ALineLongerThanTheBufferIsCut) {
 
 TEST_F(Console, RowsAreColouredByKindAndStriped) {
   for (t_atom_long kind = 0; kind <= 3; ++kind) object_poststring(nullptr, kind, 7, "line");
+  object_poststring(nullptr, 257, 7, "a kind the console does not know is a post");
   at(0);
+  EXPECT_EQ(row(4)->kind, POST_KIND_POST);
   struct Case {
     t_atom_long rownum, odd;
     t_jrgba colour;

@@ -59,7 +59,7 @@ bool enqueue_locked(t_jyolwindow *x, const t_consoleref &ref, t_symbol *name, t_
   e.ref = ref;
   e.name = name;
   e.text = text;
-  e.kind = static_cast<t_int8>(kind);
+  e.kind = static_cast<t_int8>(kind >= POST_KIND_POST && kind <= POST_KIND_BUG ? kind : POST_KIND_POST);
   e.flags = static_cast<t_int8>(flags);
   x->writeindex = (x->writeindex + 1) % x->capacity;
   x->count++;
