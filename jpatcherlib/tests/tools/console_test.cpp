@@ -35,7 +35,20 @@
 
 namespace {
 
-using dataviewtest::RecordingComponent;
+// The stand-in table, which can post a line while the drain hands it rows.
+class RecordingComponent : public dataviewtest::RecordingComponent {
+ public:
+  using dataviewtest::RecordingComponent::RecordingComponent;
+  void handleNotification(t_object *dv, t_symbol *name, void *data) override {
+    dataviewtest::RecordingComponent::handleNotification(dv, name, data);
+    if (name == gensym("numrowschanged") && !postwhileadding.empty()) {
+      const std::string text = postwhileadding;
+      postwhileadding.clear();
+      post("%s", text.c_str());
+    }
+  }
+  std::string postwhileadding;
+};
 
 struct Row {
   std::string name, text;
@@ -181,6 +194,37 @@ TEST_F(Console, PostsFasterThanTheRateLimitAreDrainedTogetherWhenItsClockFires) 
   post("fourth");
   at(1000);
   EXPECT_EQ(texts().back(), "fourth");
+}
+
+// A line posted while a drain that the rate clock started hands its rows over waits for a drain of
+// its own.
+TEST_F(Console, ALinePostedWhileRowsAreHandedOverIsNotStranded) {
+  post("first");
+  at(0);
+  post("second");  // within the rate limit: the clock is armed
+  at(50);
+  table->postwhileadding = "posted while rows were added";
+  at(200);
+  at(200);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+  for (double t : {300.0, 400.0, 400.0}) at(t);
+  EXPECT_EQ(texts().back(), "posted while rows were added");
+}
+
+// The table's delete key takes rows out without telling the viewer: the rows are freed at the next
+// drain, and a line that would have joined a deleted row starts a new one.
+TEST_F(Console, RowsTheTableDeletedAreFreedAndNotJoined) {
+  object_poststring(nullptr, 0, 7, "open");
+  post("other");
+  at(0);
+  select({0, 1});
+  jdataview_deleteselectedrows(dv);
+  EXPECT_EQ(yolviewer_get()->nrows, 2);
+  object_poststring(nullptr, 0, 6, "joins nothing");
+  at(1000);  // the rate clock fires
+  at(1000);
+  EXPECT_EQ(texts(), std::vector<std::string>{"joins nothing"});
+  EXPECT_EQ(yolviewer_get()->nrows, 1);
 }
 
 TEST_F(Console, WhileMessagesAreTracedEveryPostShowsOnAFollowingTick) {
@@ -586,6 +630,9 @@ TEST_F(Console, ThePreferencesAndTheColumnWidthsFile) {
   // The next window restores them on its first show.
   open();
   ASSERT_NE(window->widths, nullptr);
+  EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv, gensym("object"))), 50);
+  jyolwindow_show();
+  EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv, gensym("object"))), 77);
 
   // A file that is no dictionary is reported, and the window keeps the columns' own widths.
   close();

@@ -73,6 +73,7 @@ struct t_yolviewer {
   double darken;        // odd rows of errors, warnings and bugs are divided by 1 plus this
   t_object *dv;
   t_postrow *first, *last;
+  t_atom_long nrows;  // rows in the list
   double rowheight;
   t_postrow *pending[CONSOLE_PENDINGROWS];
   t_atom_long npending;
@@ -94,6 +95,7 @@ struct t_jyolwindow {
   t_atom_long pendingkind;
   t_symbol *pendingname;
   t_qelem *displayqelem;
+  t_qelem *armqelem;  // arms the rate clock on the main thread
   t_dictionary *widths;
   char announced;
   t_object *sysqelem;
@@ -102,6 +104,9 @@ struct t_jyolwindow {
   t_int32 clockpending;
   char overflow;
 };
+
+// A new terminated copy of n bytes of text (null when out of memory); free it with sysmem_freeptr.
+char *console_copytext(const char *text, size_t n);
 
 // ---- The post queue (console_queue.cpp) ----------------------------------------------------------
 //
@@ -155,6 +160,8 @@ void postrow_append(t_postrow *row, const char *text);
 void postrow_free(t_postrow *row);  // takes it out of its viewer's list first
 // Hands the viewer's pending rows to its data view and scrolls to the last.
 void yolviewer_flush(t_yolviewer *x);
+// Frees the rows that the data view no longer holds (its delete key takes them out unseen).
+void yolviewer_sweep(t_yolviewer *x);
 // Deletes rows from the data view and frees them.
 void yolviewer_deleterows(t_yolviewer *x, void **rows);
 

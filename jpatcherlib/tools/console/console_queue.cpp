@@ -13,6 +13,7 @@
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/jdataview.h"
 #include "yol/jpatcherlib_ui.h"
 
 namespace {
@@ -32,14 +33,7 @@ Early s_early;
 std::atomic<bool> s_keepwithoutdisplay{false};
 
 // The window, once made: set under the lock (main thread), read under it by posting threads.
-t_jyolwindow *s_window = nullptr;
-
-char *copy_text(const char *text) {
-  const size_t n = std::strlen(text);
-  auto *copy = static_cast<char *>(sysmem_newptrclear(static_cast<t_ptr_size>(n + 1)));
-  if (copy) std::memcpy(copy, text, n);
-  return copy;
-}
+std::atomic<t_jyolwindow *> s_window{nullptr};
 
 void free_entry(t_consoleentry &e) {
   sysmem_freeptr(e.text);
@@ -66,10 +60,15 @@ bool enqueue_locked(t_jyolwindow *x, const t_consoleref &ref, t_symbol *name, t_
   return true;
 }
 
-// Under the lock: asks for a drain, within the rate limit unless messages are traced.
+// Under the lock: asks for a drain, within the rate limit unless messages are traced. Only queue
+// elements are set here; the rate clock is armed on the main thread, outside the lock (the clock's
+// region is held where the kernel posts, so it is never entered under the console's lock).
 void request_drain_locked(t_jyolwindow *x) {
   if (g_outlet_trace.tracing) {
+    // The system queue ignores a set made while its element runs: the display element, which
+    // takes one, sees to a line posted during that drain.
     sysqelem_set(reinterpret_cast<t_sysqelem *>(x->sysqelem));
+    qelem_set(x->displayqelem);
     return;
   }
   const double now = scheduler_gettime_global();
@@ -77,9 +76,19 @@ void request_drain_locked(t_jyolwindow *x) {
     qelem_set(x->displayqelem);
     x->nextupdate = now + kRateLimit;
   } else if (!x->clockpending) {
-    clock_fdelay(x->rateclock, x->nextupdate - now);
     x->clockpending = 1;
+    qelem_set(x->armqelem);
   }
+}
+
+// Main thread: the rate clock is armed for the end of the rate limit.
+void arm_tick(t_jyolwindow *x) {
+  double delay = 0;
+  {
+    std::lock_guard<std::mutex> guard(console_lock());
+    delay = x->nextupdate - scheduler_gettime_global();
+  }
+  clock_fdelay(x->rateclock, delay > 0 ? delay : 0);
 }
 
 void rateclock_tick(t_jyolwindow *x) {
@@ -95,7 +104,11 @@ void sysqelem_tick(t_jyolwindow *x, t_sysqelem *) { console_drain(x); }
 bool dequeue(t_jyolwindow *x, t_consoleentry *out, bool *report) {
   std::lock_guard<std::mutex> guard(console_lock());
   *report = false;
-  if (x->count <= 0) return false;
+  if (x->count <= 0) {
+    // Empty: a line posted from now on asks for a drain of its own.
+    x->clockpending = 0;
+    return false;
+  }
   *out = x->ring[x->readindex];
   x->ring[x->readindex] = t_consoleentry{};
   x->readindex = (x->readindex + 1) % x->capacity;
@@ -108,6 +121,16 @@ bool dequeue(t_jyolwindow *x, t_consoleentry *out, bool *report) {
 }
 
 bool has_text(const t_jyolwindow *x) { return x->linebuffer[0] != 0; }
+
+// The open row to append to, unless its data view lost it meanwhile (the table's delete key takes
+// rows out without telling the viewer): then the row is closed and the text starts a new one.
+t_postrow *open_row(t_jyolwindow *x) {
+  t_postrow *row = x->openrow;
+  t_yolviewer *v = row ? row->viewer : nullptr;
+  if (v) yolviewer_flush(v);
+  if (row && (!v || !v->dv || jdataview_row2id(v->dv, row) < 0)) x->openrow = nullptr;
+  return x->openrow;
+}
 
 void reset_pending(t_jyolwindow *x) {
   console_weak_release(x->pendingref);
@@ -136,8 +159,8 @@ void handle(t_jyolwindow *x, const t_consoleentry &e) {
                      ((flags & POST_FLAG_BEGIN_IF_OTHER) && e.ref.object != x->pendingref.object);
   if (begin) {
     if (has_text(x)) {
-      if (x->openrow)
-        postrow_append(x->openrow, x->linebuffer);
+      if (t_postrow *row = open_row(x))
+        postrow_append(row, x->linebuffer);
       else
         postrow_make(x->pendingref, x->pendingname, x->linebuffer, x->pendingkind);
       x->linebuffer[0] = 0;
@@ -155,8 +178,8 @@ void handle(t_jyolwindow *x, const t_consoleentry &e) {
     x->pendingkind = e.kind;
   }
   if ((flags & POST_FLAG_END) && has_text(x)) {
-    if (x->openrow)
-      postrow_append(x->openrow, x->linebuffer);
+    if (t_postrow *row = open_row(x))
+      postrow_append(row, x->linebuffer);
     else
       x->openrow = postrow_make(x->pendingref, x->pendingname, x->linebuffer, x->pendingkind);
     x->linebuffer[0] = 0;
@@ -168,7 +191,7 @@ bool takeprepost_locked(t_jyolwindow *x, t_prepost **moved) {
   bool any = false;
   *moved = s_early.head;
   for (t_prepost *p = s_early.head; p; p = p->next) {
-    char *copy = copy_text(p->text);
+    char *copy = console_copytext(p->text, std::strlen(p->text));
     if (copy && enqueue_locked(x, p->ref, p->name, p->kind, p->flags, copy)) {
       p->ref = {nullptr, 0};  // the entry holds it now
       any = true;
@@ -214,47 +237,49 @@ void console_post(t_object *x, t_atom_long kind, t_atom_long flags, const char *
   if (!text) text = "";
   t_symbol *name = postrow_refname(x);
   const t_consoleref ref = console_weak_hold(x);
-  char *copy = nullptr;
-  t_prepost *early = nullptr;
+  const size_t n = std::strlen(text);
+  // The copy is made before the lock, in the form the window's state asks for; only when that
+  // changed meanwhile (the window was just made) is the other form made under the lock.
+  auto new_record = [n] {
+    return static_cast<t_prepost *>(sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_prepost) + n)));
+  };
+  const bool windowed = s_window.load(std::memory_order_acquire) != nullptr;
+  char *copy = windowed ? console_copytext(text, n) : nullptr;
+  t_prepost *early = windowed ? nullptr : new_record();
   bool kept = false;
   {
     std::lock_guard<std::mutex> guard(console_lock());
-    t_jyolwindow *w = s_window;
-    if (!w) {
-      if (s_early.overflow || s_early.count >= CONSOLE_CAPACITY) {
-        s_early.overflow = true;
-      } else {
-        // The record holds its text; the copy is made under the lock only in this case, which
-        // lasts until the window's first show.
-        const size_t n = std::strlen(text);
-        early = static_cast<t_prepost *>(sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_prepost) + n)));
-        if (early) {
-          early->ref = ref;
-          early->kind = kind;
-          early->flags = flags;
-          early->name = name;
-          std::memcpy(early->text, text, n);
-          if (s_early.tail)
-            s_early.tail->next = early;
-          else
-            s_early.head = early;
-          s_early.tail = early;
-          s_early.count++;
-          kept = true;
-        }
-      }
-    } else {
-      copy = copy_text(text);
+    if (t_jyolwindow *w = s_window.load(std::memory_order_relaxed)) {
+      if (!copy) copy = console_copytext(text, n);
       if (copy && enqueue_locked(w, ref, name, kind, flags, copy)) {
         kept = true;
+        copy = nullptr;  // the entry owns it
         request_drain_locked(w);
+      }
+    } else if (s_early.overflow || s_early.count >= CONSOLE_CAPACITY) {
+      s_early.overflow = true;
+    } else {
+      if (!early) early = new_record();
+      if (early) {
+        early->ref = ref;
+        early->kind = kind;
+        early->flags = flags;
+        early->name = name;
+        std::memcpy(early->text, text, n);
+        if (s_early.tail)
+          s_early.tail->next = early;
+        else
+          s_early.head = early;
+        s_early.tail = early;
+        s_early.count++;
+        kept = true;
+        early = nullptr;  // the list owns it
       }
     }
   }
-  if (!kept) {
-    sysmem_freeptr(copy);
-    console_weak_release(ref);
-  }
+  sysmem_freeptr(copy);
+  sysmem_freeptr(early);
+  if (!kept) console_weak_release(ref);
 }
 
 bool console_queue_new(t_jyolwindow *x) {
@@ -263,6 +288,7 @@ bool console_queue_new(t_jyolwindow *x) {
       sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_consoleentry) * CONSOLE_CAPACITY)));
   x->linebuffer = static_cast<char *>(sysmem_newptrclear(CONSOLE_LINEBUFFER));
   x->displayqelem = qelem_new(x, yol_method(console_drain));
+  x->armqelem = qelem_new(x, yol_method(arm_tick));
   x->sysqelem = static_cast<t_object *>(
       object_new(CLASS_NOBOX, gensym("sysqelem"), x, yol_method(sysqelem_tick), nullptr, nullptr));
   x->rateclock = clock_new(x, yol_method(rateclock_tick));
@@ -274,12 +300,14 @@ bool console_queue_new(t_jyolwindow *x) {
   x->nextupdate = 0.0;
   x->clockpending = 0;
   x->overflow = 0;
-  return x->ring && x->linebuffer && x->displayqelem && x->sysqelem && x->rateclock;
+  return x->ring && x->linebuffer && x->displayqelem && x->armqelem && x->sysqelem && x->rateclock;
 }
 
 void console_queue_free(t_jyolwindow *x) {
   if (x->rateclock) clock_free(x->rateclock);
   if (x->displayqelem) qelem_free(x->displayqelem);
+  if (x->armqelem) qelem_free(x->armqelem);
+  x->armqelem = nullptr;
   if (x->sysqelem) object_free(x->sysqelem);
   x->rateclock = nullptr;
   x->displayqelem = nullptr;
@@ -295,14 +323,14 @@ void console_queue_free(t_jyolwindow *x) {
   x->openrow = nullptr;
 }
 
-t_jyolwindow *jyolwindow_get() { return s_window; }
+t_jyolwindow *jyolwindow_get() { return s_window.load(std::memory_order_acquire); }
 
 bool console_setwindow(t_jyolwindow *x) {
   t_prepost *moved = nullptr;
   bool any = false;
   {
     std::lock_guard<std::mutex> guard(console_lock());
-    s_window = x;
+    s_window.store(x, std::memory_order_release);
     if (x) any = takeprepost_locked(x, &moved);
   }
   free_records(moved);
@@ -332,6 +360,7 @@ void console_clearprepost() {
 
 void console_drain(t_jyolwindow *x) {
   t_yolviewer *viewer = yolviewer_get();
+  if (viewer) yolviewer_sweep(viewer);
   for (t_int32 n = 0;; ++n) {
     if (n == CONSOLE_CAPACITY) {
       if (viewer) yolviewer_flush(viewer);
@@ -342,8 +371,6 @@ void console_drain(t_jyolwindow *x) {
     bool report = false;
     if (!dequeue(x, &e, &report)) {
       if (viewer) yolviewer_flush(viewer);
-      std::lock_guard<std::mutex> guard(console_lock());
-      x->clockpending = 0;
       return;
     }
     handle(x, e);

@@ -15,20 +15,20 @@ namespace {
 t_class *s_class = nullptr;
 t_atom_long s_counter = 0;  // the order of the next row
 
-char *copy_text(const char *text, size_t n) {
-  auto *copy = static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(n + 1)));
-  if (!copy) return nullptr;
-  std::memcpy(copy, text, n);
-  copy[n] = 0;
-  return copy;
-}
-
 // A row forgets its object when that object says it goes.
 void postrow_notify(t_postrow *x, t_symbol *, t_symbol *msg, void *sender, void *) {
   if (msg == gensym("free") && sender && sender == x->object) console_weak_droprow(x);
 }
 
 }  // namespace
+
+char *console_copytext(const char *text, size_t n) {
+  auto *copy = static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(n + 1)));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, n);
+  copy[n] = 0;
+  return copy;
+}
 
 void postrow_initclass() {
   if (s_class) return;
@@ -43,7 +43,7 @@ t_postrow *postrow_make(const t_consoleref &ref, t_symbol *name, const char *tex
   if (!v || !s_class) return nullptr;
   auto *row = static_cast<t_postrow *>(object_alloc(s_class));
   if (!row) return nullptr;
-  row->text = copy_text(text, std::strlen(text));
+  row->text = console_copytext(text, std::strlen(text));
   if (!row->text) {
     object_free(row);
     return nullptr;
@@ -61,6 +61,7 @@ t_postrow *postrow_make(const t_consoleref &ref, t_symbol *name, const char *tex
   else
     v->first = row;
   v->last = row;
+  v->nrows++;
   v->pending[v->npending++] = row;
   if (v->npending == CONSOLE_PENDINGROWS) yolviewer_flush(v);
   return row;
@@ -85,6 +86,7 @@ void postrow_free(t_postrow *row) {
   if (t_yolviewer *v = row->viewer) {
     (row->prev ? row->prev->next : v->first) = row->next;
     (row->next ? row->next->prev : v->last) = row->prev;
+    v->nrows--;
   }
   if (t_jyolwindow *w = jyolwindow_get(); w && w->openrow == row) w->openrow = nullptr;
   console_weak_droprow(row);

@@ -4,6 +4,7 @@
 // goes and its rows forget it. An object that posts while it is being freed (from its own free
 // function) gets no hold: each thread remembers the objects it is freeing while frees run.
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,25 +48,32 @@ Table &table() {
 }
 
 t_atom_long (*s_unregister)(t_object *) = nullptr;
+std::atomic<size_t> s_holders{0};  // records in the table (written under its lock)
 std::once_flag s_installed;
 
 void drop_if_unused(Table &t, std::unordered_map<t_object *, Holder>::iterator it) {
-  if (it->second.holds <= 0 && it->second.rows.empty()) t.holders.erase(it);
+  if (it->second.holds <= 0 && it->second.rows.empty()) {
+    t.holders.erase(it);
+    s_holders.store(t.holders.size(), std::memory_order_release);
+  }
 }
 
 // The kernel's unregister step, then the object's record goes when the object is really freed.
 t_atom_long free_hook(t_object *x) {
   if (s_unregister && s_unregister(x)) return 1;
   if (!console_keepslines()) return 0;
+  if (within_freeobject() <= 1 || t_nfreeing >= kFreeingMax) t_nfreeing = 0;
+  t_freeing[t_nfreeing++] = x;
+  // Most frees find no record: the lock is taken only while there are any.
+  if (s_holders.load(std::memory_order_acquire) == 0) return 0;
   Table &t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   auto it = t.holders.find(x);
   if (it != t.holders.end()) {
     for (t_postrow *row : it->second.rows) row->object = nullptr;
     t.holders.erase(it);
+    s_holders.store(t.holders.size(), std::memory_order_release);
   }
-  if (within_freeobject() <= 1 || t_nfreeing >= kFreeingMax) t_nfreeing = 0;
-  t_freeing[t_nfreeing++] = x;
   return 0;
 }
 
@@ -76,7 +84,10 @@ t_consoleref console_weak_hold(t_object *x) {
   Table &t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   auto [it, made] = t.holders.try_emplace(x);
-  if (made) it->second.id = t.next++;
+  if (made) {
+    it->second.id = t.next++;
+    s_holders.store(t.holders.size(), std::memory_order_release);
+  }
   it->second.holds++;
   return {x, it->second.id};
 }

@@ -10,6 +10,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
+#include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jdataview.h"
@@ -41,11 +42,7 @@ t_object *live_object(t_postrow *row) {
 }
 
 void copy_cut(char *buf, t_atom_long size, const char *text) {
-  if (!buf || size <= 0) return;
-  size_t n = std::strlen(text);
-  if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
-  std::memcpy(buf, text, n);
-  buf[n] = 0;
+  if (buf && size > 0) strncpy_zero(buf, text, static_cast<t_ptr_size>(size));
 }
 
 // ---- The client protocol ----
@@ -199,6 +196,7 @@ void *yolviewer_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     return nullptr;
   }
   x->first = x->last = nullptr;
+  x->nrows = 0;
   x->npending = 0;
   s_viewer = x;
   jbox_ready(&x->box);
@@ -235,6 +233,17 @@ void yolviewer_flush(t_yolviewer *x) {
   if (!x->dv) return;
   jdataview_addrows(x->dv, n, reinterpret_cast<void **>(x->pending));
   jdataview_showrow(x->dv, x->pending[n - 1]);
+}
+
+void yolviewer_sweep(t_yolviewer *x) {
+  if (!x || !x->dv) return;
+  yolviewer_flush(x);
+  if (x->nrows == jdataview_getnumrows(x->dv)) return;
+  for (t_postrow *row = x->first; row;) {
+    t_postrow *next = row->next;
+    if (jdataview_row2id(x->dv, row) < 0) postrow_free(row);
+    row = next;
+  }
 }
 
 void yolviewer_deleterows(t_yolviewer *x, void **rows) {
