@@ -2,6 +2,7 @@
 // mode and store buttons, the swatch palette with its files in the preferences folder, loading and
 // saving swatches through the file dialogs, and what it paints.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -51,7 +52,7 @@ std::string str(const t_jrgba &c) {
 std::vector<int> changed_swatches(const std::array<t_jrgba, SWATCHES_COUNT> &defaults) {
   std::vector<int> out;
   for (int i = 0; i < SWATCHES_COUNT; ++i)
-    if (!same(swatches_get(i), defaults[i])) out.push_back(i);
+    if (!same(swatches::colour(i), defaults[i])) out.push_back(i);
   return out;
 }
 
@@ -77,7 +78,7 @@ class ColourPicker : public pickertest::PickerFixture {
  protected:
   void SetUp() override {
     PickerFixture::SetUp();
-    for (int i = 0; i < SWATCHES_COUNT; ++i) defaults[i] = swatches_get(i);
+    for (int i = 0; i < SWATCHES_COUNT; ++i) defaults[i] = swatches::colour(i);
   }
   void TearDown() override {
     filedialog_setrunner(nullptr);
@@ -304,7 +305,7 @@ TEST_F(ColourPicker, ASwatchFileFillsTheSwatchesOfItsEntries) {
     std::vector<int> want;
     for (int i = 0; i < c.changed; ++i) {
       want.push_back(i);
-      EXPECT_TRUE(same(swatches_get(i), numbered(i))) << i << " " << str(swatches_get(i));
+      EXPECT_TRUE(same(swatches::colour(i), numbered(i))) << i << " " << str(swatches::colour(i));
     }
     EXPECT_EQ(changed_swatches(defaults), want);
     EXPECT_EQ(p.getSwatchColour(0), juce::Colour(0, 128, 255));
@@ -313,7 +314,7 @@ TEST_F(ColourPicker, ASwatchFileFillsTheSwatchesOfItsEntries) {
   // Read once: a later picker does not read the file again.
   home.write("swatches.yolswatches", "{\"swatches\": [{\"color\": [1, 1, 1, 1]}]}");
   ColourSelectorWithSwatches later(31, 4, 7);
-  EXPECT_TRUE(same(swatches_get(0), numbered(0)));
+  EXPECT_TRUE(same(swatches::colour(0), numbered(0)));
 }
 
 // Entries of the wrong kind keep their swatches; numbers out of range are clamped.
@@ -329,8 +330,8 @@ TEST_F(ColourPicker, EntriesOfTheWrongKindKeepTheirSwatches) {
              "]}");
   swatches::ensure_loaded();
   EXPECT_EQ(changed_swatches(defaults), (std::vector<int>{4, 5}));
-  EXPECT_TRUE(same(swatches_get(4), (t_jrgba{1, 0, 0.5, 1})));
-  EXPECT_TRUE(same(swatches_get(5), (t_jrgba{0, 1, 0, 0.25})));
+  EXPECT_TRUE(same(swatches::colour(4), (t_jrgba{1, 0, 0.5, 1})));
+  EXPECT_TRUE(same(swatches::colour(5), (t_jrgba{0, 1, 0, 0.25})));
   EXPECT_EQ(console.count(), 0u);
 }
 
@@ -372,7 +373,7 @@ TEST_F(ColourPicker, TheNewFileIsReadFirstAndABadOnePostsOneError) {
     if (c.older) home.write("swatches.yolpref", c.older);
     swatches::ensure_loaded();
     EXPECT_EQ(changed_swatches(defaults), c.changed);
-    EXPECT_TRUE(same(swatches_get(0), c.first)) << str(swatches_get(0));
+    EXPECT_TRUE(same(swatches::colour(0), c.first)) << str(swatches::colour(0));
     if (c.error) {
       ASSERT_EQ(console.count(POST_KIND_ERROR), 1u) << console.last();
       EXPECT_EQ(console.count(), 1u);
@@ -419,6 +420,30 @@ TEST_F(ColourPicker, QuittingWritesTheSwatchesOnlyWhenTheyChanged) {
   EXPECT_EQ(console.count(), 0u) << console.last();
   EXPECT_EQ(changed_swatches(defaults), std::vector<int>{7});
   EXPECT_EQ(p.getSwatchColour(7), stored);
+}
+
+// Setting a swatch before any picker has shown the palette reads the user's file first, so that
+// quitting keeps the user's other swatches; without a preferences folder nothing is written.
+TEST_F(ColourPicker, ASwatchSetBeforeAnyPickerKeepsTheUsersFile) {
+  home.write("swatches.yolswatches", swatch_file(56));
+  const t_jrgba red{1, 0, 0, 1};
+  swatches_set(3, &red);
+  EXPECT_TRUE(same(swatches_get(0), numbered(0)));
+  swatches_shutdown();
+  swatches::reset();
+  swatches::ensure_loaded();
+  EXPECT_TRUE(same(swatches::colour(3), red));
+  EXPECT_TRUE(same(swatches::colour(10), numbered(10)));
+
+  // No preferences folder at quit: none is made.
+  const std::string config = home.config();
+  std::remove(home.file("swatches.yolswatches").c_str());
+  rmdir((config + "/yolapp Folder").c_str());
+  swatches::reset(true);
+  swatches_set(0, &red);
+  swatches_shutdown();
+  struct stat st;
+  EXPECT_NE(stat((config + "/yolapp Folder").c_str(), &st), 0);
 }
 
 // "load..." reads the chosen file and marks the palette changed even when the file has nothing to

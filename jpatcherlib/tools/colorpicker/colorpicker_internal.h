@@ -14,8 +14,11 @@ bool loaded();
 // Set by every change of a swatch and by loading a file through a picker; tested at quit.
 bool dirty();
 void set_dirty();
-// The default palette and both flags cleared, as at start.
-void reset();
+// The default palette and the dirty flag cleared, as at start; loaded set as given (set: no file
+// is read later).
+void reset(bool loaded = false);
+// Swatch i as it is now, without reading the files first (opaque black out of range).
+t_jrgba colour(int index);
 
 }  // namespace swatches
 

@@ -121,6 +121,21 @@ std::string native_name(const char *filename, short path) {
   return path_tofsref(path, filename, &ref) == 0 ? std::string(ref.fs_path) : std::string(filename);
 }
 
+// The palette as a swatch file's dictionary, which the caller frees.
+t_dictionary *palette_dictionary() {
+  t_dictionary *d = dictionary_new();
+  t_atom entries[SWATCHES_COUNT];
+  for (int i = 0; i < SWATCHES_COUNT; ++i) {
+    t_dictionary *e = dictionary_new();
+    t_atom av[4];
+    jrgba_to_atoms(&palette().colours[i], av);
+    dictionary_appendatoms(e, gensym("color"), 4, av);
+    atom_setobj(entries + i, e);
+  }
+  dictionary_appendatoms(d, gensym("swatches"), SWATCHES_COUNT, entries);
+  return d;
+}
+
 bool file_exists(const std::string &name) {
   struct stat st;
   return stat(name.c_str(), &st) == 0;
@@ -185,37 +200,31 @@ t_yol_err swatches_init(void) {
 
 t_yol_err swatches_write(const char *filename, short path) {
   if (!filename) return -1;
-  t_dictionary *d = dictionary_new();
-  t_atom entries[SWATCHES_COUNT];
-  for (int i = 0; i < SWATCHES_COUNT; ++i) {
-    t_dictionary *e = dictionary_new();
-    t_atom av[4];
-    jrgba_to_atoms(&palette().colours[i], av);
-    dictionary_appendatoms(e, gensym("color"), 4, av);
-    atom_setobj(entries + i, e);
-  }
-  dictionary_appendatoms(d, gensym("swatches"), SWATCHES_COUNT, entries);
+  t_dictionary *d = palette_dictionary();
   const t_yol_err err = dictionary_write(d, filename, path);
   object_free(d);
-  if (err)
-    error("swatches: %s could not be written (error %d)", native_name(filename, path).c_str(),
-          static_cast<int>(err));
   return err;
 }
 
+// The user's file is replaced only once the new one is complete, so a failed write at quit keeps
+// the swatches saved before.
 void swatches_shutdown(void) {
   if (!palette().dirty) return;
   short folder = 0;
   if (preferences_path(nullptr, 0, &folder) != 0) return;
-  swatches_write(kFileName, folder);
+  t_dictionary *d = palette_dictionary();
+  preferences_writedictionary(d, kFileName);
+  object_free(d);
 }
 
 t_jrgba swatches_get(t_atom_long index) {
+  swatches::ensure_loaded();
   if (index < 0 || index >= SWATCHES_COUNT) return {0.0, 0.0, 0.0, 1.0};
   return palette().colours[index];
 }
 
 void swatches_set(t_atom_long index, const t_jrgba *colour) {
+  swatches::ensure_loaded();
   if (index < 0 || index >= SWATCHES_COUNT || !colour) return;
   palette().colours[index] = {unit(colour->red), unit(colour->green), unit(colour->blue),
                               unit(colour->alpha)};
@@ -234,7 +243,13 @@ void ensure_loaded() {
 bool loaded() { return palette().loaded; }
 bool dirty() { return palette().dirty; }
 void set_dirty() { palette().dirty = true; }
-void reset() { palette() = Palette(); }
+void reset(bool loaded) {
+  palette() = Palette();
+  palette().loaded = loaded;
+}
+t_jrgba colour(int index) {
+  return index >= 0 && index < SWATCHES_COUNT ? palette().colours[index] : t_jrgba{0.0, 0.0, 0.0, 1.0};
+}
 
 }  // namespace swatches
 
