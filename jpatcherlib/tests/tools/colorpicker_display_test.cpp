@@ -9,6 +9,7 @@
 
 #include "colorpicker_fixture.h"
 #include "display_support.h"
+#include "files/dialog_internal.h"
 #include "test_atoms.h"
 #include "view/edit_testclass.h"
 #include "view/patcherview_internal.h"
@@ -198,6 +199,36 @@ TEST_F(ColourPickerDisplay, TypingANumberKeepsThePickerOpen) {
   EXPECT_TRUE(openAfterTyping);
   EXPECT_EQ(typed, juce::Colour(128, 0, 0));
   EXPECT_FALSE(picker.isCurrentlyModal(false));
+}
+
+// A file dialog that takes the keyboard focus while it runs leaves the picker open, with the focus
+// back once it ends.
+TEST_F(ColourPickerDisplay, AFileDialogTakingTheFocusLeavesThePickerOpen) {
+  static OtherWindow *dialog = nullptr;
+  OtherWindow other;
+  dialog = &other;
+  filedialog_setrunner([](const t_filedialog_request *, t_filedialog_reply *) -> t_atom_long {
+    dialog->grabKeyboardFocus();
+    settle_until([] { return dialog->hasKeyboardFocus(false); });
+    return 1;  // cancelled
+  });
+  std::unique_ptr<juce::Component> anchor = anchorAt(100, 100);
+  ColourSelectorWithSwatches picker(31, 4, 7);
+  bool openAfter = false, focusBack = false;
+  const int result = run(picker, *anchor, [&](JColourSelector &p) {
+    for (int id : {JColourSelector::buttonLoad, JColourSelector::buttonSave}) {
+      mouse.click(*p.getButton(id), {5, 5});
+      settle();
+    }
+    openAfter = p.isCurrentlyModal(false);
+    focusBack = settle_until([&p] { return p.hasKeyboardFocus(true); });
+    p.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+  });
+  filedialog_setrunner(nullptr);
+  dialog = nullptr;
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(openAfter);
+  EXPECT_TRUE(focusBack);
 }
 
 // The picker opens below the component at its left edge when there is room, else above it, and
@@ -469,14 +500,17 @@ TEST_F(ColourPopup, ObjectsAndPatchersFreedWhileThePickerIsOpenAreLeftAlone) {
   EXPECT_EQ(juce_colour(colour_of(b)), chosen);
   EXPECT_EQ(undos(), undosBefore + 1);
 
-  popup({b, c}, [this](JColourSelector &p) {
+  // The patcher going closes the picker at once; a click it still gets changes nothing.
+  bool openAfterFree = true;
+  popup({b, c}, [&](JColourSelector &p) {
     object_free(patcher);
     patcher = nullptr;
+    openAfterFree = p.isCurrentlyModal(false);
     mouse.click(p, {150, 300});  // a swatch
     settle();
-    p.exitModalState(0);
   });
   EXPECT_EQ(hooked, 1);
+  EXPECT_FALSE(openAfterFree);
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 // The patcher view's colour command: the picker next to the first selected cord or box, recolouring
 // every selected one as one undo step.
-#include <vector>
-
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
-#include "yol/ext_atomarray.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox_component.h"
@@ -13,24 +10,11 @@
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jpatcher_file.h"
 #include "yol/jpatcher_lifecycle.h"
 #include "yol/jpatchercontroller.h"
 #include "yol/jui_callback.h"
 #include "yol/jvalues.h"
-
-namespace {
-
-// Whether the object is still a box or a cord of the patcher: the loop that shows the picker runs
-// the patcher, which may free what was selected (or itself, which the patcher's id tells).
-bool in_patcher(t_object *patcher, t_object *o) {
-  for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b))
-    if (b == o) return true;
-  for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
-    if (l == o) return true;
-  return false;
-}
-
-}  // namespace
 
 PatcherColourPopup::PatcherColourPopup(PatcherComponent &component, t_atom_long count, t_atom *atoms) {
   if (count < 1 || !atoms || atom_gettype(atoms) != A_OBJ || !atom_getobj(atoms)) return;
@@ -38,9 +22,17 @@ PatcherColourPopup::PatcherColourPopup(PatcherComponent &component, t_atom_long 
   t_jrgba c;
   if (object_attr_getjrgba(first, gensym("color"), &c) != 0) return;
   picker_ = std::make_unique<ColourSelectorWithSwatches>(JColourSelector::allSections, 4, 7);
-  objects_ = reinterpret_cast<t_object *>(atomarray_new(count, atoms));
-  patcherId_ = reinterpret_cast<t_jpatcher *>(component.getPatcher())->p_patcherid;
-  controller_ = jpatcher_get_controller(component.getPatcher());
+  t_object *const patcher_shown = component.getPatcher();
+  for (t_atom_long i = 0; i < count; ++i) {
+    auto *o = atom_gettype(atoms + i) == A_OBJ ? static_cast<t_object *>(atom_getobj(atoms + i)) : nullptr;
+    if (t_dictionary *moniker = o ? jpatcher_monikerforobject(patcher_shown, o) : nullptr) {
+      t_atom a;
+      atom_setobj(&a, moniker);
+      objects_.push_back(a);
+    }
+  }
+  patcherId_ = reinterpret_cast<t_jpatcher *>(patcher_shown)->p_patcherid;
+  controller_ = jpatcher_get_controller(patcher_shown);
   picker_->setCurrentColour(
       juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
                                   static_cast<float>(c.blue), static_cast<float>(c.alpha)));
@@ -53,6 +45,8 @@ PatcherColourPopup::PatcherColourPopup(PatcherComponent &component, t_atom_long 
       object_classname(first) == gensym("jpatchline")
           ? static_cast<juce::Component *>(component.PatchlineComponentFromPatchline(first))
           : static_cast<juce::Component *>(component.boxComponentFromBox(first));
+  view_ = &component;
+  component.addComponentListener(this);
   open_ = true;
   picker_->showAt(shown ? *shown : static_cast<juce::Component &>(component));
   // What the user did last, when its message is still on its way, belongs to the same step.
@@ -62,9 +56,15 @@ PatcherColourPopup::PatcherColourPopup(PatcherComponent &component, t_atom_long 
 }
 
 PatcherColourPopup::~PatcherColourPopup() {
+  if (view_ != nullptr) view_->removeComponentListener(this);
   if (picker_) picker_->removeChangeListener(this);
   picker_.reset();
-  if (objects_) object_free(objects_);
+  for (t_atom &a : objects_) object_free(atom_getobj(&a));
+}
+
+void PatcherColourPopup::componentBeingDeleted(juce::Component &) {
+  open_ = false;
+  if (picker_ && picker_->isCurrentlyModal(false)) picker_->exitModalState(0);
 }
 
 t_object *PatcherColourPopup::patcher() const {
@@ -73,9 +73,8 @@ t_object *PatcherColourPopup::patcher() const {
 }
 
 void PatcherColourPopup::changeListenerCallback(juce::ChangeBroadcaster *) {
-  if (!open_ || !picker_ || !objects_) return;
-  t_object *patcher = this->patcher();
-  if (!patcher) return;
+  if (!open_ || !picker_ || objects_.empty()) return;
+  if (!patcher()) return;
   const juce::Colour colour = picker_->getCurrentColour();
   if (colour == applied_) return;
   applied_ = colour;
@@ -88,14 +87,8 @@ void PatcherColourPopup::changeListenerCallback(juce::ChangeBroadcaster *) {
                     colour.getFloatAlpha()};
     t_atom values[4];
     jrgba_to_atoms(&c, values);
-    auto *list = reinterpret_cast<t_atomarray *>(objects_);
-    std::vector<t_atom> present;
-    for (t_atom_long i = 0; i < list->count; ++i)
-      if (in_patcher(patcher, static_cast<t_object *>(atom_getobj(list->atoms + i))))
-        present.push_back(list->atoms[i]);
-    if (!present.empty())
-      jpatchercontroller_setattr(controller_, static_cast<t_atom_long>(present.size()), present.data(),
-                                 gensym("color"), 4, values);
+    jpatchercontroller_setattr(controller_, static_cast<t_atom_long>(objects_.size()), objects_.data(),
+                               gensym("color"), 4, values);
   });
 }
 

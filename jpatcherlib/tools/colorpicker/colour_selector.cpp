@@ -373,6 +373,16 @@ juce::Colour JColourSelector::getSwatchColour(int) const {
 
 void JColourSelector::setSwatchColour(int, const juce::Colour &) { jassertfalse; }
 
+// A file dialog takes the keyboard focus while it runs: that closes no picker, which has the focus
+// back afterwards.
+bool JColourSelector::runFileDialog(const std::function<bool()> &dialog) {
+  inFileDialog_ = true;
+  const bool chosen = dialog();
+  inFileDialog_ = false;
+  if (isCurrentlyModal(false)) grabKeyboardFocus();
+  return chosen;
+}
+
 void JColourSelector::buttonClicked(juce::Button *button) {
   auto *b = dynamic_cast<ColourTextButton *>(button);
   if (!b) return;
@@ -392,7 +402,7 @@ void JColourSelector::buttonClicked(juce::Button *button) {
     char name[YOL_FILENAME_CHARS] = "";
     short path = 0;
     t_fourcc type = 0;
-    if (open_dialog(name, &path, &type, &kJSON, 1) != 0) return;
+    if (!runFileDialog([&] { return open_dialog(name, &path, &type, &kJSON, 1) == 0; })) return;
     swatches_read(name, path);
     swatches::set_dirty();
     update();
@@ -401,7 +411,7 @@ void JColourSelector::buttonClicked(juce::Button *button) {
     char name[YOL_FILENAME_CHARS] = "untitled.yolswatches";
     short path = 0;
     t_fourcc type = 0;
-    if (saveasdialog_extended(name, &path, &type, &kJSON, 1) != 0) return;
+    if (!runFileDialog([&] { return saveasdialog_extended(name, &path, &type, &kJSON, 1) == 0; })) return;
     swatches_write(name, path);
   }
 }
@@ -495,7 +505,7 @@ bool JColourSelector::keyPressed(const juce::KeyPress &key) {
 // The focus gone to a component outside the picker, or to another window, closes it. Focus that
 // is merely dropped inside (a slider's text box closing) comes back to the picker.
 void JColourSelector::closeOnFocusLeaving() {
-  if (!isCurrentlyModal(false)) return;
+  if (!isCurrentlyModal(false) || inFileDialog_) return;
   juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
   if (focused == this || (focused && isParentOf(focused))) return;
   juce::ComponentPeer *peer = getPeer();

@@ -13,7 +13,9 @@
 #ifndef YOL_JCOLORPICKER_H
 #define YOL_JCOLORPICKER_H
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -102,6 +104,7 @@ class JColourSelector : public juce::Component,
   void updateHSV();
   void update();
   void closeOnFocusLeaving();
+  bool runFileDialog(const std::function<bool()> &dialog);
 
   juce::Colour colour_{juce::Colours::white};
   float hue_ = 0, saturation_ = 0, value_ = 1;
@@ -116,6 +119,7 @@ class JColourSelector : public juce::Component,
   int edgeGap_;
   int displayMode_;
   int storingMode_ = 0;
+  bool inFileDialog_ = false;
   struct ButtonLook;
   juce::SharedResourcePointer<ButtonLook> buttonLook_;
 
@@ -142,21 +146,26 @@ juce::Colour jcolourpicker_choose(juce::Component &near, juce::Colour colour, in
 // first, then boxes, as object atoms) at the colour of its "color", and sets every object's "color"
 // as the user changes it, all in one undo step "Color Change" (none when nothing changed). The
 // constructor returns when the picker has closed.
-class PatcherColourPopup : public juce::ChangeListener {
+class PatcherColourPopup : public juce::ChangeListener, public juce::ComponentListener {
  public:
   PatcherColourPopup(PatcherComponent &component, t_atom_long count, t_atom *atoms);
   ~PatcherColourPopup() override;
 
   void changeListenerCallback(juce::ChangeBroadcaster *source) override;
+  // The view going (with its patcher) closes the picker.
+  void componentBeingDeleted(juce::Component &component) override;
 
  private:
   t_object *patcher() const;  // null once it is gone
 
   std::unique_ptr<ColourSelectorWithSwatches> picker_;
+  juce::Component::SafePointer<juce::Component> view_;
   t_symbol *patcherId_ = nullptr;
   t_object *controller_ = nullptr;
-  t_object *objects_ = nullptr;  // an atom array of the objects recoloured
-  juce::Colour applied_;         // the colour they have now
+  // The objects recoloured, named as the editing controller names them (their monikers, owned), so
+  // that one freed meanwhile is left out and never mistaken for another made in its place.
+  std::vector<t_atom> objects_;
+  juce::Colour applied_;  // the colour they have now
   bool open_ = false;
   bool firstChange_ = true;
 };
