@@ -34,6 +34,7 @@
 // the tool windows; until they are linked (and without a display) the favourite is dropped, the
 // dialog answers cancel and the Clue window shows nothing.
 YOL_BEGIN_C
+t_object *fontpanel_getinstance(void) __attribute__((weak));
 void fontpanel_addfavorite(t_symbol *name) __attribute__((weak));
 t_int32 jdialog_showtext(const char *prompt, const char *text, t_atom_long reserved, char **result)
     __attribute__((weak));
@@ -233,7 +234,9 @@ void *yol_showmenubar(Y *x) {
 
 // ---- Fonts ----
 
+// The panel object holds the lists: made here when no font command has made it yet.
 void *yol_favoritefont(Y *, S *family) {
+  if (fontpanel_getinstance) fontpanel_getinstance();
   if (fontpanel_addfavorite) fontpanel_addfavorite(family);
   return nullptr;
 }

@@ -382,6 +382,19 @@ TEST_F(FontPanel, TheRecentAndFavouriteListsTakeEachNameOnce) {
   EXPECT_EQ(keys(fontpanel_getfavorites()), (std::vector<std::string>{"Geneva"}));
 }
 
+// A favourite the application receiver is told of before any font command made the panel object
+// reaches the file all the same.
+TEST_F(FontPanel, AFavouriteGivenBeforeThePanelExistsIsKept) {
+  object_free(panel());
+  t_atom family;
+  atom_setsym(&family, gensym("Monaco"));
+  object_method_typed(yol(), gensym("favoritefont"), 1, &family, nullptr);
+  fontpanel_shutdown();
+  EXPECT_TRUE(home->exists(fontpanel::kFavoritesFile));
+  fresh_panel();
+  EXPECT_EQ(keys(fontpanel_getfavorites()), (std::vector<std::string>{"Monaco"}));
+}
+
 // A list file that cannot be read, or is no dictionary, posts one error naming it, leaves the list
 // empty and is not written over until the list changes; entries of the wrong type are skipped. A
 // missing file is no error, and shutting down with untouched lists writes nothing.
