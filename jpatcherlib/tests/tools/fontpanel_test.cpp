@@ -241,6 +241,10 @@ TEST_F(FontPanel, TheWindowShowsTheTargetsFontOrNoSingleStyle) {
   t_object *small = comment(10, 12), *big = comment(100, 18), *other = comment(200, 12, "Courier"),
            *same = comment(300, 12);
   object_attr_setlong(same, gensym("fontface"), 1);
+  // One red text, so that the colour shown is the target's own (the others and the default are black).
+  t_atom red[4];
+  for (int i = 0; i < 4; ++i) atom_setfloat(red + i, i == 0 || i == 3 ? 1.0 : 0.0);
+  object_attr_setvalueof(big, gensym("textcolor"), 4, red);
   object_method(panel(), gensym("show"));
   const struct {
     std::vector<t_object *> targets;
@@ -250,7 +254,7 @@ TEST_F(FontPanel, TheWindowShowsTheTargetsFontOrNoSingleStyle) {
       {{small, big}, "mixed"},
       {{small, other}, "mixed"},
       {{small, same}, "mixed"},
-      {{big}, "font Arial 18 0 0.000000 0.000000 0.000000"},
+      {{big}, "font Arial 18 0 1.000000 0.000000 0.000000"},
   };
   for (const auto &c : cases) {
     told.log.clear();
