@@ -95,9 +95,14 @@ TEST_F(FontPanelWindow, ItShowsTheTargetsFontWithoutReportingIt) {
 // number is refused and the shown size comes back.
 TEST_F(FontPanelWindow, EachChoiceIsReportedOnTheApplicationObject) {
   panel.showFont({gensym("Liberation Sans"), 12, 0, {0, 0, 0, 1}});
+  // Moving to a family, as the arrow keys do, only shows it; Return chooses it.
   panel.familyList().selectRow(panel.families().indexOf("Liberation Mono"));
-  EXPECT_EQ(reported_name(), panel.family().toStdString());
   EXPECT_EQ(panel.family(), "Liberation Mono");
+  EXPECT_EQ(reported_name(), "unchanged");
+  panel.familyList().selectRow(panel.families().indexOf("DejaVu Sans"));
+  EXPECT_EQ(reported_name(), "unchanged");
+  panel.familyList().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+  EXPECT_EQ(reported_name(), "DejaVu Sans");
 
   panel.sizeBox().setText("18", juce::sendNotificationSync);
   EXPECT_EQ(object_attr_getfloat(yol(), gensym("fontpanelfontsize")), 18);

@@ -134,7 +134,18 @@ t_atom_long FontPanelComponent::face() const {
 
 // ---- Reports ----
 
+// Moving through the list (the arrow keys) only shows the family; a click or Return chooses it, so
+// that browsing leaves no undo steps and no recent fonts behind.
 void FontPanelComponent::selectedRowsChanged(int row) {
+  if (updating_ || row < 0 || row >= families_.size()) return;
+  mixed_ = false;
+  repaint();
+}
+
+void FontPanelComponent::listBoxItemClicked(int row, const juce::MouseEvent &) { reportFamily(row); }
+void FontPanelComponent::returnKeyPressed(int row) { reportFamily(row); }
+
+void FontPanelComponent::reportFamily(int row) {
   if (updating_ || row < 0 || row >= families_.size()) return;
   mixed_ = false;
   t_symbol *name = gensym(families_[row].toRawUTF8());

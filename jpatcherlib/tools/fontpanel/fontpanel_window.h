@@ -50,8 +50,11 @@ class FontPanelComponent : public juce::Component, private juce::ListBoxModel {
   int getNumRows() override;
   void paintListBoxItem(int row, juce::Graphics &g, int width, int height, bool selected) override;
   void selectedRowsChanged(int lastRowSelected) override;
+  void listBoxItemClicked(int row, const juce::MouseEvent &e) override;
+  void returnKeyPressed(int lastRowSelected) override;
 
   void addFamily(const juce::String &name);
+  void reportFamily(int row);
   void reportFace();
   void reportSize();
   void openColourChooser();
