@@ -133,6 +133,34 @@ TEST_F(FontPanelDisplay, ItFollowsTheFrontPatcherAndAFamilyClickedChangesTheSele
   object_attr_getdouble_array(box, gensym("textcolor"), 4, c);
   EXPECT_EQ((std::vector<double>(c, c + 4)), (std::vector<double>{0, 0, 1, 1}));
 
+  // With a second box of the same font in black, the panel shows the first box's blue. Opened and
+  // closed, the picker changes nothing; changed and changed back to the blue shown, that blue is
+  // the user's choice and colours both.
+  t_object *other =
+      newobject_sprintf(p, "@yolclass comment @patching_rect 20 60 120 20 @fontname Arial @fontsize 12");
+  t_atom both[2] = {yoltest::O(box), yoltest::O(other)};
+  object_attr_setvalueof(view, gensym("selectedboxes"), 2, both);
+  settle();
+  for (bool change : {false, true}) {
+    jmodal_sethook([change](juce::Component &m) {
+      if (auto *picker = dynamic_cast<JColourSelector *>(&m); picker && change) {
+        const juce::Colour shown = picker->getCurrentColour();
+        picker->setCurrentColour(juce::Colours::green);
+        settle();
+        picker->setCurrentColour(shown);
+      }
+      m.exitModalState(0);
+    });
+    click(panel->colourButton(), panel->colourButton().getLocalBounds().getCentre());
+    jmodal_sethook(nullptr);
+    settle();
+    double o[4] = {};
+    object_attr_getdouble_array(other, gensym("textcolor"), 4, o);
+    EXPECT_EQ((std::vector<double>(o, o + 4)),
+              change ? (std::vector<double>{0, 0, 1, 1}) : (std::vector<double>{0, 0, 0, 1}))
+        << change;
+  }
+
   reinterpret_cast<t_patcherview *>(view)->component->menu_hidefontpanel();
   settle();
   EXPECT_FALSE(panel->isShowing());

@@ -587,10 +587,21 @@ void ColourSelectorWithSwatches::setSwatchColour(int index, const juce::Colour &
   swatches_set(index, &c);
 }
 
-juce::Colour jcolourpicker_choose(juce::Component &near, juce::Colour colour, int sectionFlags) {
+juce::Colour jcolourpicker_choose(juce::Component &near, juce::Colour colour, int sectionFlags,
+                                  bool *changed) {
+  if (changed) *changed = false;
   if (!jpatcherlib_ui_hasdisplay()) return colour;
+  struct Changes : juce::ChangeListener {
+    bool any = false;
+    void changeListenerCallback(juce::ChangeBroadcaster *) override { any = true; }
+  } changes;
   ColourSelectorWithSwatches picker(sectionFlags, 4, 7);
   picker.setCurrentColour(colour);
+  picker.dispatchPendingMessages();  // the colour it starts with is no change of the user's
+  picker.addChangeListener(&changes);
   picker.showAt(near);
+  picker.dispatchPendingMessages();
+  picker.removeChangeListener(&changes);
+  if (changed) *changed = changes.any;
   return picker.getCurrentColour();
 }

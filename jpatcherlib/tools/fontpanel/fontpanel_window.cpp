@@ -183,10 +183,13 @@ void FontPanelComponent::chooseColour(juce::Colour c) {
   repaint();
 }
 
-// The program's colour picker beside the button; the colour it closes with is the choice.
+// The program's colour picker beside the button; the colour it closes with is the choice once the
+// user changed anything, also when it is the colour shown (the first target's, which the others
+// need not share).
 void FontPanelComponent::openColourChooser() {
-  const juce::Colour chosen = jcolourpicker_choose(colourButton_, colour_);
-  if (chosen != colour_) chooseColour(chosen);
+  bool changed = false;
+  const juce::Colour chosen = jcolourpicker_choose(colourButton_, colour_, 29, &changed);
+  if (changed) chooseColour(chosen);
 }
 
 // ---- Layout and painting ----

@@ -139,8 +139,10 @@ class ColourSelectorWithSwatches : public JColourSelector {
 
 // Shows a picker with swatches next to the component, starting at the colour, and answers the colour
 // it had when it closed; without a display the colour at once. Flags as JColourSelector's (29: all
-// but the preview).
-juce::Colour jcolourpicker_choose(juce::Component &near, juce::Colour colour, int sectionFlags = 29);
+// but the preview). *changed tells whether the user changed the colour at all while it was open
+// (also when it closed on the colour it started with).
+juce::Colour jcolourpicker_choose(juce::Component &near, juce::Colour colour, int sectionFlags = 29,
+                                  bool *changed = nullptr);
 
 // The patcher view's colour command: shows the picker next to the first of the objects (cords
 // first, then boxes, as object atoms) at the colour of its "color", and sets every object's "color"
