@@ -2,6 +2,7 @@
 // the view's selection, telling the window their font, applying the window's choices, and the
 // recent and favourite font lists.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "obj/class_internal.h"
@@ -80,19 +81,22 @@ std::vector<t_atom> target_atoms(const t_fontpanel *x) {
 
 // ---- Listening ----
 
-// Attaches to the view and the targets, and detaches from whatever is neither any more.
+// Attaches to the view and the targets, and detaches from whatever is neither any more: in one pass
+// over each list, since the view reports every box selected or deselected one at a time.
 void sync_attachments(t_fontpanel *x) {
   std::vector<t_object *> want;
-  if (x->f_view) want.push_back(x->f_view);
-  for (t_atom_long i = 0; i < x->f_targetcount; ++i)
-    if (std::find(want.begin(), want.end(), x->f_targets[i]) == want.end()) want.push_back(x->f_targets[i]);
+  std::unordered_set<t_object *> wanted;
+  auto add = [&](t_object *o) {
+    if (o && wanted.insert(o).second) want.push_back(o);
+  };
+  add(x->f_view);
+  for (t_atom_long i = 0; i < x->f_targetcount; ++i) add(x->f_targets[i]);
+  const std::unordered_set<t_object *> had(s_attached.begin(), s_attached.end());
   for (t_object *o : s_attached)
-    if (std::find(want.begin(), want.end(), o) == want.end()) object_detach_byptr(x, o);
+    if (!wanted.count(o)) object_detach_byptr(x, o);
   std::vector<t_object *> attached;
-  for (t_object *o : want) {
-    const bool had = std::find(s_attached.begin(), s_attached.end(), o) != s_attached.end();
-    if (had || object_attach_byptr_register(x, o, CLASS_NOBOX) == YOL_ERR_NONE) attached.push_back(o);
-  }
+  for (t_object *o : want)
+    if (had.count(o) || object_attach_byptr_register(x, o, CLASS_NOBOX) == YOL_ERR_NONE) attached.push_back(o);
   s_attached = std::move(attached);
 }
 
