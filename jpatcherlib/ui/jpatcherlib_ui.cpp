@@ -8,6 +8,7 @@
 #include "yol/jconsole.h"
 #include "yol/jdataview.h"
 #include "yol/jdrag.h"
+#include "yol/jfiledialog.h"
 #include "yol/jfontpanel.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
@@ -41,12 +42,13 @@ void views_step() {
   livewind_initclass();
 }
 
-// The tool windows: the Clue window (when the program has it), and the tools the patcher view's
-// commands open.
+// The tool windows: the Clue window (when the program has it), the tools the patcher view's
+// commands open, and the file dialogs (with a display).
 void toolwindows_step() {
   static const PatcherTools kPatcherTools = {fontpanel_getinstance, patchercolourpopup_show};
   if (jclue_initclass) jclue_initclass();
   patchertools_set(&kPatcherTools);
+  jfiledialog_install();
 }
 
 // The developer test classes: the graphics layer's, then the data view's ("jdatatest", "fcb").
