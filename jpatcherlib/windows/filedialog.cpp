@@ -392,6 +392,8 @@ t_atom_long jfiledialog_run(const t_filedialog_request *request, t_filedialog_re
   window.addToDesktop(window.getDesktopWindowStyleFlags());
   window.setVisible(true);
   window.toFront(true);
+  // Modal first: entering the modal state takes the keys for the window, which we then hand on.
+  window.enterModalState(true);
   if (request->fd_kind == FILEDIALOG_SAVE && content.nameField())
     content.nameField()->grabKeyboardFocus();
   else if (auto *list = dynamic_cast<juce::Component *>(content.browser().getDisplayComponent()))

@@ -1,0 +1,306 @@
+// The kernel's file dialogs through the runner that start-up installs, on the display the test
+// command starts: the dialog's window is driven by clicks and keys through its peer, from inside
+// the modal seam. Home and the preferences folder are a temporary folder. Without a display every
+// test skips.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "display_support.h"
+#include "files/dialog_internal.h"
+#include "files/path_internal.h"
+#include "patcher_fixture.h"
+#include "prefs_home.h"
+#include "temp_tree.h"
+#include "tools/dialog_display_support.h"
+#include "windows/filedialog_internal.h"
+#include "yol/jfiledialog.h"
+#include "yol/jmodal.h"
+#include "yol/jpatcherlib_ui.h"
+#include "yol/juce_nativetext.h"
+
+namespace {
+
+using namespace dialogtest;
+
+constexpr t_fourcc kTEXT = YOL_FOURCC('T', 'E', 'X', 'T');
+constexpr t_fourcc kJSON = YOL_FOURCC('J', 'S', 'O', 'N');
+
+// HOME points at a folder while it lives: dialogs without a folder of their own start there.
+class HomeAt {
+ public:
+  explicit HomeAt(const std::string &folder) {
+    if (const char *old = std::getenv("HOME")) saved_ = old;
+    setenv("HOME", folder.c_str(), 1);
+  }
+  ~HomeAt() {
+    if (saved_)
+      setenv("HOME", saved_->c_str(), 1);
+    else
+      unsetenv("HOME");
+  }
+  HomeAt(const HomeAt &) = delete;
+  HomeAt &operator=(const HomeAt &) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+filedialog::Content *content_of(juce::Component &modal) {
+  auto *window = dynamic_cast<juce::ResizableWindow *>(&modal);
+  return window ? dynamic_cast<filedialog::Content *>(window->getContentComponent()) : nullptr;
+}
+
+// Runs the loop until the browser's listing has settled.
+void wait_listed(filedialog::Content &c) {
+  juce::DirectoryContentsList &list = c.browser().getDisplayComponent()->directoryContentsList;
+  for (int waited = 0; waited < 3000; waited += 20) {
+    settle(20);
+    if (!list.isStillLoading() && waited >= 400) break;
+  }
+}
+
+std::set<std::string> listed(filedialog::Content &c) {
+  juce::DirectoryContentsList &list = c.browser().getDisplayComponent()->directoryContentsList;
+  std::set<std::string> names;
+  for (int i = 0; i < list.getNumFiles(); ++i) names.insert(list.getFile(i).getFileName().toStdString());
+  return names;
+}
+
+// A double click on the list's row of the named item.
+void double_click_row(juce::Component &modal, filedialog::Content &c, const juce::String &name) {
+  juce::DirectoryContentsList &list = c.browser().getDisplayComponent()->directoryContentsList;
+  auto *box = dynamic_cast<juce::ListBox *>(c.browser().getDisplayComponent());
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i < list.getNumFiles(); ++i)
+    if (list.getFile(i).getFileName() == name) {
+      const juce::Rectangle<int> row = box->getRowPosition(i, true);
+      const juce::Point<int> at = modal.getLocalPoint(box, row.getCentre());
+      for (int n = 0; n < 2; ++n) {
+        mouse(modal, at, true);
+        mouse(modal, at, false);
+      }
+      settle();
+      return;
+    }
+  ADD_FAILURE() << "no row " << name;
+}
+
+std::string folder_of(short path) {
+  t_fsref ref;
+  return path_tofsref(path, "", &ref) == 0 ? ref.fs_path : "";
+}
+
+short folder_id(const std::string &native) {
+  t_fsref ref;
+  return fsref_fromnative(&ref, native.c_str()) == 0 ? path_fromfsref(&ref) : 0;
+}
+
+class FileDialogDisplay : public patchertest::PatcherFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!texttest::prepare_display()) return;
+    texttest::ignore_x_errors();
+    jpatcherlib_ui_decidedisplay();
+    jpatcherlib_ui_install();
+    PatcherFixture::SetUpTestSuite();
+  }
+  void SetUp() override {
+    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
+    gui_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    yol::installTypefaces();
+    filedialog::forget_folders();
+    tree.file("notes.TXT", "n");
+    tree.file("a.json", "{}");
+    tree.dir("sub");
+  }
+  void TearDown() override {
+    jmodal_sethook(nullptr);
+    watchdog.stopTimer();
+    saveas_promptset(nullptr);
+    saveas_messageset(nullptr);
+    filedialog::forget_folders();
+    settle();
+    gui_.reset();
+  }
+
+  yoltest::PrefsHome prefs;
+  yoltest::TempTree tree{"filedialogs"};
+  HomeAt home{tree.at()};
+  Watchdog watchdog;
+  std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui_;
+};
+
+// Start-up installs the runner; an open dialog for text files starts at home, lists the folder and
+// the text file (its suffix in capitals) but not the other file, and a double click on the text
+// file answers its name, folder and type.
+TEST_F(FileDialogDisplay, AnOpenDialogAnswersTheFileDoubleClicked) {
+  EXPECT_EQ(filedialog_getrunner(), &jfiledialog_run);
+  std::set<std::string> names;
+  juce::String title;
+  jmodal_sethook([&](juce::Component &modal) {
+    watchdog.watch(modal);
+    filedialog::Content *dialog = content_of(modal);
+    ASSERT_NE(dialog, nullptr);
+    filedialog::Content &c = *dialog;
+    title = modal.getName();
+    wait_listed(c);
+    names = listed(c);
+    double_click_row(modal, c, "notes.TXT");
+  });
+  char name[YOL_FILENAME_CHARS] = "";
+  short path = 0;
+  t_fourcc type = 0;
+  const t_fourcc types[] = {kTEXT};
+  ASSERT_EQ(open_dialog(name, &path, &type, types, 1), 0);
+  EXPECT_STREQ(name, "notes.TXT");
+  EXPECT_EQ(folder_of(path), tree.at());
+  EXPECT_EQ(type, kTEXT);
+  EXPECT_EQ(names, (std::set<std::string>{"notes.TXT", "sub"}));
+  EXPECT_EQ(title, "Open");
+}
+
+// A save dialog with two kinds and the automatic suffix, started in a folder of its own: the field
+// holds the default name and the keys; picking "TEXT" in the popup (a click, then keys in the menu)
+// renames the field; "Save" answers the name, the folder and the kind's type. The window shows the
+// prompt as its title and the message above the browser.
+TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
+  saveas_promptset("Save Patcher");
+  saveas_messageset("Where should the patcher go?");
+  saveasdialog_pathset(folder_id(tree.at("sub")), 1);
+  saveas_autoextension(1);
+  juce::String title, startName, renamed, message;
+  bool focused = false;
+  juce::Image shot;
+  jmodal_sethook([&](juce::Component &modal) {
+    watchdog.watch(modal);
+    filedialog::Content *dialog = content_of(modal);
+    ASSERT_NE(dialog, nullptr);
+    filedialog::Content &c = *dialog;
+    title = modal.getName();
+    wait_listed(c);
+    startName = c.nameField()->getText();
+    focused = c.nameField()->hasKeyboardFocus(false);
+    message = c.message() ? c.message()->getText() : "<none>";
+    ASSERT_NE(c.kinds(), nullptr);
+    click(modal, *c.kinds());
+    settle(200);
+    juce::Component *menu = juce::Component::getCurrentlyModalComponent(0);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu, &modal);
+    ASSERT_NE(menu->getPeer(), nullptr);
+    menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
+    menu->getPeer()->handleKeyPress(kReturn);
+    settle(200);
+    renamed = c.nameField()->getText();
+    shot = c.createComponentSnapshot(c.getLocalBounds());
+    click(modal, c.actionButton());
+  });
+  char name[YOL_FILENAME_CHARS] = "song.yolpat";
+  short path = 0;
+  t_fourcc type = 0;
+  const t_fourcc types[] = {kJSON, kTEXT};
+  ASSERT_EQ(saveasdialog_extended(name, &path, &type, types, 2), 0);
+  EXPECT_EQ(title, "Save Patcher");
+  EXPECT_EQ(message, "Where should the patcher go?");
+  EXPECT_EQ(startName, "song.yolpat");
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(renamed, "song.txt");
+  EXPECT_STREQ(name, "song.txt");
+  EXPECT_EQ(folder_of(path), tree.at("sub"));
+  EXPECT_EQ(type, kTEXT);
+
+  // The picture: the message's text in the top row, the popup showing the picked kind.
+  ASSERT_TRUE(shot.isValid());
+  if (const char *out = std::getenv("YOL_TEST_IMAGES")) {
+    juce::File png = juce::File(juce::String(out)).getChildFile("filedialog_save.png");
+    png.deleteFile();
+    juce::FileOutputStream stream(png);
+    juce::PNGImageFormat().writeImageToStream(shot, stream);
+  }
+  const juce::Colour background = shot.getPixelAt(2, 2);
+  auto inked = [&](juce::Rectangle<int> r) {
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+      for (int x = r.getX(); x < r.getRight(); ++x)
+        if (std::abs(shot.getPixelAt(x, y).getBrightness() - background.getBrightness()) > 0.4f) ++n;
+    return n;
+  };
+  EXPECT_GT(inked({10, 10, 200, 24}), 30);       // the message
+  EXPECT_EQ(inked({300, 10, 240, 24}), 0);       // nothing beside a short message
+  const int bottom = filedialog::Content::kHeight;
+  EXPECT_GT(inked({70, bottom - 68, 200, 24}), 20);  // the kinds popup's text
+}
+
+// The folder dialog: a folder's name typed into the field and Return go into it; "Choose" answers
+// the folder shown.
+TEST_F(FileDialogDisplay, AFolderDialogAnswersTheFolderGoneInto) {
+  std::string shown;
+  jmodal_sethook([&](juce::Component &modal) {
+    watchdog.watch(modal);
+    filedialog::Content *dialog = content_of(modal);
+    ASSERT_NE(dialog, nullptr);
+    filedialog::Content &c = *dialog;
+    wait_listed(c);
+    click(modal, *c.nameField());
+    type(modal, "sub");
+    key(modal, kReturn);
+    settle();
+    shown = c.browser().getRoot().getFullPathName().toStdString();
+    click(modal, c.actionButton());
+  });
+  short path = 0;
+  ASSERT_EQ(getfolder(&path), 0);
+  EXPECT_EQ(shown, tree.at("sub"));
+  EXPECT_EQ(folder_of(path), tree.at("sub"));
+}
+
+// Escape (from the list or the name field), "Cancel" and closing the window answer cancelled and
+// leave the caller's name and folder as they were.
+TEST_F(FileDialogDisplay, EscapeCancelAndClosingTheWindowCancel) {
+  enum class Close { kEscape, kCancel, kCloseWindow };
+  struct Case {
+    const char *what;
+    bool save;
+    Close close;
+  };
+  const Case cases[] = {
+      {"Escape in the open dialog's list", false, Close::kEscape},
+      {"Escape in the save dialog's name field", true, Close::kEscape},
+      {"Cancel", true, Close::kCancel},
+      {"closing the open dialog's window", false, Close::kCloseWindow},
+      {"closing the save dialog's window", true, Close::kCloseWindow},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    jmodal_sethook([&](juce::Component &modal) {
+      watchdog.watch(modal);
+      filedialog::Content *dialog = content_of(modal);
+    ASSERT_NE(dialog, nullptr);
+    filedialog::Content &c = *dialog;
+      wait_listed(c);
+      switch (k.close) {
+        case Close::kEscape: key(modal, kEscape); break;
+        case Close::kCancel: click(modal, c.cancelButton()); break;
+        case Close::kCloseWindow: modal.getPeer()->handleUserClosingWindow(); break;
+      }
+    });
+    char name[YOL_FILENAME_CHARS] = "kept";
+    short path = 77;
+    if (k.save)
+      EXPECT_EQ(saveasdialog_extended(name, &path, nullptr, nullptr, 0), 1);
+    else
+      EXPECT_EQ(open_dialog(name, &path, nullptr, nullptr, 0), -1);
+    EXPECT_STREQ(name, "kept");
+    EXPECT_EQ(path, 77);
+  }
+}
+
+}  // namespace
