@@ -251,6 +251,7 @@ void Content::confirm() {
         return;
       }
       if (target.getFileName().isEmpty() || !target.getParentDirectory().isDirectory()) return;
+      if (target.exists() && confirmReplace && !confirmReplace(target)) return;
       answer(target.getParentDirectory(), target.getFileName());
       return;
     }
@@ -389,6 +390,13 @@ t_atom_long jfiledialog_run(const t_filedialog_request *request, t_filedialog_re
   filedialog::Content content(*request, filedialog::start_folder(*request));
   DialogWindow window(filedialog::window_title(*request), content);
   content.onClose = [&window](int result) { window.exitModalState(result); };
+  content.confirmReplace = [](const juce::File &item) {
+    juce::AlertWindow alert({}, "\"" + item.getFileName() + "\" already exists. Do you want to replace it?",
+                            juce::MessageBoxIconType::WarningIcon);
+    alert.addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    alert.addButton("Replace", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    return jmodal_run(alert) == 1;
+  };
   window.addToDesktop(window.getDesktopWindowStyleFlags());
   window.setVisible(true);
   window.toFront(true);

@@ -64,11 +64,15 @@ class Content : public juce::Component, private juce::FileBrowserListener, priva
   // Called once the dialog is answered: 1 confirmed (chosenFolder and chosenName hold the
   // answer), 0 cancelled.
   std::function<void(int)> onClose;
+  // Asked before a save dialog answers the name of an item that exists: true replaces it, false
+  // leaves the dialog open. Unset: nothing is asked.
+  std::function<bool(const juce::File &)> confirmReplace;
 
   // The action button, Return and a double click: an open dialog goes into a folder and answers
   // the item (a file or package its filter shows); a save dialog goes into a folder that the name
   // names, else answers the name in the folder shown; a folder dialog answers the folder named (the
-  // folder shown when no name is given). Nothing happens when the name names nothing of that.
+  // folder shown when no name is given). Nothing happens when the name names nothing of that, or
+  // when the user keeps an item that the save dialog would replace.
   void confirm();
   void cancel();
   // The user picked the kind of that index in the popup: the request's call may rewrite the name.

@@ -239,6 +239,45 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
   EXPECT_GT(inked({70, bottom - 68, 200, 24}), 20);  // the kinds popup's text
 }
 
+juce::TextButton *button_named(juce::Component &c, const juce::String &name) {
+  for (juce::Component *child : c.getChildren())
+    if (auto *b = dynamic_cast<juce::TextButton *>(child); b && b->getName() == name) return b;
+  return nullptr;
+}
+
+// Saving over a file that exists asks first: "Cancel" in the question keeps the dialog open,
+// "Replace" answers the name.
+TEST_F(FileDialogDisplay, SavingOverAFileAsksFirst) {
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "Replace" : "Cancel");
+    int questions = 0;
+    bool stillOpen = false;
+    jmodal_sethook([&](juce::Component &modal) {
+      if (auto *alert = dynamic_cast<juce::AlertWindow *>(&modal)) {
+        ++questions;
+        juce::TextButton *button = button_named(modal, replace ? "Replace" : "Cancel");
+        ASSERT_NE(button, nullptr);
+        click(modal, *button);
+        return;
+      }
+      watchdog.watch(modal);
+      filedialog::Content *dialog = content_of(modal);
+      ASSERT_NE(dialog, nullptr);
+      wait_listed(*dialog);
+      click(modal, dialog->actionButton());  // the question's loop runs inside the click
+      stillOpen = modal.isCurrentlyModal(false);
+      if (stillOpen) click(modal, dialog->cancelButton());
+    });
+    saveasdialog_pathset(folder_id(tree.at()), 1);
+    char name[YOL_FILENAME_CHARS] = "notes.TXT";
+    short path = 0;
+    EXPECT_EQ(saveasdialog_extended(name, &path, nullptr, nullptr, 0), replace ? 0 : 1);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(stillOpen, !replace);
+    if (replace) EXPECT_EQ(folder_of(path), tree.at());
+  }
+}
+
 // The folder dialog: a folder's name typed into the field and Return go into it; "Choose" answers
 // the folder shown.
 TEST_F(FileDialogDisplay, AFolderDialogAnswersTheFolderGoneInto) {

@@ -249,6 +249,30 @@ TEST_F(FileDialogContent, TheSaveDialogAnswersTheTypedName) {
   EXPECT_EQ(result, -1);
   EXPECT_EQ(c->browser().getRoot().getFullPathName().toStdString(), tree.at("sub"));
   EXPECT_TRUE(c->nameField()->isEmpty());
+
+  // An item that exists is replaced only when the user says so; the dialog stays open meanwhile.
+  // A new name is not asked about.
+  std::vector<std::string> asked;
+  bool replace = false;
+  auto ask = [&](const juce::File &item) {
+    asked.push_back(item.getFileName().toStdString());
+    return replace;
+  };
+  c = make(root());
+  c->confirmReplace = ask;
+  type(*c, "notes.txt");
+  c->confirm();
+  EXPECT_EQ(result, -1);
+  replace = true;
+  c->confirm();
+  EXPECT_EQ(result, 1);
+  result = -1;
+  c = make(root());
+  c->confirmReplace = ask;
+  type(*c, "new.txt");
+  c->confirm();
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{"notes.txt", "notes.txt"}));
 }
 
 // The folder dialog lists folders only and answers the folder named, or the one shown.
