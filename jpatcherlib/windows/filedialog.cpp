@@ -39,26 +39,35 @@ void copy_utf8(const juce::String &text, char *out, size_t size) {
 int browser_flags(t_atom_long kind) {
   using B = juce::FileBrowserComponent;
   switch (kind) {
-    case FILEDIALOG_SAVE: return B::saveMode | B::canSelectFiles | B::doNotClearFileNameOnRootChange;
-    case FILEDIALOG_FOLDER: return B::openMode | B::canSelectDirectories;
-    default: return B::openMode | B::canSelectFiles;
+    case FILEDIALOG_SAVE:
+      return B::saveMode | B::canSelectFiles | B::doNotClearFileNameOnRootChange;
+    case FILEDIALOG_FOLDER:
+      return B::openMode | B::canSelectDirectories;
+    default:
+      return B::openMode | B::canSelectFiles;
   }
 }
 
 juce::String action_verb(t_atom_long kind) {
   switch (kind) {
-    case FILEDIALOG_SAVE: return "Save";
-    case FILEDIALOG_FOLDER: return "Choose";
-    default: return "Open";
+    case FILEDIALOG_SAVE:
+      return "Save";
+    case FILEDIALOG_FOLDER:
+      return "Choose";
+    default:
+      return "Open";
   }
 }
 
 juce::String window_title(const t_filedialog_request &request) {
   if (request.fd_title && *request.fd_title) return text_of(request.fd_title);
   switch (request.fd_kind) {
-    case FILEDIALOG_SAVE: return "Save";
-    case FILEDIALOG_FOLDER: return "Choose a Folder";
-    default: return "Open";
+    case FILEDIALOG_SAVE:
+      return "Save";
+    case FILEDIALOG_FOLDER:
+      return "Choose a Folder";
+    default:
+      return "Open";
   }
 }
 
@@ -134,7 +143,8 @@ class Content::Filter : public juce::FileFilter {
 class Content::Browser : public juce::FileBrowserComponent {
  public:
   Browser(Content &owner, const juce::File &root, const juce::FileFilter *filter)
-      : juce::FileBrowserComponent(browser_flags(owner.request_.fd_kind), root, filter, nullptr), owner_(owner) {}
+      : juce::FileBrowserComponent(browser_flags(owner.request_.fd_kind), root, filter, nullptr),
+        owner_(owner) {}
 
   juce::String getActionVerb() const override { return action_verb(owner_.request_.fd_kind); }
 
@@ -366,7 +376,8 @@ namespace {
 class DialogWindow : public juce::DocumentWindow {
  public:
   DialogWindow(const juce::String &title, filedialog::Content &content)
-      : juce::DocumentWindow(title, content.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+      : juce::DocumentWindow(title,
+                             content.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
                              juce::DocumentWindow::closeButton) {
     setUsingNativeTitleBar(true);
     setContentNonOwned(&content, true);

@@ -131,6 +131,17 @@ class FileDialogDisplay : public patchertest::PatcherFixture {
     gui_.reset();
   }
 
+  // Drives the next dialogs with the steps, once each dialog's listing has settled.
+  void drive(std::function<void(juce::Component &, filedialog::Content &)> steps) {
+    jmodal_sethook([this, steps](juce::Component &modal) {
+      watchdog.watch(modal);
+      filedialog::Content *dialog = content_of(modal);
+      ASSERT_NE(dialog, nullptr);
+      wait_listed(*dialog);
+      steps(modal, *dialog);
+    });
+  }
+
   yoltest::PrefsHome prefs;
   yoltest::TempTree tree{"filedialogs"};
   HomeAt home{tree.at()};
@@ -145,13 +156,8 @@ TEST_F(FileDialogDisplay, AnOpenDialogAnswersTheFileDoubleClicked) {
   EXPECT_EQ(filedialog_getrunner(), &jfiledialog_run);
   std::set<std::string> names;
   juce::String title;
-  jmodal_sethook([&](juce::Component &modal) {
-    watchdog.watch(modal);
-    filedialog::Content *dialog = content_of(modal);
-    ASSERT_NE(dialog, nullptr);
-    filedialog::Content &c = *dialog;
+  drive([&](juce::Component &modal, filedialog::Content &c) {
     title = modal.getName();
-    wait_listed(c);
     names = listed(c);
     double_click_row(modal, c, "notes.TXT");
   });
@@ -179,13 +185,8 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
   juce::String title, startName, renamed, message;
   bool focused = false;
   juce::Image shot;
-  jmodal_sethook([&](juce::Component &modal) {
-    watchdog.watch(modal);
-    filedialog::Content *dialog = content_of(modal);
-    ASSERT_NE(dialog, nullptr);
-    filedialog::Content &c = *dialog;
+  drive([&](juce::Component &modal, filedialog::Content &c) {
     title = modal.getName();
-    wait_listed(c);
     startName = c.nameField()->getText();
     focused = c.nameField()->hasKeyboardFocus(false);
     message = c.message() ? c.message()->getText() : "<none>";
@@ -233,8 +234,8 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
         if (std::abs(shot.getPixelAt(x, y).getBrightness() - background.getBrightness()) > 0.4f) ++n;
     return n;
   };
-  EXPECT_GT(inked({10, 10, 200, 24}), 30);       // the message
-  EXPECT_EQ(inked({300, 10, 240, 24}), 0);       // nothing beside a short message
+  EXPECT_GT(inked({10, 10, 200, 24}), 30);  // the message
+  EXPECT_EQ(inked({300, 10, 240, 24}), 0);  // nothing beside a short message
   const int bottom = filedialog::Content::kHeight;
   EXPECT_GT(inked({70, bottom - 68, 200, 24}), 20);  // the kinds popup's text
 }
@@ -282,12 +283,7 @@ TEST_F(FileDialogDisplay, SavingOverAFileAsksFirst) {
 // the folder shown.
 TEST_F(FileDialogDisplay, AFolderDialogAnswersTheFolderGoneInto) {
   std::string shown;
-  jmodal_sethook([&](juce::Component &modal) {
-    watchdog.watch(modal);
-    filedialog::Content *dialog = content_of(modal);
-    ASSERT_NE(dialog, nullptr);
-    filedialog::Content &c = *dialog;
-    wait_listed(c);
+  drive([&](juce::Component &modal, filedialog::Content &c) {
     click(modal, *c.nameField());
     type(modal, "sub");
     key(modal, kReturn);
@@ -319,16 +315,17 @@ TEST_F(FileDialogDisplay, EscapeCancelAndClosingTheWindowCancel) {
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
-    jmodal_sethook([&](juce::Component &modal) {
-      watchdog.watch(modal);
-      filedialog::Content *dialog = content_of(modal);
-    ASSERT_NE(dialog, nullptr);
-    filedialog::Content &c = *dialog;
-      wait_listed(c);
+    drive([&](juce::Component &modal, filedialog::Content &c) {
       switch (k.close) {
-        case Close::kEscape: key(modal, kEscape); break;
-        case Close::kCancel: click(modal, c.cancelButton()); break;
-        case Close::kCloseWindow: modal.getPeer()->handleUserClosingWindow(); break;
+        case Close::kEscape:
+          key(modal, kEscape);
+          break;
+        case Close::kCancel:
+          click(modal, c.cancelButton());
+          break;
+        case Close::kCloseWindow:
+          modal.getPeer()->handleUserClosingWindow();
+          break;
       }
     });
     char name[YOL_FILENAME_CHARS] = "kept";

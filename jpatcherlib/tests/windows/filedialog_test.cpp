@@ -31,7 +31,9 @@ t_atom_long txt_filter(void *client, const char *path) {
   ++c.calls;
   if (!juce::MessageManager::getInstance()->isThisTheMessageThread()) ++c.offThread;
   const std::string p = path;
-  auto ends = [&](const std::string &s) { return p.size() >= s.size() && p.compare(p.size() - s.size(), s.size(), s) == 0; };
+  auto ends = [&](const std::string &s) {
+    return p.size() >= s.size() && p.compare(p.size() - s.size(), s.size(), s) == 0;
+  };
   return ends(".txt") || ends("/pkg.yolplug");
 }
 
@@ -89,6 +91,28 @@ class FileDialogContent : public ::testing::Test {
     return names;
   }
   void type(Content &c, const juce::String &text) { c.nameField()->setText(text, false); }
+  // Types the name and confirms: answered (1) with the folder (in the tree) and the name, or not
+  // answered (-1).
+  void expect_answer(Content &c, const char *typed, int answered, const char *folder, const char *name) {
+    result = -1;
+    type(c, juce::String::fromUTF8(typed));
+    c.confirm();
+    EXPECT_EQ(result, answered);
+    if (answered == 1) {
+      EXPECT_EQ(c.chosenFolder().getFullPathName().toStdString(), tree.at(folder));
+      EXPECT_EQ(c.chosenName().toStdString(), name);
+    }
+  }
+  // Types a folder's name and confirms: the dialog goes into the folder, clears the name and
+  // answers nothing.
+  void expect_goes_into(Content &c, const char *folder) {
+    result = -1;
+    type(c, folder);
+    c.confirm();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(c.browser().getRoot().getFullPathName().toStdString(), tree.at(folder));
+    EXPECT_TRUE(c.nameField()->isEmpty());
+  }
 
   yoltest::TempTree tree{"filedialog"};
   Client client;
@@ -120,8 +144,8 @@ TEST_F(FileDialogContent, AnOpenDialogListsFoldersAndWhatTheFilterShows) {
 
   rq.fd_filter = nullptr;
   auto all = make(root());
-  EXPECT_EQ(listed(*all), (std::set<std::string>{"notes.txt", "a.json", "late.txt", "late.json", "sub", "pkg.yolplug",
-                                                 "other.yolplug"}));
+  EXPECT_EQ(listed(*all), (std::set<std::string>{"notes.txt", "a.json", "late.txt", "late.json", "sub",
+                                                 "pkg.yolplug", "other.yolplug"}));
 }
 
 // What the action button does with the name in the field (or the item highlighted): a file or a
@@ -147,29 +171,15 @@ TEST_F(FileDialogContent, AnOpenDialogAnswersAnItemItShowsAndGoesIntoFolders) {
   for (const Case &k : cases) {
     SCOPED_TRACE(k.typed);
     rq.fd_filter = k.filtered ? txt_filter : nullptr;
-    result = -1;
     auto c = make(root());
     listed(*c);
-    type(*c, k.typed);
-    c->confirm();
-    EXPECT_EQ(result, k.result);
-    if (k.result == 1) {
-      EXPECT_EQ(c->chosenFolder().getFullPathName().toStdString(), tree.at(k.folder));
-      EXPECT_EQ(c->chosenName().toStdString(), k.name);
-    }
+    expect_answer(*c, k.typed, k.result, k.folder, k.name);
   }
 
   // A folder: the dialog goes into it and clears the name; then a file of it is the answer.
-  result = -1;
   auto c = make(root());
-  type(*c, "sub");
-  c->confirm();
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(c->browser().getRoot().getFullPathName().toStdString(), tree.at("sub"));
-  EXPECT_TRUE(c->nameField()->isEmpty());
-  type(*c, "inner.txt");
-  c->confirm();
-  EXPECT_EQ(result, 1);
+  expect_goes_into(*c, "sub");
+  expect_answer(*c, "inner.txt", 1, "sub", "inner.txt");
   // Once answered, the dialog answers no more.
   result = -1;
   c->cancel();
@@ -204,7 +214,8 @@ TEST_F(FileDialogContent, TheSaveDialogsKindsRewriteItsName) {
   type(*c, "other.txt");
   c->kinds()->setSelectedId(1, juce::sendNotificationSync);
   EXPECT_EQ(c->nameField()->getText(), "other.k0");
-  EXPECT_EQ(client.picks, (std::vector<std::pair<t_atom_long, std::string>>{{1, "song.yolpat"}, {0, "other.txt"}}));
+  EXPECT_EQ(client.picks,
+            (std::vector<std::pair<t_atom_long, std::string>>{{1, "song.yolpat"}, {0, "other.txt"}}));
 
   c->confirm();
   EXPECT_EQ(result, 1);
@@ -232,23 +243,11 @@ TEST_F(FileDialogContent, TheSaveDialogAnswersTheTypedName) {
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.typed);
-    result = -1;
     auto c = make(root());
-    type(*c, juce::String::fromUTF8(k.typed));
-    c->confirm();
-    EXPECT_EQ(result, k.result);
-    if (k.result == 1) {
-      EXPECT_EQ(c->chosenFolder().getFullPathName().toStdString(), tree.at(k.folder));
-      EXPECT_EQ(c->chosenName().toStdString(), k.name);
-    }
+    expect_answer(*c, k.typed, k.result, k.folder, k.name);
   }
-  result = -1;
   auto c = make(root());
-  type(*c, "sub");
-  c->confirm();
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(c->browser().getRoot().getFullPathName().toStdString(), tree.at("sub"));
-  EXPECT_TRUE(c->nameField()->isEmpty());
+  expect_goes_into(*c, "sub");
 
   // An item that exists is replaced only when the user says so; the dialog stays open meanwhile.
   // A new name is not asked about.
@@ -284,19 +283,13 @@ TEST_F(FileDialogContent, TheFolderDialogAnswersAFolder) {
     int result;
     const char *folder;
   };
-  const Case cases[] = {{"", 1, ""}, {"sub", 1, "sub"}, {"pkg.yolplug", 1, "pkg.yolplug"}, {"notes.txt", -1, nullptr}};
+  const Case cases[] = {
+      {"", 1, ""}, {"sub", 1, "sub"}, {"pkg.yolplug", 1, "pkg.yolplug"}, {"notes.txt", -1, nullptr}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.typed);
-    result = -1;
     auto c = make(root());
     EXPECT_EQ(listed(*c), (std::set<std::string>{"sub", "pkg.yolplug", "other.yolplug"}));
-    type(*c, k.typed);
-    c->confirm();
-    EXPECT_EQ(result, k.result);
-    if (k.result == 1) {
-      EXPECT_EQ(c->chosenFolder().getFullPathName().toStdString(), tree.at(k.folder));
-      EXPECT_TRUE(c->chosenName().isEmpty());
-    }
+    expect_answer(*c, k.typed, k.result, k.folder, "");
   }
 }
 
