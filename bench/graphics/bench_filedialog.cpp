@@ -26,7 +26,8 @@ t_atom_long measure(const t_filedialog_request *request, t_filedialog_reply *) {
 
 void BM_filedialog_open_folder(benchmark::State &state) {
   bench_start_patchers();
-  s_folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("filedialog", "");
+  s_folder =
+      juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("filedialog", "");
   s_folder.createDirectory();
   for (int i = 0; i < state.range(0); ++i)
     s_folder.getChildFile(juce::String(i) + (i % 2 ? ".json" : ".txt")).create();
