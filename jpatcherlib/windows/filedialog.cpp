@@ -1,6 +1,7 @@
 // The program's file dialogs: the kernel's dialog runner, built on the toolkit's file browser.
 #include "yol/jfiledialog.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -182,6 +183,8 @@ Content::Content(const t_filedialog_request &request, const juce::File &startFol
 
   if (request_.fd_message && *request_.fd_message) {
     message_ = std::make_unique<juce::Label>("message", text_of(request_.fd_message));
+    message_->setJustificationType(juce::Justification::topLeft);
+    message_->setMinimumHorizontalScale(1.0f);  // a long message takes more lines, not narrower letters
     addAndMakeVisible(*message_);
   }
   if (request_.fd_kind == FILEDIALOG_SAVE && request_.fd_numkinds > 1 && request_.fd_kindnames) {
@@ -216,7 +219,14 @@ juce::FileBrowserComponent &Content::browser() { return *browser_; }
 
 void Content::resized() {
   juce::Rectangle<int> area = getLocalBounds().reduced(kMargin);
-  if (message_) message_->setBounds(area.removeFromTop(kRowHeight));
+  if (message_) {
+    const juce::Font font = message_->getFont();
+    const float width = juce::jmax(1.0f, static_cast<float>(area.getWidth() - 10));
+    const int lines = juce::jlimit(
+        1, 3, static_cast<int>(std::ceil(font.getStringWidthFloat(message_->getText()) / width)));
+    message_->setBounds(
+        area.removeFromTop(kRowHeight + (lines - 1) * static_cast<int>(std::ceil(font.getHeight()))));
+  }
   juce::Rectangle<int> buttons = area.removeFromBottom(kRowHeight);
   action_.setBounds(buttons.removeFromRight(kButtonWidth));
   buttons.removeFromRight(kMargin);

@@ -179,11 +179,14 @@ TEST_F(FileDialogDisplay, AnOpenDialogAnswersTheFileDoubleClicked) {
 // prompt as its title and the message above the browser.
 TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
   saveas_promptset("Save Patcher");
-  saveas_messageset("Where should the patcher go?");
+  const char *message_text =
+      "Where should the patcher go? The folder you choose keeps it, and the message takes a second line";
+  saveas_messageset(message_text);
   saveasdialog_pathset(folder_id(tree.at("sub")), 1);
   saveas_autoextension(1);
   juce::String title, startName, renamed, message;
   bool focused = false;
+  int browserTop = 0;
   juce::Image shot;
   drive([&](juce::Component &modal, filedialog::Content &c) {
     title = modal.getName();
@@ -202,6 +205,7 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
     settle(200);
     renamed = c.nameField()->getText();
     shot = c.createComponentSnapshot(c.getLocalBounds());
+    browserTop = c.browser().getY();
     click(modal, c.actionButton());
   });
   char name[YOL_FILENAME_CHARS] = "song.yolpat";
@@ -210,7 +214,7 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
   const t_fourcc types[] = {kJSON, kTEXT};
   ASSERT_EQ(saveasdialog_extended(name, &path, &type, types, 2), 0);
   EXPECT_EQ(title, "Save Patcher");
-  EXPECT_EQ(message, "Where should the patcher go?");
+  EXPECT_EQ(message, message_text);
   EXPECT_EQ(startName, "song.yolpat");
   EXPECT_TRUE(focused);
   EXPECT_EQ(renamed, "song.txt");
@@ -234,8 +238,10 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
         if (std::abs(shot.getPixelAt(x, y).getBrightness() - background.getBrightness()) > 0.4f) ++n;
     return n;
   };
-  EXPECT_GT(inked({10, 10, 200, 24}), 30);  // the message
-  EXPECT_EQ(inked({300, 10, 240, 24}), 0);  // nothing beside a short message
+  // The message: two lines, both above the browser's path box.
+  EXPECT_GT(inked({10, 10, 200, 14}), 30);
+  EXPECT_GT(inked({10, 26, 200, 14}), 30);
+  EXPECT_GE(browserTop, 10 + 24 + 14);
   const int bottom = filedialog::Content::kHeight;
   EXPECT_GT(inked({70, bottom - 68, 200, 24}), 20);  // the kinds popup's text
 }
