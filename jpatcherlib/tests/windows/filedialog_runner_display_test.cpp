@@ -13,13 +13,13 @@
 #include <set>
 #include <string>
 
-#include "display_support.h"
 #include "files/dialog_internal.h"
 #include "files/path_internal.h"
 #include "patcher_fixture.h"
 #include "prefs_home.h"
 #include "temp_tree.h"
 #include "tools/dialog_display_support.h"
+#include "ui_support/display_setup.h"
 #include "windows/filedialog_internal.h"
 #include "yol/jfiledialog.h"
 #include "yol/jmodal.h"
@@ -106,10 +106,7 @@ short folder_id(const std::string &native) {
 class FileDialogDisplay : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     PatcherFixture::SetUpTestSuite();
   }
   void SetUp() override {
