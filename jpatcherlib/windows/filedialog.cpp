@@ -178,6 +178,12 @@ Content::Content(const t_filedialog_request &request, const juce::File &startFol
   for (juce::Component *child : browser_->getChildren())
     if (auto *field = dynamic_cast<juce::TextEditor *>(child)) nameField_ = field;
   if (nameField_) nameField_->onEscapeKey = [this] { cancel(); };
+  // The keys go to the save dialog's name field, else to the list, also when the window is given
+  // the focus later (the window manager may map it after we ask).
+  if (request_.fd_kind == FILEDIALOG_SAVE && nameField_)
+    nameField_->setExplicitFocusOrder(1);
+  else if (auto *list = dynamic_cast<juce::Component *>(browser_->getDisplayComponent()))
+    list->setExplicitFocusOrder(1);
   if (request_.fd_kind == FILEDIALOG_SAVE && request_.fd_defaultname && *request_.fd_defaultname)
     browser_->setFileName(text_of(request_.fd_defaultname));
 
@@ -398,6 +404,32 @@ class DialogWindow : public juce::DocumentWindow {
   void closeButtonPressed() override { exitModalState(0); }
 };
 
+// Hands the keys to the dialog's first field once its window can take them. A window that is not
+// mapped yet ignores the request (and without a window manager nothing gives it the focus later),
+// so the request is made again until the window has the focus, for at most a second.
+class InitialFocus : private juce::Timer {
+ public:
+  InitialFocus(juce::Component &window, juce::Component &target) : window_(window), target_(target) {
+    if (!grab()) startTimer(25);
+  }
+  ~InitialFocus() override { stopTimer(); }
+
+ private:
+  bool grab() {
+    juce::ComponentPeer *peer = window_.getPeer();
+    if (peer && peer->isFocused() && target_.hasKeyboardFocus(false)) return true;
+    target_.grabKeyboardFocus();
+    return peer && peer->isFocused() && target_.hasKeyboardFocus(false);
+  }
+  void timerCallback() override {
+    if (grab() || ++ticks_ >= 40) stopTimer();
+  }
+
+  juce::Component &window_;
+  juce::Component &target_;
+  int ticks_ = 0;
+};
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -423,11 +455,13 @@ t_atom_long jfiledialog_run(const t_filedialog_request *request, t_filedialog_re
   window.toFront(true);
   // Modal first: entering the modal state takes the keys for the window, which we then hand on.
   window.enterModalState(true);
-  if (request->fd_kind == FILEDIALOG_SAVE && content.nameField())
-    content.nameField()->grabKeyboardFocus();
-  else if (auto *list = dynamic_cast<juce::Component *>(content.browser().getDisplayComponent()))
-    list->grabKeyboardFocus();
+  juce::Component *first = content.nameField();
+  if (request->fd_kind != FILEDIALOG_SAVE || !first)
+    first = dynamic_cast<juce::Component *>(content.browser().getDisplayComponent());
+  std::unique_ptr<InitialFocus> focus;
+  if (first) focus = std::make_unique<InitialFocus>(window, *first);
   const int result = jmodal_run(window);
+  focus.reset();
   window.setVisible(false);
   if (result != 1 || content.chosenFolder() == juce::File()) return 1;
   return filedialog::form_reply(content.chosenFolder(), content.chosenName(), *reply) ? 0 : 1;
