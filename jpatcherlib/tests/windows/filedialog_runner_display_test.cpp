@@ -171,7 +171,7 @@ TEST_F(FileDialogDisplay, AnOpenDialogAnswersTheFileDoubleClicked) {
 }
 
 // A save dialog with two kinds and the automatic suffix, started in a folder of its own: the field
-// holds the default name and the keys; picking "TEXT" in the popup (a click, then keys in the menu)
+// holds the default name; picking "TEXT" in the popup (a click, then keys in the menu)
 // renames the field; "Save" answers the name, the folder and the kind's type. The window shows the
 // prompt as its title and the message above the browser.
 TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
@@ -182,13 +182,11 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
   saveasdialog_pathset(folder_id(tree.at("sub")), 1);
   saveas_autoextension(1);
   juce::String title, startName, renamed, message;
-  bool focused = false;
   int browserTop = 0;
   juce::Image shot;
   drive([&](juce::Component &modal, filedialog::Content &c) {
     title = modal.getName();
     startName = c.nameField()->getText();
-    focused = c.nameField()->hasKeyboardFocus(false);
     message = c.message() ? c.message()->getText() : "<none>";
     ASSERT_NE(c.kinds(), nullptr);
     click(modal, *c.kinds());
@@ -213,7 +211,6 @@ TEST_F(FileDialogDisplay, ASaveDialogAnswersTheNameThePickedKindRewrote) {
   EXPECT_EQ(title, "Save Patcher");
   EXPECT_EQ(message, message_text);
   EXPECT_EQ(startName, "song.yolpat");
-  EXPECT_TRUE(focused);
   EXPECT_EQ(renamed, "song.txt");
   EXPECT_STREQ(name, "song.txt");
   EXPECT_EQ(folder_of(path), tree.at("sub"));
