@@ -143,6 +143,10 @@ TEST_F(Dialogs, TheEditorsContentIsLaidOutFromItsSize) {
   ModalEditorComponent *c = w.getEditorComponent();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(w.getContentComponent(), c);
+  // At the window's own size, as the user first sees it.
+  EXPECT_EQ(c->getBounds().withZeroOrigin(), Rectangle<int>(0, 0, 416, 258));
+  EXPECT_EQ(c->getEditor().getBounds(), Rectangle<int>(21, 44, 373, 167));
+  EXPECT_EQ(c->getOKButton().getBounds(), Rectangle<int>(342, 222, 51, 18));
   for (const Rectangle<int> size : {c->getBounds().withZeroOrigin(), Rectangle<int>(0, 0, 600, 400)}) {
     SCOPED_TRACE(size.toString());
     c->setSize(size.getWidth(), size.getHeight());
