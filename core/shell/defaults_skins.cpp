@@ -1,5 +1,6 @@
 // Skins (named sets of every default, in the "default-settings" folder), putting every default back
 // to its definition, and writing a class's definitions as a definition file.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ void *defaults_saveskin(t_object *x, t_symbol *, t_atom_long, t_atom *) {
   char *name = nullptr;
   if (!jdialog_showtext || jdialog_showtext("Settings Filename", "untitled", 0, &name) != 1 || !name)
     return nullptr;
+  if (std::strchr(name, '/')) {  // a name, not a path: a skin stays in the skins folder
+    object_error(x, "a settings file name cannot contain \"/\": %s", name);
+    return nullptr;
+  }
   preferences_savefile(x, gensym(DEFAULTS_KEY), skin_file(name).c_str(), folder, PREFERENCES_SAVE_ALL);
   if (jmenu_command_invalidate) jmenu_command_invalidate(gensym("loadskin"), nullptr, x);
   return nullptr;

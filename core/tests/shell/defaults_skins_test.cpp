@@ -1,6 +1,6 @@
 // Skins of the object defaults: saving then loading one, a skin saved right after "defaultdefaults",
-// loading without a name, the name dialog cancelled (as it is without a display), the skin menu
-// regenerated after a save, and damaged skin files.
+// loading without a name, the name dialog cancelled (as it is without a display) or answering a path,
+// the skin menu regenerated after a save, and damaged skin files.
 #include <cstring>
 #include <fstream>
 
@@ -127,7 +127,7 @@ TEST_F(Skins, LoadingWithoutANameLooksForTheBareSuffix) {
   std::remove(tree().at("default-settings/.yoldefaults").c_str());
 }
 
-TEST_F(Skins, ACancelledNameSavesNothingAndASaveRegeneratesTheSkinMenu) {
+TEST_F(Skins, ACancelledNameOrAPathSavesNothingAndASaveRegeneratesTheSkinMenu) {
   menutest::Bound lister("sk_lister");
   t_jcommand *load =
       menutest::MenuTest::cmd("loadskin", "Load Skin", "defs", 0, "", "listthings", "sk_lister");
@@ -151,6 +151,11 @@ TEST_F(Skins, ACancelledNameSavesNothingAndASaveRegeneratesTheSkinMenu) {
   send("saveskin");
   EXPECT_EQ(lister.r.listed.size(), listed + 1);
   EXPECT_TRUE(std::ifstream(tree().at("default-settings/fresh.yoldefaults")).good());
+  g_dialog_answer = "../escaped";  // a path is refused: nothing written outside the skins folder
+  send("saveskin");
+  EXPECT_FALSE(std::ifstream(tree().at("escaped.yoldefaults")).good());
+  EXPECT_EQ(lister.r.listed.size(), listed + 1);
+  EXPECT_TRUE(console.contains("../escaped")) << console.last();
   (void)load;
   (void)m;
 }

@@ -227,10 +227,10 @@ TEST_F(ViewCommands, ImagesRestoreZoomScrollAndSelectionEvenWhenTheyFail) {
   }
   for (double zoom : {0.0, -2.0, std::nan(""), HUGE_VAL}) {
     SCOPED_TRACE(zoom);
-    yoltest::ConsoleCapture console;
+    yoltest::ConsoleCapture posted;
     EXPECT_EQ(getzoomedimage(v, r, zoom), nullptr);
-    EXPECT_EQ(console.count(POST_KIND_ERROR), 1u);
-    EXPECT_TRUE(console.contains("getzoomedimage")) << console.last();
+    EXPECT_EQ(posted.count(POST_KIND_ERROR), 1u);
+    EXPECT_TRUE(posted.contains("getzoomedimage")) << posted.last();
     unchanged("getzoomedimage without a zoom");
   }
 

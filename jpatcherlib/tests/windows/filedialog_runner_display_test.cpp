@@ -254,7 +254,7 @@ TEST_F(FileDialogDisplay, SavingOverAFileAsksFirst) {
     int questions = 0;
     bool stillOpen = false;
     jmodal_sethook([&](juce::Component &modal) {
-      if (auto *alert = dynamic_cast<juce::AlertWindow *>(&modal)) {
+      if (dynamic_cast<juce::AlertWindow *>(&modal) != nullptr) {
         ++questions;
         juce::TextButton *button = button_named(modal, replace ? "Replace" : "Cancel");
         ASSERT_NE(button, nullptr);
@@ -275,7 +275,9 @@ TEST_F(FileDialogDisplay, SavingOverAFileAsksFirst) {
     EXPECT_EQ(saveasdialog_extended(name, &path, nullptr, nullptr, 0), replace ? 0 : 1);
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(stillOpen, !replace);
-    if (replace) EXPECT_EQ(folder_of(path), tree.at());
+    if (replace) {
+      EXPECT_EQ(folder_of(path), tree.at());
+    }
   }
 }
 
