@@ -5,10 +5,10 @@
 // every test skips.
 #include <vector>
 
-#include "display_support.h"
 #include "patcher_fixture.h"
 #include "reference_image.h"
 #include "tools/clue_internal.h"
+#include "ui_support/display_setup.h"
 #include "view/patcherview_internal.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_sched.h"
@@ -67,10 +67,7 @@ t_object *user_window(bool floating) {
 class ClueDisplay : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     yolapp_receiver_init();
     PatcherFixture::SetUpTestSuite();
   }

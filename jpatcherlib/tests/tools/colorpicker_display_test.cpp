@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "colorpicker_fixture.h"
-#include "display_support.h"
 #include "files/dialog_internal.h"
 #include "test_atoms.h"
+#include "ui_support/display_setup.h"
 #include "view/edit_testclass.h"
 #include "view/patcherview_internal.h"
 #include "yol/ext_dispatch.h"
@@ -82,9 +82,7 @@ juce::Colour juce_colour(const t_jrgba &c) {
 class ColourPickerDisplay : public pickertest::PickerFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     PickerFixture::SetUpTestSuite();
   }
   void SetUp() override {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console_capture.h"
-#include "display_support.h"
 #include "reference_image.h"
 #include "sched/sched_internal.h"
 #include "tools/console/console_internal.h"
+#include "ui_support/display_setup.h"
 #include "view/patcherview_internal.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -39,10 +39,7 @@ void at(double t) {
 class ConsoleWindowDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     yolapp_receiver_init();
     internals_init();
     jpatcherlib_init();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "api/api_fixture.h"
-#include "display_support.h"
 #include "tools/dialog_display_support.h"
+#include "ui_support/display_setup.h"
 #include "view/patcherview_internal.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yolapp.h"
@@ -37,10 +37,7 @@ void settle_until(Done done) {
 class BoxEditorDisplay : public apitest::ApiFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     ApiFixture::SetUpTestSuite();
     yolapp_receiver_init();
   }

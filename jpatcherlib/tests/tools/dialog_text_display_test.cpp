@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "display_support.h"
 #include "tools/dialog_display_support.h"
+#include "ui_support/display_setup.h"
 #include "yol/jdialog.h"
 #include "yol/jmodal.h"
 #include "yol/jpatcherlib_ui.h"
@@ -29,9 +29,7 @@ juce::TextButton *button_named(juce::Component &c, const juce::String &name) {
 class TextDialogDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
+    if (!uitest::display_setup(false)) return;
     gui_ = new juce::ScopedJuceInitialiser_GUI;
     yol::installTypefaces();
   }

@@ -3,11 +3,11 @@
 // one undo step. Without a display every test skips.
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "display_support.h"
 #include "patcher_fixture.h"
 #include "prefs_home.h"
 #include "test_atoms.h"
 #include "tools/fontpanel/fontpanel_window.h"
+#include "ui_support/display_setup.h"
 #include "view/patcherview_internal.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -37,10 +37,7 @@ void settle_until(Done done) {
 class FontPanelDisplay : public patchertest::PatcherFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!texttest::prepare_display()) return;
-    texttest::ignore_x_errors();
-    jpatcherlib_ui_decidedisplay();
-    jpatcherlib_ui_install();
+    if (!uitest::display_setup()) return;
     yolapp_receiver_init();
     PatcherFixture::SetUpTestSuite();
   }
