@@ -176,11 +176,7 @@ TEST_F(DataViewComponentTest, ASortColumnSortsAtOnceEvenWhenUnchanged) {
   std::map<t_ptr_int, std::string> texts = {{1, "b"}, {2, "c"}, {3, "a"}};
   dvtest::client().text = [&](const std::string &, t_ptr_int n) { return texts[n]; };
   DataViewComponent *c = show(box);
-  const auto order = [&] {
-    std::vector<t_ptr_int> rows;
-    for (t_atom_long i = 0; i < jdataview_getnumrows(dv); ++i) rows.push_back(dvtest::num(jdataview_id2row(dv, i)));
-    return rows;
-  };
+  const auto order = [dv] { return dvtest::rowOrder(dv); };
   jdataview_sortcolumn(dv, gensym("a"), 1);
   EXPECT_EQ(order(), (std::vector<t_ptr_int>{3, 1, 2}));
   EXPECT_EQ(c->getSortColumn(), dvtest::columnId(box, "a"));
@@ -207,11 +203,7 @@ TEST_F(DataViewComponentTest, ChangingAColumnsFlagsDoesNotSortAgain) {
   std::map<t_ptr_int, std::string> texts = {{1, "b"}, {2, "c"}, {3, "a"}};
   dvtest::client().text = [&](const std::string &, t_ptr_int n) { return texts[n]; };
   DataViewComponent *c = show(box);
-  const auto order = [&] {
-    std::vector<t_ptr_int> rows;
-    for (t_atom_long i = 0; i < jdataview_getnumrows(dv); ++i) rows.push_back(dvtest::num(jdataview_id2row(dv, i)));
-    return rows;
-  };
+  const auto order = [dv] { return dvtest::rowOrder(dv); };
   jdataview_sortcolumn(dv, gensym("a"), 1);
   juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
   ASSERT_EQ(order(), (std::vector<t_ptr_int>{3, 1, 2}));

@@ -250,6 +250,13 @@ inline std::vector<int> headerOrder(DataViewComponent *c) {
   return ids;
 }
 
+// The data view's rows in display order, by the numbers they were made with.
+inline std::vector<t_ptr_int> rowOrder(t_object *dv) {
+  std::vector<t_ptr_int> rows;
+  for (t_atom_long i = 0; i < jdataview_getnumrows(dv); ++i) rows.push_back(num(jdataview_id2row(dv, i)));
+  return rows;
+}
+
 }  // namespace dvtest
 
 #endif
