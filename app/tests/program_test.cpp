@@ -309,6 +309,34 @@ TEST(Program, PreferencesAreWrittenAtQuitAndReadAtTheNextStart) {
   EXPECT_NE(text.find("\"export_dpi\" : 72"), std::string::npos) << text;
 }
 
+// ---- Font lists ----
+
+// Quitting writes a font list only when the run changed it; the next start reads it back.
+TEST(Program, TheFavouriteFontsAreWrittenAtQuitWhenTheyChanged) {
+  yoltest::TempTree tree("yolprogram");
+  copy_in(tree, YOL_EXAMPLES "/quit.txt", "quit.txt");
+  tree.file("favourite.txt", "yol favoritefont Monaco;\nyol quit;\n");
+  const std::string config = tree.dir("config");
+  const std::string favourites = config + "/yolapp Folder/favoritefonts.yolfonts";
+  const std::string recent = config + "/yolapp Folder/recentfonts.yolfonts";
+  Outcome r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  struct stat st;
+  EXPECT_NE(stat(favourites.c_str(), &st), 0);
+
+  r = run_program(YOL_PROGRAM, {"favourite.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string text = read_file(favourites);
+  EXPECT_NE(text.find("\"Monaco\""), std::string::npos) << text;
+  EXPECT_NE(stat(recent.c_str(), &st), 0) << "the recent list did not change";
+
+  // A later run that changes nothing leaves the file as it was.
+  tree.file("config/yolapp Folder/favoritefonts.yolfonts", R"({"Geneva": ""})");
+  r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(read_file(favourites), R"({"Geneva": ""})");
+}
+
 // ---- Object defaults ----
 
 // A run that changes no default leaves no user defaults file; a changed default is written at quit,

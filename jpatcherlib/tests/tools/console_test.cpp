@@ -154,6 +154,20 @@ class Console : public ::testing::Test {
 
 // ---- The queue ----
 
+// The console's sink writes each line to standard output as it is posted, named as a row names it,
+// and still queues it for the window.
+TEST_F(Console, EveryLineAlsoGoesToStandardOutputAsItIsPosted) {
+  t_object *list = thing();
+  testing::internal::CaptureStdout();
+  object_post(list, "to the terminal");
+  post("plain");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "linklist: to the terminal\nplain\n");
+  at(0);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"to the terminal", "plain"}));
+  object_free(list);
+}
+
 TEST_F(Console, ABurstBeyondTheRingShowsItsFirst10000LinesThenOneTruncationRow) {
   for (int i = 0; i <= CONSOLE_CAPACITY; ++i) post("line %d", i);
   EXPECT_EQ(capture.count(), static_cast<size_t>(CONSOLE_CAPACITY + 1)) << "every line reaches the capture";
@@ -523,6 +537,11 @@ TEST_F(Console, CopyCutAndSaveGiveNameAndMessageARow) {
   const std::string bad = tree.at("missing/folder/console.txt");
   EXPECT_NE(object_method(window, gensym("saveto"), bad.c_str(), static_cast<t_ptr_int>(0)), nullptr);
   EXPECT_EQ(capture.texts(POST_KIND_ERROR), std::vector<std::string>{bad + ": could not create the file"});
+  EXPECT_EQ(texts().size(), 3u);
+  // A file that opens but takes no text (a full device) is reported as not written.
+  capture.clear();
+  EXPECT_NE(object_method(window, gensym("saveto"), "/dev/full", static_cast<t_ptr_int>(0)), nullptr);
+  EXPECT_EQ(capture.texts(POST_KIND_ERROR), std::vector<std::string>{"/dev/full: could not write the file"});
   EXPECT_EQ(texts().size(), 3u);
 
   select({2});

@@ -401,7 +401,8 @@ TEST_F(FontPanel, AFavouriteGivenBeforeThePanelExistsIsKept) {
 
 // A list file that cannot be read, or is no dictionary, posts one error naming it, leaves the list
 // empty and is not written over until the list changes; entries of the wrong type are skipped. A
-// missing file is no error, and shutting down with untouched lists writes nothing.
+// missing file is no error, and shutting down with untouched lists writes nothing. Both lists read
+// their files alike.
 TEST_F(FontPanel, ListFilesAreReadLeniently) {
   const struct {
     const char *text;  // null: no file
@@ -417,26 +418,37 @@ TEST_F(FontPanel, ListFilesAreReadLeniently) {
       {R"(["Monaco", "Arial"])", {}, 1},
       {"", {}, 1},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.text ? c.text : "(no file)");
-    home.reset();
-    home = std::make_unique<yoltest::PrefsHome>();
-    if (c.text) home->write(fontpanel::kFavoritesFile, c.text);
-    console.clear();
-    fresh_panel();
-    EXPECT_EQ(keys(fontpanel_getfavorites()), c.want);
-    EXPECT_EQ(console.count(POST_KIND_ERROR), c.errors);
-    EXPECT_EQ(console.contains(fontpanel::kFavoritesFile), c.errors > 0);
+  const struct {
+    const char *file, *other;
+    t_dictionary *(*list)();
+    void (*add)(t_symbol *);
+  } lists[] = {
+      {fontpanel::kFavoritesFile, fontpanel::kRecentFile, fontpanel_getfavorites, fontpanel_addfavorite},
+      {fontpanel::kRecentFile, fontpanel::kFavoritesFile, fontpanel_getrecent, fontpanel_addrecent},
+  };
+  for (const auto &l : lists) {
+    SCOPED_TRACE(l.file);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.text ? c.text : "(no file)");
+      home.reset();
+      home = std::make_unique<yoltest::PrefsHome>();
+      if (c.text) home->write(l.file, c.text);
+      console.clear();
+      fresh_panel();
+      EXPECT_EQ(keys(l.list()), c.want);
+      EXPECT_EQ(console.count(POST_KIND_ERROR), c.errors);
+      EXPECT_EQ(console.contains(l.file), c.errors > 0);
+      fontpanel_shutdown();
+      EXPECT_EQ(home->exists(l.file), c.text != nullptr);
+      EXPECT_EQ(home->read(l.file), c.text ? c.text : "");
+      EXPECT_FALSE(home->exists(l.other));
+    }
+    // Once the user changes the list, the bad file is replaced.
+    l.add(gensym("Geneva"));
     fontpanel_shutdown();
-    EXPECT_EQ(home->exists(fontpanel::kFavoritesFile), c.text != nullptr);
-    EXPECT_EQ(home->read(fontpanel::kFavoritesFile), c.text ? c.text : "");
-    EXPECT_FALSE(home->exists(fontpanel::kRecentFile));
+    fresh_panel();
+    EXPECT_EQ(keys(l.list()), (std::vector<std::string>{"Geneva"}));
   }
-  // Once the user changes the list, the bad file is replaced.
-  fontpanel_addfavorite(gensym("Geneva"));
-  fontpanel_shutdown();
-  fresh_panel();
-  EXPECT_EQ(keys(fontpanel_getfavorites()), (std::vector<std::string>{"Geneva"}));
 }
 
 TEST_F(FontPanel, ThereAreNoPlatformFontPanelEvents) {
