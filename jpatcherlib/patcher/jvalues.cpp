@@ -16,6 +16,7 @@
 #include "yol/ext_sysfile.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jvalues.h"
+#include "yol/jrefpage.h"
 
 namespace {
 
@@ -304,9 +305,11 @@ void classname_helpname(const char *name, char *dst, t_ptr_size cap) {
 }
 
 void classname_refpagename(const char *name, char *dst, t_ptr_size cap) {
-  // Reference pages are named after the object name itself until the documentation's own
-  // name mapping is in place.
-  copy_text(dst, cap, name, 511);
+  if (!dst || cap == 0) return;
+  dst[0] = 0;
+  if (!name) return;
+  t_symbol *page = object_refpage_objname2objname(gensym(name));
+  copy_text(dst, cap, page ? page->s_name : name, 511);
 }
 
 void classname_openhelp(const char *name) {
