@@ -14,6 +14,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jrefpage.h"
+#include "docs/refpage_internal.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ struct Sels {
 const Sels &sels() {
   static const Sels s;
   return s;
-}
-
-template <size_t N>
-bool among(t_symbol *s, t_symbol *const (&set)[N]) {
-  for (t_symbol *t : set)
-    if (s == t) return true;
-  return false;
 }
 
 bool has_method(t_object *x, t_symbol *s) {

@@ -7,6 +7,7 @@
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/jrefpage.h"
+#include "docs/refpage_internal.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ struct Names {
 const Names &names() {
   static const Names n;
   return n;
-}
-
-template <size_t N>
-bool among(t_symbol *s, t_symbol *const (&set)[N]) {
-  for (t_symbol *t : set)
-    if (s == t) return true;
-  return false;
 }
 
 }  // namespace
