@@ -131,8 +131,8 @@ static void pattrstorage_addattributes(t_class *c) {
   attr_addfilterset_clip(outputmode, 0, 4, 1, 1);
   class_addattr(c, outputmode);
   addattr(c, "greedy", "char", (method)pattrstorage_greedy, offsetof(t_pattrstorage, greedy));
-  addattr(c, "flat", "char", (method)0L, offsetof(t_pattrstorage, flat));
-  addattr(c, "autopattr_vis", "char", (method)0L, offsetof(t_pattrstorage, autopattr_vis));
+  addattr(c, "flat", "char", (method)pattrstorage_flat_set, offsetof(t_pattrstorage, flat));
+  addattr(c, "autopattr_vis", "char", (method)pattrstorage_autopattr_vis_set, offsetof(t_pattrstorage, autopattr_vis));
   addattr(c, "name", "symbol", (method)pattrstorage_name, offsetof(t_pattrstorage, name));
   addattr(c, "savemode", "char", (method)0L, offsetof(t_pattrstorage, savemode));
   addattr(c, "changemode", "char", (method)pattrstorage_changemode_set, offsetof(t_pattrstorage, changemode));
@@ -143,6 +143,7 @@ static void pattrstorage_addattributes(t_class *c) {
   addattr(c, "dirty", "char", (method)0L, offsetof(t_pattrstorage, dirty));
   addattr(c, "subscribemode", "char", (method)pattrstorage_subscribemode,
           offsetof(t_pattrstorage, subscribemode));
+  pattrwin_addstorageattributes(c);
 }
 
 // ---- The object's own queries -------------------------------------------------------------------
@@ -334,6 +335,7 @@ static void pattrstorage_addmethods(t_class *c) {
   addmethod(c, (method)pattrstorage_lock, "lock", A_GIMME);
   addmethod(c, (method)pattrstorage_lockall, "lockall", A_GIMME);
   addmethod(c, (method)pattrstorage_getlockedslots, "getlockedslots", 0);
+  pattrwin_addstoragemethods(c);
   addmethod(c, (method)pattrstorage_write, "write", A_GIMME);
   addmethod(c, (method)pattrstorage_write, "writeagain", A_GIMME);
   addmethod(c, (method)pattrstorage_read, "read", A_GIMME);

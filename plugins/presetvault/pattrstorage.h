@@ -9,7 +9,8 @@
 // interpolation, weighted recall, "grab"), settings.c (per-client settings, stored values, "dump"
 // and messages named after a client), storagefile.c (the storage file: writing with backups,
 // reading, watching, the automatic writes and the saved lines), pvfile.c (the file's text and its
-// element reader, apart from the storage), pattrwin.c (the client and storage windows' entry points).
+// element reader, apart from the storage), pattrwin.c (the client and storage windows),
+// pattrwin_client.c and pattrwin_storage.c (the windows' data-view boxes).
 #ifndef PRESETVAULT_PATTRSTORAGE_H
 #define PRESETVAULT_PATTRSTORAGE_H
 
@@ -317,6 +318,12 @@ void pattrstorage_loadbang(t_pattrstorage *x);
 
 // ---- Windows (pattrwin.c) ----------------------------------------------------------------------
 void pattrwin_init(void);
+// The storage's messages and attributes of the windows, and the setters of "flat" and
+// "autopattr_vis", which rebuild the open windows' rows.
+void pattrwin_addstoragemethods(t_class *c);
+void pattrwin_addstorageattributes(t_class *c);
+t_yol_err pattrstorage_flat_set(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv);
+t_yol_err pattrstorage_autopattr_vis_set(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv);
 void pattrstorage_pattrwin_q(t_pattrstorage *x);
 // Queues pattrstorage_pattrwin_q on the low-priority queue.
 void pattrstorage_pattrwin_defer(t_pattrstorage *x);
