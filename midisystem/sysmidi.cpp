@@ -184,9 +184,7 @@ void sysmidi_openports(void) {
   }
 }
 
-void sysmidi_setup(void) {
-  // The setup window is not built yet: nothing to open.
-}
+void sysmidi_setup(void) { midisetup_show(); }
 
 void sysmidi_reset(void) {
   t_sysmidi *x = g_sysmidi;

@@ -49,7 +49,7 @@ void m_autosetup(t_sysmidi *x) {
         },
         &n, input);
   }
-  // The setup window shows the new settings once it exists.
+  midisetup_invalidate();
 }
 
 void m_revert(t_sysmidi *) { post("sysmidi: revert"); }

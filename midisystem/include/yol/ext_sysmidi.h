@@ -43,6 +43,12 @@ t_atom_long sysmidi_hasdriver(void);  // 1 with at least one driver, else 0
 t_atom_long sysmidi_usingdriver(void);
 void sysmidi_openports(void);  // the first call sends "openports" to every driver
 void sysmidi_setup(void);      // the setup window
+// The "MIDI Setup" window (midisystem/setup/): shows it, made anew when none is open; redraws its
+// table when it is open. The patcher of the open window and its data view, or null.
+void midisetup_show(void);
+void midisetup_invalidate(void);
+t_object *midisetup_getpatcher(void);
+t_object *midisetup_getdataview(void);
 void sysmidi_listinfo(void);   // posts the input and then the output ports
 // Where the port pop-up asks for the mouse position (screen coordinates); the user interface
 // installs it. Without one: (0, 0).
