@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_atoms.h"
 #include "view/box_fixture.h"
 #include "view/cells/cell_components.h"
 #include "view/dataview_support.h"
@@ -43,21 +44,9 @@ inline std::string text(t_atom_long argc, const t_atom *argv) {
   for (t_atom_long i = 0; i < argc; ++i) s += (i ? " " : "") + text(argv[i]);
   return s;
 }
-inline t_atom L(t_atom_long v) {
-  t_atom a;
-  atom_setlong(&a, v);
-  return a;
-}
-inline t_atom F(double v) {
-  t_atom a;
-  atom_setfloat(&a, v);
-  return a;
-}
-inline t_atom S(const char *s) {
-  t_atom a;
-  atom_setsym(&a, gensym(s));
-  return a;
-}
+using yoltest::F;
+using yoltest::L;
+using yoltest::S;
 
 struct Client {
   std::map<Cell, std::vector<t_atom>> values;
