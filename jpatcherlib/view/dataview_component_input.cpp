@@ -116,9 +116,9 @@ void DataViewComponent::editCell(int row, int columnId) {
   if (c) c->edit();
 }
 
-// The cell components of each kind come with their own classes; until then no kind makes one and
-// every cell draws as text.
-DataTableComponent *DataViewComponent::newCustomComponent(int, long) { return nullptr; }
+DataTableComponent *DataViewComponent::newCustomComponent(int kind, long options) {
+  return makeCellComponent(this, kind, options);
+}
 
 void DataViewComponent::updateFontPanel(bool show) {
   if (dataview_) jdataview_updatefontpanelforclient(dataview_, show ? 1 : 0);
@@ -137,9 +137,10 @@ juce::Component *DataViewComponent::refreshComponentForCell(int row, int columnI
     delete existing;
     return nullptr;
   }
+  // The component of another row, or of another kind or options than the client asks for now, goes.
   void *ref = rowRef(row);
   auto *c = dynamic_cast<DataTableComponent *>(existing);
-  if (!c || c->getRowRef() != ref) {
+  if (!c || c->getRowRef() != ref || c->getKind() != kind || c->getOptions() != static_cast<long>(options)) {
     delete existing;
     c = newCustomComponent(static_cast<int>(kind), static_cast<long>(options));
   }
@@ -210,7 +211,10 @@ void DataViewComponent::selectedRowsChanged(int lastRow) {
 
 // ---- The mouse over cells and header ------------------------------------------------------------------
 
+// The table and the cell's component both report the mouse over a cell component: each cell is
+// entered and left once.
 void DataViewComponent::mouseEnteredCell(int row, int columnId, const juce::MouseEvent &) {
+  if (row == hoverRow_ && columnId == hoverColumnId_) return;
   if (dataview_) jdataview_cellenter(dataview_, columnName(columnId), rowRef(row));
   hoverRow_ = row;
   hoverColumnId_ = columnId;
@@ -224,6 +228,7 @@ void DataViewComponent::mouseMovedInCell(int row, int columnId, const juce::Mous
 }
 
 void DataViewComponent::mouseExitedCell(int row, int columnId, const juce::MouseEvent &) {
+  if (row != hoverRow_ || columnId != hoverColumnId_) return;
   if (dataview_) jdataview_cellexit(dataview_, columnName(columnId), rowRef(row));
   hoverRow_ = hoverColumnId_ = -1;
 }
