@@ -116,16 +116,6 @@ t_symbol *inspectee_name(t_objectlist *l) {
   return name ? name : gensym("");
 }
 
-t_symbol *shared_classname(t_objectlist *l) {
-  t_symbol *name = nullptr;
-  for (t_int32 i = 0; l && i < l->count; ++i) {
-    t_symbol *c = object_classname(l->objects[i]);
-    if (name && c != name) return nullptr;
-    name = c;
-  }
-  return name;
-}
-
 bool is_category(t_jinspector *box, t_symbol *name) {
   for (t_attreditor *row : inspector_rows(box))
     if (inspector_rowcategory(row) == name) return true;
@@ -146,7 +136,7 @@ void choose_first_tab(t_inspectorcontroller *x, t_jinspector *box, bool editname
       inspector_selecttabname(x->tabbox, t);
       return;
     }
-  if (t_symbol *cls = shared_classname(x->inspectees))
+  if (t_symbol *cls = inspector_sharedclass(x->inspectees))
     if (t_symbol *t = inspector_tabforclass(cls)) {
       inspector_selecttabname(x->tabbox, t);
       return;
@@ -287,11 +277,6 @@ void m_updatelookandfeel(t_inspectorcontroller *x) {
   }
 }
 
-void *m_updatecommand(t_inspectorcontroller *x, t_symbol *name, t_atom_long *handled) {
-  if (handled) *handled = 1;
-  return answer(object_commandenabled(O(x), name));
-}
-
 // ---- Commands ----
 
 t_attreditor *selected(t_inspectorcontroller *x) {
@@ -370,24 +355,12 @@ void cmd_paste(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   if (t_attreditor *row = selected(x)) inspector_pasteattribute(box_of(x), row);
 }
 
-template <const char *Name>
-void cmd_toview(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
-  if (live(x->activeview)) object_method_typed(x->activeview, gensym(Name), 0, nullptr, nullptr);
-}
-constexpr char kUndo[] = "undo";
-constexpr char kRedo[] = "redo";
-
-t_yol_err command_back(t_inspectorcontroller *x, t_symbol *s, t_atom_long, t_atom *, t_atom *rv) {
-  object_handlecommand(O(x), s, nullptr, nullptr, nullptr);
-  if (rv) atom_setlong(rv, 1);
-  return YOL_ERR_NONE;
+void cmd_toview(t_inspectorcontroller *x, t_symbol *s, void *, void *, void *) {
+  if (live(x->activeview)) object_method_typed(x->activeview, s, 0, nullptr, nullptr);
 }
 
 void add_commands(t_class *c) {
-  struct Command {
-    const char *name;
-    method fn, enabler;
-  } const commands[] = {
+  const t_inspectorcommand commands[] = {
       {"addattr", yol_method(cmd_addattr), yol_method(en_inspector)},
       {"removeattr", yol_method(cmd_removeattr), yol_method(en_removeattr)},
       {"attr_reveal", yol_method(cmd_reveal), yol_method(en_inspector)},
@@ -395,13 +368,13 @@ void add_commands(t_class *c) {
       {"freeze", yol_method(cmd_freeze), yol_method(en_selected)},
       {"unfreeze", yol_method(cmd_unfreeze), yol_method(en_unfreeze)},
       {"showattrs", yol_method(cmd_showattrs), yol_method(en_inspector)},
-      {"undo", yol_method(cmd_toview<kUndo>), yol_method(en_undo)},
-      {"redo", yol_method(cmd_toview<kRedo>), yol_method(en_undo)},
+      {"undo", yol_method(cmd_toview), yol_method(en_undo)},
+      {"redo", yol_method(cmd_toview), yol_method(en_undo)},
       {"cut", yol_method(cmd_cut), yol_method(en_cut)},
       {"copy", yol_method(cmd_copy), yol_method(en_selected)},
       {"paste", yol_method(cmd_paste), yol_method(en_paste)},
   };
-  for (const Command &cmd : commands) class_addcommand(c, cmd.fn, cmd.enabler, yol_method(command_back), cmd.name);
+  inspector_addcommands(c, commands, sizeof commands / sizeof commands[0]);
 }
 
 void controller_free(t_inspectorcontroller *x) {
@@ -427,7 +400,6 @@ void inspectorcontroller_initclass() {
   t_class *c = class_new("inspectorcontroller", nullptr, yol_method(controller_free), sizeof(t_inspectorcontroller),
                          nullptr, 0);
   class_addmethod(c, yol_method(controller_notify), "notify", A_CANT, 0);
-  class_addmethod(c, yol_method(m_updatecommand), "updatecommand", A_CANT, 0);
   class_addmethod(c, yol_method(m_patcherview_invis), "patcherview_invis", A_CANT, 0);
   class_addmethod(c, yol_method(m_matchinspectees), "matchinspectees", A_CANT, 0);
   class_addmethod(c, yol_method(m_getfontview), "getfontview", A_CANT, 0);

@@ -196,6 +196,15 @@ void inspector_selecttabindex(t_object *tab, t_atom_long index);
 void inspector_resizetab(t_object *tab, t_object *inspector, double tabheight);
 void inspector_copyattribute(t_attreditor *row);  // the row's value on the clipboard as a dictionary
 void inspector_pasteattribute(t_jinspector *x, t_attreditor *row);
+// The commands of a window class: each with its enabler, answered through "updatecommand".
+struct t_inspectorcommand {
+  const char *name;
+  method fn, enabler;
+};
+void inspector_addcommands(t_class *c, const t_inspectorcommand *commands, size_t count);
+void *inspector_updatecommand(t_object *x, t_symbol *name, t_atom_long *handled);
+// The class name all of the list's objects share, or null.
+t_symbol *inspector_sharedclass(const t_objectlist *l);
 void inspectorcontroller_initclass();
 void singleinspector_initclass();
 

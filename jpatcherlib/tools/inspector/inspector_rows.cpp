@@ -119,17 +119,6 @@ std::vector<t_object *> inner_objects(t_objectlist *l) {
   return out;
 }
 
-// The class name all of the list's objects share, or null.
-t_symbol *shared_class(const t_objectlist *l) {
-  t_symbol *name = nullptr;
-  for (t_int32 i = 0; l && i < l->count; ++i) {
-    t_symbol *c = object_classname(l->objects[i]);
-    if (name && c != name) return nullptr;
-    name = c;
-  }
-  return name;
-}
-
 // A parameter attribute that can be purged: "parameter_enable" of the object is 0, and the row is
 // another attribute of the "Parameter" category.
 bool purged(t_attreditor *row) {
@@ -157,6 +146,16 @@ bool inspector_isbox(t_object *o) {
 t_object *inspector_patcherof(t_object *o) {
   if (o && object_classname(o) == gensym("jpatcher")) return o;
   return inspector_isbox(o) ? jbox_get_patcher(o) : nullptr;
+}
+
+t_symbol *inspector_sharedclass(const t_objectlist *l) {
+  t_symbol *name = nullptr;
+  for (t_int32 i = 0; l && i < l->count; ++i) {
+    t_symbol *c = object_classname(l->objects[i]);
+    if (name && c != name) return nullptr;
+    name = c;
+  }
+  return name;
 }
 
 bool inspector_namebefore(t_object *o, t_symbol *a, t_symbol *b) { return compare_attrs(o, a, o, b) < 0; }
@@ -211,7 +210,7 @@ void inspector_buildrows(t_jinspector *x) {
   if (inspector_isbox(first) && !reinterpret_cast<t_jbox *>(first)->b_inspectbox) {
     std::vector<t_object *> inner = inner_objects(l);
     t_objectlist *innerlist = objectlist_new(static_cast<t_atom_long>(inner.size()), inner.data());
-    t_symbol *cls = shared_class(innerlist);
+    t_symbol *cls = inspector_sharedclass(innerlist);
     if (innerlist && !objectlist_same(innerlist, l) && cls && cls != gensym("jpatcher")) {
       for (t_symbol *name : sorted_names(innerlist->objects[0]))
         objrows |= inspector_makerow(x, objectlist_new(innerlist->count, innerlist->objects), name, true, true) !=
@@ -263,7 +262,7 @@ void inspector_selectcategory(t_jinspector *x, t_symbol *category) {
   for (t_attreditor *row : inspector_rows(x)) {
     bool show = false;
     if (!purged(row))
-      show = category == all || category == inspector_rowcategory(row) || category == shared_class(row->list);
+      show = category == all || category == inspector_rowcategory(row) || category == inspector_sharedclass(row->list);
     if (show && !row->shown) {
       add.push_back(row);
     } else if (!show && row->shown) {
@@ -283,7 +282,7 @@ void inspector_selectcategory(t_jinspector *x, t_symbol *category) {
     jdataview_sort(x->dv, gensym("tool"), x->sortfwd);
   }
   // The choice is kept for the class and on a single inspectee.
-  if (t_symbol *cls = shared_class(x->inspectees)) inspector_settabforclass(cls, category);
+  if (t_symbol *cls = inspector_sharedclass(x->inspectees)) inspector_settabforclass(cls, category);
   if (x->inspectees && x->inspectees->count == 1)
     object_obex_store_symbol(x->inspectees->objects[0], gensym("inspector_tab"), category);
 }

@@ -270,11 +270,6 @@ void m_updatelookandfeel(t_singleinspector *x) {
   object_attr_setsym(x->tabbox, gensym("fontname"), font && font->s_name[0] ? font : gensym("Arial"));
 }
 
-void *m_updatecommand(t_singleinspector *x, t_symbol *name, t_atom_long *handled) {
-  if (handled) *handled = 1;
-  return answer(object_commandenabled(O(x), name));
-}
-
 // ---- Commands ----
 
 t_attreditor *selected(t_singleinspector *x) {
@@ -335,17 +330,8 @@ void cmd_toview(t_singleinspector *x, t_symbol *s, void *, void *, void *) {
   if (t_object *v = client_view(x)) object_method_typed(v, s, 0, nullptr, nullptr);
 }
 
-t_yol_err command_back(t_singleinspector *x, t_symbol *s, t_atom_long, t_atom *, t_atom *rv) {
-  object_handlecommand(O(x), s, nullptr, nullptr, nullptr);
-  if (rv) atom_setlong(rv, 1);
-  return YOL_ERR_NONE;
-}
-
 void add_commands(t_class *c) {
-  struct Command {
-    const char *name;
-    method fn, enabler;
-  } const commands[] = {
+  const t_inspectorcommand commands[] = {
       {"addattr_single", yol_method(cmd_addattr), yol_method(en_addattr)},
       {"removeattr_single", yol_method(cmd_removeattr), yol_method(en_removeattr)},
       {"loadskin", yol_method(cmd_client), yol_method(en_clientcommand)},
@@ -355,7 +341,7 @@ void add_commands(t_class *c) {
       {"undo", yol_method(cmd_toview), yol_method(en_undo)},
       {"redo", yol_method(cmd_toview), yol_method(en_undo)},
   };
-  for (const Command &cmd : commands) class_addcommand(c, cmd.fn, cmd.enabler, yol_method(command_back), cmd.name);
+  inspector_addcommands(c, commands, sizeof commands / sizeof commands[0]);
 }
 
 }  // namespace
@@ -365,7 +351,6 @@ void singleinspector_initclass() {
   t_class *c = class_new("singleinspector", yol_method(singleinspector_new), yol_method(singleinspector_free),
                          sizeof(t_singleinspector), nullptr, A_CANT, 0);
   class_addmethod(c, yol_method(singleinspector_notify), "notify", A_CANT, 0);
-  class_addmethod(c, yol_method(m_updatecommand), "updatecommand", A_CANT, 0);
   class_addmethod(c, yol_method(m_patcherview_invis), "patcherview_invis", A_CANT, 0);
   class_addmethod(c, yol_method(m_fontinfochanged), "fontinfochanged", A_CANT, 0);
   class_addmethod(c, yol_method(m_getfontview), "getfontview", A_CANT, 0);
