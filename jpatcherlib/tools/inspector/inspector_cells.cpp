@@ -18,9 +18,8 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jgraphics.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jrefpage.h"
 
-// The reference pages' class information (a dictionary the caller frees), when the program has them.
-extern "C" t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *classname) __attribute__((weak));
 
 namespace {
 
@@ -376,22 +375,29 @@ void m_tool_paint(t_jinspector *x, t_object *view, t_symbol *, void *r, double, 
 
 // ---- Clues ----
 
-// The reference description of the attribute, or null.
-const char *description(t_jinspector *x, t_attreditor *row, t_dictionary **info) {
+// The text of an entry's "description", or null.
+const char *description_of(t_object *entry) {
+  const char *text = nullptr;
+  if (entry && dictionary_getstring(reinterpret_cast<t_dictionary *>(entry), gensym("description"), &text) == 0 &&
+      text && text[0])
+    return text;
+  return nullptr;
+}
+
+// The reference description of the attribute: from the page of the box ("jbox") for a box
+// attribute, else of the object's class, else the pages' fallback entry; null without one. The
+// class information found is handed out for the caller to free.
+const char *description(t_attreditor *row, t_dictionary **info) {
   *info = nullptr;
-  if (!object_refpage_get_class_info_fromclassname) return nullptr;
   t_object *o = attreditor_first(row);
   t_symbol *cls = object_attr_jboxattr(o, row->name) ? gensym("jbox") : object_classname(o);
   *info = object_refpage_get_class_info_fromclassname(cls);
   t_object *attrs = nullptr, *entry = nullptr;
-  const char *text = nullptr;
   if (*info && dictionary_getdictionary(*info, gensym("attributes"), &attrs) == 0 && attrs &&
-      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(attrs), row->name, &entry) == 0 && entry &&
-      dictionary_getstring(reinterpret_cast<t_dictionary *>(entry), gensym("description"), &text) == 0 && text &&
-      text[0])
-    return text;
-  (void)x;
-  return nullptr;
+      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(attrs), row->name, &entry) == 0)
+    if (const char *text = description_of(entry)) return text;
+  return description_of(
+      reinterpret_cast<t_object *>(object_refpage_get_fallback_dictionary_item(o, gensym("attributes"), row->name)));
 }
 
 void m_cell_clue(t_jinspector *x, t_symbol *col, void *r, char **head, char **text, char *reference, char *second) {
@@ -405,7 +411,7 @@ void m_cell_clue(t_jinspector *x, t_symbol *col, void *r, char **head, char **te
   } else {
     strncpy_zero(x->cluehead, object_attr_getlabel(attreditor_first(row), row->name)->s_name, sizeof x->cluehead);
     t_dictionary *info = nullptr;
-    const char *desc = description(x, row, &info);
+    const char *desc = description(row, &info);
     *reference = 0;
     if (desc) {
       strncpy_zero(x->cluetext, desc, sizeof x->cluetext);

@@ -257,6 +257,36 @@ TEST_F(Inspector, AFreedInspecteeEmptiesTheTable) {
   EXPECT_EQ(text("value", row("first", true)), "5") << "the rows read the objects left";
 }
 
+TEST_F(Inspector, CluesNameTheAttributeAndItsDescription) {
+  t_object *thing = inside(obox("insptest"));
+  ASSERT_NE(inspect({thing}), nullptr);
+  struct Clue {
+    std::string head, text;
+    char reference;
+  };
+  auto clue = [this](const char *column, t_attreditor *r) {
+    char *head = nullptr, *text = nullptr;
+    char reference = -1, second = -1;
+    object_method(insp(), gensym("cell_clue"), gensym(column), r, &head, &text, &reference, &second);
+    EXPECT_EQ(second, 0);
+    return Clue{head ? head : "", text ? text : "", reference};
+  };
+  Clue c = clue("tool", row("first"));
+  EXPECT_EQ(c.head, "inspector");
+  EXPECT_EQ(c.text, "toolcell");
+  EXPECT_EQ(c.reference, 1);
+  c = clue("value", row("first"));
+  EXPECT_EQ(c.head, "E First");
+  EXPECT_EQ(c.text, "No reference description available");
+  EXPECT_EQ(c.reference, 0);
+  object_attr_setsym(insp(), gensym("clueclass"), gensym("yol"));
+  object_attr_setlong(insp(), gensym("cluelookupattr"), 1);
+  c = clue("name", row("first"));
+  EXPECT_EQ(c.head, "yol");
+  EXPECT_EQ(c.text, "first");
+  EXPECT_EQ(c.reference, 1);
+}
+
 // A dragged row is the row's editor; dropped, it sets its attribute by message ("name $1"), and an
 // object box's own attributes are sent to the box.
 TEST_F(Inspector, ARowIsDraggedAsItsAttribute) {
