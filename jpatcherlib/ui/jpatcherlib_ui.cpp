@@ -12,6 +12,7 @@
 #include "yol/jfontpanel.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
+#include "yol/jinspector.h"
 #include "yol/jlivewind.h"
 #include "yol/jobjectpalette.h"
 #include "yol/jpatcher_component.h"
@@ -71,6 +72,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DATAVIEW, dataviewcomponent_install);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_INSPECTOR, jinspector_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TOOLWINDOWS, toolwindows_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_BOXLAYER, boxlayer_initclass);
