@@ -122,7 +122,9 @@ class Wiretap : public cordstest::CordsFixture {
     t_atom_long len = 0;
     char *t = wiretap_historytext(w, &len);
     std::string s = t ? t : "";
-    if (t) EXPECT_EQ(len, static_cast<t_atom_long>(s.size()) + 1);
+    if (t) {
+      EXPECT_EQ(len, static_cast<t_atom_long>(s.size()) + 1);
+    }
     sysmem_freeptr(t);
     return s;
   }
