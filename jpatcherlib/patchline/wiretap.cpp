@@ -1,6 +1,7 @@
 // Watchpoints on patch cords: their ids, the list of all of them, the monitor they attach to the
 // cord's connection, what they record of each message, and the ring of recent atoms.
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -190,22 +191,6 @@ t_yol_err attr_lastmessage_get(t_wiretap *x, t_object *, t_atom_long *argc, t_at
 }
 t_yol_err attr_lastmessage_set(t_wiretap *, t_object *, t_atom_long, t_atom *) { return YOL_ERR_NONE; }
 
-t_yol_err attr_id_get(t_wiretap *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloced = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloced) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setlong(*argv, x->w_id);
-  return YOL_ERR_NONE;
-}
-t_yol_err attr_id_set(t_wiretap *x, t_object *, t_atom_long argc, t_atom *argv) {
-  if (argc > 0 && argv) x->w_id = static_cast<t_int32>(atom_getlong(argv));
-  return YOL_ERR_NONE;
-}
-t_yol_err attr_flags_get(t_wiretap *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloced = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloced) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setlong(*argv, x->w_flags);
-  return YOL_ERR_NONE;
-}
 t_yol_err attr_flags_set(t_wiretap *x, t_object *, t_atom_long argc, t_atom *argv) {
   if (argc > 0 && argv) wiretap_setflags(x, atom_getlong(argv));
   return YOL_ERR_NONE;
@@ -247,10 +232,10 @@ void wiretap_initclass(void) {
     const t_atom_long flags = ATTR_SET_OPAQUE_USER;
     class_addattr(c, attribute_new("lastmessage", gensym("atom"), flags, yol_method(attr_lastmessage_get),
                                    yol_method(attr_lastmessage_set)));
-    class_addattr(
-        c, attribute_new("id", gensym("long"), flags, yol_method(attr_id_get), yol_method(attr_id_set)));
-    class_addattr(c, attribute_new("flags", gensym("long"), flags, yol_method(attr_flags_get),
-                                   yol_method(attr_flags_set)));
+    class_addattr(c, attr_offset_new("id", gensym("long"), flags, nullptr, nullptr,
+                                     static_cast<t_ptr_int>(offsetof(t_wiretap, w_id))));
+    class_addattr(c, attr_offset_new("flags", gensym("long"), flags, nullptr, yol_method(attr_flags_set),
+                                     static_cast<t_ptr_int>(offsetof(t_wiretap, w_flags))));
     class_register(CLASS_NOBOX, c);
     s_class = c;
 

@@ -13,6 +13,7 @@
 #include "obj/msgstack_internal.h"
 #include "obj/outlet_internal.h"
 #include "recording_view.h"
+#include "test_atoms.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_dispatch.h"
@@ -26,6 +27,9 @@
 namespace {
 
 using V = std::vector<std::string>;
+using yoltest::F;
+using yoltest::L;
+using yoltest::S;
 
 // A box that passes every message on through its one outlet as it came.
 struct Relay {
@@ -133,21 +137,6 @@ class Wiretap : public cordstest::CordsFixture {
     for (t_dll *d = o ? o->o_dll : nullptr; d; d = d->d_next)
       if (d->d_x == receiver) return static_cast<t_atom_long>(d->d_flags);
     return -1;
-  }
-  static t_atom L(t_atom_long n) {
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-  }
-  static t_atom F(double f) {
-    t_atom a;
-    atom_setfloat(&a, f);
-    return a;
-  }
-  static t_atom S(const char *s) {
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
   }
   static t_object *s_app;
 };
@@ -440,11 +429,7 @@ TEST_F(Wiretap, AWatchpointOnASecondaryInletActsOnThatConnection) {
 
 TEST_F(Wiretap, ACordBeingDrawnTakesNoWatchpoint) {
   t_object *a = obox("wtrelay", 10, 10);
-  t_atom av[3];
-  atom_setobj(av, p);
-  atom_setobj(av + 1, a);
-  atom_setlong(av + 2, 0);
-  auto *l = static_cast<t_jpatchline *>(object_new_typed(gensym("nobox"), gensym("jpatchline"), 3, av));
+  t_jpatchline *l = open_cord(a, 0);
   ASSERT_NE(l, nullptr);
   addwiretap(l, 0, WIRETAP_WATCH);
   EXPECT_EQ(tap(l), nullptr);
