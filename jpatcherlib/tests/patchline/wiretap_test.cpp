@@ -310,7 +310,7 @@ TEST_F(Wiretap, TheHistoryKeepsTheNewestAtomsOldestFirst) {
   char *text = history_totext_count(h, &len);
   ASSERT_NE(text, nullptr);
   std::string expect;
-  for (int i = 2; i <= 2049; ++i) expect += (i > 2 ? " " : "") + std::to_string(i);
+  for (int i = 2; i <= 2049; ++i) expect.append(i > 2 ? " " : "").append(std::to_string(i));
   EXPECT_EQ(text, expect);
   EXPECT_EQ(len, static_cast<t_atom_long>(expect.size()) + 1);
   sysmem_freeptr(text);
@@ -478,7 +478,8 @@ TEST_F(Wiretap, APatcherSavedWithWatchpointsRestoresTheirNumbersAndFlags) {
       auto *l = static_cast<t_jpatchline *>(linklist_getindex(lines, i));
       std::string s = std::string(reinterpret_cast<t_jbox *>(l->l_box1)->b_id->s_name) + ">" +
                       reinterpret_cast<t_jbox *>(l->l_box2)->b_id->s_name;
-      if (t_wiretap *w = tap(l)) s += " " + std::to_string(w->w_id) + "/" + std::to_string(w->w_flags);
+      if (t_wiretap *w = tap(l))
+        s.append(" ").append(std::to_string(w->w_id)).append("/").append(std::to_string(w->w_flags));
       out.push_back(s);
     }
     std::sort(out.begin(), out.end());
