@@ -19,6 +19,7 @@
 #include "yol/jsubpatch.h"
 #include "yol/jtextfield.h"
 #include "yol/jundo.h"
+#include "yol/jwiretap.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ void register_classes() {
   run_uistep(JPATCHER_UISTEP_DATAVIEW);       //     the table component's maker
   run_uistep(JPATCHER_UISTEP_INSPECTOR);      // 16. "objectlist", "inspector"
   run_uistep(JPATCHER_UISTEP_DRAG);           // 17. "jdrag"
-  run_uistep(JPATCHER_UISTEP_WIRETAP);        // 18. "wiretap"
+  wiretap_initclass();                        // 18. "wiretap", "history", then the
+  run_uistep(JPATCHER_UISTEP_WIRETAP);        //     Watchpoints window's classes
   jobjectbox_placeholder_classinit();         // 19. "jbogus", "juibogus"
   run_uistep(JPATCHER_UISTEP_TOOLWINDOWS);    // 20. "jclue", "docwindow", the text editor
   jpreset_initclass();                        // 21. "preset"

@@ -21,6 +21,7 @@
 #include "yol/jqd.h"
 #include "yol/jtextfield_drawing.h"
 #include "yol/juce_nativetext.h"
+#include "yol/jwatchpoints.h"
 #include "yol/jwind.h"
 #include "yol/mgraphics.h"
 
@@ -74,6 +75,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_DATAVIEW, dataviewcomponent_install);
   jpatcherlib_setuistep(JPATCHER_UISTEP_INSPECTOR, jinspector_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_WIRETAP, tapwindow_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TOOLWINDOWS, toolwindows_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_BOXLAYER, boxlayer_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_OBJECTPALETTE, objectpalette_definepreferences);
