@@ -116,6 +116,23 @@ TEST_F(InspectorWindows, APatcherShapesItsSingleInspector) {
   EXPECT_NE(single(inside(obox("insptest"))), nullptr) << "after the window went with its client";
 }
 
+// The application's options are its receiver's attributes: its inspector is the preferences window.
+TEST_F(InspectorWindows, TheReceiversInspectorIsThePreferencesWindow) {
+  t_object *yol = gensym("yol")->s_thing;
+  ASSERT_NE(yol, nullptr);
+  t_object *w = single(yol);
+  ASSERT_NE(w, nullptr);
+  t_object *p = object_attr_getobj(w, gensym("inspector_patcher"));
+  EXPECT_EQ(title(p), "Preferences");
+  EXPECT_EQ(rect(p), (std::vector<double>{100, 100, 640, 360}));
+  t_jinspector *x = inspector_in(p);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->clueclass, gensym("yol"));
+  EXPECT_EQ(x->cluelookupattr, 1);
+  EXPECT_EQ(x->name_width, 336);
+  EXPECT_GT(jdataview_getnumrows(x->dv), 0);
+}
+
 TEST_F(InspectorWindows, TheSharedWindowIsBuiltForOtherBoxesOnly) {
   t_object *a = obox("insptest"), *b = obox("insptest");
   setup({a, b});
