@@ -287,6 +287,44 @@ TEST_F(Inspector, CluesNameTheAttributeAndItsDescription) {
   EXPECT_EQ(c.reference, 1);
 }
 
+// What the clipboard holds comes from outside: only an "attributes" dictionary with a value that
+// fits changes the attribute, anything else leaves it.
+TEST_F(Inspector, PastingTakesOnlyAnAttributeThatFits) {
+  t_object *thing = inside(obox("insptest"));
+  ASSERT_NE(inspect({thing}), nullptr);
+  t_attreditor *first = row("first");
+  struct Case {
+    const char *clipboard;
+    t_atom_long expected;
+  } const cases[] = {
+      {"just text", 4},
+      {"{\"attributes\": ", 4},                       // cut short
+      {"{\"attributes\": 5}", 4},                     // not a dictionary
+      {"{\"attributes\": {}}", 4},                    // nothing in it
+      {"{\"attributes\": {\"other\": [1, 2, 3]}}", 4},  // nothing that fits
+      {"{\"attributes\": {\"first\": {\"deep\": 1}}}", 4},
+      {"{\"attributes\": {\"first\": 12}}", 12},
+      {"{\"attributes\": {\"anything\": 13}}", 13},     // the first entry that fits
+  };
+  for (const Case &c : cases) {
+    object_attr_setlong(thing, gensym("first"), 4);
+    auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
+    ASSERT_NE(cb, nullptr);
+    object_method(cb, gensym("setdata"), reinterpret_cast<void *>(static_cast<t_ptr_int>(std::strlen(c.clipboard))),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), c.clipboard);
+    object_free(cb);
+    inspector_pasteattribute(insp(), first);
+    EXPECT_EQ(value(thing, "first"), c.expected) << c.clipboard;
+    EXPECT_EQ(insp()->inchange, 0);
+  }
+  // What was copied pastes back.
+  object_attr_setlong(thing, gensym("first"), 21);
+  inspector_copyattribute(first);
+  object_attr_setlong(thing, gensym("first"), 1);
+  inspector_pasteattribute(insp(), first);
+  EXPECT_EQ(value(thing, "first"), 21);
+}
+
 // A dragged row is the row's editor; dropped, it sets its attribute by message ("name $1"), and an
 // object box's own attributes are sent to the box.
 TEST_F(Inspector, ARowIsDraggedAsItsAttribute) {

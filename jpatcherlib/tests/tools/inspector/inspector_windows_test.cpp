@@ -7,6 +7,7 @@
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
+#include "yol/jfontpanel.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchercontroller.h"
@@ -114,6 +115,24 @@ TEST_F(InspectorWindows, APatcherShapesItsSingleInspector) {
   singles.clear();
   object_free(client);
   EXPECT_NE(single(inside(obox("insptest"))), nullptr) << "after the window went with its client";
+}
+
+// A patcher names its font attributes: the font panel's choice for the window sets them.
+TEST_F(InspectorWindows, TheFontPanelSetsTheClientsFontAttributes) {
+  t_object *w = single(patcher);
+  ASSERT_NE(w, nullptr);
+  fontpanel_clientwindow_setfontinfo(w, gensym("Courier"), 15, 0);
+  object_method(w, gensym("fontinfochanged"));
+  EXPECT_EQ(object_attr_getsym(patcher, gensym("default_fontname")), gensym("Courier"));
+  EXPECT_EQ(object_attr_getfloat(patcher, gensym("default_fontsize")), 15);
+  // The client's font set elsewhere becomes the window's.
+  object_attr_setsym(patcher, gensym("default_fontname"), gensym("Monaco"));
+  t_symbol *name = nullptr;
+  double size = 0;
+  fontpanel_clientwindow_getfontinfo(w, &name, &size, nullptr);
+  EXPECT_EQ(name, gensym("Monaco"));
+  EXPECT_EQ(size, 15);
+  EXPECT_EQ(object_method(w, gensym("getfontview")), w);
 }
 
 // The application's options are its receiver's attributes: its inspector is the preferences window.
