@@ -319,12 +319,20 @@ void cmd_removeattr(t_singleinspector *x, t_symbol *, void *, void *, void *) {
   if (atom_gettype(&rv) == A_LONG && atom_getlong(&rv) == 1)
     if (t_jinspector *box = box_of(x)) object_method(box, gensym("attr_deleted"), name);
 }
+// The client's command, its result atom holding the selected row's name on entry (a typed send
+// would clear it first, so a method taking a result atom is called directly).
 void cmd_client(t_singleinspector *x, t_symbol *s, void *, void *, void *) {
   if (!x->client || !zgetfn(x->client, s)) return;
   t_attreditor *row = selected(x);
   t_atom rv;
   atom_setsym(&rv, row ? row->name : gensym(""));
-  object_method_typed(x->client, s, 0, nullptr, &rv);
+  t_messlist *m = class_mess(object_class(x->client), s);
+  if (m && m->m_fun && static_cast<unsigned char>(m->m_type[0]) == A_GIMMEBACK) {
+    using BackFn = t_yol_err (*)(t_object *, t_symbol *, t_atom_long, t_atom *, t_atom *);
+    selector_call<BackFn>(m->m_fun, x->client, s, 0, static_cast<t_atom *>(nullptr), &rv);
+  } else {
+    object_method_typed(x->client, s, 0, nullptr, &rv);
+  }
 }
 void cmd_toview(t_singleinspector *x, t_symbol *s, void *, void *, void *) {
   if (t_object *v = client_view(x)) object_method_typed(v, s, 0, nullptr, nullptr);
