@@ -7,10 +7,12 @@
 #include <string>
 
 #include "console_capture.h"
+#include "reference_image.h"
 #include "sched/sched_internal.h"
 #include "tools/inspector/inspector_fixture.h"
 #include "ui_support/display_setup.h"
 #include "view/patcherview_internal.h"
+#include "yol/ext_atomconv.h"
 #include "yol/jconsole.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jobject_reveal.h"
@@ -140,6 +142,28 @@ TEST_F(InspectorWindowsDisplay, ASingleInspectorOpensItsOwnWindow) {
   patcher = nullptr;
   settle();
   EXPECT_EQ(jwind_getcount(), windows - 1);
+}
+
+// What the window shows: a tab box over the rows, each a tool button, a label and a value cell of
+// the attribute's kind (number labels, a colour swatch, a menu, a check box).
+TEST_F(InspectorWindowsDisplay, TheSingleInspectorWindowShowsItsCells) {
+  t_object *thing = jbox_get_object(box);
+  object_attr_setlong(thing, gensym("first"), 12);
+  object_attr_setlong(thing, gensym("onoff"), 1);
+  object_attr_setparse(thing, gensym("colour"), "0.2 0.6 0.9 1.");
+  auto *single = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("singleinspector"), thing));
+  ASSERT_NE(single, nullptr);
+  settle(200);
+  t_object *p = object_attr_getobj(single, gensym("inspector_patcher"));
+  ASSERT_NE(p, nullptr);
+  auto *pv = reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(p));
+  ASSERT_NE(pv, nullptr);
+  PatcherComponent *pc = pv->component;
+  ASSERT_NE(pc, nullptr);
+  const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+  EXPECT_TRUE(yoltest::matches_reference(image, "tools/inspector_window.png", 8));
+  object_free(p);
+  settle();
 }
 
 }  // namespace
