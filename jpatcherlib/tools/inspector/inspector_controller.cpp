@@ -420,6 +420,8 @@ void inspectorcontroller_initclass() {
   }
 }
 
+t_object *inspectorcontroller_patcher() { return s_controller ? s_controller->patcher : nullptr; }
+
 YOL_BEGIN_C
 
 t_object *inspectorcontroller_get(void) { return O(s_controller); }

@@ -248,8 +248,10 @@ void inspector_pasteattribute(t_jinspector *x, t_attreditor *row) {
   if (cb && object_method(cb, gensym("hasdatatype"), reinterpret_cast<void *>(static_cast<t_ptr_int>(16)))) {
     t_dictionary *d = nullptr;
     t_object *attrs = nullptr;
+    // A value that is a dictionary of its own is no attribute value: it is left on the clipboard.
     if (object_method(cb, gensym("todictionary"), &d) == nullptr && d &&
-        dictionary_getdictionary(d, gensym("attributes"), &attrs) == 0 && attrs) {
+        dictionary_getdictionary(d, gensym("attributes"), &attrs) == 0 && attrs &&
+        !dictionary_entryisdictionary(reinterpret_cast<t_dictionary *>(attrs), row->name)) {
       t_object *first = objectlist_first(x->inspectees);
       t_object *p = inspector_patcherof(first);
       t_object *c = p ? jpatcher_get_controller(p) : nullptr;

@@ -206,6 +206,7 @@ void *inspector_updatecommand(t_object *x, t_symbol *name, t_atom_long *handled)
 // The class name all of the list's objects share, or null.
 t_symbol *inspector_sharedclass(const t_objectlist *l);
 void inspectorcontroller_initclass();
+t_object *inspectorcontroller_patcher();  // the shared window's patcher, or null
 void singleinspector_initclass();
 
 #endif

@@ -93,6 +93,13 @@ void copy_font(t_singleinspector *x) {
   if (x->fontname) fontpanel_clientwindow_setfontinfo(O(x), x->fontname, x->fontsize, x->fontface);
 }
 
+// The views of the window stop asking the single inspector, which goes before them.
+void disown_views(t_singleinspector *x) {
+  int guard = 0;
+  for (t_object *v = first_view(x); v && guard++ < 1024; v = patcherview_get_nextview(v))
+    if (object_attr_getobj(v, gensym("owner")) == O(x)) object_attr_setobj(v, gensym("owner"), nullptr);
+}
+
 void forget_client(t_singleinspector *x) {
   auto it = s_clients.find(x->client);
   if (it != s_clients.end() && it->second == x) s_clients.erase(it);
@@ -107,8 +114,7 @@ void singleinspector_free(t_singleinspector *x) {
   if (x->tabbox) object_detach_byptr(x, x->tabbox);
   if (x->inspector) object_detach_byptr(x, x->inspector);
   if (t_object *p = x->patcher) {
-    if (t_object *v = first_view(x))
-      if (object_attr_getobj(v, gensym("owner")) == O(x)) object_attr_setobj(v, gensym("owner"), nullptr);
+    disown_views(x);
     object_detach_byptr(x, p);
     x->patcher = x->inspector = x->tabbox = nullptr;
     object_free(p);
@@ -127,6 +133,7 @@ t_yol_err singleinspector_notify(t_singleinspector *x, t_symbol *, t_symbol *msg
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
       save_rect(x);
+      disown_views(x);
       object_detach_byptr(x, x->patcher);
       if (x->tabbox) object_detach_byptr(x, x->tabbox);
       if (x->inspector) object_detach_byptr(x, x->inspector);
@@ -319,12 +326,20 @@ void cmd_removeattr(t_singleinspector *x, t_symbol *, void *, void *, void *) {
   if (atom_gettype(&rv) == A_LONG && atom_getlong(&rv) == 1)
     if (t_jinspector *box = box_of(x)) object_method(box, gensym("attr_deleted"), name);
 }
+// The client's command, its result atom holding the selected row's name on entry (a typed send
+// would clear it first, so a method taking a result atom is called directly).
 void cmd_client(t_singleinspector *x, t_symbol *s, void *, void *, void *) {
   if (!x->client || !zgetfn(x->client, s)) return;
   t_attreditor *row = selected(x);
   t_atom rv;
   atom_setsym(&rv, row ? row->name : gensym(""));
-  object_method_typed(x->client, s, 0, nullptr, &rv);
+  t_messlist *m = class_mess(object_class(x->client), s);
+  if (m && m->m_fun && static_cast<unsigned char>(m->m_type[0]) == A_GIMMEBACK) {
+    using BackFn = t_yol_err (*)(t_object *, t_symbol *, t_atom_long, t_atom *, t_atom *);
+    selector_call<BackFn>(m->m_fun, x->client, s, 0, static_cast<t_atom *>(nullptr), &rv);
+  } else {
+    object_method_typed(x->client, s, 0, nullptr, &rv);
+  }
 }
 void cmd_toview(t_singleinspector *x, t_symbol *s, void *, void *, void *) {
   if (t_object *v = client_view(x)) object_method_typed(v, s, 0, nullptr, nullptr);

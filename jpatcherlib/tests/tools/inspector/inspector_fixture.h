@@ -137,9 +137,9 @@ class InspectorFixture : public ::testing::Test {
 
   // An object box of the text in the test patcher.
   t_object *obox(const char *text) {
-    char spec[256];
-    std::snprintf(spec, sizeof spec, "@yolclass newobj @text \"%s\" @patching_rect 20 20 60 20", text);
-    return newobject_sprintf(patcher, "%s", spec);
+    char boxtext[256];
+    std::snprintf(boxtext, sizeof boxtext, "@yolclass newobj @text \"%s\" @patching_rect 20 20 60 20", text);
+    return newobject_sprintf(patcher, "%s", boxtext);
   }
   static t_object *inside(t_object *box) { return jbox_get_object(box); }
 

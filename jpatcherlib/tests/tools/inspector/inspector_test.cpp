@@ -4,6 +4,8 @@
 // view is shown in a recording stand-in of a table.
 #include "tools/inspector/inspector_fixture.h"
 
+#include <algorithm>
+
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchercontroller.h"
@@ -285,6 +287,93 @@ TEST_F(Inspector, CluesNameTheAttributeAndItsDescription) {
   EXPECT_EQ(c.head, "yol");
   EXPECT_EQ(c.text, "first");
   EXPECT_EQ(c.reference, 1);
+}
+
+TEST_F(Inspector, AnAttributeMadeInvisibleLosesItsRowAndGetsItBack) {
+  t_object *thing = inside(obox("insptest"));
+  ASSERT_NE(inspect({thing}), nullptr);
+  object_attr_setinvisible(thing, gensym("level"), 1);
+  EXPECT_EQ(row("level"), nullptr);
+  const std::vector<std::string> shown = rows();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "level"), 0);
+  object_attr_setinvisible(thing, gensym("level"), 0);
+  ASSERT_NE(row("level"), nullptr);
+  EXPECT_GE(jdataview_row2id(dv(), row("level")), 0);
+}
+
+// A parameter's attributes are not shown while its parameter is switched off.
+struct Param {
+  t_object ob;
+  void *obex;
+  t_atom_long enable, range, plain;
+};
+t_class *param_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("inspparam", nullptr, nullptr, sizeof(Param), nullptr, 0);
+    class_obexoffset_set(k, static_cast<t_atom_long>(offsetof(Param, obex)));
+    const struct {
+      const char *name;
+      size_t offset;
+    } attrs[] = {{"parameter_enable", offsetof(Param, enable)}, {"range", offsetof(Param, range)},
+                 {"plain", offsetof(Param, plain)}};
+    for (const auto &a : attrs) class_addattr(k, attr_offset_new(a.name, gensym("long"), 0, nullptr, nullptr, a.offset));
+    class_attr_addattr_parse(k, "parameter_enable", "category", gensym("symbol"), 0, "Parameter");
+    class_attr_addattr_parse(k, "range", "category", gensym("symbol"), 0, "Parameter");
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+TEST_F(Inspector, ASwitchedOffParameterHidesItsAttributes) {
+  auto *p = static_cast<Param *>(object_alloc(param_class()));
+  ASSERT_NE(inspect({&p->ob}), nullptr);
+  inspector_selectcategory(insp(), gensym("All"));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"parameter_enable", "plain"}));
+  p->enable = 1;
+  inspector_selectcategory(insp(), gensym("All"));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"parameter_enable", "range", "plain"}));
+  jpatcher_deleteobj(window, inspector);
+  inspector = nullptr;
+  object_free(&p->ob);
+}
+
+// What the clipboard holds comes from outside: only an "attributes" dictionary with a value that
+// fits changes the attribute, anything else leaves it.
+TEST_F(Inspector, PastingTakesOnlyAnAttributeThatFits) {
+  t_object *thing = inside(obox("insptest"));
+  ASSERT_NE(inspect({thing}), nullptr);
+  t_attreditor *first = row("first");
+  struct Case {
+    const char *clipboard;
+    t_atom_long expected;
+  } const cases[] = {
+      {"just text", 4},
+      {"{\"attributes\": ", 4},                       // cut short
+      {"{\"attributes\": 5}", 4},                     // not a dictionary
+      {"{\"attributes\": {}}", 4},                    // nothing in it
+      {"{\"attributes\": {\"other\": [1, 2, 3]}}", 4},  // nothing that fits
+      {"{\"attributes\": {\"first\": {\"deep\": 1}}}", 4},
+      {"{\"attributes\": {\"first\": 12}}", 12},
+      {"{\"attributes\": {\"anything\": 13}}", 13},     // the first entry that fits
+  };
+  for (const Case &c : cases) {
+    object_attr_setlong(thing, gensym("first"), 4);
+    auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
+    ASSERT_NE(cb, nullptr);
+    object_method(cb, gensym("setdata"), reinterpret_cast<void *>(static_cast<t_ptr_int>(std::strlen(c.clipboard))),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), c.clipboard);
+    object_free(cb);
+    inspector_pasteattribute(insp(), first);
+    EXPECT_EQ(value(thing, "first"), c.expected) << c.clipboard;
+    EXPECT_EQ(insp()->inchange, 0);
+  }
+  // What was copied pastes back.
+  object_attr_setlong(thing, gensym("first"), 21);
+  inspector_copyattribute(first);
+  object_attr_setlong(thing, gensym("first"), 1);
+  inspector_pasteattribute(insp(), first);
+  EXPECT_EQ(value(thing, "first"), 21);
 }
 
 // A dragged row is the row's editor; dropped, it sets its attribute by message ("name $1"), and an

@@ -7,12 +7,51 @@
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
+#include "yol/jfontpanel.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchercontroller.h"
 
 namespace insptest {
 namespace {
+
+// A client that adds and removes attributes of its own and enables its commands by name.
+struct Client {
+  t_object ob;
+  void *obex;
+  t_atom_long size;
+  std::vector<std::string> *log;
+};
+t_atom_long client_addattr_enable(Client *) { return 1; }
+t_atom_long client_removeattr_enable(Client *, t_symbol *name) { return name == gensym("extra"); }
+t_atom_long client_command_enable(Client *, t_symbol *command, t_symbol *) { return command == gensym("listpaths"); }
+void client_addattr(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
+  object_addattr_parse(&x->ob, "extra", gensym("long"), 0, "5");
+  atom_setsym(rv, gensym("extra"));
+}
+void client_removeattr(Client *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
+  if (argc > 0) object_deleteattr(&x->ob, atom_getsym(argv));
+  atom_setlong(rv, 1);
+}
+void client_listpaths(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
+  x->log->push_back(std::string("listpaths ") + (atom_gettype(rv) == A_SYM ? atom_getsym(rv)->s_name : std::to_string(atom_gettype(rv))));
+}
+t_class *client_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("inspclient", nullptr, nullptr, sizeof(Client), nullptr, 0);
+    class_obexoffset_set(k, static_cast<t_atom_long>(offsetof(Client, obex)));
+    class_addattr(k, attr_offset_new("size", gensym("long"), 0, nullptr, nullptr, offsetof(Client, size)));
+    class_addmethod(k, yol_method(client_addattr_enable), "addattr_enable", A_CANT, 0);
+    class_addmethod(k, yol_method(client_removeattr_enable), "removeattr_enable", A_CANT, 0);
+    class_addmethod(k, yol_method(client_command_enable), "command_enable", A_CANT, 0);
+    class_addmethod(k, yol_method(client_addattr), "addattr", A_GIMMEBACK, 0);
+    class_addmethod(k, yol_method(client_removeattr), "removeattr", A_GIMMEBACK, 0);
+    class_addmethod(k, yol_method(client_listpaths), "listpaths", A_GIMMEBACK, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
 
 class InspectorWindows : public InspectorFixture {
  protected:
@@ -114,6 +153,73 @@ TEST_F(InspectorWindows, APatcherShapesItsSingleInspector) {
   singles.clear();
   object_free(client);
   EXPECT_NE(single(inside(obox("insptest"))), nullptr) << "after the window went with its client";
+}
+
+TEST_F(InspectorWindows, TheClientEnablesAndRunsTheSingleInspectorsCommands) {
+  std::vector<std::string> calls;
+  auto *client = static_cast<Client *>(object_alloc(client_class()));
+  client->log = &calls;
+  t_object *w = single(&client->ob);
+  ASSERT_NE(w, nullptr);
+  t_jinspector *x = inspector_in(object_attr_getobj(w, gensym("inspector_patcher")));
+  ASSERT_NE(x, nullptr);
+  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
+  v->log = &log;
+  views.push_back(v);
+  jdataview_patchervis(x->dv, &v->ob);
+  table = components.back().get();
+  EXPECT_NE(object_commandenabled(w, gensym("addattr_single")), 0);
+  EXPECT_EQ(object_commandenabled(w, gensym("loadskin")), 0);
+  EXPECT_NE(object_commandenabled(w, gensym("listpaths")), 0);
+  object_handlecommand(w, gensym("addattr_single"), nullptr, nullptr, nullptr);
+  t_attreditor *extra = inspector_row(x, gensym("extra"), false);
+  ASSERT_NE(extra, nullptr) << "the client's new attribute has a row";
+  table->selection = {jdataview_row2id(x->dv, extra)};
+  object_handlecommand(w, gensym("listpaths"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"listpaths extra"})) << "the selected row's name travels along";
+  EXPECT_NE(object_commandenabled(w, gensym("removeattr_single")), 0);
+  object_handlecommand(w, gensym("removeattr_single"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(inspector_row(x, gensym("extra"), false), nullptr);
+  table->selection.clear();
+  EXPECT_EQ(object_commandenabled(w, gensym("undo")), 0) << "only a patcher's view undoes";
+  object_free(object_attr_getobj(w, gensym("inspector_patcher")));
+  singles.clear();
+  object_free(&client->ob);
+}
+
+// A patcher names its font attributes: the font panel's choice for the window sets them.
+TEST_F(InspectorWindows, TheFontPanelSetsTheClientsFontAttributes) {
+  t_object *w = single(patcher);
+  ASSERT_NE(w, nullptr);
+  fontpanel_clientwindow_setfontinfo(w, gensym("Courier"), 15, 0);
+  object_method(w, gensym("fontinfochanged"));
+  EXPECT_EQ(object_attr_getsym(patcher, gensym("default_fontname")), gensym("Courier"));
+  EXPECT_EQ(object_attr_getfloat(patcher, gensym("default_fontsize")), 15);
+  // The client's font set elsewhere becomes the window's.
+  object_attr_setsym(patcher, gensym("default_fontname"), gensym("Monaco"));
+  t_symbol *name = nullptr;
+  double size = 0;
+  fontpanel_clientwindow_getfontinfo(w, &name, &size, nullptr);
+  EXPECT_EQ(name, gensym("Monaco"));
+  EXPECT_EQ(size, 15);
+  EXPECT_EQ(object_method(w, gensym("getfontview")), w);
+}
+
+// The application's options are its receiver's attributes: its inspector is the preferences window.
+TEST_F(InspectorWindows, TheReceiversInspectorIsThePreferencesWindow) {
+  t_object *yol = gensym("yol")->s_thing;
+  ASSERT_NE(yol, nullptr);
+  t_object *w = single(yol);
+  ASSERT_NE(w, nullptr);
+  t_object *p = object_attr_getobj(w, gensym("inspector_patcher"));
+  EXPECT_EQ(title(p), "Preferences");
+  EXPECT_EQ(rect(p), (std::vector<double>{100, 100, 640, 360}));
+  t_jinspector *x = inspector_in(p);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->clueclass, gensym("yol"));
+  EXPECT_EQ(x->cluelookupattr, 1);
+  EXPECT_EQ(x->name_width, 336);
+  EXPECT_GT(jdataview_getnumrows(x->dv), 0);
 }
 
 TEST_F(InspectorWindows, TheSharedWindowIsBuiltForOtherBoxesOnly) {
