@@ -18,8 +18,9 @@ using namespace refgen;
 
 namespace {
 
+// Paths are plain texts: a page's keys are outside input and are not interned.
 struct Entry {
-  t_symbol *path;
+  std::string path;
   t_xmltree_element *element;
   int depth;
 };
@@ -53,7 +54,7 @@ std::string key_of(t_xmltree_element *e) {
 void collect(t_xmltree_element *e, const std::string &parent, int depth, std::vector<Entry> &out) {
   if (depth > 4096) return;
   const std::string path = parent + "/" + key_of(e);
-  out.push_back({gensym(path.c_str()), e, depth});
+  out.push_back({path, e, depth});
   for (t_xmltree_node *c = e->firstchild; c; c = c->nextsibling)
     if (is_element(c, nullptr)) collect(c, path, depth + 1, out);
 }
@@ -81,18 +82,6 @@ void replace_with_copy(t_xmltree_document *doc, t_xmltree_element *old, t_xmltre
     return;
   }
   xmltree_node_replacechild(parent, copy, old);
-}
-
-// The first element of that name whose parent has the given "name".
-t_xmltree_element *matchparent_find(t_xmltree_element *root, t_symbol *tag, const std::string &parentname) {
-  t_linklist *l = xmltree_element_getelementsbytagname(root, tag);
-  t_xmltree_element *found = nullptr;
-  for (t_atom_long i = 0, n = linklist_getsize(l); i < n && !found; ++i) {
-    auto *e = static_cast<t_xmltree_element *>(linklist_getindex(l, i));
-    if (e && e->parent && is_element(e->parent, nullptr) && attr_text(e->parent, w().name) == parentname) found = e;
-  }
-  if (l) linklist_chuck(l);
-  return found;
 }
 
 // Where an "objarglist" goes in a generated page that has none: after the outlets (arguments follow
@@ -166,16 +155,31 @@ void object_refpage_replace_node(t_xmltree_document *edited, t_xmltree_document 
 void object_refpage_replace_node_multiple(t_xmltree_document *edited, t_xmltree_document *generated, t_symbol *name) {
   t_xmltree_element *eroot = root_of(edited), *groot = root_of(generated);
   if (!eroot || !groot) return;
+  // The generated elements of that name by their parent's "name" (the first of each), kept up to
+  // date as copies take their places.
+  std::unordered_map<std::string, t_xmltree_element *> targets;
+  t_linklist *g = xmltree_element_getelementsbytagname(groot, name);
+  for (t_atom_long i = 0, n = linklist_getsize(g); i < n; ++i) {
+    auto *e = static_cast<t_xmltree_element *>(linklist_getindex(g, i));
+    if (e && e->parent && is_element(e->parent, nullptr)) targets.emplace(attr_text(e->parent, w().name), e);
+  }
+  if (g) linklist_chuck(g);
   t_linklist *l = xmltree_element_getelementsbytagname(eroot, name);
   for (t_atom_long i = 0, n = linklist_getsize(l); i < n; ++i) {
     auto *e = static_cast<t_xmltree_element *>(linklist_getindex(l, i));
     if (!e || !e->parent || !is_element(e->parent, nullptr)) continue;
     const std::string parentname = attr_text(e->parent, w().name);
     if (parentname.empty()) continue;
-    if (t_xmltree_element *to = matchparent_find(groot, name, parentname)) {
-      replace_with_copy(generated, to, e);
+    t_xmltree_node *copy = object_refpage_xmltree_clone(generated, e);
+    if (!copy) continue;
+    auto it = targets.find(parentname);
+    if (it != targets.end() && it->second->parent) {
+      xmltree_node_replacechild(it->second->parent, copy, it->second);
+      it->second = copy;
     } else if (name != w().arglist) {
-      if (t_xmltree_node *copy = object_refpage_xmltree_clone(generated, e)) xmltree_node_appendchild(groot, copy);
+      xmltree_node_appendchild(groot, copy);
+    } else {
+      object_free(copy);
     }
   }
   if (l) linklist_chuck(l);
@@ -186,7 +190,7 @@ t_yol_err object_refpage_merge(t_xmltree_document *generated, t_xmltree_document
   if (!groot || !eroot) return YOL_ERR_GENERIC;
   const std::vector<Entry> glist = path_list(groot);
   const std::vector<Entry> elist = path_list(eroot);
-  std::unordered_map<t_symbol *, t_xmltree_element *> edits;
+  std::unordered_map<std::string, t_xmltree_element *> edits;
   for (const Entry &e : elist) edits.emplace(e.path, e.element);  // the first of a path counts
 
   // The root: an edited name that maps to the generated page's name is kept.
@@ -234,10 +238,10 @@ t_yol_err object_refpage_merge(t_xmltree_document *generated, t_xmltree_document
   t_symbol *page = object_refpage_objname2objname(gensym(attr_text(groot, w().name).c_str()));
   const std::string base = std::string("/") + (page ? page->s_name : "") + "/methodlist";
   if (!list_seen) {
-    auto list = edits.find(gensym((base + "/list").c_str()));
+    auto list = edits.find(base + "/list");
     t_xmltree_element *methods = nullptr;
     for (const Entry &g : path_list(groot))
-      if (g.path == gensym(base.c_str())) methods = g.element;
+      if (!methods && g.path == base) methods = g.element;
     if (list != edits.end() && methods)
       if (t_xmltree_node *copy = object_refpage_xmltree_clone(generated, list->second))
         xmltree_node_appendchild(methods, copy);
