@@ -2,8 +2,10 @@
 // gets an object made in a scratch patcher, whose page is built, merged with the hand edits in
 // merged mode and written to the output folder. The scratch patcher is freed from the low-priority
 // queue once the run ends.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "docs/refgen.h"
 #include "docs/refgen_internal.h"
@@ -301,10 +303,14 @@ void object_refpage_fromfolder(t_object *receiver, t_atom_long mode, t_atom_long
       const auto t = static_cast<t_fourcc>(type);
       if (t != kPluginTypes[0] && t != kPluginTypes[1] && t != kAnyType) continue;
       fileformat_stripsuffix(file, kPluginTypes, 2);
+      // The names the table records for the file, then the file's own name (once each).
+      std::vector<t_symbol *> done;
       for (t_atom_long i = 0, n = nametab_objectcount(file); i < n; ++i) {
         t_symbol *objectname = nullptr;
-        if (nametab_objectname_index(file, i, &objectname) && objectname)
-          object_refpage_fromname(patcher, objectname, edits, output, merged);
+        nametab_objectname_index(file, i, &objectname);
+        if (!objectname || std::find(done.begin(), done.end(), objectname) != done.end()) continue;
+        done.push_back(objectname);
+        object_refpage_fromname(patcher, objectname, edits, output, merged);
       }
     }
     path_closefolder(folder);

@@ -586,6 +586,36 @@ TEST_F(RefGen, AliasesAndUndocumentedObjectsGetNoPage) {
   EXPECT_EQ(console.count(), 0u);
 }
 
+TEST_F(RefGen, FolderRuns) {
+  // A chosen folder: every object name its plug-ins provide.
+  folder("src");
+  folder("out");
+  for (const char *bundle : {"rgthing", "rgnothing"}) {  // plug-in bundles
+    tree_.dir(std::string("src/") + bundle + ".ylo/Contents/MacOS");
+    std::ofstream(tree_.at(std::string("src/") + bundle + ".ylo/Contents/MacOS/" + bundle)) << "";
+  }
+  std::ofstream(tree_.at("src/notes.txt")) << "";
+  nametab_add(S("rgthing"), S("rgthing"), S(""));
+  dialog_answers() = {tree_.at("src"), tree_.at("out")};
+  object_refpage_fromfolder(nullptr, 0, 0);
+  EXPECT_TRUE(exists("out/rgthing_ref.xml"));
+  EXPECT_TRUE(console.contains("no object rgnothing, returning")) << ::testing::PrintToString(console.texts());
+  EXPECT_FALSE(console.contains("notes"));
+  // The internal objects, as the program has them.
+  console.clear();
+  dialog_answers() = {tree_.at("out")};
+  object_refpage_fromfolder(nullptr, 1, 0);
+  for (const char *page : {"trigger_ref.xml", "pack_ref.xml", "+_ref.xml", "jbox_ref.xml", "patcher_ref.xml"})
+    EXPECT_TRUE(exists(std::string("out/") + page)) << page;
+  const std::string trigger = read("out/trigger_ref.xml");
+  EXPECT_NE(trigger.find("<inletlist>"), std::string::npos);
+  EXPECT_NE(trigger.find("<method name=\"bang\">"), std::string::npos);
+  // A cancelled source folder ends the run at once.
+  dialog_answers() = {""};
+  object_refpage_fromfolder(nullptr, 0, 1);
+  EXPECT_TRUE(dialog_answers().empty());
+}
+
 TEST_F(RefGen, TheSpecialNames) {
   folder("out");
   const char *names[] = {"jbox", "jpatcher", "dsp"};
