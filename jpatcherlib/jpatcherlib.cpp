@@ -8,6 +8,7 @@
 #include "yol/ext_json.h"
 #include "yol/ext_mess.h"
 #include "yol/ext_symbol.h"
+#include "docs/refgen.h"
 #include "yol/jdataview.h"
 #include "yol/jclipboard.h"
 #include "yol/jpatcher_file.h"
@@ -100,6 +101,7 @@ void jpatcher_api_init(void) {
     run_uistep(JPATCHER_UISTEP_GRAPHICS);  // 3. the graphics layer, then "mgraphics"
     register_classes();                    // 4. to 23.
     jpatcher_registerfileformats();        // 24.
+    object_refpage_generator_init();       // 25. the reference page generator
   });
 }
 

@@ -1,16 +1,23 @@
 // Messages of the application receiver object whose work belongs to parts of the program that are
-// not built yet (documentation), and the menu bar and font messages registered beside them. Each is
-// registered, so that sending it draws no "doesn't understand", and does nothing until its part
-// replaces the empty method here. Below them, the messages that are accepted on purpose with no
-// effect at all.
+// not built yet (documentation), the reference page generator's, and the menu bar and font messages
+// registered beside them. Each is registered, so that sending it draws no "doesn't understand", and
+// does nothing until its part replaces the empty method here. Below them, the messages that are
+// accepted on purpose with no effect at all.
 #include <initializer_list>
 
 #include "shell/yolapp_internal.h"
 #include "shell/yolapp_modules.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_qelem.h"
 #include "yol/ext_class.h"
 #include "yol/ext_fontinfo.h"
 #include "yol/jclue.h"
+
+// The reference page generator, when the program links it.
+YOL_BEGIN_C
+void object_refpage_fromlist(t_object *receiver, t_atom_long argc, t_atom *argv) __attribute__((weak));
+void object_refpage_fromfolder(t_object *receiver, t_atom_long mode, t_atom_long merged) __attribute__((weak));
+YOL_END_C
 
 namespace {
 
@@ -28,6 +35,30 @@ GIMME(doc_showdoc_pending)                // the documentation window on a page
 GIMME(doc_openweb_pending)                // a web-view window
 GIMME(doc_page_pending)                   // "%s.%s.xml" pages of the vignettes and tutorials
 GIMME(doc_doctesting_pending)             // the version page of the maker's web server
+
+// ---- Reference pages ----
+// The generator, once its library is linked in: "refgen" name ... [1] writes the pages of the names
+// (a last 1: merged with the hand edits); "ref_generate" mode [merged] those of a folder's objects
+// (mode 0 a folder the user chooses, 1 the internal objects, 2 to 4 the extension folders).
+
+void refgen_deferred(Y *x, S *, L argc, t_atom *argv) {
+  if (object_refpage_fromlist) object_refpage_fromlist(reinterpret_cast<t_object *>(x), argc, argv);
+}
+void *yol_refgen(Y *x, S *, L argc, t_atom *argv) {
+  if (!yolapp_defer_to_main(x, yol_method(refgen_deferred), "refgen", argc, argv))
+    refgen_deferred(x, nullptr, argc, argv);
+  return nullptr;
+}
+void ref_generate_deferred(Y *x, S *, L argc, t_atom *argv) {
+  if (!object_refpage_fromfolder || argc < 1 || !argv || atom_gettype(argv) != A_LONG) return;
+  object_refpage_fromfolder(reinterpret_cast<t_object *>(x), atom_getlong(argv),
+                            argc > 1 ? atom_getlong(argv + 1) : 0);
+}
+void *yol_ref_generate(Y *x, S *, L argc, t_atom *argv) {
+  if (!yolapp_defer_to_main(x, yol_method(ref_generate_deferred), "ref_generate", argc, argv))
+    ref_generate_deferred(x, nullptr, argc, argv);
+  return nullptr;
+}
 
 // ---- The Clue window ----
 // Opens it (or brings it up) on the main thread, once the tool windows are linked in.
@@ -84,6 +115,8 @@ void yolapp_addpending(t_class *c) {
     M(doc_page_pending, sel, A_GIMME);
   M(doc_doctesting_pending, "doctesting", A_GIMME);
   M(yol_showclue, "showclue", A_GIMME);
+  M(yol_refgen, "refgen", A_GIMME);
+  M(yol_ref_generate, "ref_generate", A_GIMME);
 }
 
 void yolapp_addnoeffect(t_class *c) {
@@ -104,8 +137,7 @@ void yolapp_addnoeffect(t_class *c) {
   M(noeffect_direct, "listskinfiles", A_CANT);
   M(noeffect_direct, "listfonts", A_CANT);
   for (const char *sel :
-       {"removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe", "refgen",
-        "ref_generate", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline", "template",
+       {"removeallwiretaps", "newfilebrowser", "showdebugger", "showwiretaps", "showmatrixprobe", "install", "newpatcher", "newjpatcher", "newtable", "newtimeline", "template",
         "newfromclipboard", "traceenable", "tracedisable", "tracestep", "tracecontinue", "traceabort", "tracepause",
         "showfloatinspector", "hidefloatinspector", "cascade", "tilehorizontally", "tilevertically", "restoreall",
         "debugpanel", "filepreferences", "defaults", "db.filter", "db.object_addinternal", "db.addobjectmetadata",
