@@ -40,8 +40,8 @@ static t_pattrwin_storage *storage_box(t_pattrwin *w) { return w ? (t_pattrwin_s
 static t_dictionary *patcher_dictionary(const t_rect *r) {
   char text[512];
   snprintf(text, sizeof text,
-           "@defrect %.6f %.6f %.6f %.6f @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid \"\"", r->x, r->y,
-           r->width, r->height, 1., 1., 1., 1.);
+           "@defrect %.6f %.6f %.6f %.6f @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid \"\"", r->x,
+           r->y, r->width, r->height, 1., 1., 1., 1.);
   t_atom_long ac = 0;
   t_atom *av = NULL;
   if (atom_setparse(&ac, &av, text) != 0 || !av) return NULL;
@@ -80,10 +80,11 @@ static void psd_window_makepatcher(t_pattrwin *w, const char *boxclass, const ch
     object_register(g_pw.nobox, symbol_unique(), w->patcher);
     pattr_common_attach_byptr(obj(w), w->patcher);
   }
-  t_object *box = newobject_sprintf(w->patcher,
-                                    "@yolclass %s @patching_rect %.6f %.6f %.6f %.6f @fontname Arial @fontsize 12. "
-                                    "@rowheight 18.",
-                                    boxclass, 0., 0., r->width, r->height);
+  t_object *box =
+      newobject_sprintf(w->patcher,
+                        "@yolclass %s @patching_rect %.6f %.6f %.6f %.6f @fontname Arial @fontsize 12. "
+                        "@rowheight 18.",
+                        boxclass, 0., 0., r->width, r->height);
   if (box) pattr_common_attach_byptr(obj(w), box);
   w->viewer = box;
   object_method(w->patcher, g_pw.vis);
@@ -246,7 +247,9 @@ static void swin_defer_slot(t_pattrstorage *x, t_symbol *s, t_atom_long slot) {
 
 void pattrwin_swin_addslot(t_pattrstorage *x, t_atom_long slot) { swin_defer_slot(x, g_pw.addslot, slot); }
 
-void pattrwin_swin_removeslot(t_pattrstorage *x, t_atom_long slot) { swin_defer_slot(x, g_pw.removeslot, slot); }
+void pattrwin_swin_removeslot(t_pattrstorage *x, t_atom_long slot) {
+  swin_defer_slot(x, g_pw.removeslot, slot);
+}
 
 void pattrwin_swin_slotname(t_pattrstorage *x, t_atom_long slot, t_symbol *name, t_atom_long locked) {
   t_atom a[3];
@@ -349,7 +352,8 @@ t_yol_err pattrstorage_autopattr_vis_set(t_pattrstorage *x, t_object *attr, t_at
 static void set_rect(t_pattrwin *w, t_rect *saved, t_atom_long argc, t_atom *argv) {
   if (argc < 4 || !argv) return;
   const t_atom_long l = atom_getlong(argv), t = atom_getlong(argv + 1);
-  const t_rect r = {(double)l, (double)t, (double)(atom_getlong(argv + 2) - l), (double)(atom_getlong(argv + 3) - t)};
+  const t_rect r = {(double)l, (double)t, (double)(atom_getlong(argv + 2) - l),
+                    (double)(atom_getlong(argv + 3) - t)};
   if (w && w->patcher) {
     t_object *view = jpatcher_get_firstview(w->patcher);
     if (view) patcherview_set_rect(view, &r);
@@ -384,11 +388,13 @@ static t_yol_err pattrstorage_client_rect(t_pattrstorage *x, t_object *attr, t_a
   return 0;
 }
 
-static t_yol_err pattrstorage_client_getrect(t_pattrstorage *x, t_object *attr, t_atom_long *argc, t_atom **argv) {
+static t_yol_err pattrstorage_client_getrect(t_pattrstorage *x, t_object *attr, t_atom_long *argc,
+                                             t_atom **argv) {
   return get_rect(x->clientwindow, &s_clientwin_saverect, argc, argv);
 }
 
-static t_yol_err pattrstorage_storage_rect(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv) {
+static t_yol_err pattrstorage_storage_rect(t_pattrstorage *x, t_object *attr, t_atom_long argc,
+                                           t_atom *argv) {
   set_rect(x->storagewindow, &s_storagewin_saverect, argc, argv);
   return 0;
 }
@@ -398,7 +404,8 @@ static t_yol_err pattrstorage_storage_getrect(t_pattrstorage *x, t_object *attr,
   return get_rect(x->storagewindow, &s_storagewin_saverect, argc, argv);
 }
 
-static void add_rect(t_class *c, const char *name, method get, method set, const char *dflt, const char *label) {
+static void add_rect(t_class *c, const char *name, method get, method set, const char *dflt,
+                     const char *label) {
   class_addattr(c, attribute_new(name, gensym("float64"), 0, get, set));
   class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Windows");
   class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
@@ -427,7 +434,8 @@ void pattrwin_addstorageattributes(t_class *c) {
 // ---- The classes --------------------------------------------------------------------------------
 
 static t_class *window_class(const char *name) {
-  t_class *c = class_new(name, (method)0L, (method)pattrwin_free, (t_atom_long)sizeof(t_pattrwin), (method)0L, 0);
+  t_class *c =
+      class_new(name, (method)0L, (method)pattrwin_free, (t_atom_long)sizeof(t_pattrwin), (method)0L, 0);
   class_addmethod(c, (method)pattrwin_front, "front", A_CANT, 0);
   class_addmethod(c, (method)pattrwin_notify, "notify", A_CANT, 0);
   class_addmethod(c, (method)pattrwin_getviewer, "getviewer", A_CANT, 0);

@@ -40,7 +40,7 @@ typedef struct _pattrwin_storage {
   t_jrgba brgba;   // every other cell
   t_jrgba frgba2;  // selected rows
   double rowheight;
-  double fraction;  // between current_slot and next_slot; 0 for one highlighted slot
+  double fraction;       // between current_slot and next_slot; 0 for one highlighted slot
   t_int32 current_slot;  // -1: none
   t_int32 next_slot;
   t_pattrstorage *owner;
@@ -82,7 +82,8 @@ t_atom_long pattrwin_iscontainer(t_pattritem *item);
 // Gathers the rows of the list into *rows (grown in steps of 128 entries; *count counts them):
 // flags bit 0 flat, bit 1 show autopattr rows. 0, or -4 when the array could not grow (what was
 // gathered stays).
-t_yol_err pattrwin_get_rows_for_insertion(t_linklist *list, t_atom_long flags, t_atom_long *count, void ***rows);
+t_yol_err pattrwin_get_rows_for_insertion(t_linklist *list, t_atom_long flags, t_atom_long *count,
+                                          void ***rows);
 // The rows of the owner's client tree put into the data view (nothing without an owner or tree).
 void pattrwin_addrows(t_object *dv, t_pattrstorage *owner);
 // The base indentation of an item's name: the runs of the separator in its long name, less one
@@ -101,8 +102,9 @@ void pattrwin_getatoms(t_atom_long ac, const t_atom *from, t_atom_long *count, t
 void pattrwin_box_checkbox(t_object *x, t_symbol *column, void *row, t_atom_long *kind, t_atom_long *options);
 // An edit of the item's active flag or priority as the storage's own message: the long name and
 // the first atom's integer (0 without one).
-void pattrwin_send_setting(t_pattrstorage *owner, void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *),
-                           t_symbol *s, t_pattritem *item, t_atom_long argc, t_atom *argv);
+void pattrwin_send_setting(t_pattrstorage *owner,
+                           void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *), t_symbol *s,
+                           t_pattritem *item, t_atom_long argc, t_atom *argv);
 // The deferred update's repaint of the item's cell (column set) or row; 1 when the rows are to be
 // rebuilt instead (no item).
 t_atom_long pattrwin_box_redraw(t_object *dv, t_symbol *column, t_atom_long argc, t_atom *argv);

@@ -40,7 +40,8 @@ TEST_F(ClientWindow, OneWindowALockedPatcherWithTheClientBox) {
   object_method(w, gensym("getviewer"), &viewer);
   EXPECT_EQ(viewer, w->viewer);
   t_object *d = dv(w);
-  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "priority:Priority", "interp:Interp", "interp_arg:", "data:Data"}));
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "priority:Priority", "interp:Interp",
+                               "interp_arg:", "data:Data"}));
   EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(d, gensym("name"))), 120);
   EXPECT_EQ(jcolumn_getmaxwidth(jdataview_getnamedcolumn(d, gensym("name"))), 768);
 
@@ -51,7 +52,8 @@ TEST_F(ClientWindow, OneWindowALockedPatcherWithTheClientBox) {
 
   // Every command the patcher view asks its owner about is disabled, and reported as handled.
   t_atom_long handled = 0;
-  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(w, gensym("updatecommand"), gensym("cut"), &handled)), 0);
+  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(w, gensym("updatecommand"), gensym("cut"), &handled)),
+            0);
   EXPECT_EQ(handled, 1);
 
   send(x, "client_close");
@@ -62,8 +64,8 @@ TEST_F(ClientWindow, OneWindowALockedPatcherWithTheClientBox) {
 TEST_F(ClientWindow, RowsFollowTheHierarchyOrLongNamesWhenFlat) {
   t_pattrstorage *x = opened("tree.yolpat");
   t_object *d = dv(cwin(x));
-  EXPECT_EQ(column(d, "name"), (Lines{"gain", "voice", "gain @15", "synth", "osc @15", "freq @30", "mixer",
-                                      "level @15"}));
+  EXPECT_EQ(column(d, "name"),
+            (Lines{"gain", "voice", "gain @15", "synth", "osc @15", "freq @30", "mixer", "level @15"}));
   for (const char *c : {"active", "name", "priority", "interp", "data", "interp_arg"})
     EXPECT_EQ(jcolumn_getsortable(jdataview_getnamedcolumn(d, gensym(c))), 0) << c;
 
@@ -85,8 +87,8 @@ TEST_F(ClientWindow, RowsFollowTheHierarchyOrLongNamesWhenFlat) {
   send(x, "priority voice::gain -1");
   send(x, "priority gain 3");
   run();
-  EXPECT_EQ(column(d, "name"), (Lines{"voice", "gain @15", "synth", "osc @15", "freq @30", "mixer", "level @15",
-                                      "gain"}));
+  EXPECT_EQ(column(d, "name"),
+            (Lines{"voice", "gain @15", "synth", "osc @15", "freq @30", "mixer", "level @15", "gain"}));
 }
 
 TEST_F(ClientWindow, CellsShowTheClientsSettingsAndValues) {
@@ -148,7 +150,8 @@ TEST_F(ClientWindow, CellsShowTheClientsSettingsAndValues) {
   ASSERT_EQ(ac, 6);
   Lines items;
   for (t_atom_long i = 0; i < ac; ++i) items.push_back(atom_getsym(av + i)->s_name);
-  EXPECT_EQ(items, (Lines{"none", "linear", "threshold", "inverted threshold", "exponential curve", "table"}));
+  EXPECT_EQ(items,
+            (Lines{"none", "linear", "threshold", "inverted threshold", "exponential curve", "table"}));
   ASSERT_NE(enabled, nullptr);
   EXPECT_EQ(std::string(enabled, 6), std::string(6, '\1'));
   sysmem_freeptr(enabled);

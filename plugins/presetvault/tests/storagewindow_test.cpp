@@ -32,7 +32,8 @@ TEST_F(StorageWindow, OneColumnPerUsedSlotInSlotOrder) {
   EXPECT_STREQ(object_attr_getsym(swin(x)->patcher, gensym("title"))->s_name, "Storage Slots [pv]");
   t_object *d = dv(swin(x));
   EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1", "3", "7"}));
-  for (const char *c : {"1", "3", "7"}) EXPECT_EQ(jcolumn_getvisible(jdataview_getnamedcolumn(d, gensym(c))), 1);
+  for (const char *c : {"1", "3", "7"})
+    EXPECT_EQ(jcolumn_getvisible(jdataview_getnamedcolumn(d, gensym(c))), 1);
   // A rebuild leaves the highest used slot highlighted.
   EXPECT_EQ(sbox(x)->current_slot, 7);
 
