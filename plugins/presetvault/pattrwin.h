@@ -29,6 +29,7 @@ typedef struct _pattrwin_client {
   t_jrgba frgba2;  // selected rows
   double rowheight;
   t_pattrstorage *owner;
+  t_qelem *rebuild;  // makes the rows again on the next main pass
 } t_pattrwin_client;
 
 // The storage window's box.
@@ -44,6 +45,7 @@ typedef struct _pattrwin_storage {
   t_int32 current_slot;  // -1: none
   t_int32 next_slot;
   t_pattrstorage *owner;
+  t_qelem *rebuild;  // makes the rows again on the next main pass
 } t_pattrwin_storage;
 
 // The symbols of the windows and their boxes, interned by pattrwin_init.
@@ -69,9 +71,9 @@ t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_
 void pattrwin_box_addcolour(t_class *c, const char *name, const char *dflt, size_t offset);
 void pattrwin_box_register(t_class *c, const t_pw_method *methods, t_class **global);
 // A new box of the class with its header made from the creation atoms, and the box dictionary;
-// null without one. Freeing: the box header, then the data view.
+// null without one. Freeing: the rebuild, the box header, then the data view.
 t_object *pattrwin_box_new(t_class *c, t_atom_long argc, t_atom *argv, t_dictionary **d);
-void pattrwin_box_free(t_object *x);
+void pattrwin_box_free(t_object *x, t_qelem *rebuild);
 // A bounded copy of text.
 void pattrwin_copytext(char *text, t_atom_long size, const char *from);
 // The text of the "name" cell: the long name in flat mode, else the name; with the alias as
@@ -105,9 +107,12 @@ void pattrwin_box_checkbox(t_object *x, t_symbol *column, void *row, t_atom_long
 void pattrwin_send_setting(t_pattrstorage *owner,
                            void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *), t_symbol *s,
                            t_pattritem *item, t_atom_long argc, t_atom *argv);
-// The deferred update's repaint of the item's cell (column set) or row; 1 when the rows are to be
-// rebuilt instead (no item).
-t_atom_long pattrwin_box_redraw(t_object *dv, t_symbol *column, t_atom_long argc, t_atom *argv);
+// The deferred update: a repaint of the item's cell (column set) or row. Without an item the rows
+// are made again: at once (answer 1: the caller rebuilds) while a row is an item whose client
+// went, which may be freed before long; otherwise once on the next main pass, however many
+// rebuilds were asked meanwhile (a harvest asks once per client).
+t_atom_long pattrwin_box_redraw(t_object *dv, t_pattrstorage *owner, t_symbol *column, t_atom_long argc,
+                                t_atom *argv, t_qelem *rebuild);
 // Update from any thread: repaint the item's cell (column set) or row, or rebuild the rows (no
 // item). The deferred routine runs on the main thread.
 void pattrwin_box_update(t_object *box, method doupdate, t_symbol *column, t_pattritem *item);

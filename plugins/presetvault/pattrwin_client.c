@@ -97,7 +97,8 @@ t_object *pattrwin_box_new(t_class *c, t_atom_long argc, t_atom *argv, t_diction
   return x;
 }
 
-void pattrwin_box_free(t_object *x) {
+void pattrwin_box_free(t_object *x, t_qelem *rebuild) {
+  if (rebuild) qelem_free(rebuild);
   t_object *dv = box_dv(x);
   jbox_free((t_jbox *)x);
   if (dv) object_free(dv);
@@ -136,27 +137,38 @@ static t_yol_err rows_add(t_pattritem *item, t_atom_long *count, void ***rows) {
   return 0;
 }
 
+typedef struct _pw_gather {
+  t_atom_long flags;
+  t_atom_long *count;
+  void ***rows;
+} t_pw_gather;
+
+static t_ptr_int gather_one(void *element, void *arg) {
+  t_pattritem *item = (t_pattritem *)element;
+  t_pw_gather *g = (t_pw_gather *)arg;
+  if (!item || !item->obj) return 0;
+  if (item->name == g_pattr.top && item->children)
+    return pattrwin_get_rows_for_insertion(item->children, g->flags, g->count, g->rows) != 0;
+  if (!item->children) return rows_add(item, g->count, g->rows) != 0;
+  const int shown = item->isautopattr ? (g->flags & 2) != 0 : (g->flags & 1) == 0;
+  if (shown && rows_add(item, g->count, g->rows) != 0) return 1;
+  return pattrwin_get_rows_for_insertion(item->children, g->flags, g->count, g->rows) != 0;
+}
+
 t_yol_err pattrwin_get_rows_for_insertion(t_linklist *list, t_atom_long flags, t_atom_long *count,
                                           void ***rows) {
   if (!list) return 0;
   pattrstorage_sort_items(list);
-  const t_atom_long n = linklist_getsize(list);
-  for (t_atom_long i = 0; i < n; ++i) {
-    t_pattritem *item = (t_pattritem *)linklist_getindex(list, i);
-    if (!item || !item->obj) continue;
-    t_yol_err err = 0;
-    if (item->name == g_pattr.top && item->children) {
-      err = pattrwin_get_rows_for_insertion(item->children, flags, count, rows);
-    } else if (!item->children) {
-      err = rows_add(item, count, rows);
-    } else {
-      const int shown = item->isautopattr ? (flags & 2) != 0 : (flags & 1) == 0;
-      if (shown) err = rows_add(item, count, rows);
-      if (!err) err = pattrwin_get_rows_for_insertion(item->children, flags, count, rows);
-    }
-    if (err) return err;
-  }
-  return 0;
+  t_pw_gather g = {flags, count, rows};
+  return linklist_funall_break(list, gather_one, &g) ? -4 : 0;
+}
+
+// Whether a forgotten item (one whose client went) is a row of the view, at any depth.
+static t_ptr_int forgotten_row(void *element, void *dv) {
+  t_pattritem *item = (t_pattritem *)element;
+  if (!item) return 0;
+  if (!item->obj && jdataview_row2id((t_object *)dv, item) >= 0) return 1;
+  return item->children ? linklist_funall_break(item->children, forgotten_row, dv) : 0;
 }
 
 void pattrwin_addrows(t_object *dv, t_pattrstorage *owner) {
@@ -193,14 +205,21 @@ void pattrwin_columnclue(const t_pw_clue *table, t_object *col, char **title, ch
   }
 }
 
-t_atom_long pattrwin_box_redraw(t_object *dv, t_symbol *column, t_atom_long argc, t_atom *argv) {
-  if (argc < 1 || !argv) return 0;
+t_atom_long pattrwin_box_redraw(t_object *dv, t_pattrstorage *owner, t_symbol *column, t_atom_long argc,
+                                t_atom *argv, t_qelem *rebuild) {
+  if (argc < 1 || !argv || !dv) return 0;
   t_pattritem *item = (t_pattritem *)atom_getobj(argv);
-  if (!item) return 1;
-  if (column)
+  if (item && column) {
     jdataview_redrawcell(dv, column, item);
-  else
+    return 0;
+  }
+  if (item) {
     jdataview_redrawrow(dv, item);
+    return 0;
+  }
+  t_linklist *list = owner ? pattrstorage_getitemlist(owner) : NULL;
+  if (!rebuild || (list && linklist_funall_break(list, forgotten_row, dv))) return 1;
+  qelem_set(rebuild);
   return 0;
 }
 
@@ -440,13 +459,18 @@ void pattrwin_client_addsomerows(t_pattrwin_client *x) {
 
 void pattrwin_client_flat(t_pattrwin_client *x, t_atom_long flag) {
   if (!x || !x->dv) return;
+  if (x->rebuild) qelem_unset(x->rebuild);
   jdataview_clear(x->dv);
   pattrwin_client_addsomerows(x);
   pattrwin_client_setsortable(x, flag);
 }
 
+static void pattrwin_client_rebuild(t_pattrwin_client *x) {
+  pattrwin_client_flat(x, x->owner ? x->owner->flat : 0);
+}
+
 static void pattrwin_client_doupdate(t_pattrwin_client *x, t_symbol *column, t_atom_long argc, t_atom *argv) {
-  if (pattrwin_box_redraw(x->dv, column, argc, argv)) pattrwin_client_flat(x, x->owner ? x->owner->flat : 0);
+  if (pattrwin_box_redraw(x->dv, x->owner, column, argc, argv, x->rebuild)) pattrwin_client_rebuild(x);
 }
 
 void pattrwin_client_update(t_pattrwin_client *x, t_symbol *column, t_pattritem *item) {
@@ -509,6 +533,7 @@ static void *pattrwin_client_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   x->frgba2 = (t_jrgba){0.65, 0.67, 0.75, 1.};
   x->rowheight = 18;
   attr_dictionary_process(x, d);
+  x->rebuild = qelem_new(x, (method)pattrwin_client_rebuild);
   pattrwin_client_initdataview(x);
   jbox_ready(&x->box);
   return x;
@@ -516,7 +541,7 @@ static void *pattrwin_client_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 static void pattrwin_client_free(t_pattrwin_client *x) {
   x->owner = NULL;
-  pattrwin_box_free((t_object *)x);
+  pattrwin_box_free((t_object *)x, x->rebuild);
 }
 
 void pattrwin_client_init(void) {

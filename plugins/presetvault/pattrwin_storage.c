@@ -234,14 +234,19 @@ void pattrwin_storage_addsomerows(t_pattrwin_storage *x) {
 
 void pattrwin_storage_flat(t_pattrwin_storage *x, t_atom_long flag) {
   if (!x || !x->dv) return;
+  if (x->rebuild) qelem_unset(x->rebuild);
   jdataview_clear(x->dv);
   pattrwin_storage_addsomerows(x);
   pattrwin_storage_setsortable(x, flag);
 }
 
+static void pattrwin_storage_rebuild(t_pattrwin_storage *x) {
+  pattrwin_storage_flat(x, x->owner ? x->owner->flat : 0);
+}
+
 static void pattrwin_storage_doupdate(t_pattrwin_storage *x, t_symbol *column, t_atom_long argc,
                                       t_atom *argv) {
-  if (pattrwin_box_redraw(x->dv, column, argc, argv)) pattrwin_storage_flat(x, x->owner ? x->owner->flat : 0);
+  if (pattrwin_box_redraw(x->dv, x->owner, column, argc, argv, x->rebuild)) pattrwin_storage_rebuild(x);
 }
 
 void pattrwin_storage_update(t_pattrwin_storage *x, t_symbol *column, t_pattritem *item) {
@@ -291,6 +296,7 @@ static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   x->next_slot = -1;
   x->fraction = 0.;
   attr_dictionary_process(x, d);
+  x->rebuild = qelem_new(x, (method)pattrwin_storage_rebuild);
   pattrwin_storage_initdataview(x);
   jbox_ready(&x->box);
   return x;
@@ -298,7 +304,7 @@ static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 static void pattrwin_storage_free(t_pattrwin_storage *x) {
   x->owner = NULL;
-  pattrwin_box_free((t_object *)x);
+  pattrwin_box_free((t_object *)x, x->rebuild);
 }
 
 void pattrwin_storage_init(void) {

@@ -257,6 +257,24 @@ TEST_F(ClientWindow, ClosedByTheUserTheWindowGoesOnceAndTheStorageForgetsIt) {
   EXPECT_EQ(nrows(dv(cwin(x))), 4);
 }
 
+// A client that goes leaves the rows at once, so that a purge that frees its item leaves none
+// behind; other rebuilds wait for the next main pass.
+TEST_F(ClientWindow, AClientThatGoesLeavesTheRowsAtOnce) {
+  t_pattrstorage *x = opened("clients.yolpat");
+  t_object *d = dv(cwin(x));
+  ASSERT_NE(row_of(x, d, "bar"), nullptr);
+  const t_atom_long before = nrows(d);
+  object_free(box(p_, "bar"));
+  EXPECT_EQ(nrows(d), before - 1);
+  send(x, "purge");
+  const Lines names = column(d, "name");
+  EXPECT_EQ(std::find(names.begin(), names.end(), "bar"), names.end());
+  send(x, "greedy 0");  // every client registers again: the rows are made once, on the next pass
+  run(1);
+  EXPECT_EQ(nrows(d), before - 1);
+  EXPECT_NE(row_of(x, d, "foo"), nullptr);
+}
+
 TEST_F(ClientWindow, FreeingTheStorageClosesBothWindows) {
   t_object *p = loaded("tree.yolpat");
   t_pattrstorage *x = storages(p).at(0);
