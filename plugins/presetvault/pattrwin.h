@@ -53,6 +53,7 @@ typedef struct _pw_syms {
   t_symbol *active, *name, *priority, *interp, *interp_arg, *data, *vis, *owner, *locked;
   t_symbol *enablehscroll, *enablevscroll, *setpsto, *showhidden, *columnnamechanged, *free;
   t_symbol *nobox, *jpatcher, *addslot, *removeslot, *slotname, *rebuild, *title;
+  t_symbol *clientwindow, *storagewindow, *client_close, *storage_close, *flat, *client_rect, *storage_rect;
 } t_pw_syms;
 extern t_pw_syms g_pw;
 

@@ -432,10 +432,18 @@ static void pattrwin_client_interp_arg_setvalue(t_pattrwin_client *x, t_symbol *
   jdataview_redrawcell(x->dv, column, item);
 }
 
+// The value goes to the client as a message named after it would take it, but straight to the
+// client: as a message, a client whose name begins with "get" would be read instead.
 static void pattrwin_client_data_setvalue(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long argc,
                                           t_atom *argv) {
   t_pattritem *item = item_of(row);
-  if (item && x->owner && item->longname) pattrstorage_anything(x->owner, item->longname, argc, argv);
+  t_pattrstorage *owner = x->owner;
+  if (!item || !owner || !item->obj || argc < 1 || !argv) return;
+  // A change the storage makes by name is not output in modes 3 and 4.
+  const char outputmode = owner->outputmode;
+  if (outputmode == 3 || outputmode == 4) owner->outputmode = 0;
+  pattrstorage_setvalueof(item->obj, item->attr, argc, argv);
+  owner->outputmode = outputmode;
 }
 
 static void pattrwin_client_setpsto(t_pattrwin_client *x, t_pattrstorage *owner) { x->owner = owner; }

@@ -192,10 +192,22 @@ TEST_F(ClientWindow, EditsReachTheStorageOrTheItem) {
   edit_long(d, "interp", foo, 9);
   EXPECT_EQ(it->interp, 0);
 
-  // The value goes to the client.
+  // The value goes to the client, also to one whose name begins with "get" (which as a message to
+  // the storage would read a value instead).
   edit(d, "data", foo, "12");
   EXPECT_EQ(value(obj(p_, "foo")), "12");
   EXPECT_EQ(text(d, "data", foo), "12");
+  ASSERT_NE(newobject_sprintf(p_, "@yolclass newobj @text \"pattr getfoo\" @patching_rect 200 200 80 20"),
+            nullptr);
+  send(x, "greedy 0");
+  run();
+  void *getfoo = row_of(x, d, "getfoo");
+  ASSERT_NE(getfoo, nullptr);
+  console.clear();
+  edit(d, "data", getfoo, "7");
+  EXPECT_EQ(value(obj(p_, "getfoo")), "7");
+  EXPECT_EQ(value(obj(p_, "foo")), "12");
+  EXPECT_EQ(out("pv"), Lines{}) << "nothing is read out";
 
   EXPECT_EQ(component(d, "active", foo), std::make_pair(t_atom_long{1}, t_atom_long{0}));
   EXPECT_EQ(component(d, "priority", foo), std::make_pair(t_atom_long{2}, t_atom_long{0}));
@@ -310,6 +322,20 @@ TEST_F(ClientWindow, TheRectangleAttributeIsLeftTopRightBottomAndShared) {
   ASSERT_NE(swin(other), nullptr);
   EXPECT_EQ(defrect(swin(other)), (std::vector<double>{600, 50, 400, 500}));
   EXPECT_EQ(rect(x, "storage_rect"), (std::vector<t_atom_long>{600, 50, 1000, 550}));
+
+  // Saved with the patcher, the rectangle is where the next window opens once the patcher loads.
+  t_dictionary *saved = dictionary_new();
+  jpatcher_appendtodictionary(p_, saved);
+  send(x, "client_rect 0 0 10 10");
+  t_dictionary *pd = nullptr;
+  dictionary_getdictionary(saved, gensym("patcher"), reinterpret_cast<t_object **>(&pd));
+  t_atom a;
+  atom_setobj(&a, pd);
+  auto *copy = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+  ASSERT_NE(copy, nullptr);
+  owned_.push_back(copy);
+  freeobject(reinterpret_cast<t_object *>(saved));
+  EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{50, 50, 400, 500}));
 }
 
 }  // namespace
