@@ -1,0 +1,166 @@
+// The storage's windows on the display the test command starts: each opens as a top-level window
+// whose view asks the window object about commands, with its table showing the clients (the
+// storage window's slot columns shown and the recalled slot tinted); a window the user closes goes
+// with its patcher and the next one opens where it was; one closed by message opens at the saved
+// place. Without a display every test skips.
+#include <string>
+#include <vector>
+
+#include "window_fixture.h"  // first: the standard library's headers before the kernel's
+#include "reference_image.h"
+#include "ui_support/display_setup.h"
+#include "view/dataview_component.h"
+#include "view/patcherview_internal.h"
+#include "yol/jpatcher_component.h"
+#include "yol/jwind.h"
+
+// After the toolkit and the tests' headers: the X library's names are macros.
+#include <X11/Xlib.h>
+
+namespace pvtest {
+namespace {
+
+void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+class PattrwinDisplay : public WindowFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!uitest::display_setup()) return;
+    gui_ = new juce::ScopedJuceInitialiser_GUI;
+    WindowFixture::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    delete gui_;
+    gui_ = nullptr;
+  }
+  void SetUp() override {
+    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
+  }
+  void TearDown() override {
+    if (!jpatcherlib_ui_hasdisplay()) return;
+    WindowFixture::TearDown();
+    settle();
+  }
+  // The storage of the fixture, loaded, its clients' queue run; it asks for no file when freed.
+  t_pattrstorage *storage_of(const char *file) {
+    p_ = loaded(file);
+    t_pattrstorage *x = storages(p_).at(0);
+    send(x, "savemode 0");
+    return x;
+  }
+  static t_patcherview *view_of(t_pattrwin *w) {
+    return w && w->patcher ? reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(w->patcher)) : nullptr;
+  }
+  static juce::Component *window_of(t_pattrwin *w) {
+    t_patcherview *v = view_of(w);
+    return v && v->holder
+               ? reinterpret_cast<juce::Component *>(reinterpret_cast<t_jwind *>(v->holder)->window)
+               : nullptr;
+  }
+  // The user closes the window: the window manager's request to close it, through the X server.
+  static void close_by_hand(t_pattrstorage *x) {
+    juce::Component *window = window_of(cwin(x));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->getPeer(), nullptr);
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = reinterpret_cast<Window>(window->getPeer()->getNativeHandle());
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XFlush(d);
+    XCloseDisplay(d);
+    for (int i = 0; i < 40 && cwin(x); ++i) settle(25);
+  }
+  static juce::Image snapshot(t_pattrwin *w) {
+    PatcherComponent *pc = view_of(w)->component;
+    return pc->createComponentSnapshot(pc->getLocalBounds());
+  }
+  static void move(t_pattrwin *w, t_rect r) {
+    patcherview_set_rect(jpatcher_get_firstview(w->patcher), &r);
+    settle();
+  }
+  t_object *p_ = nullptr;
+  inline static juce::ScopedJuceInitialiser_GUI *gui_ = nullptr;
+};
+
+TEST_F(PattrwinDisplay, TheClientWindowShowsTheTreeInAWindowOfItsOwn) {
+  t_pattrstorage *x = storage_of("tree.yolpat");
+  send(x, "client_rect 100 100 460 340");
+  send(x, "interp gain thresh 0.25");
+  send(obj(p_, "gain"), "int 5");
+  send(x, "clientwindow");
+  settle(200);
+  t_pattrwin *w = cwin(x);
+  ASSERT_NE(w, nullptr);
+  juce::Component *window = window_of(w);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isShowing());
+  EXPECT_EQ(window->getName().toStdString(), "Client Objects [pv]");
+  EXPECT_EQ(object_attr_getobj(jpatcher_get_firstview(w->patcher), gensym("owner")), &w->ob);
+  EXPECT_EQ(w->view, jpatcher_get_firstview(w->patcher));
+  EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{100, 100, 460, 340}));
+  EXPECT_TRUE(yoltest::matches_reference(snapshot(w), "client_window.png", 8));
+}
+
+TEST_F(PattrwinDisplay, TheStorageWindowShowsItsSlotsWithTheRecalledOneTinted) {
+  t_pattrstorage *x = storage_of("clients.yolpat");
+  for (int n : {1, 2, 3}) {
+    send(obj(p_, "foo"), "int " + std::to_string(10 * n));
+    send(x, "store " + std::to_string(n));
+  }
+  send(x, "slotname 2 verse");
+  send(x, "storage_rect 120 120 520 320");
+  send(x, "storagewindow");
+  settle(200);
+  t_pattrwin *w = swin(x);
+  ASSERT_NE(window_of(w), nullptr);
+  send(x, "float 1.5");
+  run(1);  // the data view repaints on the main tick
+  settle(100);
+  // The slot columns, added hidden and shown together, show in the table's header.
+  auto *table = static_cast<DataViewComponent *>(jdataview_getcomponent(dv(w), 0));
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->getTable(), nullptr);
+  for (const char *slot : {"1", "2", "3"}) {
+    t_object *col = jdataview_getnamedcolumn(dv(w), gensym(slot));
+    ASSERT_NE(col, nullptr);
+    EXPECT_TRUE(table->getTable()->getHeader().isColumnVisible(
+        static_cast<int>(reinterpret_cast<t_jcolumn *>(col)->c_id)))
+        << slot;
+  }
+  EXPECT_TRUE(yoltest::matches_reference(snapshot(w), "storage_window.png", 8));
+}
+
+TEST_F(PattrwinDisplay, ClosedByHandTheWindowGoesAndTheNextOpensWhereItWas) {
+  t_pattrstorage *x = storage_of("tree.yolpat");
+  send(x, "client_rect 100 100 500 400");
+  send(x, "clientwindow");
+  settle(100);
+  t_pattrwin *w = cwin(x);
+  ASSERT_NE(window_of(w), nullptr);
+  move(w, {220, 180, 380, 260});
+  EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{220, 180, 600, 440}));
+
+  close_by_hand(x);
+  ASSERT_EQ(cwin(x), nullptr);
+  send(x, "clientwindow");
+  settle(100);
+  ASSERT_NE(window_of(cwin(x)), nullptr);
+  EXPECT_EQ(defrect(cwin(x)), (std::vector<double>{220, 180, 380, 260}));
+
+  // Closed by message, the window leaves the saved place as it was.
+  move(cwin(x), {300, 300, 300, 200});
+  send(x, "client_close");
+  settle();
+  send(x, "clientwindow");
+  settle(100);
+  EXPECT_EQ(defrect(cwin(x)), (std::vector<double>{220, 180, 380, 260}));
+}
+
+}  // namespace
+}  // namespace pvtest
