@@ -101,19 +101,15 @@ void set_windowrect(t_jed *x, t_rect r) {
 t_yol_err rect_get(t_jed *x, t_object *, t_atom_long *argc, t_atom **argv) {
   return toolprefs_putrect(query_rect(x), argc, argv);
 }
-t_yol_err rect_set(t_jed *x, t_object *, t_atom_long argc, t_atom *argv) {
-  t_rect r{};
-  if (toolprefs_takerect(&r, argc, argv) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  set_rect(x, r);
-  return YOL_ERR_NONE;
-}
 t_yol_err windowrect_get(t_jed *x, t_object *, t_atom_long *argc, t_atom **argv) {
   return toolprefs_putrect(query_windowrect(x), argc, argv);
 }
-t_yol_err windowrect_set(t_jed *x, t_object *, t_atom_long argc, t_atom *argv) {
+// The setters of "rect" and "windowrect": four numbers or nothing.
+template <void (*Set)(t_jed *, t_rect)>
+t_yol_err rect_setter(t_jed *x, t_object *, t_atom_long argc, t_atom *argv) {
   t_rect r{};
   if (toolprefs_takerect(&r, argc, argv) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  set_windowrect(x, r);
+  Set(x, r);
   return YOL_ERR_NONE;
 }
 
@@ -132,8 +128,8 @@ t_yol_err visible_set(t_jed *x, t_object *, t_atom_long argc, t_atom *argv) {
 }
 
 t_yol_err filepath_get(t_jed *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
   t_symbol *s = names().empty;
   const bool named = x->filename && x->filename->s_name[0];
   char full[YOL_PATH_CHARS];
@@ -141,7 +137,7 @@ t_yol_err filepath_get(t_jed *x, t_object *, t_atom_long *argc, t_atom **argv) {
     s = gensym(full);
   else if (named)
     s = x->filename;
-  atom_setsym(*argv, s);
+  atom_setsym(a, s);
   return YOL_ERR_NONE;
 }
 
@@ -352,9 +348,9 @@ void jed_free(t_jed *x) {
 // ---- Preferences ----
 
 t_yol_err pref_fontname_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setsym(*argv, s_fontname);
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setsym(a, s_fontname);
   return YOL_ERR_NONE;
 }
 t_yol_err pref_fontname_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
@@ -363,9 +359,9 @@ t_yol_err pref_fontname_set(t_object *, t_object *, t_atom_long argc, t_atom *ar
   return YOL_ERR_NONE;
 }
 t_yol_err pref_fontsize_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setlong(*argv, static_cast<t_atom_long>(s_fontsize));
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setlong(a, static_cast<t_atom_long>(s_fontsize));
   return YOL_ERR_NONE;
 }
 t_yol_err pref_fontsize_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
@@ -394,9 +390,9 @@ void add_attributes(t_class *c) {
   class_addattr(c, attr_offset_new("wind", gensym("object"), kReadOnly, nullptr, nullptr, offsetof(t_jed, wind)));
   class_addattr(c, attr_offset_new("scratch", gensym("char"), 0, nullptr, nullptr, offsetof(t_jed, scratch)));
   class_addattr(c, attribute_new("filepath", gensym("symbol"), kReadOnly, yol_method(filepath_get), nullptr));
-  class_addattr(c, attribute_new("rect", gensym("float64"), 0, yol_method(rect_get), yol_method(rect_set)));
+  class_addattr(c, attribute_new("rect", gensym("float64"), 0, yol_method(rect_get), yol_method(rect_setter<set_rect>)));
   class_addattr(
-      c, attribute_new("windowrect", gensym("float64"), 0, yol_method(windowrect_get), yol_method(windowrect_set)));
+      c, attribute_new("windowrect", gensym("float64"), 0, yol_method(windowrect_get), yol_method(rect_setter<set_windowrect>)));
 }
 
 void add_messages(t_class *c) {
