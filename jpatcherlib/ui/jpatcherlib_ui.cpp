@@ -2,6 +2,7 @@
 #include "yol/jpatcherlib_ui.h"
 
 #include "yol/ext_jpatcherlib.h"
+#include "yol/jautocompletion.h"
 #include "yol/jbox_layers.h"
 #include "yol/jclue.h"
 #include "yol/jcolorpicker.h"
@@ -43,12 +44,14 @@ void views_step() {
   livewind_initclass();
 }
 
-// The tool windows: the Clue window (when the program has it), the text editor window, the tools
-// the patcher view's commands open, and the file dialogs (with a display).
+// The tool windows: the Clue window (when the program has it), the text editor window, the boxes'
+// completion lists, the tools the patcher view's commands open, and the file dialogs (with a
+// display).
 void toolwindows_step() {
   static const PatcherTools kPatcherTools = {fontpanel_getinstance, patchercolourpopup_show};
   if (jclue_initclass) jclue_initclass();
   jed_initclass();
+  autocompletion_install();
   patchertools_set(&kPatcherTools);
   jfiledialog_install();
 }
