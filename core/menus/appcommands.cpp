@@ -37,6 +37,7 @@
 // The windows' and the tool windows' calls, when they are linked in.
 extern "C" void sysabout_show(t_atom_long show) __attribute__((weak));
 extern "C" t_symbol *jwind_nextuntitled(void) __attribute__((weak));
+extern "C" void jed_open(void) __attribute__((weak));
 extern "C" t_atom_long jwind_getcount(void) __attribute__((weak));
 extern "C" t_object *jwind_getat(t_atom_long index) __attribute__((weak));
 
@@ -85,14 +86,7 @@ void *yol_newtext(void *, t_symbol *, t_atom_long, t_atom *) {
 
 // "openastext": the open dialog, then the chosen file as text in a text editor window.
 void *yol_openastext(void *, t_symbol *, t_atom_long, t_atom *) {
-  if (!loaded_class("jed")) return nullptr;
-  static const t_fourcc kTypes[] = {YOL_FOURCC('J', 'S', 'O', 'N'), YOL_FOURCC('y', 'o', 'l', 'b'),
-                                    YOL_FOURCC('T', 'E', 'X', 'T')};
-  char name[YOL_PATH_CHARS] = "";
-  short path = 0;
-  t_fourcc type = 0;
-  if (open_dialog(name, &path, &type, kTypes, 3) != 0) return nullptr;
-  object_new(CLASS_NOBOX, gensym("jed"), name, path);
+  if (loaded_class("jed") && jed_open) jed_open();
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_api.h"
@@ -85,7 +86,6 @@ t_yol_err setflag(t_object *x, t_symbol *name, t_atom_long v) {
   return object_attr_setlong(x, name, v);
 }
 
-t_atom_long s_autocompletion = 0;
 
 }  // namespace
 
@@ -296,15 +296,16 @@ t_atom_long jbox_get_understanding(t_object *box, t_symbol *selector) {
   return atom_getlong(&rv);
 }
 
-void jpatcher_api_setautocompletion(t_atom_long on) { s_autocompletion = on ? 1 : 0; }
-t_atom_long jpatcher_api_getautocompletion(void) { return s_autocompletion; }
+void jpatcher_api_setautocompletion(t_atom_long on) { g_yol_autocompletion = on ? 1 : 0; }
+t_atom_long jpatcher_api_getautocompletion(void) { return g_yol_autocompletion; }
 
-t_atom_long jbox_get_autocompletion(t_object *box) {
-  if (!s_autocompletion || !box) return 0;
+t_object *jbox_get_autocompletion(t_object *box) {
+  if (!g_yol_autocompletion || !box) return nullptr;
   method m = class_method(object_class(box), sym("autocompletion"));
-  if (!m) return 0;
-  t_atom_long result = 0;
-  selector_call<void *(*)(t_object *, t_atom_long *)>(m, box, &result);
+  if (!m) return nullptr;
+  // The answer is an object pointer: the word it is written into is pointer-sized.
+  t_object *result = nullptr;
+  selector_call<void *(*)(t_object *, t_object **)>(m, box, &result);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "obj/class_internal.h"
 #include "obj/lexer_internal.h"
 #include "obj/mess_internal.h"
 #include "yol/ext_atom.h"
@@ -399,6 +400,17 @@ t_object *new_patcher(t_object *x, t_atom_long type) {
   return p;
 }
 
+// Text that is no patcher: a new untitled text editor window that pastes it, when the program has
+// the window class ("jed").
+void text_to_editor() {
+  if (!class_getifloaded(CLASS_NOBOX, gensym("jed"))) return;
+  auto *ed = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("jed"), nullptr, nullptr));
+  if (!ed) return;
+  object_attr_setsym(ed, gensym("title"), jpatcher_nextuntitled());
+  t_atom rv;
+  object_method_typed(ed, gensym("paste"), 0, nullptr, &rv);
+}
+
 // The new patcher, or null (also for plain text, which goes to a text editor window when the
 // program has one, and for anything that is no patcher).
 void *cb_newfrom(t_object *x) {
@@ -406,7 +418,10 @@ void *cb_newfrom(t_object *x) {
   if (!read_text(t)) return nullptr;
   loadbang_clearqueue();
   const t_atom_long type = classify(t);
-  if (type != JCLIPBOARD_OLDPATCHER && type != JCLIPBOARD_PATCHER) return nullptr;
+  if (type != JCLIPBOARD_OLDPATCHER && type != JCLIPBOARD_PATCHER) {
+    text_to_editor();
+    return nullptr;
+  }
   t_object *p = new_patcher(x, type);
   if (!p) return nullptr;
   reinterpret_cast<t_jpatcher *>(p)->p_name = jpatcher_nextuntitled();

@@ -23,6 +23,13 @@ inline t_yol_err toolprefs_putrect(const t_rect &r, t_atom_long *argc, t_atom **
   return YOL_ERR_NONE;
 }
 
+// A getter's one atom: the caller's or one the call allocates; null when none can be had.
+inline t_atom *toolprefs_oneatom(t_atom_long *argc, t_atom **argv) {
+  char alloc = 0;
+  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return nullptr;
+  return *argv;
+}
+
 // The setter's: the rectangle from four numbers.
 inline t_yol_err toolprefs_takerect(t_rect *r, t_atom_long argc, t_atom *argv) {
   if (argc < 4 || !argv) return YOL_ERR_GENERIC;

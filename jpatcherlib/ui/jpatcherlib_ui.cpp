@@ -2,12 +2,14 @@
 #include "yol/jpatcherlib_ui.h"
 
 #include "yol/ext_jpatcherlib.h"
+#include "yol/jautocompletion.h"
 #include "yol/jbox_layers.h"
 #include "yol/jclue.h"
 #include "yol/jcolorpicker.h"
 #include "yol/jconsole.h"
 #include "yol/jdataview.h"
 #include "yol/jdrag.h"
+#include "yol/jed.h"
 #include "yol/jfiledialog.h"
 #include "yol/jfontpanel.h"
 #include "yol/jgraphics.h"
@@ -44,11 +46,14 @@ void views_step() {
   livewind_initclass();
 }
 
-// The tool windows: the Clue window (when the program has it), the tools the patcher view's
-// commands open, and the file dialogs (with a display).
+// The tool windows: the Clue window (when the program has it), the text editor window, the boxes'
+// completion lists, the tools the patcher view's commands open, and the file dialogs (with a
+// display).
 void toolwindows_step() {
   static const PatcherTools kPatcherTools = {fontpanel_getinstance, patchercolourpopup_show};
   if (jclue_initclass) jclue_initclass();
+  jed_initclass();
+  autocompletion_install();
   patchertools_set(&kPatcherTools);
   jfiledialog_install();
 }

@@ -375,7 +375,7 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key) {
   applyText(true);
 
   if (completion_factory())
-    if (const t_atom_long list = jbox_get_autocompletion(box_->getBox())) {
+    if (t_object *list = jbox_get_autocompletion(box_->getBox())) {
       completion_ = completion_factory()(*editor_, list);
       if (completion_)
         completion_->placeAt(editor_->getScreenPosition().translated(0, editor_->getHeight() + 4));

@@ -159,8 +159,10 @@ char jbox_get_presentation(t_object *box);
 void jbox_set_prototypename(t_object *box, t_symbol *name);
 // Asks the box "understands" with the selector: non-zero when its object answers it.
 t_atom_long jbox_get_understanding(t_object *box, t_symbol *selector);
-// 0 while the "autocompletion" preference is off; else the answer of the box's "autocompletion".
-t_atom_long jbox_get_autocompletion(t_object *box);
+// The box's completion list object (the object that answers "autocompletion_query"): null while the
+// "autocompletion" preference is off, else the answer of the box's "autocompletion" (a pointer-sized
+// word), null when it has none.
+t_object *jbox_get_autocompletion(t_object *box);
 
 // ---- Patch cord and watchpoint ---------------------------------------------------------------------
 

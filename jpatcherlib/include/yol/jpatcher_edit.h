@@ -161,7 +161,7 @@ void jpatchline_renumberoutletifbox(t_object *line, void *box, void *, void *);
 
 // ---- Settings mirrored from the application ----------------------------------------------------------
 
-// The "autocompletion" preference as the model reads it (off at first).
+// The "autocompletion" preference ("Object Box Autocompletion", on at first), which the model reads.
 void jpatcher_api_setautocompletion(t_atom_long on);
 t_atom_long jpatcher_api_getautocompletion(void);
 

@@ -236,10 +236,10 @@ TEST_F(Accessors, Understanding) {
 TEST_F(Accessors, Autocompletion) {
   t_object *a = box(0);
   jpatcher_api_setautocompletion(0);
-  EXPECT_EQ(jbox_get_autocompletion(a), 0);  // off: not even asked
+  EXPECT_EQ(jbox_get_autocompletion(a), nullptr);  // off: not even asked
   jpatcher_api_setautocompletion(1);
-  EXPECT_EQ(jbox_get_autocompletion(a), 7);
-  EXPECT_EQ(jbox_get_autocompletion(obj()), 0);  // no such method
+  EXPECT_EQ(jbox_get_autocompletion(a), a) << "the whole pointer, not its low 32 bits";
+  EXPECT_EQ(jbox_get_autocompletion(obj()), nullptr);  // no such method
   jpatcher_api_setautocompletion(0);
 }
 

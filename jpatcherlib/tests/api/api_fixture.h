@@ -51,8 +51,8 @@ inline void *apirec_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 }
 inline void apirec_free(ApiRec *x) { jbox_free(&x->b); }
 inline void apirec_int(ApiRec *x, t_atom_long n) { received().push_back({x->b.b_patching_rect.x, n}); }
-// "autocompletion": answers 7 through its result word.
-inline void apirec_autocompletion(ApiRec *, t_atom_long *result) { *result = 7; }
+// "autocompletion": answers the box itself through its (pointer-sized) result word.
+inline void apirec_autocompletion(ApiRec *x, t_object **result) { *result = reinterpret_cast<t_object *>(x); }
 
 inline void apirec_register() {
   if (class_findbyname(gensym("box"), gensym("apirec"))) return;

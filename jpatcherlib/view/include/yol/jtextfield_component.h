@@ -40,7 +40,7 @@ class TextfieldCompletion {
 };
 // (editor, the box's completion list object) -> a list, or null.
 using TextfieldCompletionFactory =
-    std::function<std::unique_ptr<TextfieldCompletion>(juce::TextEditor &editor, t_atom_long list)>;
+    std::function<std::unique_ptr<TextfieldCompletion>(juce::TextEditor &editor, t_object *list)>;
 
 // The system's text editor over the text while it is edited (it reports cut, paste, undo and redo
 // to its listener, the text field component). The clipboard keys go through the program's clipboard

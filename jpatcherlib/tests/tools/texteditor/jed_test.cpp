@@ -1,0 +1,621 @@
+// The text editor window without a display: its text in encodings and the dirty mark, the find,
+// files opened and saved (and refused past the size limit), the clipboard, the commands, the
+// rectangles, the close question, the owner's hooks, the font and the frame's layout.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "patcher_fixture.h"
+#include "temp_tree.h"
+#include "tools/texteditor/jed_internal.h"
+#include "view/findframe_support.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_binbuf.h"
+#include "yol/ext_filetype.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_path.h"
+#include "yol/ext_post.h"
+#include "yol/ext_preferences.h"
+#include "yol/ext_sysmem.h"
+#include "yol/ext_yolapp.h"
+#include "yol/jclipboard.h"
+#include "yol/jed.h"
+#include "yol/jfontpanel.h"
+#include "yol/jgraphics.h"
+#include "yol/jpatcherlib_ui.h"
+
+namespace {
+
+using findframetest::settle;
+
+std::string text_of(t_jed *x) { return x->editor->getText().toStdString(); }
+juce::Range<int> selection_of(t_jed *x) { return x->editor->getHighlightedRegion(); }
+
+std::string file_bytes(const std::string &path) {
+  std::string out;
+  if (FILE *f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+void write_bytes(const std::string &path, const std::string &bytes) {
+  if (FILE *f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
+// The folder of a native path as a path id, and the file's name.
+short folder_of(const std::string &native, std::string &name) {
+  short path = 0;
+  char buf[YOL_PATH_CHARS] = "";
+  EXPECT_EQ(path_frompathname(native.c_str(), &path, buf), 0) << native;
+  name = buf;
+  return path;
+}
+
+class Jed : public findframetest::WithGui<patchertest::PatcherFixture> {
+ protected:
+  static void SetUpTestSuite() {
+    jpatcherlib_ui_install();
+    yolapp_receiver_init();  // the preferences live on it
+    WithGui::SetUpTestSuite();
+  }
+  void TearDown() override {
+    for (t_jed *x : made_) object_free(x);
+    made_.clear();
+    settle();
+  }
+  t_jed *make(t_object *owner = nullptr, t_atom_long flags = 1) {
+    t_jed *x = jed_new(owner, flags);
+    if (x) made_.push_back(x);
+    return x;
+  }
+  // A window the code under test made (found as the newest registered jed) is freed at the end.
+  void adopt(t_jed *x) {
+    if (x) made_.push_back(x);
+  }
+  // Types into the editor as the user does and lets the notifications arrive.
+  static void type(t_jed *x, const juce::String &text) {
+    x->editor->insertTextAtCaret(text);
+    settle();
+  }
+  static void command(t_jed *x, const char *name) {
+    t_atom rv;
+    object_method_typed(&x->ob, gensym(name), 0, nullptr, &rv);
+  }
+  static t_atom_long enabled(t_jed *x, const char *name) {
+    t_atom_long handled = 0;
+    return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(
+        object_method(&x->ob, gensym("updatecommand"), gensym(name), &handled)));
+  }
+  static void clipboard_put(const std::string &text) {
+    auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
+    object_method(cb, gensym("setdata"), reinterpret_cast<void *>(static_cast<t_ptr_int>(text.size())),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), text.c_str());
+    object_free(cb);
+  }
+  static std::string clipboard_text() {
+    auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
+    t_handle h = sysmem_newhandle(0);
+    object_method(cb, gensym("getdata"), h, reinterpret_cast<void *>(static_cast<t_ptr_int>(1)));
+    std::string s(*h, sysmem_handlesize(h));
+    sysmem_freehandle(h);
+    object_free(cb);
+    while (!s.empty() && s.back() == 0) s.pop_back();
+    return s;
+  }
+
+  std::vector<t_jed *> made_;
+};
+
+// ---- Text, encodings and the dirty mark ----
+
+TEST_F(Jed, SettingTextKeepsTheWindowCleanAndTypingMarksItDirty) {
+  t_jed *x = make();
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("filepath")), gensym("")) << "never saved";
+  EXPECT_EQ(object_method(&x->ob, gensym("settext"), "one\ntwo", gensym("utf-8")), nullptr);
+  settle();
+  EXPECT_EQ(text_of(x), "one\ntwo");
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 0);
+  x->editor->setCaretPosition(3);
+  type(x, "!");
+  EXPECT_EQ(text_of(x), "one!\ntwo");
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 1);
+
+  object_attr_setchar(&x->ob, gensym("dirty"), 0);
+  x->editor->moveCaretToEnd();
+  EXPECT_EQ(object_method(&x->ob, gensym("inserttext"), " three", gensym("utf-8")), nullptr);
+  settle();
+  EXPECT_EQ(text_of(x), "one!\ntwo three");
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 1) << "inserting is an edit";
+
+  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(&x->ob, gensym("settext"), nullptr, nullptr)), -1);
+  EXPECT_EQ(text_of(x), "one!\ntwo three");
+}
+
+TEST_F(Jed, TextInOtherEncodingsIsShownConverted) {
+  struct Case {
+    const char *what, *bytes, *encoding, *shown;
+  } const cases[] = {
+      {"valid UTF-8 chooses utf-8", "caf\xC3\xA9", nullptr, "caf\xC3\xA9"},
+      {"other high bytes choose Mac Roman", "caf\x8E", nullptr, "caf\xC3\xA9"},
+      {"named Mac Roman", "\xA5 item", "macroman", "\xE2\x80\xA2 item"},
+      {"named Latin 1", "na\xEFve", "iso-8859-1", "na\xC3\xAFve"},
+      {"bytes that are not UTF-8 never pass as UTF-8", "caf\x8E", "utf-8", "caf\xC3\xA9"},
+  };
+  t_jed *x = make();
+  for (const Case &c : cases) {
+    t_symbol *enc = c.encoding ? gensym(c.encoding) : nullptr;
+    EXPECT_EQ(object_method(&x->ob, gensym("settext"), c.bytes, enc), nullptr) << c.what;
+    EXPECT_EQ(text_of(x), c.shown) << c.what;
+  }
+  EXPECT_NE(object_method(&x->ob, gensym("settext"), "x", gensym("no-such-encoding")), nullptr)
+      << "the converter's error";
+  EXPECT_EQ(text_of(x), cases[4].shown) << "a failed conversion changes nothing";
+}
+
+// ---- Find ----
+
+TEST_F(Jed, FindWrapsAroundAndIgnoresCase) {
+  t_jed *x = make();
+  object_method(&x->ob, gensym("settext"), "alpha Beta gamma beta", gensym("utf-8"));
+  FindComponent *bar = x->frame->getFindComponent();
+  struct Case {
+    const char *what, *find, *message;
+    int caret;
+    juce::Range<int> selected;
+  } const cases[] = {
+      {"next from the start", "beta", "findnextclicked", 0, {6, 10}},
+      {"next after the first", "beta", "findnextclicked", 10, {17, 21}},
+      {"next wraps to the start", "BETA", "findnextclicked", 21, {6, 10}},
+      {"previous steps back", "beta", "findprevclicked", 21, {6, 10}},
+      {"previous wraps to the end", "beta", "findprevclicked", 10, {17, 21}},
+      {"the only match again from its end", "gamma", "findnextclicked", 16, {11, 16}},
+      {"the only match again backwards", "gamma", "findprevclicked", 16, {11, 16}},
+      {"return in the bar is next", "alpha", "findreturnkeypressed", 3, {0, 5}},
+  };
+  for (const Case &c : cases) {
+    bar->setFindText(c.find);
+    x->editor->setCaretPosition(c.caret);
+    object_method(&x->ob, gensym(c.message));
+    EXPECT_EQ(selection_of(x), c.selected) << c.what;
+    EXPECT_EQ(x->editor->getCaretPosition(), c.selected.getEnd()) << c.what;
+  }
+  x->editor->setCaretPosition(2);
+  bar->setFindText("delta");
+  command(x, "findnext");
+  EXPECT_TRUE(selection_of(x).isEmpty()) << "nothing found, nothing selected";
+  bar->setFindText("alpha");
+  command(x, "findprev");
+  EXPECT_EQ(selection_of(x), juce::Range<int>(0, 5)) << "the command is the bar's button";
+}
+
+TEST_F(Jed, TheFindBarTakesTheTopOfTheFrameWhileShown) {
+  t_jed *x = make();
+  x->frame->setSize(300, 200);
+  EXPECT_FALSE(x->frame->getFindComponent()->isVisible());
+  EXPECT_EQ(x->editor->getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+  command(x, "find");
+  EXPECT_TRUE(x->frame->getFindComponent()->isVisible());
+  EXPECT_EQ(x->frame->getFindComponent()->getBounds(), juce::Rectangle<int>(0, 0, 300, 26));
+  EXPECT_EQ(x->editor->getBounds(), juce::Rectangle<int>(0, 26, 300, 174));
+  object_method(&x->ob, gensym("finddoneclicked"));
+  EXPECT_FALSE(x->frame->getFindComponent()->isVisible());
+  EXPECT_EQ(x->editor->getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+
+  command(x, "find");
+  x->editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+  settle();
+  EXPECT_FALSE(x->frame->getFindComponent()->isVisible()) << "Escape in the text hides the bar";
+}
+
+// ---- Files ----
+
+TEST_F(Jed, FilesOpenAsTextAndSaveUnderTheirName) {
+  yoltest::TempTree tree("yoljed");
+  write_bytes(tree.at("notes.txt"), "caf\xC3\xA9\nline two\n");
+  write_bytes(tree.at("old.txt"), "caf\x8E\rend");
+  std::string name;
+  const short folder = folder_of(tree.at("notes.txt"), name);
+
+  jed_openfile("notes.txt", folder);
+  t_jed *x = jedtest::newest();
+  adopt(x);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(text_of(x), "caf\xC3\xA9\nline two\n") << "UTF-8 unchanged";
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("title")), gensym("notes.txt"));
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("filename")), gensym("notes.txt"));
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("filepath"))->s_name, "Root:" + tree.at("notes.txt"));
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("visible")), static_cast<char>(0xFF));
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 0);
+
+  jed_openfile("old.txt", folder);
+  t_jed *old = jedtest::newest();
+  adopt(old);
+  ASSERT_NE(old, x);
+  EXPECT_EQ(text_of(old), "caf\xC3\xA9\rend") << "Mac Roman converted";
+
+  // Saving writes the text with line feeds and takes the new name.
+  type(x, "x");
+  ASSERT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 1);
+  EXPECT_EQ(object_method(&x->ob, gensym("saveto"), "saved.txt", static_cast<t_ptr_int>(folder)), nullptr);
+  EXPECT_EQ(file_bytes(tree.at("saved.txt")), "xcaf\xC3\xA9\nline two\n");
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("title")), gensym("saved.txt"));
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 0);
+  object_method(&old->ob, gensym("saveto"), "old2.txt", static_cast<t_ptr_int>(folder));
+  EXPECT_EQ(file_bytes(tree.at("old2.txt")), "caf\xC3\xA9\nend") << "native line breaks";
+}
+
+TEST_F(Jed, FilesThatCannotBeReadOrWrittenAreReported) {
+  jedtest::set_max_text_bytes(1000);
+  yoltest::TempTree tree("yoljed");
+  write_bytes(tree.at("big.txt"), std::string(1001, 'a'));
+  write_bytes(tree.at("limit.txt"), std::string(1000, 'b'));
+  std::string name;
+  const short folder = folder_of(tree.at("big.txt"), name);
+  auto *b = static_cast<t_binbuf *>(binbuf_new());
+  for (int i = 0; i < 300; ++i) {
+    t_atom a;
+    atom_setsym(&a, gensym("word"));
+    binbuf_insert(b, nullptr, 1, &a);
+  }
+  ASSERT_EQ(binbuf_write(b, "big.ylb", folder, 1), 0);
+  console.clear();
+
+  jed_openfile("missing.txt", folder);
+  EXPECT_EQ(jedtest::newest(), nullptr);
+  ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind("missing.txt: can't open, error ", 0), 0u);
+
+  console.clear();
+  jed_openfile("big.txt", folder);
+  EXPECT_EQ(jedtest::newest(), nullptr) << "past the limit no window opens";
+  jed_openfile("big.ylb", folder);
+  EXPECT_EQ(jedtest::newest(), nullptr);
+  jed_binbuf(b);
+  EXPECT_EQ(jedtest::newest(), nullptr);
+  freeobject(reinterpret_cast<t_object *>(b));
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            (std::vector<std::string>{"big.txt: can't open, the text is too large (1001 bytes; at most 1000)",
+                                      "big.ylb: can't open, the text is too large (1800 bytes; at most 1000)",
+                                      "jed_binbuf: can't open, the text is too large (1800 bytes; at most 1000)"}));
+
+  console.clear();
+  jed_openfile("limit.txt", folder);
+  adopt(jedtest::newest());
+  ASSERT_NE(jedtest::newest(), nullptr) << "at the limit it opens";
+  EXPECT_EQ(jedtest::newest()->editor->getTotalNumChars(), 1000);
+  EXPECT_TRUE(console.texts().empty());
+  jedtest::set_max_text_bytes(0);
+
+  // A file that cannot be made is reported; the window still takes the name and is clean.
+  t_jed *x = make();
+  object_method(&x->ob, gensym("settext"), "text", nullptr);
+  object_attr_setchar(&x->ob, gensym("dirty"), 1);
+  const std::string bad = tree.at("no/such/folder.txt");
+  console.clear();
+  EXPECT_EQ(object_method(&x->ob, gensym("saveto"), bad.c_str(), static_cast<t_ptr_int>(0)), nullptr);
+  ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind(bad + ": error ", 0), 0u);
+  EXPECT_NE(console.texts(POST_KIND_ERROR)[0].find(" creating file"), std::string::npos);
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("title")), gensym(bad.c_str()));
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 0);
+}
+
+TEST_F(Jed, BinaryPatchersShowTheirMessageText) {
+  yoltest::TempTree tree("yoljed");
+  std::string name;
+  const short folder = folder_of(tree.file("x"), name);
+  auto *b = static_cast<t_binbuf *>(binbuf_new());
+  t_atom a[2];
+  atom_setsym(a, gensym("hello"));
+  atom_setlong(a + 1, 3);
+  binbuf_insert(b, nullptr, 2, a);
+  ASSERT_EQ(binbuf_write(b, "patch.ylb", folder, 1), 0);
+  ASSERT_EQ(binbuf_write(b, "patch.pat", folder, 1), 0);
+  freeobject(reinterpret_cast<t_object *>(b));
+
+  // Only a binary patcher: untitled and nameless, so saving asks for a name.
+  jed_openfile("patch.ylb", folder);
+  t_jed *x = jedtest::newest();
+  adopt(x);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(text_of(x), "hello 3;\r");
+  EXPECT_EQ(std::string(object_attr_getsym(&x->ob, gensym("title"))->s_name).rfind("Untitled", 0), 0u);
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("filename")), gensym(""));
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("filepath")), gensym(""));
+
+  // A name that a text file may have keeps its name.
+  jed_openfile("patch.pat", folder);
+  t_jed *y = jedtest::newest();
+  adopt(y);
+  ASSERT_NE(y, x);
+  EXPECT_EQ(object_attr_getsym(&y->ob, gensym("title")), gensym("patch.pat"));
+  EXPECT_EQ(object_attr_getsym(&y->ob, gensym("filename")), gensym("patch.pat"));
+
+  // A binbuf handed over directly.
+  b = static_cast<t_binbuf *>(binbuf_new());
+  binbuf_insert(b, nullptr, 2, a);
+  jed_binbuf(b);
+  freeobject(reinterpret_cast<t_object *>(b));
+  t_jed *z = jedtest::newest();
+  adopt(z);
+  ASSERT_NE(z, y);
+  EXPECT_EQ(text_of(z), "hello 3;\r");
+}
+
+// ---- The clipboard and the commands ----
+
+TEST_F(Jed, TheClipboardCommandsWorkOnTheSelection) {
+  t_jed *x = make();
+  object_method(&x->ob, gensym("settext"), "one two three", nullptr);
+  for (const char *c : {"cut", "copy", "clr"}) EXPECT_EQ(enabled(x, c), 0) << c << " without a selection";
+  EXPECT_EQ(enabled(x, "selectall"), 1);
+  EXPECT_EQ(enabled(x, "undo"), 0);
+  x->editor->setHighlightedRegion({4, 7});
+  for (const char *c : {"cut", "copy", "clr"}) EXPECT_EQ(enabled(x, c), 1) << c;
+  command(x, "copy");
+  EXPECT_EQ(clipboard_text(), "two");
+  x->editor->setHighlightedRegion({0, 4});
+  command(x, "cut");
+  settle();
+  EXPECT_EQ(text_of(x), "two three");
+  EXPECT_EQ(clipboard_text(), "one ");
+  EXPECT_EQ(enabled(x, "paste"), 1);
+  x->editor->moveCaretToEnd();
+  command(x, "paste");
+  EXPECT_EQ(text_of(x), "two threeone ");
+  command(x, "selectall");
+  command(x, "clr");
+  settle();
+  EXPECT_EQ(text_of(x), "");
+
+  // Undo takes the edits back, redo does them again.
+  EXPECT_EQ(enabled(x, "undo"), 1);
+  command(x, "undo");
+  settle();
+  EXPECT_EQ(text_of(x), "two threeone ");
+  EXPECT_EQ(enabled(x, "redo"), 1);
+  command(x, "redo");
+  settle();
+  EXPECT_EQ(text_of(x), "");
+  type(x, "new");
+  EXPECT_EQ(enabled(x, "redo"), 0) << "typing ends the redo";
+
+  // The keys share the clipboard with the commands.
+  x->editor->selectAll();
+  x->editor->keyPressed(juce::KeyPress('c', juce::ModifierKeys::commandModifier, 0));
+  EXPECT_EQ(clipboard_text(), "new");
+  x->editor->moveCaretToEnd();
+  x->editor->keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
+  EXPECT_EQ(text_of(x), "newnew");
+}
+
+TEST_F(Jed, PastingCompressedPatcherTextInsertsItsJson) {
+  const std::string json = "{ \"boxes\" : [ ] }";
+  t_handle h = sysmem_newhandle(0);
+  ASSERT_EQ(compression_compressjson(json.c_str(), static_cast<t_atom_long>(json.size()), h), 0);
+  clipboard_put(*h);
+  sysmem_freehandle(h);
+  t_jed *x = make();
+  command(x, "paste");
+  EXPECT_EQ(text_of(x), json);
+
+  // A new document from text on the clipboard: an untitled window holding it.
+  clipboard_put("just words");
+  auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
+  EXPECT_EQ(object_method(cb, gensym("newfrom")), nullptr) << "no patcher";
+  object_free(cb);
+  t_jed *y = jedtest::newest();
+  adopt(y);
+  ASSERT_NE(y, x);
+  EXPECT_EQ(text_of(y), "just words");
+  EXPECT_EQ(std::string(object_attr_getsym(&y->ob, gensym("title"))->s_name).rfind("Untitled", 0), 0u);
+}
+
+// ---- Rectangles, the close question and the owner ----
+
+// An owner that records what it hears and may answer the hooks.
+struct Owner {
+  t_object ob;
+  std::vector<std::string> *log;
+  t_atom_long answer;  // of "getrect", "edsave", "okclose", the commands
+};
+void owner_edclose(Owner *o, t_handle h, t_ptr_int length) {
+  o->log->push_back("edclose " + std::string(*h, static_cast<size_t>(length)));
+}
+t_atom_long owner_edsave(Owner *o, t_handle h, t_atom_long length, const char *name, short) {
+  o->log->push_back("edsave " + std::string(name) + " " + std::string(*h, static_cast<size_t>(length)));
+  return o->answer;
+}
+t_atom_long owner_getrect(Owner *o, t_object *, t_rect *r) {
+  if (o->answer) *r = t_rect{1, 2, 3, 4};
+  return o->answer;
+}
+t_atom_long owner_setrect(Owner *o, t_object *, t_rect *r) {
+  o->log->push_back("setrect " + std::to_string(int(r->x)) + " " + std::to_string(int(r->width)));
+  return o->answer;
+}
+void owner_okclose(Owner *o, char *, t_int16 *result) {
+  if (o->answer) *result = 4;
+}
+t_yol_err owner_selectall(Owner *o, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
+  o->log->push_back("selectall");
+  atom_setlong(rv, o->answer);
+  return YOL_ERR_NONE;
+}
+void *owner_updatecommand(Owner *o, t_symbol *s, t_atom_long *handled) {
+  if (s == gensym("find")) {
+    *handled = 1;
+    return nullptr;  // the owner disables find
+  }
+  (void)o;
+  return nullptr;
+}
+Owner *new_owner(std::vector<std::string> *log, t_atom_long answer) {
+  t_class *c = class_findbyname(CLASS_NOBOX, gensym("jedtestowner"));
+  if (!c) {
+    c = class_new("jedtestowner", nullptr, nullptr, sizeof(Owner), nullptr, 0, 0);
+    class_addmethod(c, yol_method(owner_edclose), "edclose", A_CANT, 0);
+    class_addmethod(c, yol_method(owner_edsave), "edsave", A_CANT, 0);
+    class_addmethod(c, yol_method(owner_getrect), "getrect", A_CANT, 0);
+    class_addmethod(c, yol_method(owner_setrect), "setrect", A_CANT, 0);
+    class_addmethod(c, yol_method(owner_okclose), "okclose", A_CANT, 0);
+    class_addmethod(c, yol_method(owner_selectall), "selectall", A_GIMMEBACK, 0);
+    class_addmethod(c, yol_method(owner_updatecommand), "updatecommand", A_CANT, 0);
+    class_register(CLASS_NOBOX, c);
+  }
+  auto *o = static_cast<Owner *>(object_alloc(c));
+  o->log = log;
+  o->answer = answer;
+  return o;
+}
+
+TEST_F(Jed, RectanglesGoThroughTheOwnerAndTheWindow) {
+  auto rect = [](t_jed *x, const char *attr) {
+    double r[4] = {-1, -1, -1, -1};
+    object_attr_getdouble_array(&x->ob, gensym(attr), 4, r);
+    return std::vector<double>(r, r + 4);
+  };
+  const double r[4] = {10, 20, 300, 200};
+  t_jed *x = make();
+  EXPECT_EQ(rect(x, "rect"), (std::vector<double>{0, 0, 640, 480}));
+  t_atom three[3];
+  for (t_atom &a : three) atom_setfloat(&a, 5);
+  EXPECT_NE(object_attr_setvalueof(&x->ob, gensym("rect"), 3, three), 0) << "three numbers are refused";
+  EXPECT_NE(object_attr_setvalueof(&x->ob, gensym("windowrect"), 3, three), 0);
+  EXPECT_EQ(rect(x, "rect"), (std::vector<double>{0, 0, 640, 480}));
+  EXPECT_EQ(rect(x, "windowrect"), (std::vector<double>{0, 0, 640, 480}));
+
+  std::vector<std::string> log;
+  Owner *o = new_owner(&log, 1);
+  t_jed *y = make(&o->ob);
+  EXPECT_EQ(rect(y, "rect"), (std::vector<double>{1, 2, 3, 4})) << "the owner answers";
+  EXPECT_EQ(rect(y, "windowrect"), (std::vector<double>{1, 2, 3, 4}));
+  object_attr_setdouble_array(&y->ob, gensym("rect"), 4, const_cast<double *>(r));
+  EXPECT_EQ(log, std::vector<std::string>{"setrect 10 300"});
+  o->answer = 0;
+  EXPECT_EQ(rect(y, "rect"), (std::vector<double>{10, 20, 300, 200})) << "the owner took it: also stored";
+  made_.pop_back();
+  object_free(y);
+  object_free(o);
+}
+
+TEST_F(Jed, TheCloseQuestion) {
+  auto ask = [](t_jed *x) {
+    t_int16 result = -1;
+    object_method(&x->ob, gensym("okclose"), "Save?", &result);
+    return result;
+  };
+  t_jed *x = make();
+  object_attr_setchar(&x->ob, gensym("dirty"), 1);
+  EXPECT_EQ(ask(x), 0) << "asks";
+  object_attr_setchar(&x->ob, gensym("scratch"), 1);
+  EXPECT_EQ(ask(x), 3) << "a scratch editor closes without asking, dirty or not";
+
+  std::vector<std::string> log;
+  Owner *o = new_owner(&log, 1);
+  t_jed *y = make(&o->ob);
+  EXPECT_EQ(ask(y), 4) << "the owner decides last";
+  made_.pop_back();
+  object_free(y);
+  object_free(o);
+}
+
+TEST_F(Jed, TheOwnerHearsTheTextAndMayTakeOver) {
+  yoltest::TempTree tree("yoljed");
+  std::string name;
+  const short folder = folder_of(tree.file("x"), name);
+  std::vector<std::string> log;
+  Owner *o = new_owner(&log, 1);
+  t_jed *x = jed_new(&o->ob, 1);
+  object_method(&x->ob, gensym("settext"), "owned text", nullptr);
+
+  // Saving: the owner saves it; no file is written.
+  object_method(&x->ob, gensym("saveto"), "owned.txt", static_cast<t_ptr_int>(folder));
+  EXPECT_EQ(log, std::vector<std::string>{"edsave owned.txt owned text"});
+  EXPECT_EQ(file_bytes(tree.at("owned.txt")), "");
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("title")), gensym("owned.txt"));
+  o->answer = 0;
+  object_method(&x->ob, gensym("saveto"), "mine.txt", static_cast<t_ptr_int>(folder));
+  EXPECT_EQ(file_bytes(tree.at("mine.txt")), "owned text") << "the owner declined";
+
+  // Commands: the owner's answer counts when it is a nonzero long.
+  log.clear();
+  x->editor->setHighlightedRegion({0, 0});
+  command(x, "selectall");
+  EXPECT_EQ(x->editor->getHighlightedRegion().getLength(), 10) << "the owner answered 0: the window's own";
+  o->answer = 1;
+  x->editor->setHighlightedRegion({0, 0});
+  command(x, "selectall");
+  EXPECT_TRUE(x->editor->getHighlightedRegion().isEmpty()) << "the owner handled it";
+  EXPECT_EQ(log, (std::vector<std::string>{"selectall", "selectall"}));
+  EXPECT_EQ(enabled(x, "find"), 0) << "the owner's enabling counts when it says so";
+  EXPECT_EQ(enabled(x, "findnext"), 1) << "else the window's own";
+
+  // Freeing: the final text goes to the owner.
+  log.clear();
+  type(x, "final ");
+  object_free(x);
+  EXPECT_EQ(log, std::vector<std::string>{"edclose final owned text"});
+  object_free(o);
+}
+
+// ---- Font and the object's messages ----
+
+TEST_F(Jed, FontChangesBecomeTheDefault) {
+  t_jed *x = make();
+  EXPECT_EQ(x->fontname, jed_getdefaultfontname());
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("DejaVu Sans"), 17, 1);
+  object_method(&x->ob, gensym("fontinfochanged"));
+  EXPECT_EQ(jed_getdefaultfontname(), gensym("DejaVu Sans"));
+  EXPECT_EQ(jed_getdefaultfontsize(), 17.0);
+  EXPECT_TRUE(x->editor->getFont().isBold());
+  EXPECT_FLOAT_EQ(x->editor->getFont().getHeight(), static_cast<float>(17 * jgraphics_getfontscale()));
+  t_jed *y = make();
+  EXPECT_EQ(y->fontname, gensym("DejaVu Sans")) << "new windows take the default";
+  EXPECT_FALSE(y->editor->getFont().isBold()) << "but not the face";
+
+  // The hidden preferences read and write the defaults; the size as an integer.
+  t_object *yol = gensym("yol")->s_thing;
+  ASSERT_NE(yol, nullptr);
+  object_attr_setfloat(yol, gensym("jed_fontsize"), 13.7);
+  EXPECT_EQ(jed_getdefaultfontsize(), 13.0);
+  EXPECT_EQ(object_attr_getfloat(yol, gensym("jed_fontsize")), 13.0);
+  object_attr_setsym(yol, gensym("jed_fontname"), gensym("Lucida Grande"));
+  EXPECT_EQ(jed_getdefaultfontname(), gensym("Lucida Grande"));
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("Lucida Grande"), 12, 0);
+  object_method(&x->ob, gensym("fontinfochanged"));
+}
+
+TEST_F(Jed, TheWindowObjectAndTheFrameAreHandedOut) {
+  t_jed *x = make();
+  EXPECT_NE(x->wind, nullptr);
+  EXPECT_EQ(object_method(&x->ob, gensym("getwind")), x->wind);
+  EXPECT_EQ(object_attr_getobj(&x->ob, gensym("wind")), x->wind);
+  EXPECT_EQ(object_method(&x->ob, gensym("getcomponent")), static_cast<juce::Component *>(x->frame));
+  short count = 0;
+  t_fourcc *types = nullptr;
+  EXPECT_EQ(object_method(&x->ob, gensym("gettypelist"), &count, &types), nullptr);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(types[0], YOL_FOURCC('T', 'E', 'X', 'T'));
+  sysmem_freeptr(types);
+  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(&x->ob, gensym("gettypelist"), nullptr, nullptr)), -1);
+  char ext[16] = "";
+  object_method(&x->ob, gensym("getdefext"), ext);
+  EXPECT_STREQ(ext, ".txt");
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("visible")), 0) << "made hidden";
+  object_attr_setchar(&x->ob, gensym("visible"), 1);
+  EXPECT_NE(object_attr_getchar(&x->ob, gensym("visible")), 0);
+  object_attr_setchar(&x->ob, gensym("listwindow"), 0);
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("visible")), 0) << "the same byte";
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The text editor window's content (the editor and the frame with its find bar) and what is done to
+// its text: setting and inserting text in an encoding, the clipboard and the find.
+#include <algorithm>
+#include <cstring>
+
+#include "tools/texteditor/jed_internal.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
+#include "yol/ext_charset.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+#include "yol/ext_sysmem.h"
+#include "yol/jclipboard.h"
+#include "yol/jui_callback.h"
+
+namespace {
+
+using K = juce::KeyPress;
+using juce::ModifierKeys;
+
+t_symbol *utf8() {
+  static t_symbol *const s = gensym("utf-8");
+  return s;
+}
+
+t_object *obj(t_jed *x) { return &x->ob; }
+
+// The program's clipboard object, freed when the holder goes.
+struct Clipboard {
+  Clipboard() : cb(static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")))) {}
+  ~Clipboard() {
+    if (cb) object_free(cb);
+  }
+  Clipboard(const Clipboard &) = delete;
+  Clipboard &operator=(const Clipboard &) = delete;
+  t_object *cb;
+};
+
+void select_found(t_jed *x, int at, int length) {
+  JedTextEditor &e = *x->editor;
+  // From an empty selection at its start the toolkit leaves the caret at the selection's end (from
+  // one at its end, at its start), so that the next search starts after it.
+  e.setCaretPosition(at);
+  e.setHighlightedRegion({at, at + length});
+  if (e.isShowing()) e.grabKeyboardFocus();
+}
+
+// The find bar's text, empty without a frame.
+juce::String find_text(t_jed *x) {
+  FindComponent *f = x->frame ? x->frame->getFindComponent() : nullptr;
+  return f ? f->getFindText() : juce::String();
+}
+
+}  // namespace
+
+// ---- The editor -------------------------------------------------------------------------------------
+
+JedTextEditor::JedTextEditor(t_jed *x) : juce::TextEditor(juce::String(), static_cast<juce::juce_wchar>(0)), x_(x) {
+  setMultiLine(true, true);
+  setReturnKeyStartsNewLine(true);
+  setTabKeyUsedAsCharacter(true);
+  setScrollbarsShown(true);
+  addListener(this);
+}
+
+JedTextEditor::~JedTextEditor() { removeListener(this); }
+
+bool JedTextEditor::keyPressed(const juce::KeyPress &key) {
+  const int command = ModifierKeys::commandModifier;
+  const bool paste = key == K('v', command, 0) || key == K(K::insertKey, ModifierKeys::shiftModifier, 0);
+  const bool copy = key == K('c', command, 0) || key == K(K::insertKey, ModifierKeys::ctrlModifier, 0);
+  const bool cut = key == K('x', command, 0) || key == K(K::deleteKey, ModifierKeys::shiftModifier, 0);
+  if (paste) {
+    t_jed *x = x_;
+    jui_callback([&] {
+      t_atom rv;
+      object_method_typed(obj(x), gensym("paste"), 0, nullptr, &rv);
+    });
+    return true;
+  }
+  const bool undo = key == K('z', command, 0);
+  const bool redo = key == K('z', command | ModifierKeys::shiftModifier, 0) || key == K('y', command, 0);
+  if (undo || redo) {
+    undo ? undoEdit() : redoEdit();
+    return true;
+  }
+  if (copy || cut) {
+    jui_callback([&] { jed::copy_selection(x_); });
+    if (cut && !isReadOnly() && !getHighlightedRegion().isEmpty()) insertTextAtCaret(juce::String());
+    return true;
+  }
+  return juce::TextEditor::keyPressed(key);
+}
+
+void JedTextEditor::undoEdit() {
+  const juce::String before = getText();
+  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier, 0));
+  if (getText() != before) redoable_ = true;
+  afterUndo_ = getText();
+}
+
+void JedTextEditor::redoEdit() {
+  const juce::String before = getText();
+  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0));
+  if (getText() == before) redoable_ = false;
+  afterUndo_ = getText();
+}
+
+void JedTextEditor::replaceText(const juce::String &text) {
+  setText(text, false);
+  baseline_ = text;
+  redoable_ = false;
+}
+
+void JedTextEditor::textEditorTextChanged(juce::TextEditor &) {
+  // The notification comes later than the change: one that shows the text an undo or redo left
+  // keeps the redo.
+  if (getText() != afterUndo_) redoable_ = false;
+  t_jed *x = x_;
+  jui_callback([&] { object_attr_setchar(obj(x), gensym("dirty"), 1); });
+}
+
+void JedTextEditor::textEditorEscapeKeyPressed(juce::TextEditor &) {
+  if (x_->frame) x_->frame->setFindVisible(false);
+}
+
+// ---- The frame --------------------------------------------------------------------------------------
+
+JedFrameComponent::JedFrameComponent(t_jed *x)
+    : find_(std::make_unique<FindComponent>(false)), editor_(std::make_unique<JedTextEditor>(x)) {
+  find_->setFindMaster(obj(x));
+  addChildComponent(*find_);
+  addAndMakeVisible(*editor_);
+}
+
+JedFrameComponent::~JedFrameComponent() {
+  removeAllChildren();
+  editor_.reset();
+  find_.reset();
+}
+
+void JedFrameComponent::setFindVisible(bool visible) {
+  find_->activateFind(visible);
+  resized();
+}
+
+void JedFrameComponent::resized() {
+  const int h = find_->isVisible() ? kFindHeight : 0;
+  if (h) find_->setBounds(0, 0, getWidth(), kFindHeight);
+  editor_->setBounds(0, h, getWidth(), std::max(0, getHeight() - h));
+}
+
+// ---- The text ---------------------------------------------------------------------------------------
+
+namespace jed {
+
+t_handle text_handle(t_jed *x, t_atom_long *length) {
+  if (length) *length = 0;
+  if (!x->editor) return nullptr;
+  const juce::String text = x->editor->getText();
+  const char *utf = text.toRawUTF8();
+  const size_t n = std::strlen(utf);
+  t_handle h = sysmem_newhandle(static_cast<t_ptr_size>(n + 1));
+  if (!h) return nullptr;
+  std::memcpy(*h, utf, n);
+  (*h)[n] = 0;
+  if (length) *length = static_cast<t_atom_long>(n);
+  return h;
+}
+
+t_yol_err put_text(t_jed *x, const char *text, t_symbol *encoding, bool replace, bool automatic) {
+  if (!x || !x->editor || !text) return YOL_ERR_GENERIC;
+  const auto length = static_cast<t_atom_long>(std::strlen(text));
+  const bool valid = charset_isvalidutf8(text, length, nullptr) != 0;
+  if (!encoding) encoding = automatic && !valid ? gensym("macroman") : utf8();
+  // Bytes that are not UTF-8 are never handed to the toolkit as UTF-8: they are read as Mac Roman.
+  if (encoding == utf8() && !valid) encoding = gensym("macroman");
+  juce::String s;
+  if (encoding == utf8()) {
+    s = juce::String::fromUTF8(text, static_cast<int>(length));
+  } else {
+    char *out = nullptr;
+    t_atom_long outlength = 0;  // unused: the block ends with a zero
+    const t_yol_err err = charset_convert(encoding, text, length, utf8(), &out, &outlength);
+    if (!out) return err ? err : YOL_ERR_GENERIC;
+    s = juce::String::fromUTF8(out);  // zero-terminated, the zero counted in outlength
+    sysmem_freeptr(out);
+  }
+  if (replace)
+    x->editor->replaceText(s);
+  else
+    x->editor->insertTextAtCaret(s);
+  return YOL_ERR_NONE;
+}
+
+void copy_selection(t_jed *x) {
+  if (!x->editor) return;
+  const juce::String selection = x->editor->getHighlightedText();
+  if (selection.isEmpty()) return;
+  Clipboard c;
+  if (!c.cb) return;
+  const char *utf = selection.toRawUTF8();
+  object_method(c.cb, gensym("setdata"), reinterpret_cast<void *>(static_cast<t_ptr_int>(std::strlen(utf))),
+                reinterpret_cast<void *>(static_cast<t_ptr_int>(JCLIPBOARD_TEXT)), utf);
+}
+
+void paste(t_jed *x) {
+  if (!x->editor || x->editor->isReadOnly()) return;
+  Clipboard c;
+  t_handle h = c.cb ? sysmem_newhandle(0) : nullptr;
+  if (!h) return;
+  object_method(c.cb, gensym("getdata"), h, reinterpret_cast<void *>(static_cast<t_ptr_int>(JCLIPBOARD_TEXT)));
+  if (sysmem_nullterminatehandle(h) == YOL_ERR_NONE) {
+    const char *text = *h;
+    const auto length = static_cast<t_atom_long>(std::strlen(text));
+    t_handle expanded = nullptr;
+    if (compression_istextcompressedjson(text, length)) {
+      expanded = sysmem_newhandle(0);
+      if (expanded && compression_decompressjson(text, length, expanded) == YOL_ERR_NONE &&
+          sysmem_nullterminatehandle(expanded) == YOL_ERR_NONE)
+        text = *expanded;
+    }
+    put_text(x, text, utf8(), false, false);
+    if (expanded) sysmem_freehandle(expanded);
+  }
+  sysmem_freehandle(h);
+}
+
+void find_next(t_jed *x) {
+  const juce::String f = find_text(x);
+  if (!x->editor || f.isEmpty()) return;
+  const juce::String text = x->editor->getText();
+  int at = text.indexOfIgnoreCase(x->editor->getCaretPosition(), f);
+  if (at < 0) at = text.indexOfIgnoreCase(0, f);
+  if (at >= 0) select_found(x, at, f.length());
+}
+
+void find_prev(t_jed *x) {
+  const juce::String f = find_text(x);
+  if (!x->editor || f.isEmpty()) return;
+  const juce::String text = x->editor->getText();
+  const int before = std::max(0, x->editor->getCaretPosition() - 1);
+  int at = text.substring(0, before).lastIndexOfIgnoreCase(f);
+  if (at < 0) at = text.lastIndexOfIgnoreCase(f);
+  if (at >= 0) select_found(x, at, f.length());
+}
+
+void set_filename(t_jed *x, const char *name, short path) {
+  t_symbol *s = gensym(name ? name : "");
+  object_attr_setsym(obj(x), gensym("filename"), s);
+  x->path = path;
+  object_attr_setsym(obj(x), gensym("title"), s);
+}
+
+}  // namespace jed
