@@ -25,6 +25,14 @@ TEST_F(Inspector, RowsGoByCategoryThenOrderThenLabel) {
   EXPECT_EQ(rows(), kThingRows);
 }
 
+TEST_F(Inspector, ADescendingSortReversesTheRows) {
+  ASSERT_NE(inspect({inside(obox("insptest"))}), nullptr);
+  jdataview_sort(dv(), gensym("tool"), 0);
+  EXPECT_EQ(rows(), std::vector<std::string>(kThingRows.rbegin(), kThingRows.rend()));
+  jdataview_sort(dv(), gensym("tool"), 1);
+  EXPECT_EQ(rows(), kThingRows);
+}
+
 TEST_F(Inspector, AnObjectBoxListsItsObjectsRowsBeforeItsOwn) {
   t_object *box = obox("insptest");
   ASSERT_NE(inspect({box}), nullptr);

@@ -241,6 +241,10 @@ TEST_F(InspectorWindows, TheSharedWindowIsBuiltForOtherBoxesOnly) {
   setup({a, c});
   ASSERT_NE(shared_inspector(), nullptr);
   EXPECT_EQ(title(p), "multiple objects inspector");
+  // A shown box freed: revealing shows what is left.
+  jpatcher_deleteobj(patcher, c);
+  EXPECT_EQ(shared_inspector()->inspectees->count, 1);
+  object_handlecommand(inspectorcontroller_get(), gensym("attr_reveal"), nullptr, nullptr, nullptr);
   setup({});
   EXPECT_EQ(shared_inspector(), nullptr);
   EXPECT_EQ(title(p), "inspector");
