@@ -322,6 +322,8 @@ void forget_object(t_jinspector *x, t_object *o) {
   objectlist_remove(x->inner, o);
   for (t_attreditor *row : inspector_rows(x)) {
     objectlist_remove(row->list, o);
+    t_object *first = attreditor_first(row);
+    row->attr = first ? object_attr_get(first, row->name) : nullptr;
     row->shown = 0;
   }
 }

@@ -322,8 +322,10 @@ void cmd_addattr(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
 void cmd_removeattr(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   if (t_attreditor *row = selected(x)) inspector_removeattr(box_of(x), row);
 }
+// The inspector's own list: it loses the objects that were freed meanwhile.
 void cmd_reveal(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
-  if (box_of(x) && x->inspectees && x->inspectees->count > 0) object_show(x->inspectees->count, x->inspectees->objects);
+  t_jinspector *box = box_of(x);
+  if (box && box->inspectees && box->inspectees->count > 0) object_show(box->inspectees->count, box->inspectees->objects);
 }
 void cmd_revert(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   if (t_attreditor *row = selected(x); row && row->captured) inspector_runtool(box_of(x), row, 0);

@@ -232,7 +232,8 @@ void inspector_buildrows(t_jinspector *x) {
     }
     if (keep) ownrows |= inspector_makerow(x, objectlist_new(l->count, l->objects), name, false, true) != nullptr;
   }
-  if (ownrows) {
+  // Listened to whenever a row shows them (with object rows only too), so that none is read once freed.
+  if (ownrows || objrows) {
     objectlist_attach(l, O(x), CLASS_BOX);
     if (x->inner) objectlist_attach(x->inner, O(x), CLASS_BOX);
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "yol/ext_atomconv.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchercontroller.h"
@@ -22,6 +23,14 @@ TEST_F(Inspector, RowsGoByCategoryThenOrderThenLabel) {
   t_object *thing = inside(obox("insptest"));
   ASSERT_NE(inspect({thing}), nullptr);
   // Positive orders ascending, then none, then -1, -2; no category sorts last; "secret" is invisible.
+  EXPECT_EQ(rows(), kThingRows);
+}
+
+TEST_F(Inspector, ADescendingSortReversesTheRows) {
+  ASSERT_NE(inspect({inside(obox("insptest"))}), nullptr);
+  jdataview_sort(dv(), gensym("tool"), 0);
+  EXPECT_EQ(rows(), std::vector<std::string>(kThingRows.rbegin(), kThingRows.rend()));
+  jdataview_sort(dv(), gensym("tool"), 1);
   EXPECT_EQ(rows(), kThingRows);
 }
 
@@ -227,6 +236,25 @@ TEST_F(Inspector, ACategoryShowsItsRowsInOrder) {
   // The choice is kept for the class and on the single inspectee.
   EXPECT_EQ(inspector_tabforclass(gensym("insptest")), gensym("All"));
   EXPECT_EQ(object_obex_lookup_symbol(thing, gensym("inspector_tab")), gensym("All"));
+}
+
+TEST_F(Inspector, TheTableFollowsTheBoxsFontAndColours) {
+  ASSERT_NE(inspect({inside(obox("insptest"))}), nullptr);
+  object_attr_setsym(insp(), gensym("fontname"), gensym("Courier"));
+  object_attr_setfloat(insp(), gensym("fontsize"), 17);
+  EXPECT_EQ(jdataview_getfontname(dv()), gensym("Courier"));
+  EXPECT_EQ(jdataview_getfontsize(dv()), 17);
+  object_attr_setparse(inspector, gensym("brgba"), "0.5 0.4 0.3 1.");
+  t_jrgba c{};
+  jdataview_getrowcolor1(dv(), &c);
+  EXPECT_NEAR(c.green, 0.4, 1e-6);
+  object_attr_setlong(insp(), gensym("top_inset"), 2);
+  t_atom_long top = 0, bottom = -1;
+  jdataview_getrowinset(dv(), &top, &bottom);
+  EXPECT_EQ(top, 2);
+  EXPECT_EQ(bottom, 0);
+  object_attr_setfloat(insp(), gensym("name_width"), 222);
+  EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv(), gensym("name"))), 222);
 }
 
 TEST_F(Inspector, CategoryColoursStripeTheRows) {

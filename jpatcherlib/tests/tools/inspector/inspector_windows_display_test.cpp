@@ -11,9 +11,12 @@
 #include "sched/sched_internal.h"
 #include "tools/inspector/inspector_fixture.h"
 #include "ui_support/display_setup.h"
+#include "view/cells/cell_components.h"
+#include "view/dataview_component.h"
 #include "view/patcherview_internal.h"
 #include "yol/ext_atomconv.h"
 #include "yol/jconsole.h"
+#include "yol/jpatchercontroller.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jobject_reveal.h"
 #include "yol/jwind.h"
@@ -142,6 +145,49 @@ TEST_F(InspectorWindowsDisplay, ASingleInspectorOpensItsOwnWindow) {
   patcher = nullptr;
   settle();
   EXPECT_EQ(jwind_getcount(), windows - 1);
+}
+
+// The cells of the shared window edit every selected box's object, each edit one undoable step.
+TEST_F(InspectorWindowsDisplay, ACellEditOfTwoBoxesIsOneUndoableStep) {
+  t_object *second = newobject_sprintf(patcher, "@yolclass newobj @text insptest @patching_rect 40 90 60 20");
+  ASSERT_NE(second, nullptr);
+  t_atom boxes[2];
+  atom_setobj(boxes, box);
+  atom_setobj(boxes + 1, second);
+  inspectorcontroller_setup(jpatcher_get_firstview(patcher), 2, boxes, 1, 0);
+  settle(200);
+  t_object *p = shared_patcher();
+  ASSERT_NE(p, nullptr);
+  auto *x = reinterpret_cast<t_jinspector *>(jpatcher_getnamedbox(reinterpret_cast<t_jpatcher *>(p), gensym("insp")));
+  ASSERT_TRUE(is_inspector(&x->box.b_ob));
+  auto *table = dynamic_cast<DataViewComponent *>(jdataview_getcomponent(x->dv, 0));
+  ASSERT_NE(table, nullptr);
+  const int value = static_cast<int>(jcolumn_getid(jdataview_getnamedcolumn(x->dv, gensym("value"))));
+  auto cell = [&](const char *name) {
+    t_attreditor *r = inspector_row(x, gensym(name), true);
+    return r ? table->getCellComponent(static_cast<int>(jdataview_row2id(x->dv, r)), value) : nullptr;
+  };
+  t_object *controller = jpatcher_get_controller(patcher);
+  t_object *things[2] = {jbox_get_object(box), jbox_get_object(second)};
+
+  auto *check = dynamic_cast<CheckBoxCustomComponent *>(cell("onoff"));
+  ASSERT_NE(check, nullptr);
+  check->getToggle().triggerClick();
+  settle();
+  for (t_object *o : things) EXPECT_EQ(object_attr_getlong(o, gensym("onoff")), 1);
+  ASSERT_NE(jpatchercontroller_topundoname(controller), nullptr);
+  EXPECT_STREQ(jpatchercontroller_topundoname(controller), "Attribute Change");
+  jpatchercontroller_undo(controller);
+  for (t_object *o : things) EXPECT_EQ(object_attr_getlong(o, gensym("onoff")), 0);
+
+  auto *label = dynamic_cast<LabelCustomComponent *>(cell("first"));
+  ASSERT_NE(label, nullptr);
+  label->getLabel().setText("42", juce::sendNotificationSync);
+  settle();
+  for (t_object *o : things) EXPECT_EQ(object_attr_getlong(o, gensym("first")), 42);
+  jpatchercontroller_undo(controller);
+  for (t_object *o : things) EXPECT_EQ(object_attr_getlong(o, gensym("first")), 0);
+  EXPECT_EQ(x->inchange, 0);
 }
 
 // What the window shows: a tab box over the rows, each a tool button, a label and a value cell of

@@ -187,6 +187,36 @@ TEST_F(InspectorWindows, TheClientEnablesAndRunsTheSingleInspectorsCommands) {
   object_free(&client->ob);
 }
 
+// A window whose object is no patcher view, brought to the front.
+struct FakeWindow {
+  t_object ob;
+  t_object *assoc;
+};
+t_object *fakewindow_getassoc(FakeWindow *x) { return x->assoc; }
+t_class *fakewindow_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("inspfakewindow", nullptr, nullptr, sizeof(FakeWindow), nullptr, 0);
+    class_addmethod(k, yol_method(fakewindow_getassoc), "getassoc", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+TEST_F(InspectorWindows, AWindowOfNoPatcherInFrontEmptiesTheSharedWindow) {
+  t_object *a = obox("insptest");
+  setup({a});
+  ASSERT_NE(shared_inspector(), nullptr);
+  t_object *yol = gensym("yol")->s_thing;
+  auto *front = static_cast<FakeWindow *>(object_alloc(fakewindow_class()));
+  front->assoc = patcher;  // a patcher, not a patcher view
+  object_attr_setobj(yol, gensym("activewindow"), &front->ob);
+  EXPECT_EQ(shared_inspector(), nullptr);
+  EXPECT_EQ(title(inspectorcontroller_patcher()), "inspector");
+  object_attr_setobj(yol, gensym("activewindow"), nullptr);
+  object_free(&front->ob);
+}
+
 // A patcher names its font attributes: the font panel's choice for the window sets them.
 TEST_F(InspectorWindows, TheFontPanelSetsTheClientsFontAttributes) {
   t_object *w = single(patcher);
@@ -241,6 +271,10 @@ TEST_F(InspectorWindows, TheSharedWindowIsBuiltForOtherBoxesOnly) {
   setup({a, c});
   ASSERT_NE(shared_inspector(), nullptr);
   EXPECT_EQ(title(p), "multiple objects inspector");
+  // A shown box freed: revealing shows what is left.
+  jpatcher_deleteobj(patcher, c);
+  EXPECT_EQ(shared_inspector()->inspectees->count, 1);
+  object_handlecommand(inspectorcontroller_get(), gensym("attr_reveal"), nullptr, nullptr, nullptr);
   setup({});
   EXPECT_EQ(shared_inspector(), nullptr);
   EXPECT_EQ(title(p), "inspector");
