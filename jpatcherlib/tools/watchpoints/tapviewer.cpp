@@ -365,6 +365,7 @@ void *tapviewer_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 
 void tapviewer_free(t_tapviewer *x) {
   if (s_viewer == x) s_viewer = nullptr;
+  if (x->dv) jdataview_clear(x->dv);  // no table shows a row record about to go
   if (x->rows) object_free(x->rows);  // the rows leave their watchpoints
   x->rows = nullptr;
   jbox_free(&x->box);
