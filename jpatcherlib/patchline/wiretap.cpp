@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sched/timer_region.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_attr.h"
@@ -211,6 +212,13 @@ void wiretap_free(t_wiretap *x) {
   // The kernel tells the rows "free" after this.
 }
 
+// Attaches the watchpoint as the connection's monitor with the flags, while no send of the
+// scheduler's thread (in overdrive) goes through it.
+void attach(t_outlet *o, t_wiretap *x, t_object *receiver, t_atom_long flags) {
+  TimerRegion region;
+  outlet_addmonitor(o, &x->w_ob, receiver, names().monitor, flags);
+}
+
 void cord_changed(t_wiretap *x) {
   if (x->w_cord) jpatchline_notifychanged(reinterpret_cast<t_jpatchline *>(x->w_cord));
 }
@@ -269,7 +277,7 @@ t_wiretap *wiretap_new(t_outlet *outlet, t_object *source, t_object *destination
   x->w_destination = destination;
   x->w_cord = cord;
   x->w_receiver = receiver;
-  if (outlet) outlet_addmonitor(outlet, &x->w_ob, receiver, names().monitor, flags);
+  if (outlet) attach(outlet, x, receiver, flags);
   object_register(CLASS_NOBOX, symbol_unique(), x);
   t_atom_long at = 0;
   const t_atom_long n = linklist_getsize(s_list);
@@ -284,12 +292,14 @@ t_wiretap *wiretap_new(t_outlet *outlet, t_object *source, t_object *destination
 }
 
 void wiretap_remove(t_wiretap *x) {
-  if (x && x->w_outlet) outlet_removemonitor(x->w_outlet, x->w_receiver, names().monitor, x->w_flags);
+  if (!x || !x->w_outlet) return;
+  TimerRegion region;  // no send of the scheduler's thread is going through the connection meanwhile
+  outlet_removemonitor(x->w_outlet, x->w_receiver, names().monitor, x->w_flags);
 }
 
 void wiretap_setflags(t_wiretap *x, t_atom_long flags) {
   if (!x) return;
-  if (x->w_outlet) outlet_addmonitor(x->w_outlet, &x->w_ob, x->w_receiver, names().monitor, flags);
+  if (x->w_outlet) attach(x->w_outlet, x, x->w_receiver, flags);
   x->w_flags = static_cast<t_int32>(flags);
   cord_changed(x);
 }
