@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sched/timer_region.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_attr.h"
@@ -26,13 +27,14 @@ t_class *s_history_class = nullptr;
 t_linklist *s_list = nullptr;  // every watchpoint, ascending id; not owned
 t_uint8 s_ids[WIRETAP_MAXID];  // byte n-1 is 1 while id n is taken
 t_wiretap_uihooks s_ui{};
+t_object *s_lastmessage_attr = nullptr;  // the class's "lastmessage", whose set the rows hear of
 
 struct Names {
-  t_symbol *monitor, *bang, *intsym, *floatsym, *lastmessage, *empty;
+  t_symbol *monitor, *bang, *intsym, *floatsym, *lastmessage, *empty, *attr_modified;
 };
 const Names &names() {
-  static const Names n{gensym("monitor"), gensym("bang"),        gensym("int"),
-                       gensym("float"),   gensym("lastmessage"), gensym("")};
+  static const Names n{gensym("monitor"),     gensym("bang"), gensym("int"),          gensym("float"),
+                       gensym("lastmessage"), gensym(""),     gensym("attr_modified")};
   return n;
 }
 
@@ -138,41 +140,43 @@ t_atom_long recorded(t_symbol *s, t_atom_long argc, const t_atom *argv, t_atom *
   return argc + 1;
 }
 
+// Records the message into the last message's array, which holds n atoms: counted, and kept in the
+// history while it is on. Under the lock.
+void record(t_wiretap *x, t_symbol *s, t_atom_long argc, const t_atom *argv, t_atom_long n) {
+  recorded(s, argc, argv, x->w_last);
+  x->w_count++;
+  if (x->w_historyon && x->w_history)
+    for (t_atom_long i = 0; i < n; ++i) history_appendatom(x->w_history, x->w_last + i);
+}
+
 // "monitor": one message seen on the connection, on whatever thread sends it. A message as long as
 // the last is recorded into the last one's array; an array of a new length is made outside the
-// lock and swapped in. Only the notification that redraws the row comes after the lock.
+// lock and swapped in. The rows hear of it as of a set of "lastmessage" (which stores nothing).
 void wiretap_monitor(t_wiretap *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (argc < 0 || (argc > 0 && !argv)) argc = 0;
   const t_atom_long n = recorded_count(s, argc, argv);
-  t_atom *made = nullptr;
-  bool same = false;
+  bool done = false;
   {
     Locked lock(x);
-    same = x->w_last && x->w_lastcount == n;
+    if (x->w_last && x->w_lastcount == n) {
+      record(x, s, argc, argv, n);
+      done = true;
+    }
   }
-  if (!same) {
-    made = static_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(n) * sizeof(t_atom)));
+  if (!done) {
+    auto *made = static_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(n) * sizeof(t_atom)));
     if (!made) return;  // out of memory: the message goes unrecorded
-  }
-  t_atom *old = nullptr;
-  {
-    Locked lock(x);
-    if (made) {
+    t_atom *old = nullptr;
+    {
+      Locked lock(x);
       old = x->w_last;
       x->w_last = made;
       x->w_lastcount = static_cast<t_int32>(n);
+      record(x, s, argc, argv, n);
     }
-    // Another thread may have changed the length meanwhile: record only into an array that fits.
-    if (x->w_lastcount == n) {
-      recorded(s, argc, argv, x->w_last);
-      x->w_count++;
-      if (x->w_historyon && x->w_history)
-        for (t_atom_long i = 0; i < n; ++i) history_appendatom(x->w_history, x->w_last + i);
-    }
+    if (old) sysmem_freeptr(old);
   }
-  if (old) sysmem_freeptr(old);
-  // Stores nothing; the kernel tells the rows "attr_modified".
-  object_attr_setvalueof(&x->w_ob, names().lastmessage, 0, nullptr);
+  object_notify(&x->w_ob, names().attr_modified, s_lastmessage_attr);
 }
 
 t_yol_err attr_lastmessage_get(t_wiretap *x, t_object *, t_atom_long *argc, t_atom **argv) {
@@ -208,6 +212,13 @@ void wiretap_free(t_wiretap *x) {
   // The kernel tells the rows "free" after this.
 }
 
+// Attaches the watchpoint as the connection's monitor with the flags, while no send of the
+// scheduler's thread (in overdrive) goes through it.
+void attach(t_outlet *o, t_wiretap *x, t_object *receiver, t_atom_long flags) {
+  TimerRegion region;
+  outlet_addmonitor(o, &x->w_ob, receiver, names().monitor, flags);
+}
+
 void cord_changed(t_wiretap *x) {
   if (x->w_cord) jpatchline_notifychanged(reinterpret_cast<t_jpatchline *>(x->w_cord));
 }
@@ -238,6 +249,7 @@ void wiretap_initclass(void) {
                                      static_cast<t_ptr_int>(offsetof(t_wiretap, w_flags))));
     class_register(CLASS_NOBOX, c);
     s_class = c;
+    s_lastmessage_attr = class_attr_get(c, names().lastmessage);
 
     s_list = linklist_new();
     linklist_flags(s_list, CONTAINER_FLAG_REF);
@@ -265,7 +277,7 @@ t_wiretap *wiretap_new(t_outlet *outlet, t_object *source, t_object *destination
   x->w_destination = destination;
   x->w_cord = cord;
   x->w_receiver = receiver;
-  if (outlet) outlet_addmonitor(outlet, &x->w_ob, receiver, names().monitor, flags);
+  if (outlet) attach(outlet, x, receiver, flags);
   object_register(CLASS_NOBOX, symbol_unique(), x);
   t_atom_long at = 0;
   const t_atom_long n = linklist_getsize(s_list);
@@ -280,12 +292,14 @@ t_wiretap *wiretap_new(t_outlet *outlet, t_object *source, t_object *destination
 }
 
 void wiretap_remove(t_wiretap *x) {
-  if (x && x->w_outlet) outlet_removemonitor(x->w_outlet, x->w_receiver, names().monitor, x->w_flags);
+  if (!x || !x->w_outlet) return;
+  TimerRegion region;  // no send of the scheduler's thread is going through the connection meanwhile
+  outlet_removemonitor(x->w_outlet, x->w_receiver, names().monitor, x->w_flags);
 }
 
 void wiretap_setflags(t_wiretap *x, t_atom_long flags) {
   if (!x) return;
-  if (x->w_outlet) outlet_addmonitor(x->w_outlet, &x->w_ob, x->w_receiver, names().monitor, flags);
+  if (x->w_outlet) attach(x->w_outlet, x, x->w_receiver, flags);
   x->w_flags = static_cast<t_int32>(flags);
   cord_changed(x);
 }

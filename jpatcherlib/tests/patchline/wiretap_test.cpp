@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cords_fixture.h"
@@ -237,6 +239,40 @@ TEST_F(Wiretap, WithHistoryOffMessagesAreCountedAndKeptAsTheLastOnly) {
   EXPECT_EQ(full(w), "1");
   wiretap_resetcount(w);
   EXPECT_EQ(w->w_count, 0);
+  object_free(l);
+}
+
+// A thread other than the main one records (as the scheduler's in overdrive) while the main thread
+// reads what the rows show: messages of changing length swap the last message's array meanwhile.
+TEST_F(Wiretap, RecordingOnAnotherThreadWhileTheMainThreadReads) {
+  t_object *a = nullptr;
+  t_jpatchline *l = relays(&a);
+  addwiretap(l, 0, WIRETAP_WATCH);
+  t_wiretap *w = tap(l);
+  constexpr int kSends = 3000;
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    t_atom three[3] = {L(1), L(2), L(3)};
+    for (int i = 0; i < kSends; ++i) {
+      if (i % 2)
+        send(a, "int", {L(i)});
+      else
+        typedmess(jbox_get_object(a), gensym("list"), 1 + i % 3, three);
+    }
+    done = true;
+  });
+  int reads = 0;
+  while (!done || reads == 0) {
+    const std::string shown = last(w);
+    EXPECT_TRUE(shown.empty() || (shown[0] >= '0' && shown[0] <= '9')) << shown;
+    char *text = wiretap_historytext(w, nullptr);
+    sysmem_freeptr(text);
+    recent(w);
+    ++reads;
+  }
+  sender.join();
+  EXPECT_EQ(w->w_count, kSends);
+  EXPECT_EQ(last(w), std::to_string(kSends - 1));
   object_free(l);
 }
 

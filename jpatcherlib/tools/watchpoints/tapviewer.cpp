@@ -181,14 +181,10 @@ void m_action_rowcomponent(t_tapviewer *, t_symbol *, void *, t_atom_long *kind,
   if (options) *options = kActionOptions;
 }
 
-// The deferred "Remove Watchpoint": the cord of the watchpoint is told, when the watchpoint still
-// exists (the cord may have gone meanwhile, and the watchpoint with it).
+// The deferred "Remove Watchpoint": the watchpoint's cord is told. A watchpoint freed meanwhile
+// (with its cord) drops the call: the queue holds its target weakly.
 void remove_later(t_wiretap *w, t_symbol *, short, t_atom *) {
-  for (t_atom_long i = 0, n = wiretap_count(); i < n; ++i)
-    if (wiretap_getindex(i) == w) {
-      if (w->w_cord) object_method(w->w_cord, names().removewiretap);
-      return;
-    }
+  if (w->w_cord) object_method(w->w_cord, names().removewiretap);
 }
 
 void open_history(t_wiretap *w) {
@@ -369,6 +365,7 @@ void *tapviewer_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 
 void tapviewer_free(t_tapviewer *x) {
   if (s_viewer == x) s_viewer = nullptr;
+  if (x->dv) jdataview_clear(x->dv);  // no table shows a row record about to go
   if (x->rows) object_free(x->rows);  // the rows leave their watchpoints
   x->rows = nullptr;
   jbox_free(&x->box);
