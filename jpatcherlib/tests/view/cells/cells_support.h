@@ -41,7 +41,10 @@ inline std::string text(const t_atom &a) {
 }
 inline std::string text(t_atom_long argc, const t_atom *argv) {
   std::string s;
-  for (t_atom_long i = 0; i < argc; ++i) s += (i ? " " : "") + text(argv[i]);
+  for (t_atom_long i = 0; i < argc; ++i) {
+    if (i) s += ' ';
+    s += text(argv[i]);
+  }
   return s;
 }
 using yoltest::F;
