@@ -64,7 +64,7 @@ struct Client {
   t_atom_long editable = 1;
   std::function<void(const Cell &, std::vector<t_atom> &)> clamp;  // applied to each new value
   t_jsurface *icon = nullptr;                         // "getcellicon", kept by the test
-  t_jrgba textColour{0, 0, 0, 1};                     // "textcolour"
+  t_jrgba textColour{0, 0, 0, 1};                     // "textcolour" ("textstyle" answers bold)
   std::vector<std::string> log;                       // "begin b 1", "value b 1 3", "end b 1", ...
 };
 inline Client &client() {
@@ -151,6 +151,7 @@ inline void cb_selected(dvtest::DvBox *, t_symbol *colname, void *row) {
 }
 inline void cb_getcellicon(dvtest::DvBox *, t_symbol *, void *, t_jsurface **icon) { *icon = client().icon; }
 inline void cb_textcolour(dvtest::DvBox *, t_symbol *, void *, t_jrgba *c) { *c = client().textColour; }
+inline void cb_textstyle(dvtest::DvBox *, t_symbol *, void *, t_atom_long *style, t_atom_long *) { *style = 1; }
 // Cell hints: logged, none given.
 inline void cb_cellclue(dvtest::DvBox *, t_symbol *colname, void *row, char **, char **, char *, char *) {
   client().log.push_back("clue " + std::string(colname->s_name) + " " + std::to_string(dvtest::num(row)));
@@ -187,6 +188,7 @@ inline void cellbox_register(const char *name, bool length) {
       {"cellclue", yol_method(cb_cellclue)},
       {"getcellicon", yol_method(cb_getcellicon)},
       {"textcolour", yol_method(cb_textcolour)},
+      {"textstyle", yol_method(cb_textstyle)},
   };
   for (const auto &[selector, fn] : methods) class_addmethod(c, fn, selector, A_CANT, 0);
   class_register(gensym("box"), c);

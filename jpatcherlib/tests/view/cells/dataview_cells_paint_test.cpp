@@ -86,6 +86,7 @@ TEST_F(CellPaintTest, AnIconLabelDrawsTheIconAndAClientPaintedLabelNothingOfItsO
   celltest::client().texts[{"painted", 1}] = "WWWWWW";
   showCells({{"icon", {2, 0x4}}, {"painted", {2, 0}}}, 1, 300, 80);
   jcolumn_setcelltextcolormsg(jdataview_getnamedcolumn(dv, gensym("icon")), gensym("textcolour"));
+  jcolumn_setcelltextstylemsg(jdataview_getnamedcolumn(dv, gensym("icon")), gensym("textstyle"));
   jcolumn_setcustompaint(jdataview_getnamedcolumn(dv, gensym("painted")), gensym("paintnothing"));
   refresh();
   auto *c = at<LabelCustomComponent>("icon", 0);
@@ -116,6 +117,7 @@ TEST_F(CellPaintTest, AnIconLabelDrawsTheIconAndAClientPaintedLabelNothingOfItsO
     for (int x = painted.getX(); x < painted.getRight() - 2; ++x) dark += image.getPixelAt(x, y).getBrightness() < 0.5f;
   }
   EXPECT_GT(blue, 20);
+  EXPECT_TRUE(c->getLabel().getFont().isBold()) << "the client's text style";
   EXPECT_EQ(dark, 0);
   jgraphics_surface_destroy(icon);
 }

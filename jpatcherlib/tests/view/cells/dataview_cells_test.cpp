@@ -130,6 +130,28 @@ TEST_F(CellTest, ACheckBoxTicksForNonZeroAndSendsOneOrZero) {
   }
 }
 
+// A client that takes the row away while it hears a cell's new value (and refreshes the table,
+// which deletes the cell's component) gets no end of the change for the row that went, and the
+// component's click ends safely.
+TEST_F(CellTest, AClientThatTakesTheRowAwayDuringAChangeIsSafe) {
+  celltest::client().menu = {S("x"), S("y")};
+  showCells({{"check", {1, 0}}, {"menu", {5, 0}}});
+  celltest::client().clamp = [this](const celltest::Cell &c, std::vector<t_atom> &) {
+    jdataview_deleterow(dv, dvtest::ref(c.second));
+    refresh();
+  };
+  takeLog();
+  auto *check = at<CheckBoxCustomComponent>("check", 0);
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->returnKeyPressed());
+  EXPECT_EQ(takeLog(), (Log{"begin check 1", "value check 1 1"}));
+  EXPECT_EQ(at("check", 0)->getRowRef(), dvtest::ref(2));
+  choose = 1;
+  at<MenuCustomComponent>("menu", 0)->openMenu();
+  EXPECT_EQ(takeLog(), (Log{"begin menu 2", "value menu 2 x"}));
+  EXPECT_EQ(reinterpret_cast<t_jdataview *>(dv)->d_inchange, 0);
+}
+
 // A slider shows the cell's float value and sends each change as one float, without a change
 // around it; the value it was set to goes back to the client once. 0x2 makes its range 0 to 1,
 // 0x1 takes its text box away. Return is not its key.
