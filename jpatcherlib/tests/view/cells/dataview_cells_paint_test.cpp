@@ -122,4 +122,23 @@ TEST_F(CellPaintTest, AnIconLabelDrawsTheIconAndAClientPaintedLabelNothingOfItsO
   jgraphics_surface_destroy(icon);
 }
 
+// A command menu (0x4) paints its cell as a text cell, without the arrows of a menu.
+TEST_F(CellPaintTest, ACommandMenuPaintsItsCellAsText) {
+  celltest::client().texts[{"cmd", 1}] = "WW";
+  showCells({{"cmd", {5, 0x4 | 0x1 | 0x8}}, {"menu", {5, 0}}}, 1, 300, 80);
+  const juce::Image image = view->render();
+  viewtest::save(image, "cells_command");
+  const auto darkIn = [&](const juce::Rectangle<int> &r) {
+    int dark = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+      for (int x = r.getX(); x < r.getRight(); ++x) dark += image.getPixelAt(x, y).getBrightness() < 0.5f;
+    return dark;
+  };
+  const juce::Rectangle<int> cmd = cellRect("cmd", 0), menu = cellRect("menu", 0);
+  EXPECT_GT(darkIn(cmd.withTrimmedRight(12)), 10) << "the cell's text";
+  const juce::Rectangle<int> arrows(-10, menu.getHeight() / 2 - 4, 7, 9);
+  EXPECT_EQ(darkIn(arrows + cmd.getTopRight()), 0);
+  EXPECT_GT(darkIn(arrows + menu.getTopRight()), 0) << "a menu's arrows";
+}
+
 }  // namespace
