@@ -302,6 +302,8 @@ class DataViewComponent : public juce::Component,
   const juce::String &getTypedText() const { return typed_; }
 
  private:
+  // The component for a cell (refreshComponentForCell): existing kept, replaced or deleted.
+  DataTableComponent *cellComponent(int row, int columnId, juce::Component *existing);
   void rebuildFont();
   void refreshAndRepaint();
   bool tableNotification(t_symbol *name, void *data);

@@ -15,6 +15,7 @@
 #include "yol/jpatcher_zoom.h"
 #include "yol/jui_clock.h"
 #include "yol/juce_nativetext.h"
+#include "yol/jui_callback.h"
 
 namespace {
 
@@ -124,7 +125,15 @@ void DataViewComponent::updateFontPanel(bool show) {
   if (dataview_) jdataview_updatefontpanelforclient(dataview_, show ? 1 : 0);
 }
 
+// The table asks from its layout too (a resize, a scroll): the client's answers come under the
+// callback's abort point.
 juce::Component *DataViewComponent::refreshComponentForCell(int row, int columnId, bool, juce::Component *existing) {
+  juce::Component *shown = nullptr;
+  jui_callback([&] { shown = cellComponent(row, columnId, existing); });
+  return shown;
+}
+
+DataTableComponent *DataViewComponent::cellComponent(int row, int columnId, juce::Component *existing) {
   t_object *column = columnFromId(columnId);
   t_atom_long kind = 0, options = 0;
   if (column) {

@@ -244,6 +244,7 @@ class LabelCustomComponent : public DataTableComponent, public juce::Label::List
   BoxyTextButton *getButton() { return button_.get(); }
 
  private:
+  void paintCell(juce::Graphics &g);
   void showItemMenu();
   void chooseFile();
   void editText();
@@ -303,6 +304,8 @@ class MenuCustomComponent : public DataTableComponent {
   t_atom_long getCurrentIndex() const { return index_; }
 
  private:
+  void paintCell(juce::Graphics &g);
+
   t_atom_long index_ = 0;
   std::vector<t_symbol *> recent_;     // as the font menu lists them
   std::vector<t_symbol *> favorites_;

@@ -102,7 +102,12 @@ bool LabelCustomComponent::shouldNotPaint() {
   return column && jcolumn_getcustompaint(column);
 }
 
+// The client is asked while painting: under the callback's abort point.
 void LabelCustomComponent::paint(juce::Graphics &g) {
+  jui_callback([&] { paintCell(g); });
+}
+
+void LabelCustomComponent::paintCell(juce::Graphics &g) {
   if (!owner_) return;
   t_object *column = owner_->columnFromId(columnId_);
   if (t_symbol *message = column ? jcolumn_getcustompaint(column) : nullptr) {

@@ -47,7 +47,12 @@ void MenuCustomComponent::setState() {
   if (owner_ && has(CELL_MENU_INDEX) && !has(CELL_MENU_COMMAND)) index_ = owner_->getCellIntegerValue(row_, columnId_);
 }
 
+// The client is asked while painting: under the callback's abort point.
 void MenuCustomComponent::paint(juce::Graphics &g) {
+  jui_callback([&] { paintCell(g); });
+}
+
+void MenuCustomComponent::paintCell(juce::Graphics &g) {
   if (!owner_) return;
   if (has(CELL_MENU_COMMAND)) {
     owner_->doPaintCell(g, row_, columnId_, getWidth(), getHeight());

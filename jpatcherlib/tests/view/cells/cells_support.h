@@ -41,7 +41,10 @@ inline std::string text(const t_atom &a) {
 }
 inline std::string text(t_atom_long argc, const t_atom *argv) {
   std::string s;
-  for (t_atom_long i = 0; i < argc; ++i) s += (i ? " " : "") + text(argv[i]);
+  for (t_atom_long i = 0; i < argc; ++i) {
+    if (i) s += ' ';
+    s += text(argv[i]);
+  }
   return s;
 }
 using yoltest::F;
@@ -60,6 +63,8 @@ struct Client {
   std::string description = "About the cell";
   t_atom_long editable = 1;
   std::function<void(const Cell &, std::vector<t_atom> &)> clamp;  // applied to each new value
+  t_jsurface *icon = nullptr;                         // "getcellicon", kept by the test
+  t_jrgba textColour{0, 0, 0, 1};                     // "textcolour" ("textstyle" answers bold)
   std::vector<std::string> log;                       // "begin b 1", "value b 1 3", "end b 1", ...
 };
 inline Client &client() {
@@ -144,6 +149,13 @@ inline t_atom_long cb_getcelleditable(dvtest::DvBox *, t_symbol *, void *) { ret
 inline void cb_selected(dvtest::DvBox *, t_symbol *colname, void *row) {
   client().log.push_back("selected " + std::string(colname->s_name) + " " + std::to_string(dvtest::num(row)));
 }
+inline void cb_getcellicon(dvtest::DvBox *, t_symbol *, void *, t_jsurface **icon) { *icon = client().icon; }
+inline void cb_textcolour(dvtest::DvBox *, t_symbol *, void *, t_jrgba *c) { *c = client().textColour; }
+inline void cb_textstyle(dvtest::DvBox *, t_symbol *, void *, t_atom_long *style, t_atom_long *) { *style = 1; }
+// Cell hints: logged, none given.
+inline void cb_cellclue(dvtest::DvBox *, t_symbol *colname, void *row, char **, char **, char *, char *) {
+  client().log.push_back("clue " + std::string(colname->s_name) + " " + std::to_string(dvtest::num(row)));
+}
 inline void cb_getfonttarget(dvtest::DvBox *, t_atom_long *, t_atom **, t_object **) {
   client().log.push_back("getfonttarget");
 }
@@ -173,6 +185,10 @@ inline void cellbox_register(const char *name, bool length) {
       {"getcelleditable", yol_method(cb_getcelleditable)},
       {"selected", yol_method(cb_selected)},
       {"getfonttarget", yol_method(cb_getfonttarget)},
+      {"cellclue", yol_method(cb_cellclue)},
+      {"getcellicon", yol_method(cb_getcellicon)},
+      {"textcolour", yol_method(cb_textcolour)},
+      {"textstyle", yol_method(cb_textstyle)},
   };
   for (const auto &[selector, fn] : methods) class_addmethod(c, fn, selector, A_CANT, 0);
   class_register(gensym("box"), c);
@@ -197,6 +213,28 @@ inline std::vector<MenuItem> items(juce::PopupMenu &menu) {
   return out;
 }
 
+// A box of the class whose data view has the columns, each with its value, begin, end and
+// row-component messages and the kind and options of its cells, and rows 1 to rows; the box fills
+// a view of w by h less 10 on each side.
+using Columns = std::vector<std::pair<const char *, std::pair<t_atom_long, t_atom_long>>>;
+inline t_object *makeCellBox(t_object *patcher, const Columns &columns, int rows, int w, int h,
+                             const char *boxclass = "celltestbox") {
+  t_object *box = viewtest::box_at(patcher, boxclass, 10, 10, w - 20, h - 20);
+  t_object *dv = dvtest::dataview(box);
+  for (const auto &[name, kind] : columns) {
+    t_object *col = jdataview_addcolumn(dv, gensym(name), nullptr, 0);
+    jcolumn_setlabel(col, gensym(name));
+    jcolumn_setwidth(col, 80);
+    jcolumn_setmaxwidth(col, 400);
+    jcolumn_setvaluemsg(col, gensym("setvalue"), gensym("beginchange"), gensym("endchange"));
+    jcolumn_setrowcomponentmsg(col, gensym("rowcomp"));
+    jcolumn_setcellcluemsg(col, gensym("cellclue"));
+    client().columnKinds[name] = kind;
+  }
+  for (int n = 1; n <= rows; ++n) jdataview_addrow(dv, dvtest::ref(n));
+  return box;
+}
+
 class CellFixture : public boxtest::BoxFixture {
  protected:
   void SetUp() override {
@@ -216,22 +254,11 @@ class CellFixture : public boxtest::BoxFixture {
     BoxFixture::TearDown();
   }
 
-  // A shown box whose data view has the columns, each with its value, begin, end and row-component
-  // messages, and rows 1 to rows; the columns' cell kinds are set before it shows.
-  DataViewComponent *showCells(std::vector<std::pair<const char *, std::pair<t_atom_long, t_atom_long>>> columns,
-                               int rows = 3, int w = 420, int h = 160, const char *boxclass = "celltestbox") {
-    box = viewtest::box_at(patcher, boxclass, 10, 10, w - 20, h - 20);
+  // A shown box of cells (makeCellBox) in a locked view of its own.
+  DataViewComponent *showCells(Columns columns, int rows = 3, int w = 420, int h = 160,
+                               const char *boxclass = "celltestbox") {
+    box = makeCellBox(patcher, columns, rows, w, h, boxclass);
     dv = dvtest::dataview(box);
-    for (const auto &[name, kind] : columns) {
-      t_object *col = jdataview_addcolumn(dv, gensym(name), nullptr, 0);
-      jcolumn_setlabel(col, gensym(name));
-      jcolumn_setwidth(col, 80);
-      jcolumn_setmaxwidth(col, 400);
-      jcolumn_setvaluemsg(col, gensym("setvalue"), gensym("beginchange"), gensym("endchange"));
-      jcolumn_setrowcomponentmsg(col, gensym("rowcomp"));
-      client().columnKinds[name] = kind;
-    }
-    for (int n = 1; n <= rows; ++n) jdataview_addrow(dv, dvtest::ref(n));
     view = makeView(true, w, h);
     dvtest::attach(view);
     table = dvtest::shown(view, box);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "reference_image.h"
+#include "yol/jgraphics.h"
 #include "view/cells/cells_support.h"
 
 namespace {
@@ -66,6 +67,78 @@ TEST_F(CellPaintTest, EachKindPaintsAsTheReferenceShows) {
       << image.getPixelAt(grey.x, grey.y).toString();
   EXPECT_TRUE(viewtest::near(image.getPixelAt(white.x, white.y), juce::Colours::white.overlaidWith(juce::Colours::red.withAlpha(0.5f))))
       << image.getPixelAt(white.x, white.y).toString();
+}
+
+// An icon cell (0x4) draws the client's icon at (1, 1) and keeps its label right of it; the label
+// takes the client's text colour. A label in a column the client paints shows only the client's
+// painting.
+TEST_F(CellPaintTest, AnIconLabelDrawsTheIconAndAClientPaintedLabelNothingOfItsOwn) {
+  t_jsurface *icon = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 8, 8);
+  ASSERT_NE(icon, nullptr);
+  t_jgraphics *g = jgraphics_create(icon);
+  jgraphics_set_source_rgba(g, 0, 0.5, 0, 1);
+  jgraphics_rectangle(g, 0, 0, 8, 8);
+  jgraphics_fill(g);
+  jgraphics_destroy(g);
+  celltest::client().icon = icon;
+  celltest::client().textColour = t_jrgba{0, 0, 1, 1};
+  celltest::client().texts[{"icon", 1}] = "WWWWWW";
+  celltest::client().texts[{"painted", 1}] = "WWWWWW";
+  showCells({{"icon", {2, 0x4}}, {"painted", {2, 0}}}, 1, 300, 80);
+  jcolumn_setcelltextcolormsg(jdataview_getnamedcolumn(dv, gensym("icon")), gensym("textcolour"));
+  jcolumn_setcelltextstylemsg(jdataview_getnamedcolumn(dv, gensym("icon")), gensym("textstyle"));
+  jcolumn_setcustompaint(jdataview_getnamedcolumn(dv, gensym("painted")), gensym("paintnothing"));
+  refresh();
+  auto *c = at<LabelCustomComponent>("icon", 0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->getLabel().getX(), 22);
+  ASSERT_NE(at<LabelCustomComponent>("painted", 0), nullptr);
+  EXPECT_TRUE(at<LabelCustomComponent>("painted", 0)->shouldNotPaint());
+  const juce::Image image = view->render();
+  viewtest::save(image, "cells_icon");
+  // The icon's 8 x 8 pixels from (1, 1), within the image drawing's filtering at its edge.
+  const juce::Rectangle<int> r = cellRect("icon", 0);
+  const auto green = [&](int x, int y) {
+    const juce::Colour p = image.getPixelAt(r.getX() + x, r.getY() + y);
+    return p.getRed() < 8 && std::abs(p.getGreen() - 128) < 8 && p.getBlue() < 8;
+  };
+  EXPECT_TRUE(green(1, 1));
+  EXPECT_TRUE(green(8, 8));
+  EXPECT_FALSE(green(0, 0));
+  EXPECT_FALSE(green(9, 9));
+  // The text: blue, right of the icon area; none in the painted column.
+  int blue = 0, dark = 0;
+  const juce::Rectangle<int> painted = cellRect("painted", 0);
+  for (int y = r.getY(); y < r.getBottom(); ++y) {
+    for (int x = r.getX() + 22; x < r.getRight() - 2; ++x) {
+      const juce::Colour p = image.getPixelAt(x, y);
+      blue += p.getBlue() > 150 && p.getRed() < 100;
+    }
+    for (int x = painted.getX(); x < painted.getRight() - 2; ++x) dark += image.getPixelAt(x, y).getBrightness() < 0.5f;
+  }
+  EXPECT_GT(blue, 20);
+  EXPECT_TRUE(c->getLabel().getFont().isBold()) << "the client's text style";
+  EXPECT_EQ(dark, 0);
+  jgraphics_surface_destroy(icon);
+}
+
+// A command menu (0x4) paints its cell as a text cell, without the arrows of a menu.
+TEST_F(CellPaintTest, ACommandMenuPaintsItsCellAsText) {
+  celltest::client().texts[{"cmd", 1}] = "WW";
+  showCells({{"cmd", {5, 0x4 | 0x1 | 0x8}}, {"menu", {5, 0}}}, 1, 300, 80);
+  const juce::Image image = view->render();
+  viewtest::save(image, "cells_command");
+  const auto darkIn = [&](const juce::Rectangle<int> &r) {
+    int dark = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+      for (int x = r.getX(); x < r.getRight(); ++x) dark += image.getPixelAt(x, y).getBrightness() < 0.5f;
+    return dark;
+  };
+  const juce::Rectangle<int> cmd = cellRect("cmd", 0), menu = cellRect("menu", 0);
+  EXPECT_GT(darkIn(cmd.withTrimmedRight(12)), 10) << "the cell's text";
+  const juce::Rectangle<int> arrows(-10, menu.getHeight() / 2 - 4, 7, 9);
+  EXPECT_EQ(darkIn(arrows + cmd.getTopRight()), 0);
+  EXPECT_GT(darkIn(arrows + menu.getTopRight()), 0) << "a menu's arrows";
 }
 
 }  // namespace

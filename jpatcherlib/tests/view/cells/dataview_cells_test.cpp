@@ -77,6 +77,31 @@ TEST_F(CellTest, ACellKeepsItsComponentWhileRowKindAndOptionsStay) {
   EXPECT_NE(at<CheckBoxCustomComponent>("a", 1), nullptr);
 }
 
+// Return on a selected row goes to its cell components in column order until one takes it (a
+// slider does not, a check box does); with a return-key column only that cell's component hears
+// it. "rowenabled" and "cellenabled" enable or disable the components.
+TEST_F(CellTest, ReturnAndEnablingReachTheRowsComponents) {
+  showCells({{"slider", {3, 0}}, {"check", {1, 0}}, {"menu", {5, 0}}});
+  celltest::client().menu = {S("x"), S("y")};
+  table->selectRowAlone(1);
+  takeLog();
+  table->returnKeyPressed(1);
+  EXPECT_EQ(takeLog(), (Log{"begin check 2", "value check 2 1", "end check 2"}));
+  EXPECT_EQ(menusShown, 0);
+  jdataview_setreturnkeycolumn(dv, jdataview_getnamedcolumn(dv, gensym("menu")));
+  table->returnKeyPressed(1);
+  EXPECT_EQ(menusShown, 1);
+  table->returnKeyPressed(0);
+  EXPECT_EQ(menusShown, 1) << "only for a selected row";
+
+  jdataview_enablerow(dv, dvtest::ref(2), 0);
+  for (const char *column : {"slider", "check", "menu"}) EXPECT_FALSE(at(column, 1)->isEnabled()) << column;
+  EXPECT_TRUE(at("check", 0)->isEnabled());
+  jdataview_enablecell(dv, gensym("check"), dvtest::ref(2), 1);
+  EXPECT_TRUE(at("check", 1)->isEnabled());
+  EXPECT_FALSE(at("menu", 1)->isEnabled());
+}
+
 // A check box shows any non-zero value ticked; a click sends the other state as 1 or 0 inside a
 // change; Return clicks it too.
 TEST_F(CellTest, ACheckBoxTicksForNonZeroAndSendsOneOrZero) {
@@ -103,6 +128,28 @@ TEST_F(CellTest, ACheckBoxTicksForNonZeroAndSendsOneOrZero) {
     EXPECT_EQ(takeLog(), (Log{"begin a 1", std::string("value a 1 ") + (k.ticked ? "1" : "0"), "end a 1"}));
     object_free(box);
   }
+}
+
+// A client that takes the row away while it hears a cell's new value (and refreshes the table,
+// which deletes the cell's component) gets no end of the change for the row that went, and the
+// component's click ends safely.
+TEST_F(CellTest, AClientThatTakesTheRowAwayDuringAChangeIsSafe) {
+  celltest::client().menu = {S("x"), S("y")};
+  showCells({{"check", {1, 0}}, {"menu", {5, 0}}});
+  celltest::client().clamp = [this](const celltest::Cell &c, std::vector<t_atom> &) {
+    jdataview_deleterow(dv, dvtest::ref(c.second));
+    refresh();
+  };
+  takeLog();
+  auto *check = at<CheckBoxCustomComponent>("check", 0);
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->returnKeyPressed());
+  EXPECT_EQ(takeLog(), (Log{"begin check 1", "value check 1 1"}));
+  EXPECT_EQ(at("check", 0)->getRowRef(), dvtest::ref(2));
+  choose = 1;
+  at<MenuCustomComponent>("menu", 0)->openMenu();
+  EXPECT_EQ(takeLog(), (Log{"begin menu 2", "value menu 2 x"}));
+  EXPECT_EQ(reinterpret_cast<t_jdataview *>(dv)->d_inchange, 0);
 }
 
 // A slider shows the cell's float value and sends each change as one float, without a change

@@ -83,6 +83,17 @@ TEST_F(LabelCellTest, AnEditGoesToTheClientWhenTheCellMayBeEdited) {
   EXPECT_EQ(atom_gettype(&sent[0]), A_SYM);
 }
 
+// The data view's "editcell" (jdataview_editcell, deferred) opens the label's editor.
+TEST_F(LabelCellTest, EditcellOpensTheLabelsEditor) {
+  celltest::client().texts[{"a", 2}] = "old";
+  label(0);
+  t_celldesc cell{1, id("a")};
+  jdataview_notifycomponents(dv, gensym("editcell"), &cell);
+  ASSERT_NE(at<LabelCustomComponent>("a", 1), nullptr);
+  EXPECT_TRUE(at<LabelCustomComponent>("a", 1)->getLabel().isBeingEdited());
+  EXPECT_FALSE(at<LabelCustomComponent>("a", 0)->getLabel().isBeingEdited());
+}
+
 // With 0x400 a double click does not edit; a click outside while editing drops the edit, and a
 // refresh meanwhile leaves what was typed.
 TEST_F(LabelCellTest, AClickOutsideDropsTheEdit) {
