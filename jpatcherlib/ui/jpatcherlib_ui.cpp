@@ -20,6 +20,7 @@
 #include "yol/jpatcherview.h"
 #include "yol/jqd.h"
 #include "yol/jtextfield_drawing.h"
+#include "yol/jweb.h"
 #include "yol/juce_nativetext.h"
 #include "yol/jwatchpoints.h"
 #include "yol/jwind.h"
@@ -42,6 +43,12 @@ void views_step() {
   if (jpatcherlib_ui_hasdisplay()) patcherview_initclass();
   jwind_initclass();
   livewind_initclass();
+}
+
+// The console's window and box, then the web view box.
+void console_step() {
+  jyolwindow_initclass();
+  jweb_initclass();
 }
 
 // The tool windows: the Clue window (when the program has it), the tools the patcher view's
@@ -68,7 +75,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TEXTFIELD, textfield_drawing_install);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_CONSOLE, jyolwindow_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_CONSOLE, console_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
