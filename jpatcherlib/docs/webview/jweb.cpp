@@ -370,18 +370,31 @@ void patcher_title(t_jweb *x) {
   if (!x->patcher_title) return;
   t_object *patcher = nullptr;
   object_obex_lookup(x, gensym("#P"), &patcher);
+  if (!patcher) patcher = jbox_get_patcher(as_object(x));
   t_object *view = patcher ? jpatcher_get_firstview(patcher) : nullptr;
   if (!patcher || !view) return;
   std::string prefix;
   if (x->patcher_title_prefix && x->patcher_title_prefix != empty())
     prefix = std::string(x->patcher_title_prefix->s_name) + ": ";
   t_symbol *title = gensym((prefix + (x->title ? x->title->s_name : "")).c_str());
-  jpatcher_set_title(patcher, title);
+  // The patcher's "title" attribute would take the text as atoms and quote a title with a blank.
+  object_method(patcher, gensym("settitle"), title);
   object_attr_setsym(view, gensym("title"), title);
 }
 
+// The box a page reports to. With the box in several views only the page of its first view
+// reports, so that every load counts once in the history and on the outlet; the links of every page
+// are followed.
+t_jweb *reporting(void *context) {
+  auto *c = static_cast<WebComponent *>(context);
+  t_jweb *x = c ? c->owner() : nullptr;
+  if (!x || !has_components(x) || components(x).front() != c) return nullptr;
+  return x;
+}
+
 void cb_title(void *context, const char *text) {
-  auto *x = static_cast<t_jweb *>(context);
+  t_jweb *x = reporting(context);
+  if (!x) return;
   x->title = gensym(cut(text).c_str());
   t_atom a;
   atom_setsym(&a, x->title);
@@ -390,7 +403,8 @@ void cb_title(void *context, const char *text) {
 }
 
 void cb_resource(void *context, t_atom_long count, t_atom_long failed, t_atom_long completed) {
-  auto *x = static_cast<t_jweb *>(context);
+  t_jweb *x = reporting(context);
+  if (!x) return;
   if (!x->res_report) return;
   t_atom av[3];
   atom_setlong(av, count);
@@ -400,7 +414,8 @@ void cb_resource(void *context, t_atom_long count, t_atom_long failed, t_atom_lo
 }
 
 void cb_history(void *context, const char *url) {
-  auto *x = static_cast<t_jweb *>(context);
+  t_jweb *x = reporting(context);
+  if (!x) return;
   const std::string text = cut(url);
   t_jweb_history *e = jweb_history_add(x, text.c_str(), x->title);
   x->url = e ? e->url : gensym(text.c_str());
@@ -411,7 +426,8 @@ void cb_history(void *context, const char *url) {
 }
 
 void cb_error(void *context, const char *description) {
-  auto *x = static_cast<t_jweb *>(context);
+  t_jweb *x = reporting(context);
+  if (!x) return;
   if (x->prevurl) x->url = x->prevurl;
   if (x->prevtitle) x->title = x->prevtitle;
   jbox_redraw(&x->box);
@@ -421,7 +437,8 @@ void cb_error(void *context, const char *description) {
 }
 
 void cb_yolurl(void *context, t_atom_long kind, char *text) {
-  jweb_yolmessage(static_cast<t_jweb *>(context), kind, text);
+  auto *c = static_cast<WebComponent *>(context);
+  if (c && c->owner()) jweb_yolmessage(c->owner(), kind, text);
   sysmem_freeptr(text);
 }
 

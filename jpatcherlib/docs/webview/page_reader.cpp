@@ -132,7 +132,7 @@ constexpr TagInfo kTags[] = {
     {"var", TagKind::Italic},    {"code", TagKind::Mono},      {"tt", TagKind::Mono},
     {"kbd", TagKind::Mono},      {"samp", TagKind::Mono},      {"img", TagKind::Image},
     {"title", TagKind::Title},   {"script", TagKind::Skip},    {"style", TagKind::Skip},
-    {"head", TagKind::Skip},     {"noscript", TagKind::Skip},  {"template", TagKind::Skip},
+    {"head", TagKind::Root},     {"noscript", TagKind::Skip},  {"template", TagKind::Skip},
     {"iframe", TagKind::Skip},   {"object", TagKind::Skip},    {"svg", TagKind::Skip},
     {"textarea", TagKind::Skip}, {"select", TagKind::Skip},    {"math", TagKind::Skip}};
 

@@ -35,7 +35,7 @@ WebComponent::~WebComponent() {
 
 void WebComponent::makeView() {
   if (page_) return;
-  page_ = std::make_unique<WebPage>(owner_);
+  page_ = std::make_unique<WebPage>(this);
   page_->setCallbacks(boxCallbacks());
   juce::Component &c = page_->component();
   const bool shown = owner_ && !jbox_get_hidden(reinterpret_cast<t_object *>(owner_)) && view_ &&

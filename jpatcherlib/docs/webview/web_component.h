@@ -32,6 +32,7 @@ class WebComponent : public juce::Component {
   void searchNext(const char *text);
   void searchPrev(const char *text);
   t_object *getView() const { return view_; }
+  t_jweb *owner() const { return owner_; }
   WebPage *delegate() { return page_.get(); }
   // The box is gone: nothing is sent to it any more.
   void forgetOwner() {

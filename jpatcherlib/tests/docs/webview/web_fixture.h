@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "docs/webview/jweb_internal.h"
 #include "docs/webview/web_component.h"
 #include "temp_tree.h"
 #include "view/patcherview_fixture.h"
