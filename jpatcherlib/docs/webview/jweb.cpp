@@ -581,34 +581,40 @@ void jweb_initclass(void) {
   };
   for (const Internal &m : internal) class_addmethod(c, m.fn, m.name, A_CANT, 0);
 
-  add_attr(c, "autosize", "char", offsetof(t_jweb, autosize), yol_method(set_autosize));
-  attr_flag(c, "autosize", "category", "Appearance");
-  attr_flag(c, "autosize", "style", "onoff");
-  add_label(c, "autosize", "Autosize to Containing View");
-  attr_flag(c, "autosize", "default", "0");
-  attr_flag(c, "autosize", "save", "1");
-  add_attr(c, "scrollbars", "char", offsetof(t_jweb, scrollbars), yol_method(set_scrollbars));
-  attr_flag(c, "scrollbars", "category", "Appearance");
-  attr_flag(c, "scrollbars", "style", "onoff");
-  add_label(c, "scrollbars", "Enable Scrollbars");
-  attr_flag(c, "scrollbars", "default", "0");
-  attr_flag(c, "scrollbars", "save", "1");
-  add_attr(c, "patcher_title", "char", offsetof(t_jweb, patcher_title), nullptr);
-  attr_flag(c, "patcher_title", "category", "Appearance");
-  attr_flag(c, "patcher_title", "invisible", "1");
-  add_attr(c, "patcher_title_prefix", "symbol", offsetof(t_jweb, patcher_title_prefix), nullptr);
-  attr_flag(c, "patcher_title_prefix", "category", "Appearance");
-  attr_flag(c, "patcher_title_prefix", "invisible", "1");
-  add_attr(c, "res_report", "char", offsetof(t_jweb, res_report), nullptr);
-  attr_flag(c, "res_report", "style", "onoff");
-  add_label(c, "res_report", "Report Resource Loading");
-  attr_flag(c, "res_report", "default", "0");
-  attr_flag(c, "res_report", "save", "1");
-  add_attr(c, "enablefind", "char", offsetof(t_jweb, enablefind), nullptr);
-  attr_flag(c, "enablefind", "invisible", "1");
-  add_attr(c, "url", "symbol", offsetof(t_jweb, url), yol_method(set_url));
-  add_label(c, "url", "Current URL");
-  attr_flag(c, "url", "save", "1");
+  // The attributes in their order: name, type, offset, setter, category, on/off style, label, saved
+  // with default 0, invisible.
+  const struct {
+    const char *name, *type;
+    size_t offset;
+    method setter;
+    const char *category;
+    bool onoff;
+    const char *label;
+    bool saved, invisible;
+  } attrs[] = {
+      {"autosize", "char", offsetof(t_jweb, autosize), yol_method(set_autosize), "Appearance", true,
+       "Autosize to Containing View", true, false},
+      {"scrollbars", "char", offsetof(t_jweb, scrollbars), yol_method(set_scrollbars), "Appearance", true,
+       "Enable Scrollbars", true, false},
+      {"patcher_title", "char", offsetof(t_jweb, patcher_title), nullptr, "Appearance", false, nullptr, false, true},
+      {"patcher_title_prefix", "symbol", offsetof(t_jweb, patcher_title_prefix), nullptr, "Appearance", false, nullptr,
+       false, true},
+      {"res_report", "char", offsetof(t_jweb, res_report), nullptr, nullptr, true, "Report Resource Loading", true,
+       false},
+      {"enablefind", "char", offsetof(t_jweb, enablefind), nullptr, nullptr, false, nullptr, false, true},
+      {"url", "symbol", offsetof(t_jweb, url), yol_method(set_url), nullptr, false, "Current URL", true, false},
+  };
+  for (const auto &a : attrs) {
+    add_attr(c, a.name, a.type, a.offset, a.setter);
+    if (a.category) attr_flag(c, a.name, "category", a.category);
+    if (a.onoff) attr_flag(c, a.name, "style", "onoff");
+    if (a.label) add_label(c, a.name, a.label);
+    if (a.saved) {
+      if (std::strcmp(a.type, "char") == 0) attr_flag(c, a.name, "default", "0");
+      attr_flag(c, a.name, "save", "1");
+    }
+    if (a.invisible) attr_flag(c, a.name, "invisible", "1");
+  }
 
   class_attr_addattr_parse(c, "ignoreclick", "invisible", gensym("long"), 1, "1");
   class_attr_addattr_parse(c, "patching_rect", "default", gensym("float64"), 0, "0. 0. 320. 240.");

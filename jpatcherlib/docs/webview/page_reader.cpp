@@ -177,7 +177,7 @@ class Reader {
       pos_ = end;
     }
     flush();
-    if (page_.title.empty()) page_.title = rootName_;
+    if (page_.title.empty()) page_.title = titleText(rootName_);
     return std::move(page_);
   }
 
@@ -397,9 +397,14 @@ class Reader {
     if (tag.selfClosing) return;
     const size_t stop = skipElement(tag.name);
     if (!page_.title.empty()) return;
+    page_.title = titleText(decodeEntities(s_.substr(start, stop - start)));
+  }
+
+  // A title as it is shown: valid UTF-8, blanks collapsed, at most kMaxTitleBytes bytes.
+  static std::string titleText(const std::string &raw) {
     std::string t;
     bool space = false;
-    for (char c : validUtf8(decodeEntities(s_.substr(start, stop - start)))) {
+    for (char c : validUtf8(raw)) {
       if (isSpace(c)) {
         space = !t.empty();
         continue;
@@ -413,7 +418,7 @@ class Reader {
       while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
       t.resize(n);
     }
-    page_.title = std::move(t);
+    return t;
   }
 
   unsigned style() const {

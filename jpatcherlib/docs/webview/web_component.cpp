@@ -76,18 +76,14 @@ void WebComponent::makeInvisible() {
   if (page_ && isShown()) page_->component().setVisible(false);
 }
 
-void WebComponent::searchNext(const char *text) {
+void WebComponent::search(const char *text, bool forward) {
   if (!page_ || !text) return;
   const bool isNew = !searched_ || lastSearch_ != text;
-  page_->searchForward(text, isNew);
-  lastSearch_ = text;
-  searched_ = true;
-}
-
-void WebComponent::searchPrev(const char *text) {
-  if (!page_ || !text) return;
-  const bool isNew = !searched_ || lastSearch_ != text;
-  page_->searchBackward(text, isNew);
+  if (forward) {
+    page_->searchForward(text, isNew);
+  } else {
+    page_->searchBackward(text, isNew);
+  }
   lastSearch_ = text;
   searched_ = true;
 }

@@ -29,8 +29,8 @@ class WebComponent : public juce::Component {
   void makeVisible();
   void makeInvisible();
   bool isShown() const { return page_ && page_->component().isVisible(); }
-  void searchNext(const char *text);
-  void searchPrev(const char *text);
+  void searchNext(const char *text) { search(text, true); }
+  void searchPrev(const char *text) { search(text, false); }
   t_object *getView() const { return view_; }
   t_jweb *owner() const { return owner_; }
   WebPage *delegate() { return page_.get(); }
@@ -56,6 +56,7 @@ class WebComponent : public juce::Component {
 
  private:
   class Watcher;
+  void search(const char *text, bool forward);
   t_jweb *owner_;
   t_object *view_;
   std::unique_ptr<WebPage> page_;

@@ -86,6 +86,10 @@ TEST(PageReader, AnyBytesGiveValidText) {
   ASSERT_EQ(p.blocks.size(), 1u);
   EXPECT_EQ(yol::web::validUtf8(p.blocks[0].spans[0].text), p.blocks[0].spans[0].text);
   EXPECT_NE(p.blocks[0].spans[0].text.find("\xE2\x82\xAC"), std::string::npos);  // a valid euro sign stays
+  // A title from the root element's name is mended the same way and kept to 1023 bytes.
+  const Page named = readPage("<?xml version='1.0'?><doc name='a\xFF" + std::string(3000, 'n') + "'/>");
+  EXPECT_EQ(named.title.substr(0, 4), "a\xEF\xBF\xBD");
+  EXPECT_EQ(named.title.size(), 1023u);
   // Unterminated markup of every kind ends the page without harm.
   for (const char *cut : {"<p", "<a href='x", "<!--", "<![CDATA[", "<title>t", "<script>", "&#x1234567890;", "<"})
     readPage(cut);
