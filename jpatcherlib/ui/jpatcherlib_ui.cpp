@@ -7,6 +7,7 @@
 #include "yol/jcolorpicker.h"
 #include "yol/jconsole.h"
 #include "yol/jdataview.h"
+#include "yol/jdocwindow.h"
 #include "yol/jdrag.h"
 #include "yol/jfiledialog.h"
 #include "yol/jfontpanel.h"
@@ -51,11 +52,12 @@ void console_step() {
   jweb_initclass();
 }
 
-// The tool windows: the Clue window (when the program has it), the tools the patcher view's
+// The tool windows: the Clue window (when the program has it), the documentation window, the tools the patcher view's
 // commands open, and the file dialogs (with a display).
 void toolwindows_step() {
   static const PatcherTools kPatcherTools = {fontpanel_getinstance, patchercolourpopup_show};
   if (jclue_initclass) jclue_initclass();
+  docwindow_initclass();
   patchertools_set(&kPatcherTools);
   jfiledialog_install();
 }

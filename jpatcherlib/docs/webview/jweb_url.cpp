@@ -19,6 +19,11 @@ short jweb_path_tourl(const char *name, char *url, t_atom_long size) {
   char full[YOL_PATH_CHARS], native[YOL_PATH_CHARS];
   if (path_topathname(path, found, full) != 0) return -1;
   if (path_nameconform(full, native, YOL_NAMESTYLE_SLASH, YOL_NAMETYPE_BOOT) != 0) return -1;
+  return jweb_native_tourl(native, url, size);
+}
+
+short jweb_native_tourl(const char *native, char *url, t_atom_long size) {
+  if (!native || native[0] != '/' || !url || size <= 0) return -1;
   // Every byte outside the unreserved set and "/" is escaped.
   std::string out = "file://";
   static const char *const kHex = "0123456789ABCDEF";

@@ -86,15 +86,21 @@ class WebFixture : public pvtest::ViewFixture {
     received().clear();
     yolreceived().clear();
     savedYol_ = gensym("yol")->s_thing;
-    yol_ = static_cast<t_object *>(object_alloc(class_findbyname(CLASS_NOBOX, gensym("webyolrec"))));
-    gensym("yol")->s_thing = yol_;
+    if (recordsYol()) {
+      yol_ = static_cast<t_object *>(object_alloc(class_findbyname(CLASS_NOBOX, gensym("webyolrec"))));
+      gensym("yol")->s_thing = yol_;
+    }
     rec_ = newobject_sprintf(patcher, "@yolclass webrec @patching_rect 400 400 20 20");
   }
   void TearDown() override {
     gensym("yol")->s_thing = savedYol_;
-    object_free(yol_);
+    if (yol_) object_free(yol_);
+    yol_ = nullptr;
     ViewFixture::TearDown();
   }
+
+  // Whether a recorder stands for the application receiver during each test.
+  virtual bool recordsYol() const { return true; }
 
   // A web view box from the attribute text, its outlet connected to the recorder.
   t_jweb *web(const std::string &attrs = "") {

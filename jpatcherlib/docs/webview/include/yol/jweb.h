@@ -106,6 +106,8 @@ void jweb_history_free(t_jweb *x);
 // The "file://" URL of a file found by name on the search path (or of a full path name): 0, or -1
 // when there is no such file or the URL does not fit.
 short jweb_path_tourl(const char *name, char *url, t_atom_long size);
+// The "file://" URL of a native full path name (bytes outside the unreserved set escaped): 0, or -1.
+short jweb_native_tourl(const char *native, char *url, t_atom_long size);
 
 YOL_END_C
 
