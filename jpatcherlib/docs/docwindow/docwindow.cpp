@@ -432,7 +432,6 @@ void docwindow_initclass(void) {
   }
   preferences_define("docwindow_webhost", "symbol", "On-line Documentation Host", nullptr, "Windows", 0, nullptr,
                      nullptr, PREFERENCES_INVISIBLE);
-  yol::docs::relatedBuild();
 }
 
 YOL_END_C

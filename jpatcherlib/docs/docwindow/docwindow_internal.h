@@ -21,7 +21,8 @@ struct RelatedRecord {
   bool hasActions = false;
   bool reference = false;
 };
-// Builds the table from the "docs" folder on the search path (again: the table is replaced).
+// Builds the table from the "docs" folder on the search path (again: the table is replaced); the
+// other calls build it when it was never built.
 void relatedBuild();
 bool relatedEmpty();
 // The record of a key "folder|subfolder", or null.

@@ -18,9 +18,17 @@ namespace yol::docs {
 
 namespace {
 
-std::map<t_symbol *, RelatedRecord> &table() {
+std::map<t_symbol *, RelatedRecord> &table_store() {
   static std::map<t_symbol *, RelatedRecord> t;
   return t;
+}
+bool s_built = false;
+
+// The table, built when it is first asked for: reading every document's head at start-up would
+// slow the program's start for a window that may never open.
+std::map<t_symbol *, RelatedRecord> &table() {
+  if (!s_built) relatedBuild();
+  return table_store();
 }
 
 constexpr size_t kHeadBytes = 2048;
@@ -91,7 +99,7 @@ void build_set(short docs, const char *folder, const char *const *subfolders, si
     path_closefolder(state);
     if (!any) continue;
     relatedSort(rec.entries);
-    table()[gensym((std::string(folder) + "|" + subfolders[k]).c_str())] = std::move(rec);
+    table_store()[gensym((std::string(folder) + "|" + subfolders[k]).c_str())] = std::move(rec);
   }
 }
 
@@ -154,7 +162,8 @@ void relatedSort(std::vector<RelatedEntry> &entries) {
 }
 
 void relatedBuild() {
-  table().clear();
+  s_built = true;
+  table_store().clear();
   const short docs = docs_folder();
   if (!docs) return;
   static const char *const kVig[] = {"intro", "core"};

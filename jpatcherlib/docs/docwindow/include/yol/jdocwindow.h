@@ -28,8 +28,8 @@ typedef struct _docwindow {
   t_object *searchbox;
 } t_docwindow;
 
-// Registers "docwindow" and "docstyle", the five rectangle preferences and the related documents
-// (the application receiver object must exist for the preferences). Once.
+// Registers "docwindow" and "docstyle" and the five rectangle preferences (the application receiver
+// object must exist for them). Once. The related documents are read when first asked for.
 void docwindow_initclass(void);
 // A documentation window on the document (a URL or a file name found on the search path) in the
 // style (null or the empty symbol: "document"); without newwindow the open one is reused.
