@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace yol::web {
 
@@ -140,8 +141,12 @@ constexpr TagInfo kTags[] = {
 constexpr const char *kXmlInline[] = {"o", "m", "at", "ar", "i", "b", "a", "u", "code", "link", "span"};
 
 TagKind kindOf(const std::string &name, bool xml) {
-  for (const TagInfo &t : kTags)
-    if (name == t.name) return t.kind;
+  static const std::unordered_map<std::string, TagKind> kinds = [] {
+    std::unordered_map<std::string, TagKind> m;
+    for (const TagInfo &t : kTags) m.emplace(t.name, t.kind);
+    return m;
+  }();
+  if (const auto it = kinds.find(name); it != kinds.end()) return it->second;
   if (xml) {
     for (const char *n : kXmlInline)
       if (name == n) return TagKind::Inline;
@@ -518,9 +523,13 @@ class Reader {
 }  // namespace
 
 std::string validUtf8(std::string_view s) {
-  std::string out;
+  // Plain ASCII text (the most of any page) needs no look at its sequences.
+  size_t plain = 0;
+  while (plain < s.size() && static_cast<unsigned char>(s[plain]) - 1u < 0x7Fu) ++plain;
+  if (plain == s.size()) return std::string(s);
+  std::string out(s.substr(0, plain));
   out.reserve(s.size());
-  size_t i = 0;
+  size_t i = plain;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     size_t n = 0;

@@ -62,8 +62,13 @@ void PageView::setPage(Page page) {
 
 juce::Font PageView::fontFor(const Block &b, unsigned style) const {
   const float size = b.kind == Block::Heading ? headingSize(b.level) : kBodySize;
-  if (style & kMono) return yol::makeFont("Courier", (style & kBold) != 0, (style & kItalic) != 0, size - 1.f);
-  return yol::makeFont("Arial", (style & kBold) != 0, (style & kItalic) != 0, size);
+  const auto key = std::make_pair(size, style);
+  if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const juce::Font font = style & kMono
+                              ? yol::makeFont("Courier", (style & kBold) != 0, (style & kItalic) != 0, size - 1.f)
+                              : yol::makeFont("Arial", (style & kBold) != 0, (style & kItalic) != 0, size);
+  fonts_.emplace(key, font);
+  return font;
 }
 
 void PageView::layoutFor(int width) {

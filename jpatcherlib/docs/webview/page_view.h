@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class PageView : public juce::Component {
   void layout();
 
   Page page_;
+  // The fonts in use, by size and style: making a font finds its typeface, which layout and painting
+  // would otherwise do for every word.
+  mutable std::map<std::pair<float, unsigned>, juce::Font> fonts_;
   std::vector<Word> words_;
   std::vector<juce::Rectangle<float>> rules_, bullets_;
   std::string text_;
