@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docs/webview/web_fixture.h"
+#include "obj/selectorcall.h"
 #include "yol/ext_attrargs.h"
 #include "yol/jpatcher_api.h"
 
@@ -152,6 +153,31 @@ TEST_F(JWeb, ThePatcherTitleFollowsThePageTitle) {
   settle();
   EXPECT_STREQ(object_attr_getsym(patcher, gensym("title"))->s_name, "Documentation: Metro");
   EXPECT_STREQ(object_attr_getsym(v, gensym("title"))->s_name, "Documentation: Metro");
+}
+
+TEST_F(JWeb, AFileReadOrDroppedIsShownByItsURL) {
+  t_jweb *x = web();
+  t_object *v = recordedView(patcher);
+  const std::string file = tree_.file("dropped page.html", "<title>Dropped</title>");
+  t_atom a = S(file.c_str());
+  typedmess(ob(x), gensym("readfile"), 1, &a);
+  EXPECT_EQ(x->url, gensym(("file://" + tree_.at("dropped%20page.html")).c_str()));
+  x->url = gensym("");
+  // As the box's component calls it: through its own type.
+  auto drop = [&](t_atom_long argc, t_atom *argv) {
+    method m = zgetfn(ob(x), gensym("dropfiles"));
+    return selector_call<t_atom_long (*)(t_object *, t_object *, t_pt, t_atom_long, t_atom *)>(m, ob(x), v, t_pt{0, 0},
+                                                                                                argc, argv);
+  };
+  t_atom_long answer = drop(1, &a);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(x->url, gensym(("file://" + tree_.at("dropped%20page.html")).c_str()));
+  t_atom two[2] = {a, a};
+  EXPECT_EQ(drop(2, two), 0);
+  // A name no file has does nothing.
+  t_atom none = S("no such page.html");
+  typedmess(ob(x), gensym("readfile"), 1, &none);
+  EXPECT_EQ(x->url, gensym(("file://" + tree_.at("dropped%20page.html")).c_str()));
 }
 
 TEST_F(JWeb, EditCommandsStayDisabled) {
