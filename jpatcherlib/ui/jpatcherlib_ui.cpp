@@ -8,6 +8,7 @@
 #include "yol/jcolorpicker.h"
 #include "yol/jconsole.h"
 #include "yol/jdataview.h"
+#include "yol/jdocwindow.h"
 #include "yol/jdrag.h"
 #include "yol/jed.h"
 #include "yol/jfiledialog.h"
@@ -22,6 +23,7 @@
 #include "yol/jpatcherview.h"
 #include "yol/jqd.h"
 #include "yol/jtextfield_drawing.h"
+#include "yol/jweb.h"
 #include "yol/juce_nativetext.h"
 #include "yol/jwatchpoints.h"
 #include "yol/jwind.h"
@@ -46,14 +48,21 @@ void views_step() {
   livewind_initclass();
 }
 
+// The console's window and box, then the web view box.
+void console_step() {
+  jyolwindow_initclass();
+  jweb_initclass();
+}
+
 // The tool windows: the Clue window (when the program has it), the text editor window, the boxes'
-// completion lists, the tools the patcher view's commands open, and the file dialogs (with a
-// display).
+// completion lists, the documentation window, the tools the patcher view's commands open, and the
+// file dialogs (with a display).
 void toolwindows_step() {
   static const PatcherTools kPatcherTools = {fontpanel_getinstance, patchercolourpopup_show};
   if (jclue_initclass) jclue_initclass();
   jed_initclass();
   autocompletion_install();
+  docwindow_initclass();
   patchertools_set(&kPatcherTools);
   jfiledialog_install();
 }
@@ -73,7 +82,7 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TEXTFIELD, textfield_drawing_install);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_CONSOLE, jyolwindow_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_CONSOLE, console_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
