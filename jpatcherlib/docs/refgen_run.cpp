@@ -30,6 +30,11 @@
 
 using namespace refgen;
 
+// The kept pages, when the program keeps them (a weak reference: the generator does not bring them).
+YOL_BEGIN_C
+void object_refpage_forget(t_symbol *classname) __attribute__((weak));
+YOL_END_C
+
 const char *const refpage_internals[] = {
     "+",        "-",         "*",        "/",         ">",         ">=",        "<",          "<=",
     "==",       "!=",        "&",        "|",         "&&",        "||",        "%",          "<<",
@@ -122,6 +127,8 @@ void write_to(t_xmltree_document *doc, short path, const char *name) {
 t_object *scratch_patcher() { return static_cast<t_object *>(jpatcher_new(S("jpatcher"), 0, nullptr)); }
 
 void free_later(t_object *receiver, t_object *patcher) {
+  // Pages just written are read anew when next asked for (in a program that keeps pages).
+  if (object_refpage_forget) object_refpage_forget(nullptr);
   if (!patcher) return;
   t_atom a;
   atom_setobj(&a, patcher);

@@ -628,6 +628,26 @@ TEST_F(RefGen, TheSpecialNames) {
   EXPECT_TRUE(console.contains("refgen: could not instantiate dsp"));  // no audio extension here
 }
 
+TEST_F(RefGen, PagesARunWritesAreReadWhenNextAskedFor) {
+  const short out = folder("out");
+  const short saved = path_getdefault();
+  path_setdefault(out, 0);  // the output folder is where pages are found
+  EXPECT_EQ(object_refpage_get_class_info_fromclassname(S("rgthing")), nullptr);
+  t_atom args[2];
+  atom_setsym(args, S("rgthing"));
+  atom_setlong(args + 1, 1);
+  dialog_answers() = {tree_.at("out"), tree_.at("out")};
+  object_refpage_fromlist(nullptr, 2, args);
+  t_dictionary *info = object_refpage_get_class_info_fromclassname(S("rgthing"));
+  ASSERT_NE(info, nullptr);
+  const char *digest = nullptr;
+  dictionary_getstring(info, S("digest"), &digest);
+  EXPECT_STREQ(digest, "TEXT_HERE");
+  object_free(info);
+  path_setdefault(saved, 0);
+  object_refpage_forget(nullptr);
+}
+
 TEST_F(RefGen, TheScratchPatcherIsFreedFromTheQueue) {
   folder("out");
   t_atom name;
