@@ -12,6 +12,7 @@
 #include "view/dataview_component.h"
 #include "view/patcherview_internal.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jgraphics_utils_juce.h"
 #include "yol/jwind.h"
 
 // After the toolkit and the tests' headers: the X library's names are macros.
@@ -84,7 +85,29 @@ class PattrwinDisplay : public WindowFixture {
     patcherview_set_rect(jpatcher_get_firstview(w->patcher), &r);
     settle();
   }
+  // The window's table, and a click at the middle of a cell through its window's peer, as the
+  // toolkit delivers a press and a release.
+  static DataViewTable *table_of(t_pattrwin *w) {
+    auto *c = static_cast<DataViewComponent *>(jdataview_getcomponent(dv(w), 0));
+    return c ? c->getTable() : nullptr;
+  }
+  void click(t_pattrwin *w, const char *column, void *r) {
+    DataViewTable *t = table_of(w);
+    ASSERT_NE(t, nullptr);
+    juce::ComponentPeer *peer = t->getPeer();
+    ASSERT_NE(peer, nullptr);
+    t_celldesc desc;
+    jdataview_celldesc(dv(w), gensym(column), r, &desc);
+    const juce::Point<int> p = peer->getComponent().getLocalPoint(
+        t, t->getCellPosition(static_cast<int>(desc.col), static_cast<int>(desc.row), true).getCentre());
+    for (const juce::ModifierKeys m :
+         {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()})
+      peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), m, 0.0f, 0.0f,
+                             time_ += 20);
+    settle();
+  }
   t_object *p_ = nullptr;
+  juce::int64 time_ = 1000;
   inline static juce::ScopedJuceInitialiser_GUI *gui_ = nullptr;
 };
 
@@ -134,6 +157,38 @@ TEST_F(PattrwinDisplay, TheStorageWindowShowsItsSlotsWithTheRecalledOneTinted) {
         << slot;
   }
   EXPECT_TRUE(yoltest::matches_reference(snapshot(w), "storage_window.png", 8));
+}
+
+// The cells take clicks: the active check box and the interpolation menu change the client.
+TEST_F(PattrwinDisplay, ClicksInTheClientWindowChangeTheClients) {
+  t_pattrstorage *x = storage_of("clients.yolpat");
+  send(x, "client_rect 100 100 560 400");
+  send(x, "clientwindow");
+  settle(200);
+  t_pattrwin *w = cwin(x);
+  ASSERT_NE(window_of(w), nullptr);
+  t_pattritem *foo = item(x, "foo");
+  void *r = row_of(x, dv(w), "foo");
+  ASSERT_TRUE(foo && r);
+  click(w, "active", r);
+  EXPECT_EQ(foo->active, 0);
+  click(w, "active", r);
+  EXPECT_EQ(foo->active, 1);
+
+  std::vector<std::string> shown;
+  jpopupmenu_setshower([&](juce::PopupMenu &menu, const juce::PopupMenu::Options &) {
+    int chosen = 0;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+      shown.push_back(it.getItem().text.toStdString());
+      if (it.getItem().text == "table") chosen = it.getItem().itemID;
+    }
+    return chosen;
+  });
+  click(w, "interp", r);
+  jpopupmenu_setshower({});
+  EXPECT_EQ(shown, (std::vector<std::string>{"none", "linear", "threshold", "inverted threshold",
+                                             "exponential curve", "table"}));
+  EXPECT_EQ(foo->interp, 6);
 }
 
 TEST_F(PattrwinDisplay, ClosedByHandTheWindowGoesAndTheNextOpensWhereItWas) {
