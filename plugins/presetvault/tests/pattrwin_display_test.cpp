@@ -17,6 +17,7 @@
 
 // After the toolkit and the tests' headers: the X library's names are macros.
 #include <X11/Xlib.h>
+#undef KeyPress  // the toolkit's key class
 
 namespace pvtest {
 namespace {
@@ -91,7 +92,7 @@ class PattrwinDisplay : public WindowFixture {
     auto *c = static_cast<DataViewComponent *>(jdataview_getcomponent(dv(w), 0));
     return c ? c->getTable() : nullptr;
   }
-  void click(t_pattrwin *w, const char *column, void *r) {
+  void click(t_pattrwin *w, const char *column, void *r, int times = 1) {
     DataViewTable *t = table_of(w);
     ASSERT_NE(t, nullptr);
     juce::ComponentPeer *peer = t->getPeer();
@@ -100,10 +101,20 @@ class PattrwinDisplay : public WindowFixture {
     jdataview_celldesc(dv(w), gensym(column), r, &desc);
     const juce::Point<int> p = peer->getComponent().getLocalPoint(
         t, t->getCellPosition(static_cast<int>(desc.col), static_cast<int>(desc.row), true).getCentre());
-    for (const juce::ModifierKeys m :
-         {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()})
-      peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), m, 0.0f, 0.0f,
-                             time_ += 20);
+    for (int i = 0; i < times; ++i)
+      for (const juce::ModifierKeys m :
+           {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()})
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), m, 0.0f, 0.0f,
+                               time_ += 20);
+    settle();
+  }
+  // Keys typed into the window with the keyboard focus, through its peer, then return.
+  static void type(t_pattrwin *w, const std::string &text) {
+    juce::ComponentPeer *peer = table_of(w)->getPeer();
+    ASSERT_NE(peer, nullptr);
+    for (char c : text)
+      peer->handleKeyPress(juce::KeyPress(c, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
     settle();
   }
   t_object *p_ = nullptr;
@@ -189,6 +200,26 @@ TEST_F(PattrwinDisplay, ClicksInTheClientWindowChangeTheClients) {
   EXPECT_EQ(shown, (std::vector<std::string>{"none", "linear", "threshold", "inverted threshold",
                                              "exponential curve", "table"}));
   EXPECT_EQ(foo->interp, 6);
+}
+
+// A stored value typed into its cell: a double click opens the cell's editor, return ends it.
+TEST_F(PattrwinDisplay, AStoredValueIsTypedIntoItsCell) {
+  t_pattrstorage *x = storage_of("clients.yolpat");
+  send(obj(p_, "foo"), "int 9");
+  send(x, "store 2");
+  send(x, "storage_rect 120 120 520 320");
+  send(x, "storagewindow");
+  settle(200);
+  t_pattrwin *w = swin(x);
+  ASSERT_NE(window_of(w), nullptr);
+  void *r = row_of(x, dv(w), "foo");
+  ASSERT_NE(r, nullptr);
+  click(w, "2", r, 2);
+  type(w, "1 2 3");
+  t_pattrslot *slot = record(item(x, "foo"), 2);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->ac, 3);
+  EXPECT_EQ(text(dv(w), "2", r), "1 2 3");
 }
 
 TEST_F(PattrwinDisplay, ClosedByHandTheWindowGoesAndTheNextOpensWhereItWas) {
