@@ -82,6 +82,16 @@ class PattrwinDisplay : public WindowFixture {
     PatcherComponent *pc = view_of(w)->component;
     return pc->createComponentSnapshot(pc->getLocalBounds());
   }
+  // The storage's client window ("client") or storage window ("storage") opened at the rectangle
+  // (left top right bottom) and shown.
+  t_pattrwin *shown(t_pattrstorage *x, const std::string &kind, const std::string &rect) {
+    send(x, kind + "_rect " + rect);
+    send(x, kind + "window");
+    settle(200);
+    t_pattrwin *w = kind == "client" ? cwin(x) : swin(x);
+    EXPECT_NE(window_of(w), nullptr);
+    return w;
+  }
   static void move(t_pattrwin *w, t_rect r) {
     patcherview_set_rect(jpatcher_get_firstview(w->patcher), &r);
     settle();
@@ -124,12 +134,9 @@ class PattrwinDisplay : public WindowFixture {
 
 TEST_F(PattrwinDisplay, TheClientWindowShowsTheTreeInAWindowOfItsOwn) {
   t_pattrstorage *x = storage_of("tree.yolpat");
-  send(x, "client_rect 100 100 460 340");
   send(x, "interp gain thresh 0.25");
   send(obj(p_, "gain"), "int 5");
-  send(x, "clientwindow");
-  settle(200);
-  t_pattrwin *w = cwin(x);
+  t_pattrwin *w = shown(x, "client", "100 100 460 340");
   ASSERT_NE(w, nullptr);
   juce::Component *window = window_of(w);
   ASSERT_NE(window, nullptr);
@@ -148,10 +155,7 @@ TEST_F(PattrwinDisplay, TheStorageWindowShowsItsSlotsWithTheRecalledOneTinted) {
     send(x, "store " + std::to_string(n));
   }
   send(x, "slotname 2 verse");
-  send(x, "storage_rect 120 120 520 320");
-  send(x, "storagewindow");
-  settle(200);
-  t_pattrwin *w = swin(x);
+  t_pattrwin *w = shown(x, "storage", "120 120 520 320");
   ASSERT_NE(window_of(w), nullptr);
   send(x, "float 1.5");
   run(1);  // the data view repaints on the main tick
@@ -173,10 +177,7 @@ TEST_F(PattrwinDisplay, TheStorageWindowShowsItsSlotsWithTheRecalledOneTinted) {
 // The cells take clicks: the active check box and the interpolation menu change the client.
 TEST_F(PattrwinDisplay, ClicksInTheClientWindowChangeTheClients) {
   t_pattrstorage *x = storage_of("clients.yolpat");
-  send(x, "client_rect 100 100 560 400");
-  send(x, "clientwindow");
-  settle(200);
-  t_pattrwin *w = cwin(x);
+  t_pattrwin *w = shown(x, "client", "100 100 560 400");
   ASSERT_NE(window_of(w), nullptr);
   t_pattritem *foo = item(x, "foo");
   void *r = row_of(x, dv(w), "foo");
@@ -207,10 +208,7 @@ TEST_F(PattrwinDisplay, AStoredValueIsTypedIntoItsCell) {
   t_pattrstorage *x = storage_of("clients.yolpat");
   send(obj(p_, "foo"), "int 9");
   send(x, "store 2");
-  send(x, "storage_rect 120 120 520 320");
-  send(x, "storagewindow");
-  settle(200);
-  t_pattrwin *w = swin(x);
+  t_pattrwin *w = shown(x, "storage", "120 120 520 320");
   ASSERT_NE(window_of(w), nullptr);
   void *r = row_of(x, dv(w), "foo");
   ASSERT_NE(r, nullptr);
@@ -224,10 +222,7 @@ TEST_F(PattrwinDisplay, AStoredValueIsTypedIntoItsCell) {
 
 TEST_F(PattrwinDisplay, ClosedByHandTheWindowGoesAndTheNextOpensWhereItWas) {
   t_pattrstorage *x = storage_of("tree.yolpat");
-  send(x, "client_rect 100 100 500 400");
-  send(x, "clientwindow");
-  settle(100);
-  t_pattrwin *w = cwin(x);
+  t_pattrwin *w = shown(x, "client", "100 100 500 400");
   ASSERT_NE(window_of(w), nullptr);
   move(w, {220, 180, 380, 260});
   EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{220, 180, 600, 440}));
