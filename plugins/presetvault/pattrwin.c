@@ -51,17 +51,12 @@ static t_dictionary *patcher_dictionary(const t_rect *r) {
   return d;
 }
 
-// The title, given as its words: the patcher joins them with spaces (one symbol holding spaces
-// would be shown in quotes), and no word is read as an attribute name.
+// The title as one symbol, set after the patcher is made: whatever the storage's name holds, it is
+// never parsed as attribute text.
 static void set_title(t_object *patcher, const char *title) {
-  t_atom words[64];
-  char buf[1024];
-  strncpy_zero(buf, title, sizeof buf);
-  t_atom_long n = 0;
-  char *rest = NULL;
-  for (char *p = strtok_r(buf, " ", &rest); p && n < 64; p = strtok_r(NULL, " ", &rest))
-    atom_setsym(words + n++, gensym(p));
-  object_attr_setvalueof(patcher, g_pw.title, n, words);
+  t_atom a;
+  atom_setsym(&a, gensym(title));
+  object_attr_setvalueof(patcher, g_pw.title, 1, &a);
 }
 
 static void psd_window_makepatcher(t_pattrwin *w, const char *boxclass, const char *title, const t_rect *r) {

@@ -45,6 +45,7 @@ static t_atom_long pattrwin_box_containersizechange(t_object *x, double width, d
 }
 
 // Both records keep the data view right after the box header.
+_Static_assert(offsetof(t_pattrwin_client, dv) == offsetof(t_pattrwin_storage, dv), "the data view's place");
 static t_object *box_dv(t_object *x) { return ((t_pattrwin_client *)x)->dv; }
 
 static void pattrwin_box_newpatcherview(t_object *x, t_object *view) {

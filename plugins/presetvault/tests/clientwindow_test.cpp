@@ -218,11 +218,12 @@ TEST_F(ClientWindow, EditsReachTheStorageOrTheItem) {
 TEST_F(ClientWindow, AutopattrRowsShowOnlyWhenAskedAndArePlainWhenFlat) {
   t_pattrstorage *x = opened("autopattr.yolpat");
   t_object *d = dv(cwin(x));
-  const Lines hidden = column(d, "name");
+  // The autopattr's clients a and b: no row of the autopattr "ap", and no extra indentation, until
+  // "autopattr_vis" shows it above them.
+  EXPECT_EQ(column(d, "name"), (Lines{"voice", "a @15", "b @15", "solo @15"}));
   send(x, "autopattr_vis 1");
   run();
-  const Lines shown = column(d, "name");
-  EXPECT_EQ(shown.size(), hidden.size() + 1) << ::testing::PrintToString(shown);
+  EXPECT_EQ(column(d, "name"), (Lines{"voice", "ap @15", "a @30", "b @30", "solo @15"}));
   send(x, "flat 1");
   run();
   t_pattritem *ap = nullptr;

@@ -12,10 +12,12 @@
 #include "view/dataview_component.h"
 #include "view/patcherview_internal.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jgraphics_utils_juce.h"
 #include "yol/jwind.h"
 
 // After the toolkit and the tests' headers: the X library's names are macros.
 #include <X11/Xlib.h>
+#undef KeyPress  // the toolkit's key class
 
 namespace pvtest {
 namespace {
@@ -80,22 +82,61 @@ class PattrwinDisplay : public WindowFixture {
     PatcherComponent *pc = view_of(w)->component;
     return pc->createComponentSnapshot(pc->getLocalBounds());
   }
+  // The storage's client window ("client") or storage window ("storage") opened at the rectangle
+  // (left top right bottom) and shown.
+  t_pattrwin *shown(t_pattrstorage *x, const std::string &kind, const std::string &rect) {
+    send(x, kind + "_rect " + rect);
+    send(x, kind + "window");
+    settle(200);
+    t_pattrwin *w = kind == "client" ? cwin(x) : swin(x);
+    EXPECT_NE(window_of(w), nullptr);
+    return w;
+  }
   static void move(t_pattrwin *w, t_rect r) {
     patcherview_set_rect(jpatcher_get_firstview(w->patcher), &r);
     settle();
   }
+  // The window's table, and a click at the middle of a cell through its window's peer, as the
+  // toolkit delivers a press and a release.
+  static DataViewTable *table_of(t_pattrwin *w) {
+    auto *c = static_cast<DataViewComponent *>(jdataview_getcomponent(dv(w), 0));
+    return c ? c->getTable() : nullptr;
+  }
+  void click(t_pattrwin *w, const char *column, void *r, int times = 1) {
+    DataViewTable *t = table_of(w);
+    ASSERT_NE(t, nullptr);
+    juce::ComponentPeer *peer = t->getPeer();
+    ASSERT_NE(peer, nullptr);
+    t_celldesc desc;
+    jdataview_celldesc(dv(w), gensym(column), r, &desc);
+    const juce::Point<int> p = peer->getComponent().getLocalPoint(
+        t, t->getCellPosition(static_cast<int>(desc.col), static_cast<int>(desc.row), true).getCentre());
+    for (int i = 0; i < times; ++i)
+      for (const juce::ModifierKeys m :
+           {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()})
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), m, 0.0f, 0.0f,
+                               time_ += 20);
+    settle();
+  }
+  // Keys typed into the window with the keyboard focus, through its peer, then return.
+  static void type(t_pattrwin *w, const std::string &text) {
+    juce::ComponentPeer *peer = table_of(w)->getPeer();
+    ASSERT_NE(peer, nullptr);
+    for (char c : text)
+      peer->handleKeyPress(juce::KeyPress(c, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    settle();
+  }
   t_object *p_ = nullptr;
+  juce::int64 time_ = 1000;
   inline static juce::ScopedJuceInitialiser_GUI *gui_ = nullptr;
 };
 
 TEST_F(PattrwinDisplay, TheClientWindowShowsTheTreeInAWindowOfItsOwn) {
   t_pattrstorage *x = storage_of("tree.yolpat");
-  send(x, "client_rect 100 100 460 340");
   send(x, "interp gain thresh 0.25");
   send(obj(p_, "gain"), "int 5");
-  send(x, "clientwindow");
-  settle(200);
-  t_pattrwin *w = cwin(x);
+  t_pattrwin *w = shown(x, "client", "100 100 460 340");
   ASSERT_NE(w, nullptr);
   juce::Component *window = window_of(w);
   ASSERT_NE(window, nullptr);
@@ -114,10 +155,7 @@ TEST_F(PattrwinDisplay, TheStorageWindowShowsItsSlotsWithTheRecalledOneTinted) {
     send(x, "store " + std::to_string(n));
   }
   send(x, "slotname 2 verse");
-  send(x, "storage_rect 120 120 520 320");
-  send(x, "storagewindow");
-  settle(200);
-  t_pattrwin *w = swin(x);
+  t_pattrwin *w = shown(x, "storage", "120 120 520 320");
   ASSERT_NE(window_of(w), nullptr);
   send(x, "float 1.5");
   run(1);  // the data view repaints on the main tick
@@ -136,12 +174,55 @@ TEST_F(PattrwinDisplay, TheStorageWindowShowsItsSlotsWithTheRecalledOneTinted) {
   EXPECT_TRUE(yoltest::matches_reference(snapshot(w), "storage_window.png", 8));
 }
 
+// The cells take clicks: the active check box and the interpolation menu change the client.
+TEST_F(PattrwinDisplay, ClicksInTheClientWindowChangeTheClients) {
+  t_pattrstorage *x = storage_of("clients.yolpat");
+  t_pattrwin *w = shown(x, "client", "100 100 560 400");
+  ASSERT_NE(window_of(w), nullptr);
+  t_pattritem *foo = item(x, "foo");
+  void *r = row_of(x, dv(w), "foo");
+  ASSERT_TRUE(foo && r);
+  click(w, "active", r);
+  EXPECT_EQ(foo->active, 0);
+  click(w, "active", r);
+  EXPECT_EQ(foo->active, 1);
+
+  std::vector<std::string> shown;
+  jpopupmenu_setshower([&](juce::PopupMenu &menu, const juce::PopupMenu::Options &) {
+    int chosen = 0;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+      shown.push_back(it.getItem().text.toStdString());
+      if (it.getItem().text == "table") chosen = it.getItem().itemID;
+    }
+    return chosen;
+  });
+  click(w, "interp", r);
+  jpopupmenu_setshower({});
+  EXPECT_EQ(shown, (std::vector<std::string>{"none", "linear", "threshold", "inverted threshold",
+                                             "exponential curve", "table"}));
+  EXPECT_EQ(foo->interp, 6);
+}
+
+// A stored value typed into its cell: a double click opens the cell's editor, return ends it.
+TEST_F(PattrwinDisplay, AStoredValueIsTypedIntoItsCell) {
+  t_pattrstorage *x = storage_of("clients.yolpat");
+  send(obj(p_, "foo"), "int 9");
+  send(x, "store 2");
+  t_pattrwin *w = shown(x, "storage", "120 120 520 320");
+  ASSERT_NE(window_of(w), nullptr);
+  void *r = row_of(x, dv(w), "foo");
+  ASSERT_NE(r, nullptr);
+  click(w, "2", r, 2);
+  type(w, "1 2 3");
+  t_pattrslot *slot = record(item(x, "foo"), 2);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->ac, 3);
+  EXPECT_EQ(text(dv(w), "2", r), "1 2 3");
+}
+
 TEST_F(PattrwinDisplay, ClosedByHandTheWindowGoesAndTheNextOpensWhereItWas) {
   t_pattrstorage *x = storage_of("tree.yolpat");
-  send(x, "client_rect 100 100 500 400");
-  send(x, "clientwindow");
-  settle(100);
-  t_pattrwin *w = cwin(x);
+  t_pattrwin *w = shown(x, "client", "100 100 500 400");
   ASSERT_NE(window_of(w), nullptr);
   move(w, {220, 180, 380, 260});
   EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{220, 180, 600, 440}));

@@ -51,7 +51,15 @@ TEST_F(StorageWindow, OneColumnPerUsedSlotInSlotOrder) {
   send(x, "slotname 2 verse");
   EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1", "2:2: verse", "3", "4:[4]: chorus"}));
   send(x, "lock 4 0");
-  EXPECT_EQ(columns(d).back(), "4:4: chorus");
+  send(x, "lock 1 1");
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1:[1]", "2:2: verse", "3", "4:4: chorus"}));
+  char *title = nullptr, *body = nullptr;
+  char flag = 0;
+  object_method(swin(x)->viewer, gensym("columnclue"), jdataview_getnamedcolumn(d, gensym("3")), 0, &title,
+                &body, &flag);
+  ASSERT_TRUE(title && body);
+  EXPECT_STREQ(title, "Storage Slot");
+  EXPECT_STREQ(body, "Data stored at numbered preset location.");
   send(x, "clear");
   EXPECT_EQ(columns(d), (Lines{"active:", "name:Name"}));
 }
@@ -127,6 +135,21 @@ TEST_F(StorageWindow, TheRecalledSlotIsTintedAndAnInterpolatedRecallSharesTheTin
   send(x, "delete 2");
   EXPECT_EQ(sbox(x)->current_slot, -1);
   EXPECT_EQ(colour(d, "1", foo, 0), white);
+}
+
+// Reading a storage file brings its slots' columns, with no slot highlighted.
+TEST_F(StorageWindow, AFileReadShowsItsSlotsWithoutAHighlight) {
+  TempFolder folder;
+  t_pattrstorage *x = with_slots({2, 5});
+  send(x, "write " + folder.path("slots.xml"));
+  send(x, "clear");
+  t_object *d = dv(swin(x));
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name"}));
+  send(x, "read " + folder.path("slots.xml"));
+  run();
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "2", "5"}));
+  EXPECT_EQ(sbox(x)->current_slot, -1);
+  EXPECT_EQ(text(d, "5", row_of(x, d, "foo")), "5");
 }
 
 TEST_F(StorageWindow, OpeningAfterARecallHighlightsTheHighestUsedSlot) {
