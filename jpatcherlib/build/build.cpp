@@ -674,11 +674,15 @@ void jpatcher_loadbang(t_object *patcher) {
   if (p->p_loadbangserial == serial) return;
   p->p_loadbangserial = serial;
   const std::vector<t_object *> boxes = boxes_of(p);
+  // Which boxes are preset boxes is read before any loadbang runs: one may free other boxes, whose
+  // memory the passes must not read again.
   static t_symbol *const s_preset = gensym("preset");
+  std::vector<char> preset(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) preset[i] = object_classname(boxes[i]) == s_preset;
   for (int pass = 0; pass < 2; ++pass)
-    for (t_object *b : boxes) {
-      if ((object_classname(b) == s_preset) != (pass == 0)) continue;
-      if (in_patcher(patcher, b)) loadbang_box(b);  // a box freed by an earlier loadbang is skipped
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (preset[i] != (pass == 0)) continue;
+      if (in_patcher(patcher, boxes[i])) loadbang_box(boxes[i]);  // a box freed by an earlier loadbang is skipped
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cords_fixture.h"
@@ -162,14 +163,17 @@ TEST_F(BuildTest, CreationMessagesLogAndHideTheirBoxes) {
 // ---- loading passes --------------------------------------------------------------------------------
 
 // A stand-in for a preset box in the box list: only its class name and its loadbang matter.
+// Its loadbang frees g_doomed when that is set, as a preset box's recall may free a box.
 struct FakePreset {
   t_object ob;
 };
+t_object *g_doomed = nullptr;
 t_class *fake_preset_class() {
   static t_class *c = [] {
     t_class *k = class_new("preset", nullptr, nullptr, sizeof(FakePreset), nullptr, 0);
     class_addmethod(k, reinterpret_cast<method>(+[](FakePreset *) -> void * {
                       cordstest::g_log.push_back("preset");
+                      if (t_object *b = std::exchange(g_doomed, nullptr)) object_free(b);
                       return nullptr;
                     }),
                     "loadbang", 0);
@@ -197,6 +201,22 @@ TEST_F(BuildTest, LoadbangRunsOncePerTickPresetBoxesFirst) {
   linklist_append(jp()->p_boxes, preset);
   object_method(p, gensym("loadbang"));
   EXPECT_EQ(log(), (V{"preset", "2:bang", "1:bang"}));
+  linklist_chuckobject(jp()->p_boxes, preset);
+  object_free(preset);
+}
+
+// A box that a preset box's loadbang frees is skipped by the second pass, which never reads it.
+TEST_F(BuildTest, ABoxFreedByAPresetsLoadbangGetsNoLoadbang) {
+  t_object *l1 = obox("loadbang", 10, 10);
+  t_object *l2 = obox("loadbang", 10, 60);
+  ASSERT_TRUE(l1 && l2);
+  tap(l2, 0, 2);
+  auto *preset = static_cast<t_object *>(object_alloc(fake_preset_class()));
+  linklist_append(jp()->p_boxes, preset);
+  g_doomed = l1;
+  jpatcher_loadbang(p);
+  EXPECT_EQ(g_doomed, nullptr);
+  EXPECT_EQ(log(), (V{"preset", "2:bang"}));
   linklist_chuckobject(jp()->p_boxes, preset);
   object_free(preset);
 }
