@@ -267,11 +267,11 @@ TEST_F(ClientWindow, ClosedByTheUserTheWindowGoesOnceAndTheStorageForgetsIt) {
   t_pattrstorage *x = opened("tree.yolpat");
   t_pattrwin *w = cwin(x);
   ASSERT_NE(w, nullptr);
-  std::vector<std::string> heard;
-  listen(x, &heard);
-  // The user's close frees the window's patcher.
+  // The user's close frees the window's patcher; the window goes with it, and nothing frees the
+  // patcher again.
   object_free(w->patcher);
   EXPECT_EQ(cwin(x), nullptr);
+  send(x, "client_close");
   // A later change of the tree reaches no window.
   send(x, "flat 1");
   send(x, "clientwindow");
