@@ -3,6 +3,7 @@
 // components, the edits, and the window's life (closing by message, by the user, with the
 // storage) and its rectangle.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "window_fixture.h"
@@ -141,6 +142,14 @@ TEST_F(ClientWindow, CellsShowTheClientsSettingsAndValues) {
   for (int i = 0; i < 20; ++i) many += " abcdefghijklmnopqrs";
   send(obj(p_, "foo"), many);
   EXPECT_EQ(text(d, "data", foo), many.substr(5, 255));
+  // No text is longer than the room the view gives, and nothing is written past it.
+  char small[8];
+  for (const char *c : {"data", "name", "interp"}) {
+    std::memset(small, 'x', sizeof small);
+    jdataview_getcelltext(d, gensym(c), foo, small, 4);
+    EXPECT_EQ(small[4], 'x') << c;
+    EXPECT_EQ(std::strlen(small), 3u) << c;
+  }
 
   // The interpolation menu: six modes, all enabled, power curve left out.
   t_atom av[16];
@@ -258,11 +267,11 @@ TEST_F(ClientWindow, ClosedByTheUserTheWindowGoesOnceAndTheStorageForgetsIt) {
   t_pattrstorage *x = opened("tree.yolpat");
   t_pattrwin *w = cwin(x);
   ASSERT_NE(w, nullptr);
-  std::vector<std::string> heard;
-  listen(x, &heard);
-  // The user's close frees the window's patcher.
+  // The user's close frees the window's patcher; the window goes with it, and nothing frees the
+  // patcher again.
   object_free(w->patcher);
   EXPECT_EQ(cwin(x), nullptr);
+  send(x, "client_close");
   // A later change of the tree reaches no window.
   send(x, "flat 1");
   send(x, "clientwindow");
