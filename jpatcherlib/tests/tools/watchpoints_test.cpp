@@ -405,6 +405,9 @@ TEST_F(Watchpoints, TheWindowIsALockedPatcherWithOneViewerAndKeepsItsPlaceAndWid
   // A widths file from an earlier window.
   home.write("tapwindow.yolpref", "{ \"classname\" : 120, \"history\" : 0 }");
   EXPECT_NE(gensym("tapcontroller_show")->s_thing, nullptr);
+  // The name's thing is a function: a message sent to it by name is refused, not run.
+  EXPECT_EQ(typedmess(gensym("tapcontroller_show")->s_thing, gensym("bang"), 0, nullptr), nullptr);
+  EXPECT_EQ(tapcontroller_get(), nullptr);
   reinterpret_cast<void (*)(void)>(reinterpret_cast<void *>(gensym("tapcontroller_show")->s_thing))();
   t_tapcontroller *x = tapcontroller_get();
   ASSERT_NE(x, nullptr);
