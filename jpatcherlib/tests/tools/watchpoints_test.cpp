@@ -17,6 +17,7 @@
 #include "reference_image.h"
 #include "sched/sched_internal.h"
 #include "test_atoms.h"
+#include "tools/texteditor/jed_internal.h"
 #include "tools/watchpoints/watchpoints_internal.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -339,6 +340,23 @@ TEST_F(Watchpoints, TheMenusAndWhatTheirChoicesDo) {
   EXPECT_EQ(jdataview_getnumrows(dv), 0);
 }
 
+// The history opens in the program's text editor window, titled after the sender.
+TEST_F(Watchpoints, TheHistoryOpensInATextEditorWindow) {
+  tapviewer_settextwindow(nullptr);
+  t_jpatchline *l = watched(5, 4);
+  make_viewer();
+  for (t_atom_long n : {1, 2, 3}) send(l, n);
+  t_jed *before = jedtest::newest();
+  choose("number", 0, 6);
+  t_jed *ed = jedtest::newest();
+  tapviewer_settextwindow([](const char *text, const char *title) { g_opened.emplace_back(text, title); });
+  ASSERT_NE(ed, nullptr);
+  ASSERT_NE(ed, before);
+  EXPECT_EQ(ed->editor->getText().toStdString(), "6 7 8");
+  EXPECT_EQ(object_attr_getsym(&ed->ob, gensym("title")), gensym("Wiretap History (+)"));
+  object_free(ed);
+}
+
 TEST_F(Watchpoints, ARemovalQueuedForACordThatWentMeanwhileDoesNothing) {
   t_jpatchline *l = watched(5, 4);
   make_viewer();
@@ -405,6 +423,9 @@ TEST_F(Watchpoints, TheWindowIsALockedPatcherWithOneViewerAndKeepsItsPlaceAndWid
   // A widths file from an earlier window.
   home.write("tapwindow.yolpref", "{ \"classname\" : 120, \"history\" : 0 }");
   EXPECT_NE(gensym("tapcontroller_show")->s_thing, nullptr);
+  // The name's thing is a function: a message sent to it by name is refused, not run.
+  EXPECT_EQ(typedmess(gensym("tapcontroller_show")->s_thing, gensym("bang"), 0, nullptr), nullptr);
+  EXPECT_EQ(tapcontroller_get(), nullptr);
   reinterpret_cast<void (*)(void)>(reinterpret_cast<void *>(gensym("tapcontroller_show")->s_thing))();
   t_tapcontroller *x = tapcontroller_get();
   ASSERT_NE(x, nullptr);
