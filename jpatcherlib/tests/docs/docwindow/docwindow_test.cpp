@@ -213,6 +213,7 @@ TEST_F(DocWindow, TheWindowIsLaidOutFromItsStyle) {
   jbox_get_rect_for_sym(w->searchbox, gensym("patching_rect"), &r);
   EXPECT_EQ(std::vector<double>({r.x, r.y, r.width, r.height}), (std::vector<double>{1, 1, 298, 22}));
   EXPECT_EQ(reinterpret_cast<t_jweb *>(w->webbox)->enablefind, 1);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{});
 }
 
 TEST_F(DocWindow, EachStylesRectangleIsAPreference) {
