@@ -373,6 +373,23 @@ TEST_F(DocWindow, ASearchWritesAResultPageAndShowsIt) {
       << empty;
 }
 
+// A content whose excerpt would give a line past its limit (a text found on every other byte, each
+// highlighted): the line is kept to 4095 bytes, and still a whole list item.
+TEST_F(DocWindow, AnExcerptLineStaysWithinItsLimit) {
+  t_docwindow *w = open("file:///x.html");
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += "s ";
+  g_db.rows["tutorial"] = {{"many", "metro.yolref.xml", content}};
+  object_notify(w->searchbox, gensym("searchtext"), gensym("s"));
+  const std::string page = read_file(yol::web::WebPage::filePath(w->url->s_name));
+  const size_t p = page.find("\t\t<p>");
+  ASSERT_NE(p, std::string::npos) << page;
+  const size_t end = page.find('\n', p);
+  EXPECT_LE(end - p, 4095u);
+  EXPECT_EQ(page.substr(end - 9, 9), "</p></li>");
+  EXPECT_NE(page.find("<strong>s</strong>"), std::string::npos);
+}
+
 TEST_F(DocWindow, ASearchTextIsABoundLiteralAndAFailedQueryShowsNothing) {
   t_docwindow *w = open("file:///x.html");
   t_symbol *before = w->url;
