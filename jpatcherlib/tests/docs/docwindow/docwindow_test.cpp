@@ -200,6 +200,42 @@ TEST_F(DocWindow, ShowdocReusesTheWindowAndOpendocMakesANewOne) {
   EXPECT_EQ(a->style, gensym("toc"));
 }
 
+TEST_F(DocWindow, OpenwebMakesAWebPageWindowOnItsFirstArgument) {
+  t_object *yol = gensym("yol")->s_thing;
+  typedmess(yol, gensym("openweb"), 0, nullptr);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{"yol showweb needs URL/filename"});
+  t_atom av[2] = {S("file:///web.html"), S("ignored")};
+  typedmess(yol, gensym("openweb"), 2, av);
+  ASSERT_NE(g_yol_newest_box, nullptr);
+  auto *x = reinterpret_cast<t_jweb *>(g_yol_newest_box);
+  ASSERT_EQ(object_classname(ob(x)), gensym("jweb"));
+  EXPECT_EQ(x->url, gensym("file:///web.html"));
+  EXPECT_EQ(x->autosize, 1);
+  EXPECT_EQ(x->scrollbars, 1);
+  t_object *p = jbox_get_patcher(ob(x));
+  EXPECT_STREQ(object_attr_getsym(p, gensym("title"))->s_name, "Web Page");
+  EXPECT_EQ(object_attr_getlong(p, gensym("locked")), 1);
+  object_free(p);
+}
+
+TEST_F(DocWindow, NamedPagesAreVignettesOrTutorials) {
+  t_object *yol = gensym("yol")->s_thing;
+  typedmess(yol, gensym("showdoc"), 0, nullptr);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            std::vector<std::string>{"yol showdoc needs URL/filename and optional style arg"});
+  EXPECT_EQ(docwindow_reused(), nullptr);
+  const struct {
+    const char *message, *document;
+  } cases[] = {{"keycommands", "keycommands.yolvig.xml"}, {"yolindex", "yolindex.yoltut.xml"},
+               {"docintro", "docintro.yolvig.xml"}};
+  for (const auto &c : cases) {
+    typedmess(yol, gensym(c.message), 0, nullptr);
+    ASSERT_NE(docwindow_reused(), nullptr);
+    EXPECT_EQ(docwindow_reused()->url, gensym(c.document)) << c.message;  // no such file: the name stays
+  }
+  windows_.push_back(docwindow_reused());
+}
+
 TEST_F(DocWindow, TheWindowIsLaidOutFromItsStyle) {
   t_docwindow *w = open("file:///x.html", "tutorial");
   EXPECT_EQ(std::vector<double>(w->rect, w->rect + 4), (std::vector<double>{600, 100, 300, 500}));
