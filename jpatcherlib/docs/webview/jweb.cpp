@@ -236,8 +236,10 @@ void m_paint(t_jweb *x, t_object *view) {
   if (c && c->delegate() && locked) {
     if (jbox_get_hidden(as_object(x)) || c->isShown()) return;
     c->makeVisible();
-    if (x->url != x->lastloaded) {
-      x->lastloaded = x->url;
+    // Each view's page is compared with the box's URL: a view made after the box loaded its page
+    // has none yet and loads it.
+    x->lastloaded = x->url;
+    if (c->delegate()->url() != x->url->s_name) {
       c->navigate();
     } else {
       c->reload();
