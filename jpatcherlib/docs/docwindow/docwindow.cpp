@@ -180,10 +180,13 @@ void make_window(t_docwindow *x, t_symbol *url, t_symbol *style) {
   object_method(x->patcher, gensym("vis"));
   x->url = document_url(url);
   const double w = x->rect[2], h = x->rect[3];
+  // The URL is outside text: it is set as the attribute's one symbol, never parsed into the box's
+  // creation text (where a blank or an "@" in it would make other attributes).
   x->webbox = newobject_sprintf(x->patcher,
-                                "@yolclass jweb @url %s @patching_rect %.2f %.2f %.2f %.2f @scrollbars 1 "
+                                "@yolclass jweb @patching_rect %.2f %.2f %.2f %.2f @scrollbars 1 "
                                 "@mirroractive 1 @patcher_title 1 @patcher_title_prefix Documentation @enablefind 1",
-                                x->url->s_name, 0., kSearchHeight, w, h - kSearchHeight);
+                                0., kSearchHeight, w, h - kSearchHeight);
+  if (x->webbox) object_attr_setsym(x->webbox, gensym("url"), x->url);
   // The search field is an outside class: a program without it has no search.
   t_symbol *font = preferences_getsym("system_fontname");
   if (class_findbyname(CLASS_BOX, gensym("searchentry")))
@@ -403,6 +406,10 @@ t_docwindow *docwindow_new(t_symbol *url, t_symbol *style, t_atom_long newwindow
   x->url = gensym("");
   x->style = gensym("document");
   make_window(x, url, style);
+  if (!x->patcher) {
+    object_free(x);
+    return nullptr;
+  }
   if (!newwindow) s_reused = x;
   return x;
 }

@@ -216,6 +216,16 @@ TEST_F(DocWindow, OpenwebMakesAWebPageWindowOnItsFirstArgument) {
   EXPECT_STREQ(object_attr_getsym(p, gensym("title"))->s_name, "Web Page");
   EXPECT_EQ(object_attr_getlong(p, gensym("locked")), 1);
   object_free(p);
+  // An address is never read as attributes of the box.
+  t_atom odd = S("file:///a b.html @autosize 0");
+  typedmess(yol, gensym("openweb"), 1, &odd);
+  x = reinterpret_cast<t_jweb *>(g_yol_newest_box);
+  EXPECT_EQ(x->url, gensym("file:///a b.html @autosize 0"));
+  EXPECT_EQ(x->autosize, 1);
+  object_free(jbox_get_patcher(ob(x)));
+  t_docwindow *w = open("file:///c d.html @enablefind 0");
+  EXPECT_EQ(reinterpret_cast<t_jweb *>(w->webbox)->url, gensym("file:///c d.html @enablefind 0"));
+  EXPECT_EQ(reinterpret_cast<t_jweb *>(w->webbox)->enablefind, 1);
 }
 
 TEST_F(DocWindow, NamedPagesAreVignettesOrTutorials) {
