@@ -21,6 +21,7 @@
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_utils.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcherview.h"
 #include "yol/jpopupmenu.h"
 #include "yol/jweb.h"
 
@@ -291,8 +292,9 @@ void to_webbox(t_docwindow *x, const char *message) {
 }
 void cmd_fwd(t_docwindow *x, t_symbol *, void *, void *, void *) { to_webbox(x, "forward"); }
 void cmd_back(t_docwindow *x, t_symbol *, void *, void *, void *) { to_webbox(x, "back"); }
-void cmd_find(t_docwindow *x, t_symbol *, void *a, void *b, void *c) {
-  if (x->webbox && x->view) object_method(x->view, gensym("rawfind"), a, b, c);
+// The view's find bar opens with the web box, the view's find master, as its target.
+void cmd_find(t_docwindow *x, t_symbol *, void *, void *, void *) {
+  if (x->webbox && x->view) patcherview_find(x->view);
 }
 void cmd_home(t_docwindow *x, t_symbol *, void *, void *, void *) {
   if (!x->webbox) return;

@@ -281,17 +281,14 @@ void m_showfind(t_jweb *x, t_atom_long *out) {
   x->findtext = nullptr;
 }
 
+// The view answers a new copy of its find text, which the box keeps.
 void m_findtextchanged(t_jweb *x) {
   if (!x->findmaster) return;
   char *text = nullptr;
   object_method(x->findmaster, gensym("getfindtext"), &text);
   if (!text) return;
-  const size_t n = std::strlen(text);
-  char *copy = static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(n + 1)));
-  if (!copy) return;
-  std::memcpy(copy, text, n + 1);
   if (x->findtext) sysmem_freeptr(x->findtext);
-  x->findtext = copy;
+  x->findtext = text;
 }
 
 void m_findnext(t_jweb *x) {
