@@ -88,8 +88,9 @@ void *doc_openweb(Y *x, S *s, L argc, t_atom *argv) {
   object_free(d);
   if (!patcher) return nullptr;
   object_attr_setlong(patcher, gensym("locked"), 1);
-  newobject_sprintf(patcher, "@yolclass jweb @patching_rect 0.0 0.0 600.0 700.0 @scrollbars 1 @autosize 1 @url %s",
-                    url->s_name);
+  // The address is set as the attribute's one symbol, never parsed into the box's creation text.
+  t_object *box = newobject_sprintf(patcher, "@yolclass jweb @patching_rect 0.0 0.0 600.0 700.0 @scrollbars 1 @autosize 1");
+  if (box) object_attr_setsym(box, gensym("url"), url);
   typedmess(patcher, gensym("vis"), 0, nullptr);
   return nullptr;
 }

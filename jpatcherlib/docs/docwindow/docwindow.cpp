@@ -21,6 +21,7 @@
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_utils.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcherview.h"
 #include "yol/jpopupmenu.h"
 #include "yol/jweb.h"
 
@@ -180,10 +181,13 @@ void make_window(t_docwindow *x, t_symbol *url, t_symbol *style) {
   object_method(x->patcher, gensym("vis"));
   x->url = document_url(url);
   const double w = x->rect[2], h = x->rect[3];
+  // The URL is outside text: it is set as the attribute's one symbol, never parsed into the box's
+  // creation text (where a blank or an "@" in it would make other attributes).
   x->webbox = newobject_sprintf(x->patcher,
-                                "@yolclass jweb @url %s @patching_rect %.2f %.2f %.2f %.2f @scrollbars 1 "
+                                "@yolclass jweb @patching_rect %.2f %.2f %.2f %.2f @scrollbars 1 "
                                 "@mirroractive 1 @patcher_title 1 @patcher_title_prefix Documentation @enablefind 1",
-                                x->url->s_name, 0., kSearchHeight, w, h - kSearchHeight);
+                                0., kSearchHeight, w, h - kSearchHeight);
+  if (x->webbox) object_attr_setsym(x->webbox, gensym("url"), x->url);
   // The search field is an outside class: a program without it has no search.
   t_symbol *font = preferences_getsym("system_fontname");
   if (class_findbyname(CLASS_BOX, gensym("searchentry")))
@@ -288,8 +292,9 @@ void to_webbox(t_docwindow *x, const char *message) {
 }
 void cmd_fwd(t_docwindow *x, t_symbol *, void *, void *, void *) { to_webbox(x, "forward"); }
 void cmd_back(t_docwindow *x, t_symbol *, void *, void *, void *) { to_webbox(x, "back"); }
-void cmd_find(t_docwindow *x, t_symbol *, void *a, void *b, void *c) {
-  if (x->webbox && x->view) object_method(x->view, gensym("rawfind"), a, b, c);
+// The view's find bar opens with the web box, the view's find master, as its target.
+void cmd_find(t_docwindow *x, t_symbol *, void *, void *, void *) {
+  if (x->webbox && x->view) patcherview_find(x->view);
 }
 void cmd_home(t_docwindow *x, t_symbol *, void *, void *, void *) {
   if (!x->webbox) return;
@@ -403,6 +408,10 @@ t_docwindow *docwindow_new(t_symbol *url, t_symbol *style, t_atom_long newwindow
   x->url = gensym("");
   x->style = gensym("document");
   make_window(x, url, style);
+  if (!x->patcher) {
+    object_free(x);
+    return nullptr;
+  }
   if (!newwindow) s_reused = x;
   return x;
 }

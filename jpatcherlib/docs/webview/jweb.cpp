@@ -236,8 +236,10 @@ void m_paint(t_jweb *x, t_object *view) {
   if (c && c->delegate() && locked) {
     if (jbox_get_hidden(as_object(x)) || c->isShown()) return;
     c->makeVisible();
-    if (x->url != x->lastloaded) {
-      x->lastloaded = x->url;
+    // Each view's page is compared with the box's URL: a view made after the box loaded its page
+    // has none yet and loads it.
+    x->lastloaded = x->url;
+    if (c->delegate()->url() != x->url->s_name) {
       c->navigate();
     } else {
       c->reload();
@@ -279,17 +281,14 @@ void m_showfind(t_jweb *x, t_atom_long *out) {
   x->findtext = nullptr;
 }
 
+// The view answers a new copy of its find text, which the box keeps.
 void m_findtextchanged(t_jweb *x) {
   if (!x->findmaster) return;
   char *text = nullptr;
   object_method(x->findmaster, gensym("getfindtext"), &text);
   if (!text) return;
-  const size_t n = std::strlen(text);
-  char *copy = static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(n + 1)));
-  if (!copy) return;
-  std::memcpy(copy, text, n + 1);
   if (x->findtext) sysmem_freeptr(x->findtext);
-  x->findtext = copy;
+  x->findtext = text;
 }
 
 void m_findnext(t_jweb *x) {

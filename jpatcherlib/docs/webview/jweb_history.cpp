@@ -224,6 +224,11 @@ void jweb_history_write(t_jweb *x, t_symbol *, t_atom_long argc, t_atom *argv) {
     const char *file = s == syms().def             ? "jweb_history.xml"
                        : s == syms().documentation ? "jweb_documentation_history.xml"
                                                    : s->s_name;
+    // A file of the history folder: a name with a slash would reach outside it.
+    if (!*file || std::strchr(file, '/') || std::strchr(file, ':')) {
+      object_error(reinterpret_cast<t_object *>(x), "writehistory: %s is not a file name of the history folder", file);
+      return;
+    }
     strncpy_zero(name, file, sizeof name);
     path = jweb_history_getpath();
   }

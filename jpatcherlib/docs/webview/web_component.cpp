@@ -37,11 +37,8 @@ void WebComponent::makeView() {
   if (page_) return;
   page_ = std::make_unique<WebPage>(this);
   page_->setCallbacks(boxCallbacks());
-  juce::Component &c = page_->component();
-  const bool shown = owner_ && !jbox_get_hidden(reinterpret_cast<t_object *>(owner_)) && view_ &&
-                     patcherview_get_locked(view_);
-  addChildComponent(c);
-  c.setVisible(shown);
+  // The page is shown when the box first paints in a locked view (and hidden again in an unlocked one).
+  addChildComponent(page_->component());
   boxScreenRectChanged();
 }
 

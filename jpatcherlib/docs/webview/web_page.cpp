@@ -63,6 +63,19 @@ constexpr off_t kMaxFileBytes = static_cast<off_t>(kMaxPageBytes);
 
 }  // namespace
 
+void PageViewport::resized() {
+  juce::Viewport::resized();
+  fit();
+}
+
+void PageViewport::fit() {
+  for (int pass = 0; pass < 2; ++pass) {
+    const int width = getMaximumVisibleWidth();
+    view_.layoutFor(width);
+    if (getMaximumVisibleWidth() == width) break;
+  }
+}
+
 WebPage::WebPage(void *context) : context_(context), alive_(std::make_shared<bool>(true)) {
   view_.onLink = [this](const std::string &href) {
     // Followed from the message loop: the link's message may close the very page it was on.
@@ -268,7 +281,7 @@ void WebPage::finishLoad() {
   Page page = readPage(data);
   const std::string title = page.title;
   view_.setPage(std::move(page));
-  view_.layoutFor(viewport_.getMaximumVisibleWidth());
+  viewport_.fit();
   viewport_.setViewPosition(0, 0);
   lastFind_.clear();
   matchIndex_ = -1;

@@ -20,6 +20,20 @@
 
 namespace yol::web {
 
+// The viewport around a page: white where the page does not reach, and the page laid out again for
+// its visible width whenever that changes.
+class PageViewport : public juce::Viewport {
+ public:
+  explicit PageViewport(PageView &view) : view_(view) {}
+  void paint(juce::Graphics &g) override { g.fillAll(juce::Colours::white); }
+  void resized() override;
+  // Lays the page out for the visible width (again when a scroll bar comes or goes).
+  void fit();
+
+ private:
+  PageView &view_;
+};
+
 struct Callbacks {
   void (*title)(void *context, const char *title) = nullptr;
   void (*resource)(void *context, t_atom_long count, t_atom_long failed, t_atom_long completed) = nullptr;
@@ -82,8 +96,8 @@ class WebPage : private juce::AsyncUpdater {
 
   void *context_;
   Callbacks callbacks_;
-  juce::Viewport viewport_;
   PageView view_;
+  PageViewport viewport_{view_};
   std::string url_, pending_;
   bool loading_ = false;
   bool gotTitle_ = false;

@@ -200,6 +200,52 @@ TEST_F(DocWindow, ShowdocReusesTheWindowAndOpendocMakesANewOne) {
   EXPECT_EQ(a->style, gensym("toc"));
 }
 
+TEST_F(DocWindow, OpenwebMakesAWebPageWindowOnItsFirstArgument) {
+  t_object *yol = gensym("yol")->s_thing;
+  typedmess(yol, gensym("openweb"), 0, nullptr);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{"yol showweb needs URL/filename"});
+  t_atom av[2] = {S("file:///web.html"), S("ignored")};
+  typedmess(yol, gensym("openweb"), 2, av);
+  ASSERT_NE(g_yol_newest_box, nullptr);
+  auto *x = reinterpret_cast<t_jweb *>(g_yol_newest_box);
+  ASSERT_EQ(object_classname(ob(x)), gensym("jweb"));
+  EXPECT_EQ(x->url, gensym("file:///web.html"));
+  EXPECT_EQ(x->autosize, 1);
+  EXPECT_EQ(x->scrollbars, 1);
+  t_object *p = jbox_get_patcher(ob(x));
+  EXPECT_STREQ(object_attr_getsym(p, gensym("title"))->s_name, "Web Page");
+  EXPECT_EQ(object_attr_getlong(p, gensym("locked")), 1);
+  object_free(p);
+  // An address is never read as attributes of the box.
+  t_atom odd = S("file:///a b.html @autosize 0");
+  typedmess(yol, gensym("openweb"), 1, &odd);
+  x = reinterpret_cast<t_jweb *>(g_yol_newest_box);
+  EXPECT_EQ(x->url, gensym("file:///a b.html @autosize 0"));
+  EXPECT_EQ(x->autosize, 1);
+  object_free(jbox_get_patcher(ob(x)));
+  t_docwindow *w = open("file:///c d.html @enablefind 0");
+  EXPECT_EQ(reinterpret_cast<t_jweb *>(w->webbox)->url, gensym("file:///c d.html @enablefind 0"));
+  EXPECT_EQ(reinterpret_cast<t_jweb *>(w->webbox)->enablefind, 1);
+}
+
+TEST_F(DocWindow, NamedPagesAreVignettesOrTutorials) {
+  t_object *yol = gensym("yol")->s_thing;
+  typedmess(yol, gensym("showdoc"), 0, nullptr);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            std::vector<std::string>{"yol showdoc needs URL/filename and optional style arg"});
+  EXPECT_EQ(docwindow_reused(), nullptr);
+  const struct {
+    const char *message, *document;
+  } cases[] = {{"keycommands", "keycommands.yolvig.xml"}, {"yolindex", "yolindex.yoltut.xml"},
+               {"docintro", "docintro.yolvig.xml"}};
+  for (const auto &c : cases) {
+    typedmess(yol, gensym(c.message), 0, nullptr);
+    ASSERT_NE(docwindow_reused(), nullptr);
+    EXPECT_EQ(docwindow_reused()->url, gensym(c.document)) << c.message;  // no such file: the name stays
+  }
+  windows_.push_back(docwindow_reused());
+}
+
 TEST_F(DocWindow, TheWindowIsLaidOutFromItsStyle) {
   t_docwindow *w = open("file:///x.html", "tutorial");
   EXPECT_EQ(std::vector<double>(w->rect, w->rect + 4), (std::vector<double>{600, 100, 300, 500}));
@@ -213,6 +259,7 @@ TEST_F(DocWindow, TheWindowIsLaidOutFromItsStyle) {
   jbox_get_rect_for_sym(w->searchbox, gensym("patching_rect"), &r);
   EXPECT_EQ(std::vector<double>({r.x, r.y, r.width, r.height}), (std::vector<double>{1, 1, 298, 22}));
   EXPECT_EQ(reinterpret_cast<t_jweb *>(w->webbox)->enablefind, 1);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{});
 }
 
 TEST_F(DocWindow, EachStylesRectangleIsAPreference) {
@@ -370,6 +417,23 @@ TEST_F(DocWindow, ASearchWritesAResultPageAndShowsIt) {
   EXPECT_NE(std::string(w->url->s_name).find("searchresults2.html"), std::string::npos);
   EXPECT_NE(empty.find("\t\t 0 total search results\n\t</div>\n</div></div></body></html>\n"), std::string::npos)
       << empty;
+}
+
+// A content whose excerpt would give a line past its limit (a text found on every other byte, each
+// highlighted): the line is kept to 4095 bytes, and still a whole list item.
+TEST_F(DocWindow, AnExcerptLineStaysWithinItsLimit) {
+  t_docwindow *w = open("file:///x.html");
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += "s ";
+  g_db.rows["tutorial"] = {{"many", "metro.yolref.xml", content}};
+  object_notify(w->searchbox, gensym("searchtext"), gensym("s"));
+  const std::string page = read_file(yol::web::WebPage::filePath(w->url->s_name));
+  const size_t p = page.find("\t\t<p>");
+  ASSERT_NE(p, std::string::npos) << page;
+  const size_t end = page.find('\n', p);
+  EXPECT_LE(end - p, 4095u);
+  EXPECT_EQ(page.substr(end - 9, 9), "</p></li>");
+  EXPECT_NE(page.find("<strong>s</strong>"), std::string::npos);
 }
 
 TEST_F(DocWindow, ASearchTextIsABoundLiteralAndAFailedQueryShowsNothing) {

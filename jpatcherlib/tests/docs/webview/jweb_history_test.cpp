@@ -1,5 +1,7 @@
 // The web view's history: the list of visits, the stack that back and forward step through, the
 // list out of the outlet and the history file.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -87,6 +89,12 @@ TEST_F(WebHistory, TheHistoryFileListsEntriesNewestFirst) {
     t_atom a = S(name);
     typedmess(ob(x), gensym("writehistory"), 1, &a);
   }
+  // A name that would reach outside the history folder is refused.
+  t_atom outside = S("../outside.xml");
+  typedmess(ob(x), gensym("writehistory"), 1, &outside);
+  EXPECT_EQ(console.count(POST_KIND_ERROR), 1u);
+  struct stat st;
+  EXPECT_NE(stat((data + "/outside.xml").c_str(), &st), 0);
   unsetenv("XDG_DATA_HOME");
   for (const char *file : {"jweb_history.xml", "jweb_documentation_history.xml", "mine.xml"}) {
     std::ifstream in(data + "/Halvane/" + file);

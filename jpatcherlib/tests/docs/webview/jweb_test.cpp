@@ -46,6 +46,25 @@ TEST_F(JWeb, AReadPageReportsItsTitleAndURL) {
   EXPECT_EQ(components(x)[0]->delegate()->pageView().text(), "hello");
 }
 
+TEST_F(JWeb, AViewMadeLaterShowsThePageWhenItFirstPaints) {
+  t_jweb *x = web();
+  recordedView(patcher);
+  const std::string url = page("shown.html", "<title>Shown</title><p>words</p>");
+  read(x, url);
+  settle();
+  t_object *w = recordedView(patcher);
+  yol::web::WebComponent *later = components(x)[1];
+  EXPECT_FALSE(later->isShown());
+  object_method(ob(x), gensym("paint"), w);  // a locked view
+  settle();
+  EXPECT_TRUE(later->isShown());
+  EXPECT_EQ(later->delegate()->pageView().text(), "words");
+  received().clear();
+  object_method(ob(x), gensym("paint"), w);  // already shown: nothing more
+  settle();
+  EXPECT_TRUE(received().empty());
+}
+
 TEST_F(JWeb, APageWithoutTitleIsTitledByItsPath) {
   t_jweb *x = web();
   recordedView(patcher);

@@ -137,6 +137,21 @@ TEST_F(WebPageTest, AClickedLinkLoadsItsPageFromTheMessageLoop) {
   EXPECT_EQ(got.back(), "history " + two);
 }
 
+TEST_F(WebPageTest, APageFollowsTheWidthOfItsView) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  page.connectURL(file("w.html", "<p>" + words + "</p>"));
+  WebPage::flushAll();
+  yol::web::PageView &v = page.pageView();
+  EXPECT_EQ(v.getWidth(), 300);
+  const int wide = v.getHeight();
+  page.component().setSize(120, 200);
+  auto &port = static_cast<juce::Viewport &>(page.component());
+  EXPECT_EQ(v.getWidth(), port.getMaximumVisibleWidth());  // narrower than the view: a scroll bar
+  EXPECT_LT(v.getWidth(), 120);
+  EXPECT_GT(v.getHeight(), wide);
+}
+
 TEST_F(WebPageTest, FindWrapsAndANewTextStartsAgain) {
   page.connectURL(file("f.html", "<p>ab AB x ab</p>"));
   WebPage::flushAll();
