@@ -34,8 +34,12 @@ std::string lines(size_t bytes) {
 
 void BM_jed_settext(benchmark::State &state) {
   t_jed *x = editor();
-  const std::string text = lines(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) object_method(&x->ob, gensym("settext"), text.c_str(), gensym("utf-8"));
+  // Two texts by turns: the editor takes a text equal to the one it shows as no change.
+  std::string text[2] = {lines(static_cast<size_t>(state.range(0))), {}};
+  text[1] = text[0];
+  text[1][0] = 'b';
+  int turn = 0;
+  for (auto _ : state) object_method(&x->ob, gensym("settext"), text[turn ^= 1].c_str(), gensym("utf-8"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_jed_settext)->Arg(64 << 10)->Arg(1 << 20)->Arg(jed::kMaxTextBytes)->Unit(benchmark::kMillisecond);
