@@ -228,11 +228,7 @@ TEST_F(Completion, WithoutAQueryTheListNeverShows) {
 // An object box answers the query itself, and its editor gets a list only while the preference is
 // on; the pointer it answers with is the whole box.
 TEST_F(Completion, ObjectBoxesOfferTheirListWhileThePreferenceIsOn) {
-  t_dictionary *d = dictionary_new();
-  t_atom a;
-  atom_setobj(&a, d);
-  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
+  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
   ASSERT_NE(patcher, nullptr);
   t_object *box = newobject_sprintf(patcher, "@yolclass newobj @text \"+ 1\" @patching_rect 10 10 50 20");
   ASSERT_NE(box, nullptr);

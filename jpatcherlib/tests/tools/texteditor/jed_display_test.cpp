@@ -12,9 +12,6 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_symbol.h"
-#include "yol/ext_internals.h"
-#include "yol/ext_jpatcherlib.h"
-#include "yol/ext_yolapp.h"
 #include "yol/jed.h"
 #include "yol/jwind.h"
 
@@ -30,12 +27,7 @@ bool eventually(F &&condition) {
 
 class JedDisplay : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!uitest::display_setup()) return;
-    yolapp_receiver_init();
-    internals_init();
-    jpatcherlib_init();
-  }
+  static void SetUpTestSuite() { uitest::display_start_program(); }
   void SetUp() override {
     if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
   }
