@@ -13,6 +13,7 @@
 #include "yol/ext_preferences.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jclue.h"
 #include "yol/jautocompletion.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_edit.h"
@@ -208,6 +209,30 @@ TEST_F(Completion, TheRowsAreShownWithTheChosenOneOnBlue) {
   list_->keyPressed(K(K::downKey));
   const juce::Image img = findframetest::render(*list_);
   EXPECT_TRUE(yoltest::matches_reference(img, "tools/autocompletion_list.png", 8));
+}
+
+// The pointer over a row shows that name's description once, until it moves to another row.
+TEST_F(Completion, HoveringARowShowsItsDescription) {
+  names_ = {"message", "metro", "mtof"};
+  type("m");
+  juce::ListBox &lb = *list_->getListBox();
+  auto over = [&](int row) {
+    const juce::Point<int> p = list_->getLocalPoint(&lb, lb.getRowPosition(row, false).getCentre());
+    list_->mouseMove(findframetest::mouse(*list_, p.x, p.y, juce::ModifierKeys()));
+  };
+  over(1);
+  EXPECT_EQ(clue_head(), "metro");
+  jclue_writetext(0, "other", "hint");
+  over(1);
+  EXPECT_EQ(clue_head(), "other") << "the same row again shows nothing new";
+  over(2);
+  EXPECT_EQ(clue_head(), "") << "a name without a page empties the window";
+  EXPECT_EQ(clue_text(), "");
+  list_->mouseExit(findframetest::mouse(*list_, -5, -5, juce::ModifierKeys()));
+  jclue_writetext(0, "other", "hint");
+  over(2);
+  EXPECT_EQ(clue_head(), "") << "back over the row after leaving: shown again";
+  EXPECT_EQ(text(), "message") << "hovering completes nothing";
 }
 
 TEST_F(Completion, WithoutAQueryTheListNeverShows) {

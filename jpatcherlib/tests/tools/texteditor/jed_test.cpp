@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "files/binfile_internal.h"
 #include "patcher_fixture.h"
 #include "temp_tree.h"
 #include "tools/texteditor/jed_internal.h"
@@ -273,6 +274,13 @@ TEST_F(Jed, FilesThatCannotBeReadOrWrittenAreReported) {
   EXPECT_EQ(jedtest::newest(), nullptr);
   ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
   EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind("missing.txt: can't open, error ", 0), 0u);
+
+  console.clear();
+  g_yol_no_unlock = 1;  // a file read from a collective whose patchers stay locked
+  jed_openfile("limit.txt", folder);
+  g_yol_no_unlock = 0;
+  EXPECT_EQ(jedtest::newest(), nullptr);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{"limit.txt: file is protected"});
 
   console.clear();
   jed_openfile("big.txt", folder);
