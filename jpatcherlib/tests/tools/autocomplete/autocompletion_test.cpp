@@ -204,11 +204,16 @@ TEST_F(Completion, TheListIsAtMostSevenRowsHigh) {
 }
 
 TEST_F(Completion, TheRowsAreShownWithTheChosenOneOnBlue) {
+  juce::LookAndFeel_V1 look;  // the program's default look
+  juce::LookAndFeel::setDefaultLookAndFeel(&look);
+  list_ = std::make_unique<AutoCompletionComponent>(editor_, &owner_->ob);
   names_ = {"message", "metro", "metronome_with_a_very_long_name_indeed"};
   type("me");
   list_->keyPressed(K(K::downKey));
   const juce::Image img = findframetest::render(*list_);
   EXPECT_TRUE(yoltest::matches_reference(img, "tools/autocompletion_list.png", 8));
+  list_.reset();
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 // The pointer over a row shows that name's description once, until it moves to another row.

@@ -9,6 +9,7 @@
 #include "console_capture.h"
 #include "files/binfile_internal.h"
 #include "patcher_fixture.h"
+#include "reference_image.h"
 #include "temp_tree.h"
 #include "tools/texteditor/jed_internal.h"
 #include "view/findframe_support.h"
@@ -215,6 +216,27 @@ TEST_F(Jed, TheFindBarTakesTheTopOfTheFrameWhileShown) {
   x->editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
   settle();
   EXPECT_FALSE(x->frame->getFindComponent()->isVisible()) << "Escape in the text hides the bar";
+}
+
+// The window's content as it is seen: the find bar over the text.
+TEST_F(Jed, TheFramePaintsTheFindBarOverTheText) {
+  juce::LookAndFeel_V1 look;  // the program's default look
+  juce::LookAndFeel::setDefaultLookAndFeel(&look);
+  t_jed *x = make();
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("DejaVu Sans"), 12, 0);
+  object_method(&x->ob, gensym("fontinfochanged"));
+  object_method(&x->ob, gensym("settext"), "first line\nsecond line, a little longer", nullptr);
+  x->frame->setSize(240, 90);
+  command(x, "find");
+  x->frame->getFindComponent()->setFindText("line");
+  x->editor->setCaretPosition(0);
+  object_method(&x->ob, gensym("findnextclicked"));
+  EXPECT_TRUE(yoltest::matches_reference(findframetest::render(*x->frame), "tools/jed_frame.png", 8));
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("Lucida Grande"), 12, 0);
+  object_method(&x->ob, gensym("fontinfochanged"));
+  made_.pop_back();
+  object_free(x);
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 // ---- Files ----
