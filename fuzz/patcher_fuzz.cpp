@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a patcher file: when the JSON text parses and holds a "patcher"
 // dictionary, a patcher is built from it, its queued work runs (parameter registrations, the preset
-// boxes' links), it is written back to a dictionary, built again from what was written, and both
-// are freed. Whatever the boxes, cords and settings say, building must end, never
-// touch memory it does not own, and leave nothing behind.
+// boxes' links), it is written back to a dictionary (the cords' watchpoints with it), built again
+// from what was written, and both are freed. Whatever the boxes, cords and settings say, building
+// must end, never touch memory it does not own, and leave nothing behind.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +20,7 @@
 #include "yol/ext_loadbang.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_sched.h"
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher_file.h"
@@ -38,6 +39,7 @@ t_object *build(t_dictionary *pd) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzsupport::start_patchers();
+  g_yol_savewatchpoints = 1;  // the cords' watchpoints are written back and read again
   t_jsonreader *r = jsonreader_new();
   t_atom top;
   atom_setobj(&top, nullptr);

@@ -8,6 +8,7 @@
 #include "yol/ext_json.h"
 #include "yol/ext_mess.h"
 #include "yol/ext_symbol.h"
+#include "docs/refgen.h"
 #include "yol/jdataview.h"
 #include "yol/jclipboard.h"
 #include "yol/jpatcher_file.h"
@@ -19,6 +20,7 @@
 #include "yol/jsubpatch.h"
 #include "yol/jtextfield.h"
 #include "yol/jundo.h"
+#include "yol/jwiretap.h"
 
 namespace {
 
@@ -65,7 +67,8 @@ void register_classes() {
   run_uistep(JPATCHER_UISTEP_DATAVIEW);       //     the table component's maker
   run_uistep(JPATCHER_UISTEP_INSPECTOR);      // 16. "objectlist", "inspector"
   run_uistep(JPATCHER_UISTEP_DRAG);           // 17. "jdrag"
-  run_uistep(JPATCHER_UISTEP_WIRETAP);        // 18. "wiretap"
+  wiretap_initclass();                        // 18. "wiretap", "history", then the
+  run_uistep(JPATCHER_UISTEP_WIRETAP);        //     Watchpoints window's classes
   jobjectbox_placeholder_classinit();         // 19. "jbogus", "juibogus"
   run_uistep(JPATCHER_UISTEP_TOOLWINDOWS);    // 20. "jclue", "docwindow", the text editor
   jpreset_initclass();                        // 21. "preset"
@@ -98,6 +101,7 @@ void jpatcher_api_init(void) {
     run_uistep(JPATCHER_UISTEP_GRAPHICS);  // 3. the graphics layer, then "mgraphics"
     register_classes();                    // 4. to 23.
     jpatcher_registerfileformats();        // 24.
+    object_refpage_generator_init();       // 25. the reference page generator
   });
 }
 

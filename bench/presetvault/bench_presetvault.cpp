@@ -2,8 +2,9 @@
 // subpatchers (test doubles of "pattr"). Measured: a rebuild of the whole tree (every client
 // announces itself again and is registered under its long name), the client list, and one client's
 // value change reaching the storage; and the recalls: a whole slot, a point between two slots and a
-// weighted mix of three, each sending every client its value; and the storage file of ten slots
-// written and read.
+// weighted mix of three, each sending every client its value; the storage file of ten slots
+// written and read; and the windows: the client window's rows made again, the tree rebuilt while
+// the client window is open, and the storage window's slot columns made again.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -192,5 +193,53 @@ BENCHMARK(BM_file_write)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_file_read(benchmark::State &state) { bench_file(state, "read"); }
 BENCHMARK(BM_file_read)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The client window's rows made again for a mode: every item gathered (sorted by priority at each
+// level) and handed to the data view in one call.
+void BM_window_rows(benchmark::State &state) {
+  Tree t = make_tree(static_cast<int>(state.range(0)));
+  if (!t.storage || t.storage->loading) {
+    state.SkipWithError("the storage did not load");
+    return;
+  }
+  typedmess(reinterpret_cast<t_object *>(t.storage), gensym("clientwindow"), 0, nullptr);
+  bool flat = false;
+  for (auto _ : state) send_numbers(t.storage, "flat", {(flat = !flat) ? 1. : 0.});
+  state.SetItemsProcessed(state.iterations() * state.range(0));  // rows
+  object_free(t.patcher);
+}
+BENCHMARK(BM_window_rows)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The tree rebuilt (as BM_rebuild) while the client window is open: every registration tells the
+// window.
+void BM_window_harvest(benchmark::State &state) {
+  Tree t = make_tree(static_cast<int>(state.range(0)));
+  if (!t.storage || t.storage->loading) {
+    state.SkipWithError("the storage did not load");
+    return;
+  }
+  typedmess(reinterpret_cast<t_object *>(t.storage), gensym("clientwindow"), 0, nullptr);
+  for (auto _ : state) send_numbers(t.storage, "greedy", {0});
+  state.SetItemsProcessed(state.iterations() * state.range(0));  // clients registered
+  object_free(t.patcher);
+}
+BENCHMARK(BM_window_harvest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The storage window's slot columns made again from 100 used slots ("renumber" of a table without
+// gaps changes no slot).
+void BM_window_slots(benchmark::State &state) {
+  Tree t = make_tree(static_cast<int>(state.range(0)));
+  if (!t.storage || t.storage->loading) {
+    state.SkipWithError("the storage did not load");
+    return;
+  }
+  for (int slot = 1; slot <= 100; ++slot) send_numbers(t.storage, "store", {static_cast<double>(slot)});
+  typedmess(reinterpret_cast<t_object *>(t.storage), gensym("storagewindow"), 0, nullptr);
+  for (auto _ : state) typedmess(reinterpret_cast<t_object *>(t.storage), gensym("renumber"), 0, nullptr);
+  state.SetItemsProcessed(state.iterations() * 100);  // columns
+  t.storage->filedirty = 0;
+  object_free(t.patcher);
+}
+BENCHMARK(BM_window_slots)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -181,7 +181,13 @@ t_symbol *jpatcher_jsonhash_getkey(const char *name, short path) {
   return gensym(key);
 }
 
-void *jpatcher_load_fromdictionary(const char *name, short path, t_dictionary *d, short argc, t_atom *argv) {
+// The parsed patcher dictionary of the patcher being built when nothing reads it once the patcher
+// is made (see loader_spentdictionary), else null; each load puts back the one it found.
+t_dictionary *s_spent = nullptr;
+
+// spent: the document is given up once the patcher is built (not kept in the cache of the files
+// read), so the builder may free each entry as soon as it has made it.
+void *load_fromdictionary(const char *name, short path, t_dictionary *d, short argc, t_atom *argv, bool spent) {
   if (!d) return nullptr;
   t_object *sub = nullptr;
   if (dictionary_getdictionary(d, gensym("patcher"), &sub) != 0 || !sub) {
@@ -199,11 +205,23 @@ void *jpatcher_load_fromdictionary(const char *name, short path, t_dictionary *d
   }
   t_atom a;
   atom_setobj(&a, sub);
+  struct Spent {
+    t_dictionary *outer = s_spent;
+    ~Spent() { s_spent = outer; }
+  } restore;
+  s_spent = spent ? pd : nullptr;
   return object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a);
 }
 
-void *jpatcher_load_frombuffer(const char *name, short path, const char *text, t_atom_long len, short argc,
-                               t_atom *argv) {
+void *jpatcher_load_fromdictionary(const char *name, short path, t_dictionary *d, short argc, t_atom *argv) {
+  return load_fromdictionary(name, path, d, argc, argv, false);
+}
+
+// cache: the parsed document goes into the cache of the files read, when there is one, for later
+// loads of the same file during the outermost load; without it the document is given up as soon
+// as the patcher is built.
+void *load_frombuffer(const char *name, short path, const char *text, t_atom_long len, short argc, t_atom *argv,
+                      bool cache) {
   t_jsonreader *r = jsonreader_new();
   if (!r) return nullptr;
   t_atom result;
@@ -226,20 +244,26 @@ void *jpatcher_load_frombuffer(const char *name, short path, const char *text, t
     error("error parsing patcher file %s", name ? name : "");
     error("%s", msg);
   } else {
+    const bool cached = cache && s_loader_jsoncache && name && *name;
     t_object *top = held.top = static_cast<t_object *>(atom_getobj(&result));
     t_dictionary *d = object_classname_compare(top, gensym("dictionary")) ? reinterpret_cast<t_dictionary *>(top)
                                                                           : nullptr;
     if (!d) {
       error("patcher file %s missing patcher!", name ? name : "");
     } else {
-      x = jpatcher_load_fromdictionary(name, path, d, argc, argv);
+      x = load_fromdictionary(name, path, d, argc, argv, !cached);
     }
-    if (d && top && s_loader_jsoncache && name && *name) {
+    if (d && top && cached) {
       hashtab_store(s_loader_jsoncache, jpatcher_jsonhash_getkey(name, path), top);
       held.top = nullptr;
     }
   }
   return x;
+}
+
+void *jpatcher_load_frombuffer(const char *name, short path, const char *text, t_atom_long len, short argc,
+                               t_atom *argv) {
+  return load_frombuffer(name, path, text, len, argc, argv, true);
 }
 
 void *jpatcher_load(const char *name, short path, short argc, t_atom *argv) {
@@ -283,7 +307,8 @@ void *jpatcher_load(const char *name, short path, short argc, t_atom *argv) {
       --len;
     }
     if (sysmem_handlesize(h) > len)
-      x = jpatcher_load_frombuffer(name, path, *h, static_cast<t_atom_long>(len), argc, argv);
+      // The outermost load's own document would go with the cache as soon as this returns.
+      x = load_frombuffer(name, path, *h, static_cast<t_atom_long>(len), argc, argv, !depth.outermost);
   } else {
     sysfile_close(fh);
   }
@@ -801,6 +826,8 @@ void *lowload_jpatcher_frombuffer(const char *text, t_atom_long len) {
   bracket.close();
   return x;
 }
+
+t_dictionary *loader_spentdictionary(void) { return s_spent; }
 
 t_object *loader_findtoplevelwindow(const char *name, short path) {
   char full[YOL_PATH_CHARS];

@@ -5,6 +5,7 @@
 #define YOL_LOADER_INTERNAL_H
 
 #include "yol/ext_binbuf.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_loader.h"
 
 YOL_BEGIN_C
@@ -61,6 +62,12 @@ void loader_setbundleservices(const t_loader_bundleservices *services);  // null
 // The old-format switch of the plug-in support (nonzero: old fragments are not loaded); start-up
 // hands its address here. Without it old fragments are allowed but cannot be prepared here.
 void loader_setnocfmflag(const t_uint8 *flag);
+
+// The parsed "patcher" dictionary of the patcher being built by a load whose document nothing reads
+// once that patcher is made (the outermost load's, or one read without the cache of the files read),
+// else null: the builder may free each box's and cord's entry as soon as it has made it, so the
+// document never stands whole beside the patcher.
+t_dictionary *loader_spentdictionary(void);
 
 // What a file handed to the application came to (dropload_extended): opened (a patcher was made,
 // its messages ran, or the plug-in or collective opened); no document (a type the loader does not

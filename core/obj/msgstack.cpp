@@ -16,6 +16,8 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 
+extern "C" void wiretap_redraw(void) __attribute__((weak));
+
 namespace {
 
 t_class *s_stack_class = nullptr;
@@ -35,6 +37,15 @@ t_symbol *s_modified, *s_stack_ns, *s_none;
 template <typename F>
 method as_method(F f) {
   return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
+}
+
+// The watchpoints' look depends on whether tracing is on: the application's hook when it gave one,
+// else the watchpoints' own redraw when the patcher library is linked in.
+void redraw_watchpoints() {
+  if (s_app.redraw_watchpoints)
+    s_app.redraw_watchpoints();
+  else if (wiretap_redraw)
+    wiretap_redraw();
 }
 
 void tell_clients(t_msg_stack *x) {
@@ -209,7 +220,7 @@ void pop_and_settle(t_msg_stack *x) {
   if (s_ignoring) {
     s_ignoring = 0;
     g_outlet_trace.tracing = 0;
-    if (s_app.redraw_watchpoints) s_app.redraw_watchpoints();
+    redraw_watchpoints();
   }
 }
 
@@ -356,7 +367,8 @@ void msg_stack_traceloop(t_msg_stack *x) {
                                                    reinterpret_cast<void *>(n->words[1])));
       if (cord) {
         object_method(cord, gensym("pulsate"), reinterpret_cast<void *>(1));
-        n->watchpoint = object_attr_getlong(cord, gensym("wiretap"));
+        t_object *tap = object_attr_getobj(cord, gensym("wiretap"));
+        n->watchpoint = tap ? object_attr_getlong(tap, gensym("id")) : 0;
       }
     }
   }
@@ -417,7 +429,7 @@ void trace_enable(t_atom_long on) {
     return;
   }
   g_outlet_trace.tracing = want;
-  if (s_app.redraw_watchpoints) s_app.redraw_watchpoints();
+  redraw_watchpoints();
 }
 
 void msg_stack_setapphooks(const t_msgstack_apphooks *hooks) { s_app = hooks ? *hooks : t_msgstack_apphooks{}; }

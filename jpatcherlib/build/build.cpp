@@ -29,6 +29,7 @@
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchline.h"
 
+#include "files/loader_internal.h"
 #include "obj/mess_internal.h"
 #include "patchline/patchline_internal.h"
 #include "patcher/jpatcher_index.h"
@@ -334,6 +335,10 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
   if (openedlog) jpatcher_beginlognamechanges(patcher);
   t_object *sub = nullptr;
   t_dictionary *pd = dictionary_getdictionary(d, syms().patcher, &sub) == 0 && sub ? reinterpret_cast<t_dictionary *>(sub) : d;
+  // A load's document that nothing reads once the patcher is built gives up each entry as soon as
+  // it is made: the memory goes back while it is still in the caches, and is there for what is made
+  // next.
+  const bool spent = pd == loader_spentdictionary();
   // "boxes" and "lines" are arrays of dictionaries; anything else in them is reported and skipped.
   auto each_entry = [&](t_symbol *k, const char *what, auto make) {
     const char *key = k->s_name;
@@ -345,8 +350,16 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
       return;
     }
     for (t_atom_long i = 0; i < n; ++i) {
-      if (is_dictionary(v + i)) make(v + i);
-      else object_error(patcher, "\"%s\" entry %ld is not a dictionary: skipped", key, static_cast<long>(i));
+      if (!is_dictionary(v + i)) {
+        object_error(patcher, "\"%s\" entry %ld is not a dictionary: skipped", key, static_cast<long>(i));
+        continue;
+      }
+      make(v + i);
+      if (spent) {
+        auto *entry = static_cast<t_object *>(atom_getobj(v + i));
+        atom_setlong(v + i, 0);
+        object_free(entry);
+      }
     }
   };
   each_entry(syms().boxes, "boxes", [&](t_atom *a) { jpatcher_newobject(patcher, syms().newobject, 1, a, nullptr); });

@@ -117,12 +117,13 @@ t_yol_err s_presentation(t_jpatcher *x, t_object *, t_atom_long ac, t_atom *av) 
 }
 
 t_yol_err s_title(t_jpatcher *x, t_object *, t_atom_long ac, t_atom *av) {
-  // The atoms as one text of at most 511 characters.
+  // The atoms as one text of at most 511 characters. Symbols go in as they are: a title with a
+  // blank, as a file gives it back, must not come back in quotes (and gain a pair at every save).
   char buf[512];
   buf[0] = 0;
   char *text = buf;
   t_ptr_size size = sizeof buf;
-  if (ac > 0 && av) atom_gettext(ac, av, &size, &text, 0);
+  if (ac > 0 && av) atom_gettext(ac, av, &size, &text, ATOM_GETTEXT_SYM_NO_QUOTE);
   jpatcher_settitle(x, gensym(buf));
   return YOL_ERR_NONE;
 }

@@ -9,6 +9,7 @@
 
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
+#include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_inlet.h"
@@ -18,6 +19,7 @@
 #include "yol/ext_object.h"
 #include "yol/ext_outlet.h"
 #include "yol/ext_post.h"
+#include "yol/ext_preferences.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jbox.h"
@@ -26,6 +28,7 @@
 #include "yol/jpatcher_build.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchline.h"
+#include "yol/jwiretap.h"
 
 #include "obj/inlet_internal.h"
 #include "obj/outlet_internal.h"
@@ -336,8 +339,65 @@ void msg_straighten(t_jpatchline *x, t_symbol *, t_atom_long argc, t_atom *argv)
   jpatchline_dostraighten(x, argc > 0 ? atom_getlong(argv) : 1);
 }
 
-// What the routing, probe and watchpoint parts answer here: nothing.
+// What the probe part answers here: nothing.
 t_atom_long msg_nothing(t_jpatchline *) { return 0; }
+
+// ---- the watchpoint and the trace highlight ----
+
+// "addwiretap" (id, flags): a cord with a watchpoint takes the new flags; any other plugged cord
+// gets a watchpoint with the id (the lowest free one when it is taken) and tells the views. A cord
+// without its connection has nothing to watch: -1.
+t_atom_long msg_addwiretap(t_jpatchline *x, t_atom_long id, t_atom_long flags) {
+  if (x->l_wiretap) {
+    object_attr_setlong(x->l_wiretap, literal_symbol<"flags">(), flags);
+    return 0;
+  }
+  if (!x->l_plugged || !x->l_outlet || !x->l_box1 || !x->l_box2) return -1;
+  t_wiretap *w = wiretap_new(x->l_outlet, jbox_get_object(x->l_box1), jbox_get_object(x->l_box2),
+                             static_cast<t_object *>(x->l_inlet), x->l_patcher, &x->l_ob, id, flags);
+  if (!w) return -1;
+  x->l_wiretap = &w->w_ob;
+  notify(x, "addwiretap");
+  return 0;
+}
+
+t_atom_long msg_removewiretap(t_jpatchline *x) {
+  if (!x->l_wiretap) return 0;
+  notify(x, "removewiretap");
+  auto *w = reinterpret_cast<t_wiretap *>(x->l_wiretap);
+  if (x->l_plugged) wiretap_remove(w);
+  x->l_wiretap = nullptr;
+  object_free(w);
+  return 0;
+}
+
+t_atom_long msg_disablewiretap(t_jpatchline *x) {
+  if (x->l_wiretap)
+    object_attr_setlong(x->l_wiretap, literal_symbol<"flags">(), 0);
+  else
+    jpatchline_notifychanged(x);
+  return 0;
+}
+
+// The watchpoint of a cord entry: both keys as numbers, the flags cut to the watch and break bits.
+void read_wiretap(t_jpatchline *x, t_dictionary *d) {
+  t_atom_long idc = 0, flagsc = 0;
+  t_atom *id = nullptr, *flags = nullptr;
+  if (dictionary_getatoms(d, literal_symbol<"watchpoint_id">(), &idc, &id) != 0 ||
+      dictionary_getatoms(d, literal_symbol<"watchpoint_flags">(), &flagsc, &flags) != 0)
+    return;
+  auto number = [](t_atom_long n, const t_atom *a) {
+    return n == 1 && a && (a->a_type == A_LONG || a->a_type == A_FLOAT);
+  };
+  if (!number(idc, id) || !number(flagsc, flags)) return;
+  msg_addwiretap(x, atom_getlong(id), atom_getlong(flags) & (WIRETAP_WATCH | WIRETAP_BREAK));
+}
+
+// "pulsate" (on): the message debugger's highlight of the cord a traced message travels.
+void msg_pulsate(t_jpatchline *x, t_atom_long on) {
+  x->l_pulsating = on ? 1 : 0;
+  notify(x, "pulsate");
+}
 
 // The drawing the user-interface library gives cords ("paint"); none in a display-free program.
 t_jpatchline_paintfn s_paintfn = nullptr;
@@ -443,10 +503,10 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
         attr_midpoints_set(x, nullptr, mc, mv);
     }
   }
-  // The paint method for the message type and the watchpoint of the entry belong to the cord's
-  // drawing; nothing to look up here.
+  // The paint method for the message type belongs to the cord's drawing; nothing to look up here.
   jpatcher_linkline(p, &x->l_ob);
   notify(x, "newobject");
+  if (d) read_wiretap(x, d);
   return x;
 }
 
@@ -735,8 +795,12 @@ t_atom_long jpatchline_appendtodictionary(t_jpatchline *x, t_dictionary *d) {
   }
   dictionary_appendatoms(d, literal_symbol<"midpoints">(), n * 2, mv);
   atom_dynamic_end(stack, mv);
-  // Watchpoint keys ("watchpoint_id", "watchpoint_flags") are written by the watchpoints' own code
-  // when "savewatchpoints" is on; a cord here never holds one.
+  if (x->l_wiretap && g_yol_savewatchpoints) {
+    dictionary_appendlong(d, literal_symbol<"watchpoint_id">(),
+                          object_attr_getlong(x->l_wiretap, literal_symbol<"id">()));
+    dictionary_appendlong(d, literal_symbol<"watchpoint_flags">(),
+                          object_attr_getlong(x->l_wiretap, literal_symbol<"flags">()));
+  }
   return 0;
 }
 
@@ -795,12 +859,15 @@ void jpatchline_classinit(void) {
   // Drawing in a view: the bounds here, the painting as the user-interface library installs it.
   class_addmethod(c, yol_method(msg_getbounds), "getbounds", A_CANT, 0);
   class_addmethod(c, yol_method(msg_paint), "paint", A_CANT, 0);
-  // Probes, watchpoints and the trace highlight are the cord views': the messages exist and do
-  // nothing here.
-  for (const char *m : {"startprobe", "getprobevalue", "endprobe", "addwiretap", "removewiretap",
-                        "disablewiretap"})
+  // Probes are the signal objects': the messages exist and do nothing here.
+  for (const char *m : {"startprobe", "getprobevalue", "endprobe"})
     class_addmethod(c, yol_method(msg_nothing), m, A_CANT, 0);
-  class_addmethod(c, yol_method(msg_nothing), "pulsate", A_LONG, 0);
+  // The watchpoint (wiretap.cpp) and the debugger's highlight.
+  class_addmethod(c, yol_method(msg_addwiretap), "addwiretap", A_CANT, 0);
+  class_addmethod(c, yol_method(msg_removewiretap), "removewiretap", A_CANT, 0);
+  class_addmethod(c, yol_method(msg_disablewiretap), "disablewiretap", A_CANT, 0);
+  class_addmethod(c, yol_method(msg_pulsate), "pulsate", A_LONG, 0);
+  wiretap_initclass();
   class_register(CLASS_NOBOX, c);
   s_class = c;
   jpatcher_build_init();

@@ -5,6 +5,7 @@
 
 #include "tools/clue_internal.h"
 #include "tools/tool_prefs.h"
+#include "tools/tool_window.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -150,19 +151,11 @@ t_jclue *jclue_new() {
   return x;
 }
 
-// The views of the patcher stop asking the window, which goes before them.
-void disown_views(t_jclue *x) {
-  int guard = 0;
-  for (t_object *v = x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr; v && guard++ < 1024;
-       v = patcherview_get_nextview(v))
-    if (object_attr_getobj(v, names().owner) == &x->header) object_attr_setobj(v, names().owner, nullptr);
-}
-
 void jclue_free(t_jclue *x) {
   if (x->view) object_detach_byptr(x, x->view);
   x->view = nullptr;
   if (t_object *p = x->patcher) {
-    disown_views(x);
+    toolwindow_disownviews(x->patcher, &x->header);
     x->patcher = nullptr;
     object_detach_byptr(x, p);
     object_free(p);
@@ -182,7 +175,7 @@ void forget_view(t_jclue *x) {
 // The patcher goes (its window closed, or the program quits): the window's place is kept, and the
 // start-up option is turned off unless the program is quitting.
 void closed(t_jclue *x) {
-  disown_views(x);
+  toolwindow_disownviews(x->patcher, &x->header);
   forget_view(x);
   if (x->patcher) object_detach_byptr(x, x->patcher);
   x->patcher = x->headbox = x->textbox = nullptr;

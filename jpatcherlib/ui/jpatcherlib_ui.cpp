@@ -8,12 +8,14 @@
 #include "yol/jcolorpicker.h"
 #include "yol/jconsole.h"
 #include "yol/jdataview.h"
+#include "yol/jdocwindow.h"
 #include "yol/jdrag.h"
 #include "yol/jed.h"
 #include "yol/jfiledialog.h"
 #include "yol/jfontpanel.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
+#include "yol/jinspector.h"
 #include "yol/jlivewind.h"
 #include "yol/jobjectpalette.h"
 #include "yol/jpatcher_component.h"
@@ -21,7 +23,9 @@
 #include "yol/jpatcherview.h"
 #include "yol/jqd.h"
 #include "yol/jtextfield_drawing.h"
+#include "yol/jweb.h"
 #include "yol/juce_nativetext.h"
+#include "yol/jwatchpoints.h"
 #include "yol/jwind.h"
 #include "yol/mgraphics.h"
 
@@ -44,14 +48,21 @@ void views_step() {
   livewind_initclass();
 }
 
+// The console's window and box, then the web view box.
+void console_step() {
+  jyolwindow_initclass();
+  jweb_initclass();
+}
+
 // The tool windows: the Clue window (when the program has it), the text editor window, the boxes'
-// completion lists, the tools the patcher view's commands open, and the file dialogs (with a
-// display).
+// completion lists, the documentation window, the tools the patcher view's commands open, and the
+// file dialogs (with a display).
 void toolwindows_step() {
   static const PatcherTools kPatcherTools = {fontpanel_getinstance, patchercolourpopup_show};
   if (jclue_initclass) jclue_initclass();
   jed_initclass();
   autocompletion_install();
+  docwindow_initclass();
   patchertools_set(&kPatcherTools);
   jfiledialog_install();
 }
@@ -71,12 +82,14 @@ void jpatcherlib_ui_install(void) {
   jpatcherlib_setuistep(JPATCHER_UISTEP_GRAPHICS, graphics_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_VIEWS, views_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TEXTFIELD, textfield_drawing_install);
-  jpatcherlib_setuistep(JPATCHER_UISTEP_CONSOLE, jyolwindow_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_CONSOLE, console_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_QD, qd_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_PATCHERHOLDER, jpatcherholder_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TESTCLASSES, testclasses_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DATAVIEW, dataviewcomponent_install);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_INSPECTOR, jinspector_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_DRAG, jdrag_initclass);
+  jpatcherlib_setuistep(JPATCHER_UISTEP_WIRETAP, tapwindow_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_TOOLWINDOWS, toolwindows_step);
   jpatcherlib_setuistep(JPATCHER_UISTEP_BOXLAYER, boxlayer_initclass);
   jpatcherlib_setuistep(JPATCHER_UISTEP_OBJECTPALETTE, objectpalette_definepreferences);

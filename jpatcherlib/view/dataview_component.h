@@ -29,6 +29,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/jdataview.h"
 #include "yol/jpatcherlib_ui.h"
+#include "view/cells/cell_components.h"
 
 class DataViewComponent;
 class ZoomController;
@@ -130,29 +131,6 @@ class DataViewTable : public juce::TableListBox {
   Extras *extras_;
   DataViewHeader *header_;  // owned by the table
   std::unique_ptr<CellMouse> cellMouse_;
-};
-
-// ---- Cell components --------------------------------------------------------------------------------
-// The base of the components a cell can show instead of text (check box, label, slider, colour,
-// menu). The kinds themselves come later; until then every cell draws as text.
-class DataTableComponent : public juce::Component {
- public:
-  explicit DataTableComponent(DataViewComponent *owner) : owner_(owner) {}
-  virtual void setState() {}
-  virtual bool returnKeyPressed() { return false; }
-  virtual void edit() {}
-  void setRowRef(void *row) { rowRef_ = row; }
-  void *getRowRef() const { return rowRef_; }
-  void setRowAndColumn(int row, int columnId) {
-    row_ = row;
-    columnId_ = columnId;
-    setState();
-  }
-
- protected:
-  DataViewComponent *owner_;
-  int row_ = -1, columnId_ = 0;
-  void *rowRef_ = nullptr;
 };
 
 // ---- The component ------------------------------------------------------------------------------------
@@ -286,6 +264,8 @@ class DataViewComponent : public juce::Component,
   void setCellIntegerValue(int row, int columnId, t_atom_long value);
   void notifyBeginChange(int row, int columnId);
   void notifyEndChange(int row, int columnId);
+  // The same by the column's name and the row's reference (a change that began on that row).
+  void notifyEndChange(t_symbol *column, void *row);
   // Selects the row alone (scrolled into sight), then tells the client the cell was selected.
   void notifyCellClicked(int row, int columnId);
   void getCellTextColour(int row, int columnId, juce::Colour &colour);
@@ -314,6 +294,7 @@ class DataViewComponent : public juce::Component,
   void clearEditCell() { setEditCell(-1, -1); }
   // The text editor with the keyboard focus while the cell is the edit cell and shows a component.
   juce::TextEditor *getCellTextEditor(int row, int columnId);
+  // A cell component of the kind (view/cells/cell_components.h), null for kinds without one.
   DataTableComponent *newCustomComponent(int kind, long options);
   void updateFontPanel(bool show);
 
@@ -321,6 +302,8 @@ class DataViewComponent : public juce::Component,
   const juce::String &getTypedText() const { return typed_; }
 
  private:
+  // The component for a cell (refreshComponentForCell): existing kept, replaced or deleted.
+  DataTableComponent *cellComponent(int row, int columnId, juce::Component *existing);
   void rebuildFont();
   void refreshAndRepaint();
   bool tableNotification(t_symbol *name, void *data);

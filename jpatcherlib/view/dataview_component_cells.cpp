@@ -41,14 +41,14 @@ t_yol_err DataViewComponent::getCellValues(int row, int columnId, t_atom_long *a
 }
 
 double DataViewComponent::getCellDoubleValue(int row, int columnId) {
-  t_atom value[kValueRoom];
+  t_atom value[kValueRoom] = {};
   t_atom_long count = kValueRoom;
   if (getCellValues(row, columnId, &count, value) != 0 || count < 1) return 0;
   return atom_getfloat(value);
 }
 
 t_atom_long DataViewComponent::getCellIntegerValue(int row, int columnId) {
-  t_atom value[kValueRoom];
+  t_atom value[kValueRoom] = {};
   t_atom_long count = kValueRoom;
   if (getCellValues(row, columnId, &count, value) != 0 || count < 1) return 0;
   return atom_getlong(value);
@@ -95,8 +95,15 @@ void DataViewComponent::notifyBeginChange(int row, int columnId) {
 
 // Nothing once the data view said it goes ("wantfree"), or for a column id that names no column.
 void DataViewComponent::notifyEndChange(int row, int columnId) {
-  if (dataviewGone_ || !dataview_ || !columnFromId(columnId)) return;
-  jdataview_endcellchange(dataview_, columnName(columnId), rowRef(row));
+  if (!columnFromId(columnId)) return;
+  notifyEndChange(columnName(columnId), rowRef(row));
+}
+
+// A row that left the data view meanwhile is not handed to the client any more (its client may
+// have freed it): the change is only closed.
+void DataViewComponent::notifyEndChange(t_symbol *column, void *row) {
+  if (dataviewGone_ || !dataview_ || !column) return;
+  jdataview_endcellchange(dataview_, column, row && jdataview_row2id(dataview_, row) >= 0 ? row : nullptr);
 }
 
 void DataViewComponent::notifyCellClicked(int row, int columnId) {

@@ -15,6 +15,7 @@
 #include "yol/jpatcher_zoom.h"
 #include "yol/jui_clock.h"
 #include "yol/juce_nativetext.h"
+#include "yol/jui_callback.h"
 
 namespace {
 
@@ -116,15 +117,23 @@ void DataViewComponent::editCell(int row, int columnId) {
   if (c) c->edit();
 }
 
-// The cell components of each kind come with their own classes; until then no kind makes one and
-// every cell draws as text.
-DataTableComponent *DataViewComponent::newCustomComponent(int, long) { return nullptr; }
+DataTableComponent *DataViewComponent::newCustomComponent(int kind, long options) {
+  return makeCellComponent(this, kind, options);
+}
 
 void DataViewComponent::updateFontPanel(bool show) {
   if (dataview_) jdataview_updatefontpanelforclient(dataview_, show ? 1 : 0);
 }
 
+// The table asks from its layout too (a resize, a scroll): the client's answers come under the
+// callback's abort point.
 juce::Component *DataViewComponent::refreshComponentForCell(int row, int columnId, bool, juce::Component *existing) {
+  juce::Component *shown = nullptr;
+  jui_callback([&] { shown = cellComponent(row, columnId, existing); });
+  return shown;
+}
+
+DataTableComponent *DataViewComponent::cellComponent(int row, int columnId, juce::Component *existing) {
   t_object *column = columnFromId(columnId);
   t_atom_long kind = 0, options = 0;
   if (column) {
@@ -137,9 +146,10 @@ juce::Component *DataViewComponent::refreshComponentForCell(int row, int columnI
     delete existing;
     return nullptr;
   }
+  // The component of another row, or of another kind or options than the client asks for now, goes.
   void *ref = rowRef(row);
   auto *c = dynamic_cast<DataTableComponent *>(existing);
-  if (!c || c->getRowRef() != ref) {
+  if (!c || c->getRowRef() != ref || c->getKind() != kind || c->getOptions() != static_cast<long>(options)) {
     delete existing;
     c = newCustomComponent(static_cast<int>(kind), static_cast<long>(options));
   }
@@ -210,7 +220,10 @@ void DataViewComponent::selectedRowsChanged(int lastRow) {
 
 // ---- The mouse over cells and header ------------------------------------------------------------------
 
+// The table and the cell's component both report the mouse over a cell component: each cell is
+// entered and left once.
 void DataViewComponent::mouseEnteredCell(int row, int columnId, const juce::MouseEvent &) {
+  if (row == hoverRow_ && columnId == hoverColumnId_) return;
   if (dataview_) jdataview_cellenter(dataview_, columnName(columnId), rowRef(row));
   hoverRow_ = row;
   hoverColumnId_ = columnId;
@@ -224,6 +237,7 @@ void DataViewComponent::mouseMovedInCell(int row, int columnId, const juce::Mous
 }
 
 void DataViewComponent::mouseExitedCell(int row, int columnId, const juce::MouseEvent &) {
+  if (row != hoverRow_ || columnId != hoverColumnId_) return;
   if (dataview_) jdataview_cellexit(dataview_, columnName(columnId), rowRef(row));
   hoverRow_ = hoverColumnId_ = -1;
 }

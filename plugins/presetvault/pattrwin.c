@@ -40,8 +40,8 @@ static t_pattrwin_storage *storage_box(t_pattrwin *w) { return w ? (t_pattrwin_s
 static t_dictionary *patcher_dictionary(const t_rect *r) {
   char text[512];
   snprintf(text, sizeof text,
-           "@defrect %.6f %.6f %.6f %.6f @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid \"\"", r->x, r->y,
-           r->width, r->height, 1., 1., 1., 1.);
+           "@defrect %.6f %.6f %.6f %.6f @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid \"\"", r->x,
+           r->y, r->width, r->height, 1., 1., 1., 1.);
   t_atom_long ac = 0;
   t_atom *av = NULL;
   if (atom_setparse(&ac, &av, text) != 0 || !av) return NULL;
@@ -51,17 +51,12 @@ static t_dictionary *patcher_dictionary(const t_rect *r) {
   return d;
 }
 
-// The title, given as its words: the patcher joins them with spaces (one symbol holding spaces
-// would be shown in quotes), and no word is read as an attribute name.
+// The title as one symbol, set after the patcher is made: whatever the storage's name holds, it is
+// never parsed as attribute text.
 static void set_title(t_object *patcher, const char *title) {
-  t_atom words[64];
-  char buf[1024];
-  strncpy_zero(buf, title, sizeof buf);
-  t_atom_long n = 0;
-  char *rest = NULL;
-  for (char *p = strtok_r(buf, " ", &rest); p && n < 64; p = strtok_r(NULL, " ", &rest))
-    atom_setsym(words + n++, gensym(p));
-  object_attr_setvalueof(patcher, g_pw.title, n, words);
+  t_atom a;
+  atom_setsym(&a, gensym(title));
+  object_attr_setvalueof(patcher, g_pw.title, 1, &a);
 }
 
 static void psd_window_makepatcher(t_pattrwin *w, const char *boxclass, const char *title, const t_rect *r) {
@@ -80,10 +75,11 @@ static void psd_window_makepatcher(t_pattrwin *w, const char *boxclass, const ch
     object_register(g_pw.nobox, symbol_unique(), w->patcher);
     pattr_common_attach_byptr(obj(w), w->patcher);
   }
-  t_object *box = newobject_sprintf(w->patcher,
-                                    "@yolclass %s @patching_rect %.6f %.6f %.6f %.6f @fontname Arial @fontsize 12. "
-                                    "@rowheight 18.",
-                                    boxclass, 0., 0., r->width, r->height);
+  t_object *box =
+      newobject_sprintf(w->patcher,
+                        "@yolclass %s @patching_rect %.6f %.6f %.6f %.6f @fontname Arial @fontsize 12. "
+                        "@rowheight 18.",
+                        boxclass, 0., 0., r->width, r->height);
   if (box) pattr_common_attach_byptr(obj(w), box);
   w->viewer = box;
   object_method(w->patcher, g_pw.vis);
@@ -246,7 +242,9 @@ static void swin_defer_slot(t_pattrstorage *x, t_symbol *s, t_atom_long slot) {
 
 void pattrwin_swin_addslot(t_pattrstorage *x, t_atom_long slot) { swin_defer_slot(x, g_pw.addslot, slot); }
 
-void pattrwin_swin_removeslot(t_pattrstorage *x, t_atom_long slot) { swin_defer_slot(x, g_pw.removeslot, slot); }
+void pattrwin_swin_removeslot(t_pattrstorage *x, t_atom_long slot) {
+  swin_defer_slot(x, g_pw.removeslot, slot);
+}
 
 void pattrwin_swin_slotname(t_pattrstorage *x, t_atom_long slot, t_symbol *name, t_atom_long locked) {
   t_atom a[3];
@@ -302,30 +300,66 @@ static void swin_columns(t_pattrwin *w, t_symbol *s, t_atom_long argc, t_atom *a
 
 // ---- The storage's messages and attributes ------------------------------------------------------
 
-static void pattrstorage_dblclick(t_pattrstorage *x) {
-  if (x->clientwindow) {
-    pattrwin_front(x->clientwindow);
-    return;
-  }
-  x->clientwindow = pattrwin_new(x, 0);
+// The rectangle of four atoms left, top, right, bottom.
+static t_rect rect_of(t_atom *argv) {
+  const t_atom_long l = atom_getlong(argv), t = atom_getlong(argv + 1);
+  return (t_rect){(double)l, (double)t, (double)(atom_getlong(argv + 2) - l),
+                  (double)(atom_getlong(argv + 3) - t)};
 }
 
+static void move_window(t_pattrwin *w, t_atom *argv) {
+  t_object *view = w && w->patcher ? jpatcher_get_firstview(w->patcher) : NULL;
+  t_rect r = rect_of(argv);
+  if (view) patcherview_set_rect(view, &r);
+}
+
+// What the windows' messages do, on the main thread.
+static void windows_now(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (s == g_pw.clientwindow) {
+    if (x->clientwindow)
+      pattrwin_front(x->clientwindow);
+    else
+      x->clientwindow = pattrwin_new(x, 0);
+  } else if (s == g_pw.storagewindow) {
+    if (x->storagewindow) {
+      pattrwin_front(x->storagewindow);
+    } else {
+      x->storagewindow = pattrwin_new(x, 1);
+      if (x->storagewindow) swin_rebuild_now(x->storagewindow);
+    }
+  } else if (s == g_pw.client_close) {
+    close_window(&x->clientwindow);
+  } else if (s == g_pw.storage_close) {
+    close_window(&x->storagewindow);
+  } else if (s == g_pw.flat) {
+    pattrwin_client_flat(client_box(x->clientwindow), x->flat);
+    pattrwin_storage_flat(storage_box(x->storagewindow), x->flat);
+  } else if (s == g_pw.client_rect && argc >= 4) {
+    move_window(x->clientwindow, argv);
+  } else if (s == g_pw.storage_rect && argc >= 4) {
+    move_window(x->storagewindow, argv);
+  }
+}
+
+// Windows, patchers and data views change on the main thread only: a message in scheduler time is
+// handed over (on the main thread the work is done at once).
+static void windows_defer(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  defer(x, (method)windows_now, s, (short)argc, argv);
+}
+
+static void pattrstorage_dblclick(t_pattrstorage *x) { windows_defer(x, g_pw.clientwindow, 0, NULL); }
+
 static void pattrstorage_clientwindow(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  pattrstorage_dblclick(x);
+  windows_defer(x, g_pw.clientwindow, 0, NULL);
 }
 
 static void pattrstorage_wind_storage(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  if (x->storagewindow) {
-    pattrwin_front(x->storagewindow);
-    return;
-  }
-  x->storagewindow = pattrwin_new(x, 1);
-  if (x->storagewindow) swin_rebuild_now(x->storagewindow);
+  windows_defer(x, g_pw.storagewindow, 0, NULL);
 }
 
-static void pattrstorage_client_close(t_pattrstorage *x) { close_window(&x->clientwindow); }
+static void pattrstorage_client_close(t_pattrstorage *x) { windows_defer(x, g_pw.client_close, 0, NULL); }
 
-static void pattrstorage_storage_close(t_pattrstorage *x) { close_window(&x->storagewindow); }
+static void pattrstorage_storage_close(t_pattrstorage *x) { windows_defer(x, g_pw.storage_close, 0, NULL); }
 
 static t_pattrwin *pattrstorage_clientwindow_get(t_pattrstorage *x) { return x->clientwindow; }
 static t_pattrwin *pattrstorage_storagewindow_get(t_pattrstorage *x) { return x->storagewindow; }
@@ -333,8 +367,7 @@ static t_pattrwin *pattrstorage_storagewindow_get(t_pattrstorage *x) { return x-
 t_yol_err pattrstorage_flat_set(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv) {
   if (argc < 1 || !argv) return 0;
   x->flat = atom_getlong(argv) != 0;
-  pattrwin_client_flat(client_box(x->clientwindow), x->flat);
-  pattrwin_storage_flat(storage_box(x->storagewindow), x->flat);
+  if (x->clientwindow || x->storagewindow) windows_defer(x, g_pw.flat, 0, NULL);
   return 0;
 }
 
@@ -346,15 +379,12 @@ t_yol_err pattrstorage_autopattr_vis_set(t_pattrstorage *x, t_object *attr, t_at
 }
 
 // The rectangle attributes are left, top, right and bottom; the windows keep x, y, width, height.
-static void set_rect(t_pattrwin *w, t_rect *saved, t_atom_long argc, t_atom *argv) {
+// Setting one moves the open window and is where the next window of the kind opens.
+static void set_rect(t_pattrstorage *x, t_pattrwin *w, t_symbol *which, t_rect *saved, t_atom_long argc,
+                     t_atom *argv) {
   if (argc < 4 || !argv) return;
-  const t_atom_long l = atom_getlong(argv), t = atom_getlong(argv + 1);
-  const t_rect r = {(double)l, (double)t, (double)(atom_getlong(argv + 2) - l), (double)(atom_getlong(argv + 3) - t)};
-  if (w && w->patcher) {
-    t_object *view = jpatcher_get_firstview(w->patcher);
-    if (view) patcherview_set_rect(view, &r);
-  }
-  *saved = r;
+  *saved = rect_of(argv);
+  if (w) windows_defer(x, which, 4, argv);
 }
 
 static t_yol_err get_rect(t_pattrwin *w, const t_rect *saved, t_atom_long *argc, t_atom **argv) {
@@ -380,16 +410,18 @@ static t_yol_err get_rect(t_pattrwin *w, const t_rect *saved, t_atom_long *argc,
 }
 
 static t_yol_err pattrstorage_client_rect(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv) {
-  set_rect(x->clientwindow, &s_clientwin_saverect, argc, argv);
+  set_rect(x, x->clientwindow, g_pw.client_rect, &s_clientwin_saverect, argc, argv);
   return 0;
 }
 
-static t_yol_err pattrstorage_client_getrect(t_pattrstorage *x, t_object *attr, t_atom_long *argc, t_atom **argv) {
+static t_yol_err pattrstorage_client_getrect(t_pattrstorage *x, t_object *attr, t_atom_long *argc,
+                                             t_atom **argv) {
   return get_rect(x->clientwindow, &s_clientwin_saverect, argc, argv);
 }
 
-static t_yol_err pattrstorage_storage_rect(t_pattrstorage *x, t_object *attr, t_atom_long argc, t_atom *argv) {
-  set_rect(x->storagewindow, &s_storagewin_saverect, argc, argv);
+static t_yol_err pattrstorage_storage_rect(t_pattrstorage *x, t_object *attr, t_atom_long argc,
+                                           t_atom *argv) {
+  set_rect(x, x->storagewindow, g_pw.storage_rect, &s_storagewin_saverect, argc, argv);
   return 0;
 }
 
@@ -398,7 +430,8 @@ static t_yol_err pattrstorage_storage_getrect(t_pattrstorage *x, t_object *attr,
   return get_rect(x->storagewindow, &s_storagewin_saverect, argc, argv);
 }
 
-static void add_rect(t_class *c, const char *name, method get, method set, const char *dflt, const char *label) {
+static void add_rect(t_class *c, const char *name, method get, method set, const char *dflt,
+                     const char *label) {
   class_addattr(c, attribute_new(name, gensym("float64"), 0, get, set));
   class_attr_addattr_parse(c, name, "category", gensym("symbol"), 0, "Windows");
   class_attr_addattr_parse(c, name, "save", gensym("long"), 0, "1");
@@ -427,7 +460,8 @@ void pattrwin_addstorageattributes(t_class *c) {
 // ---- The classes --------------------------------------------------------------------------------
 
 static t_class *window_class(const char *name) {
-  t_class *c = class_new(name, (method)0L, (method)pattrwin_free, (t_atom_long)sizeof(t_pattrwin), (method)0L, 0);
+  t_class *c =
+      class_new(name, (method)0L, (method)pattrwin_free, (t_atom_long)sizeof(t_pattrwin), (method)0L, 0);
   class_addmethod(c, (method)pattrwin_front, "front", A_CANT, 0);
   class_addmethod(c, (method)pattrwin_notify, "notify", A_CANT, 0);
   class_addmethod(c, (method)pattrwin_getviewer, "getviewer", A_CANT, 0);
@@ -458,6 +492,13 @@ static void pw_symbols(void) {
   g_pw.slotname = gensym("slotname");
   g_pw.rebuild = gensym("rebuild");
   g_pw.title = gensym("title");
+  g_pw.clientwindow = gensym("clientwindow");
+  g_pw.storagewindow = gensym("storagewindow");
+  g_pw.client_close = gensym("client_close");
+  g_pw.storage_close = gensym("storage_close");
+  g_pw.flat = gensym("flat");
+  g_pw.client_rect = gensym("client_rect");
+  g_pw.storage_rect = gensym("storage_rect");
 }
 
 void pattrwin_init(void) {

@@ -29,6 +29,7 @@ typedef struct _pattrwin_client {
   t_jrgba frgba2;  // selected rows
   double rowheight;
   t_pattrstorage *owner;
+  t_qelem *rebuild;  // makes the rows again on the next main pass
 } t_pattrwin_client;
 
 // The storage window's box.
@@ -40,10 +41,11 @@ typedef struct _pattrwin_storage {
   t_jrgba brgba;   // every other cell
   t_jrgba frgba2;  // selected rows
   double rowheight;
-  double fraction;  // between current_slot and next_slot; 0 for one highlighted slot
+  double fraction;       // between current_slot and next_slot; 0 for one highlighted slot
   t_int32 current_slot;  // -1: none
   t_int32 next_slot;
   t_pattrstorage *owner;
+  t_qelem *rebuild;  // makes the rows again on the next main pass
 } t_pattrwin_storage;
 
 // The symbols of the windows and their boxes, interned by pattrwin_init.
@@ -51,6 +53,7 @@ typedef struct _pw_syms {
   t_symbol *active, *name, *priority, *interp, *interp_arg, *data, *vis, *owner, *locked;
   t_symbol *enablehscroll, *enablevscroll, *setpsto, *showhidden, *columnnamechanged, *free;
   t_symbol *nobox, *jpatcher, *addslot, *removeslot, *slotname, *rebuild, *title;
+  t_symbol *clientwindow, *storagewindow, *client_close, *storage_close, *flat, *client_rect, *storage_rect;
 } t_pw_syms;
 extern t_pw_syms g_pw;
 
@@ -69,9 +72,9 @@ t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_
 void pattrwin_box_addcolour(t_class *c, const char *name, const char *dflt, size_t offset);
 void pattrwin_box_register(t_class *c, const t_pw_method *methods, t_class **global);
 // A new box of the class with its header made from the creation atoms, and the box dictionary;
-// null without one. Freeing: the box header, then the data view.
+// null without one. Freeing: the rebuild, the box header, then the data view.
 t_object *pattrwin_box_new(t_class *c, t_atom_long argc, t_atom *argv, t_dictionary **d);
-void pattrwin_box_free(t_object *x);
+void pattrwin_box_free(t_object *x, t_qelem *rebuild);
 // A bounded copy of text.
 void pattrwin_copytext(char *text, t_atom_long size, const char *from);
 // The text of the "name" cell: the long name in flat mode, else the name; with the alias as
@@ -82,7 +85,8 @@ t_atom_long pattrwin_iscontainer(t_pattritem *item);
 // Gathers the rows of the list into *rows (grown in steps of 128 entries; *count counts them):
 // flags bit 0 flat, bit 1 show autopattr rows. 0, or -4 when the array could not grow (what was
 // gathered stays).
-t_yol_err pattrwin_get_rows_for_insertion(t_linklist *list, t_atom_long flags, t_atom_long *count, void ***rows);
+t_yol_err pattrwin_get_rows_for_insertion(t_linklist *list, t_atom_long flags, t_atom_long *count,
+                                          void ***rows);
 // The rows of the owner's client tree put into the data view (nothing without an owner or tree).
 void pattrwin_addrows(t_object *dv, t_pattrstorage *owner);
 // The base indentation of an item's name: the runs of the separator in its long name, less one
@@ -101,11 +105,15 @@ void pattrwin_getatoms(t_atom_long ac, const t_atom *from, t_atom_long *count, t
 void pattrwin_box_checkbox(t_object *x, t_symbol *column, void *row, t_atom_long *kind, t_atom_long *options);
 // An edit of the item's active flag or priority as the storage's own message: the long name and
 // the first atom's integer (0 without one).
-void pattrwin_send_setting(t_pattrstorage *owner, void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *),
-                           t_symbol *s, t_pattritem *item, t_atom_long argc, t_atom *argv);
-// The deferred update's repaint of the item's cell (column set) or row; 1 when the rows are to be
-// rebuilt instead (no item).
-t_atom_long pattrwin_box_redraw(t_object *dv, t_symbol *column, t_atom_long argc, t_atom *argv);
+void pattrwin_send_setting(t_pattrstorage *owner,
+                           void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *), t_symbol *s,
+                           t_pattritem *item, t_atom_long argc, t_atom *argv);
+// The deferred update: a repaint of the item's cell (column set) or row. Without an item the rows
+// are made again: at once (answer 1: the caller rebuilds) while a row is an item whose client
+// went, which may be freed before long; otherwise once on the next main pass, however many
+// rebuilds were asked meanwhile (a harvest asks once per client).
+t_atom_long pattrwin_box_redraw(t_object *dv, t_pattrstorage *owner, t_symbol *column, t_atom_long argc,
+                                t_atom *argv, t_qelem *rebuild);
 // Update from any thread: repaint the item's cell (column set) or row, or rebuild the rows (no
 // item). The deferred routine runs on the main thread.
 void pattrwin_box_update(t_object *box, method doupdate, t_symbol *column, t_pattritem *item);

@@ -32,19 +32,20 @@ void pattrwin_copytext(char *text, t_atom_long size, const char *from) {
 }
 
 void pattrwin_box_addcolour(t_class *c, const char *name, const char *dflt, size_t offset) {
-  class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, (method)0L, (method)jgraphics_attr_setrgba,
-                                         0, (t_ptr_int)offset));
+  class_addattr(c, attr_offset_array_new(name, gensym("float64"), 4, 0, (method)0L,
+                                         (method)jgraphics_attr_setrgba, 0, (t_ptr_int)offset));
   class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
   class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
   class_attr_addattr_parse(c, name, "default", gensym("float64"), 0, dflt);
 }
 
-static t_atom_long pattrwin_box_containersizechange(t_object *x, double width, double height, double *newwidth,
-                                                    double *newheight) {
+static t_atom_long pattrwin_box_containersizechange(t_object *x, double width, double height,
+                                                    double *newwidth, double *newheight) {
   return jdataview_containersizechange(x, width, height, newwidth, newheight, 1, 1);
 }
 
 // Both records keep the data view right after the box header.
+_Static_assert(offsetof(t_pattrwin_client, dv) == offsetof(t_pattrwin_storage, dv), "the data view's place");
 static t_object *box_dv(t_object *x) { return ((t_pattrwin_client *)x)->dv; }
 
 static void pattrwin_box_newpatcherview(t_object *x, t_object *view) {
@@ -65,7 +66,8 @@ t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_
   jbox_initclass(c, JBOX_COLOR);
   class_addattr(c, attr_offset_new("dv", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER, (method)0L,
                                    (method)0L, (t_ptr_int)offsetof(t_pattrwin_client, dv)));
-  class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, (method)0L, (method)0L, (t_ptr_int)rowheight));
+  class_addattr(
+      c, attr_offset_new("rowheight", gensym("float64"), 0, (method)0L, (method)0L, (t_ptr_int)rowheight));
   class_attr_addattr_parse(c, "rowheight", "default", gensym("float64"), 0, "18");
   class_addmethod(c, (method)pattrwin_box_newpatcherview, "newpatcherview", A_CANT, 0);
   class_addmethod(c, (method)pattrwin_box_freepatcherview, "freepatcherview", A_CANT, 0);
@@ -96,7 +98,8 @@ t_object *pattrwin_box_new(t_class *c, t_atom_long argc, t_atom *argv, t_diction
   return x;
 }
 
-void pattrwin_box_free(t_object *x) {
+void pattrwin_box_free(t_object *x, t_qelem *rebuild) {
+  if (rebuild) qelem_free(rebuild);
   t_object *dv = box_dv(x);
   jbox_free((t_jbox *)x);
   if (dv) object_free(dv);
@@ -135,26 +138,38 @@ static t_yol_err rows_add(t_pattritem *item, t_atom_long *count, void ***rows) {
   return 0;
 }
 
-t_yol_err pattrwin_get_rows_for_insertion(t_linklist *list, t_atom_long flags, t_atom_long *count, void ***rows) {
+typedef struct _pw_gather {
+  t_atom_long flags;
+  t_atom_long *count;
+  void ***rows;
+} t_pw_gather;
+
+static t_ptr_int gather_one(void *element, void *arg) {
+  t_pattritem *item = (t_pattritem *)element;
+  t_pw_gather *g = (t_pw_gather *)arg;
+  if (!item || !item->obj) return 0;
+  if (item->name == g_pattr.top && item->children)
+    return pattrwin_get_rows_for_insertion(item->children, g->flags, g->count, g->rows) != 0;
+  if (!item->children) return rows_add(item, g->count, g->rows) != 0;
+  const int shown = item->isautopattr ? (g->flags & 2) != 0 : (g->flags & 1) == 0;
+  if (shown && rows_add(item, g->count, g->rows) != 0) return 1;
+  return pattrwin_get_rows_for_insertion(item->children, g->flags, g->count, g->rows) != 0;
+}
+
+t_yol_err pattrwin_get_rows_for_insertion(t_linklist *list, t_atom_long flags, t_atom_long *count,
+                                          void ***rows) {
   if (!list) return 0;
   pattrstorage_sort_items(list);
-  const t_atom_long n = linklist_getsize(list);
-  for (t_atom_long i = 0; i < n; ++i) {
-    t_pattritem *item = (t_pattritem *)linklist_getindex(list, i);
-    if (!item || !item->obj) continue;
-    t_yol_err err = 0;
-    if (item->name == g_pattr.top && item->children) {
-      err = pattrwin_get_rows_for_insertion(item->children, flags, count, rows);
-    } else if (!item->children) {
-      err = rows_add(item, count, rows);
-    } else {
-      const int shown = item->isautopattr ? (flags & 2) != 0 : (flags & 1) == 0;
-      if (shown) err = rows_add(item, count, rows);
-      if (!err) err = pattrwin_get_rows_for_insertion(item->children, flags, count, rows);
-    }
-    if (err) return err;
-  }
-  return 0;
+  t_pw_gather g = {flags, count, rows};
+  return linklist_funall_break(list, gather_one, &g) ? -4 : 0;
+}
+
+// Whether a forgotten item (one whose client went) is a row of the view, at any depth.
+static t_ptr_int forgotten_row(void *element, void *dv) {
+  t_pattritem *item = (t_pattritem *)element;
+  if (!item) return 0;
+  if (!item->obj && jdataview_row2id((t_object *)dv, item) >= 0) return 1;
+  return item->children ? linklist_funall_break(item->children, forgotten_row, dv) : 0;
 }
 
 void pattrwin_addrows(t_object *dv, t_pattrstorage *owner) {
@@ -191,14 +206,21 @@ void pattrwin_columnclue(const t_pw_clue *table, t_object *col, char **title, ch
   }
 }
 
-t_atom_long pattrwin_box_redraw(t_object *dv, t_symbol *column, t_atom_long argc, t_atom *argv) {
-  if (argc < 1 || !argv) return 0;
+t_atom_long pattrwin_box_redraw(t_object *dv, t_pattrstorage *owner, t_symbol *column, t_atom_long argc,
+                                t_atom *argv, t_qelem *rebuild) {
+  if (argc < 1 || !argv || !dv) return 0;
   t_pattritem *item = (t_pattritem *)atom_getobj(argv);
-  if (!item) return 1;
-  if (column)
+  if (item && column) {
     jdataview_redrawcell(dv, column, item);
-  else
+    return 0;
+  }
+  if (item) {
     jdataview_redrawrow(dv, item);
+    return 0;
+  }
+  t_linklist *list = owner ? pattrstorage_getitemlist(owner) : NULL;
+  if (!rebuild || (list && linklist_funall_break(list, forgotten_row, dv))) return 1;
+  qelem_set(rebuild);
   return 0;
 }
 
@@ -210,8 +232,8 @@ void pattrwin_box_update(t_object *box, method doupdate, t_symbol *column, t_pat
 
 // ---- Interpolation modes ------------------------------------------------------------------------
 
-static const char *const s_interp_text[7] = {"none",        "linear",           "threshold", "inverted threshold",
-                                             "power curve", "exponential curve", "table"};
+static const char *const s_interp_text[7] = {
+    "none", "linear", "threshold", "inverted threshold", "power curve", "exponential curve", "table"};
 // The menu's items: modes 0, 1, 2, 3, 5 and 6 (power curve is not offered).
 static const t_atom_long s_menu_mode[6] = {0, 1, 2, 3, 5, 6};
 
@@ -230,7 +252,9 @@ static t_atom_long interp2index(t_atom_long mode) {
 static t_pattritem *item_of(void *row) { return (t_pattritem *)row; }
 
 // Flat mode shows an autopattr's row as plain cells.
-static int plain_row(t_pattrstorage *owner, t_pattritem *item) { return owner && owner->flat && item->isautopattr; }
+static int plain_row(t_pattrstorage *owner, t_pattritem *item) {
+  return owner && owner->flat && item->isautopattr;
+}
 
 void pattrwin_atomstext(t_atom_long ac, t_atom *av, char *text, t_atom_long size) {
   if (ac <= 0 || !av || !text || size <= 0) return;
@@ -276,8 +300,8 @@ void pattrwin_getatoms(t_atom_long ac, const t_atom *from, t_atom_long *count, t
   *count = n;
 }
 
-static void pattrwin_client_getcellvalue(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long *count,
-                                         t_atom *av) {
+static void pattrwin_client_getcellvalue(t_pattrwin_client *x, t_symbol *column, void *row,
+                                         t_atom_long *count, t_atom *av) {
   t_pattritem *item = item_of(row);
   if (!item || !count || !av) return;
   const int container = pattrwin_iscontainer(item) != 0;
@@ -328,7 +352,8 @@ static const t_pw_clue s_client_clues[] = {
     {"interp", "Interpolation Mode", "Interpolation mode of client objects."},
     {"interp_arg", "Interpolation Extra Data", "Additional data used by some interpolation modes."},
     {"priority", "Priority",
-     "Recall priority of client objects. At any particular hierarchical level of the patcher, clients with lower "
+     "Recall priority of client objects. At any particular hierarchical level of the patcher, clients with "
+     "lower "
      "priority values are recalled before those with higher."},
     {"data", "Client Data", "Current value of the client object."},
     {NULL, NULL, NULL}};
@@ -340,14 +365,15 @@ static void pattrwin_client_columnclue(t_pattrwin_client *x, t_object *col, t_at
 
 // ---- Editing components and edits ---------------------------------------------------------------
 
-void pattrwin_box_checkbox(t_object *x, t_symbol *column, void *row, t_atom_long *kind, t_atom_long *options) {
+void pattrwin_box_checkbox(t_object *x, t_symbol *column, void *row, t_atom_long *kind,
+                           t_atom_long *options) {
   *kind = JCOLUMN_COMPONENT_CHECKBOX;
   *options = 0;
 }
 
 // A component for the row, or the plain cell of an autopattr row in flat mode.
-static void component(t_pattrwin_client *x, void *row, t_atom_long *kind, t_atom_long *options, t_atom_long want,
-                      t_atom_long wantoptions) {
+static void component(t_pattrwin_client *x, void *row, t_atom_long *kind, t_atom_long *options,
+                      t_atom_long want, t_atom_long wantoptions) {
   if (item_of(row) && plain_row(x->owner, item_of(row))) {
     *kind = JCOLUMN_COMPONENT_NONE;
     return;
@@ -356,18 +382,19 @@ static void component(t_pattrwin_client *x, void *row, t_atom_long *kind, t_atom
   *options = wantoptions;
 }
 
-static void pattrwin_client_text_rowcomponent(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long *kind,
-                                              t_atom_long *options) {
+static void pattrwin_client_text_rowcomponent(t_pattrwin_client *x, t_symbol *column, void *row,
+                                              t_atom_long *kind, t_atom_long *options) {
   component(x, row, kind, options, JCOLUMN_COMPONENT_LABEL, 0);
 }
 
-static void pattrwin_client_interp_rowcomponent(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long *kind,
-                                                t_atom_long *options) {
+static void pattrwin_client_interp_rowcomponent(t_pattrwin_client *x, t_symbol *column, void *row,
+                                                t_atom_long *kind, t_atom_long *options) {
   component(x, row, kind, options, JCOLUMN_COMPONENT_MENU, 1);
 }
 
-void pattrwin_send_setting(t_pattrstorage *owner, void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *),
-                           t_symbol *s, t_pattritem *item, t_atom_long argc, t_atom *argv) {
+void pattrwin_send_setting(t_pattrstorage *owner,
+                           void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *), t_symbol *s,
+                           t_pattritem *item, t_atom_long argc, t_atom *argv) {
   if (!owner || !item || !item->longname) return;
   t_atom av[2];
   atom_setsym(av, item->longname);
@@ -375,18 +402,18 @@ void pattrwin_send_setting(t_pattrstorage *owner, void (*fn)(t_pattrstorage *, t
   fn(owner, s, 2, av);
 }
 
-static void pattrwin_client_active_setvalue(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long argc,
-                                            t_atom *argv) {
+static void pattrwin_client_active_setvalue(t_pattrwin_client *x, t_symbol *column, void *row,
+                                            t_atom_long argc, t_atom *argv) {
   pattrwin_send_setting(x->owner, pattrstorage_active, g_pw.active, item_of(row), argc, argv);
 }
 
-static void pattrwin_client_priority_setvalue(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long argc,
-                                              t_atom *argv) {
+static void pattrwin_client_priority_setvalue(t_pattrwin_client *x, t_symbol *column, void *row,
+                                              t_atom_long argc, t_atom *argv) {
   pattrwin_send_setting(x->owner, pattrstorage_priority, g_pw.priority, item_of(row), argc, argv);
 }
 
-static void pattrwin_client_interp_setvalue(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long argc,
-                                            t_atom *argv) {
+static void pattrwin_client_interp_setvalue(t_pattrwin_client *x, t_symbol *column, void *row,
+                                            t_atom_long argc, t_atom *argv) {
   t_pattritem *item = item_of(row);
   if (!item) return;
   const t_atom_long index = argc > 0 && argv ? atom_getlong(argv) : 0;
@@ -394,8 +421,8 @@ static void pattrwin_client_interp_setvalue(t_pattrwin_client *x, t_symbol *colu
   jdataview_redrawcell(x->dv, g_pw.interp_arg, item);
 }
 
-static void pattrwin_client_interp_arg_setvalue(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long argc,
-                                                t_atom *argv) {
+static void pattrwin_client_interp_arg_setvalue(t_pattrwin_client *x, t_symbol *column, void *row,
+                                                t_atom_long argc, t_atom *argv) {
   t_pattritem *item = item_of(row);
   if (!item) return;
   const int given = argc > 0 && argv;
@@ -406,10 +433,18 @@ static void pattrwin_client_interp_arg_setvalue(t_pattrwin_client *x, t_symbol *
   jdataview_redrawcell(x->dv, column, item);
 }
 
+// The value goes to the client as a message named after it would take it, but straight to the
+// client: as a message, a client whose name begins with "get" would be read instead.
 static void pattrwin_client_data_setvalue(t_pattrwin_client *x, t_symbol *column, void *row, t_atom_long argc,
                                           t_atom *argv) {
   t_pattritem *item = item_of(row);
-  if (item && x->owner && item->longname) pattrstorage_anything(x->owner, item->longname, argc, argv);
+  t_pattrstorage *owner = x->owner;
+  if (!item || !owner || !item->obj || argc < 1 || !argv) return;
+  // A change the storage makes by name is not output in modes 3 and 4.
+  const char outputmode = owner->outputmode;
+  if (outputmode == 3 || outputmode == 4) owner->outputmode = 0;
+  pattrstorage_setvalueof(item->obj, item->attr, argc, argv);
+  owner->outputmode = outputmode;
 }
 
 static void pattrwin_client_setpsto(t_pattrwin_client *x, t_pattrstorage *owner) { x->owner = owner; }
@@ -433,13 +468,18 @@ void pattrwin_client_addsomerows(t_pattrwin_client *x) {
 
 void pattrwin_client_flat(t_pattrwin_client *x, t_atom_long flag) {
   if (!x || !x->dv) return;
+  if (x->rebuild) qelem_unset(x->rebuild);
   jdataview_clear(x->dv);
   pattrwin_client_addsomerows(x);
   pattrwin_client_setsortable(x, flag);
 }
 
+static void pattrwin_client_rebuild(t_pattrwin_client *x) {
+  pattrwin_client_flat(x, x->owner ? x->owner->flat : 0);
+}
+
 static void pattrwin_client_doupdate(t_pattrwin_client *x, t_symbol *column, t_atom_long argc, t_atom *argv) {
-  if (pattrwin_box_redraw(x->dv, column, argc, argv)) pattrwin_client_flat(x, x->owner ? x->owner->flat : 0);
+  if (pattrwin_box_redraw(x->dv, x->owner, column, argc, argv, x->rebuild)) pattrwin_client_rebuild(x);
 }
 
 void pattrwin_client_update(t_pattrwin_client *x, t_symbol *column, t_pattritem *item) {
@@ -448,8 +488,8 @@ void pattrwin_client_update(t_pattrwin_client *x, t_symbol *column, t_pattritem 
 
 // ---- Life ---------------------------------------------------------------------------------------
 
-static t_object *add_column(t_object *dv, t_symbol *name, const char *label, double indent, t_symbol *component,
-                            t_symbol *value) {
+static t_object *add_column(t_object *dv, t_symbol *name, const char *label, double indent,
+                            t_symbol *component, t_symbol *value) {
   t_object *col = jdataview_addcolumn(dv, name, NULL, 1);
   if (!col) return NULL;
   jcolumn_setlabel(col, gensym(label));
@@ -471,7 +511,8 @@ static void pattrwin_client_initdataview(t_pattrwin_client *x) {
   jdataview_setselectcolor(dv, &x->frgba2);
   jdataview_setheight(dv, (t_atom_long)x->rowheight);
   jdataview_setcolumnheadercluemsg(dv, gensym("columnclue"));
-  t_object *col = add_column(dv, g_pw.active, "", 15, gensym("active_rowcomponent"), gensym("active_setvalue"));
+  t_object *col =
+      add_column(dv, g_pw.active, "", 15, gensym("active_rowcomponent"), gensym("active_setvalue"));
   if (col) {
     jcolumn_setwidth(col, 20);
     jcolumn_setminwidth(col, 20);
@@ -484,7 +525,8 @@ static void pattrwin_client_initdataview(t_pattrwin_client *x) {
   }
   add_column(dv, g_pw.priority, "Priority", 0, gensym("priority_rowcomponent"), gensym("priority_setvalue"));
   add_column(dv, g_pw.interp, "Interp", 0, gensym("interp_rowcomponent"), gensym("interp_setvalue"));
-  col = add_column(dv, g_pw.interp_arg, "", 0, gensym("interp_arg_rowcomponent"), gensym("interp_arg_setvalue"));
+  col = add_column(dv, g_pw.interp_arg, "", 0, gensym("interp_arg_rowcomponent"),
+                   gensym("interp_arg_setvalue"));
   if (col) jcolumn_setsortable(col, 0);  // never sorted by
   col = add_column(dv, g_pw.data, "Data", 0, gensym("data_rowcomponent"), gensym("data_setvalue"));
   if (col) jcolumn_setmaxwidth(col, -1);
@@ -500,6 +542,7 @@ static void *pattrwin_client_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   x->frgba2 = (t_jrgba){0.65, 0.67, 0.75, 1.};
   x->rowheight = 18;
   attr_dictionary_process(x, d);
+  x->rebuild = qelem_new(x, (method)pattrwin_client_rebuild);
   pattrwin_client_initdataview(x);
   jbox_ready(&x->box);
   return x;
@@ -507,12 +550,13 @@ static void *pattrwin_client_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 static void pattrwin_client_free(t_pattrwin_client *x) {
   x->owner = NULL;
-  pattrwin_box_free((t_object *)x);
+  pattrwin_box_free((t_object *)x, x->rebuild);
 }
 
 void pattrwin_client_init(void) {
-  t_class *c = pattrwin_box_class("pattrwin_client", (method)pattrwin_client_new, (method)pattrwin_client_free,
-                                  sizeof(t_pattrwin_client), offsetof(t_pattrwin_client, rowheight));
+  t_class *c =
+      pattrwin_box_class("pattrwin_client", (method)pattrwin_client_new, (method)pattrwin_client_free,
+                         sizeof(t_pattrwin_client), offsetof(t_pattrwin_client, rowheight));
   pattrwin_box_addcolour(c, "brgba", "1. 1. 1. 1.", offsetof(t_pattrwin_client, brgba));
   pattrwin_box_addcolour(c, "frgba", "0.95 0.95 0.95 1.", offsetof(t_pattrwin_client, frgba));
   pattrwin_box_addcolour(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_pattrwin_client, frgba2));

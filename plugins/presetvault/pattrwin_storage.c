@@ -54,8 +54,8 @@ static void pattrwin_storage_getcelltext(t_pattrwin_storage *x, t_symbol *column
   if (slot) pattrwin_atomstext(slot->ac, slot->av, text, size);
 }
 
-static void pattrwin_storage_getcellvalue(t_pattrwin_storage *x, t_symbol *column, void *row, t_atom_long *count,
-                                          t_atom *av) {
+static void pattrwin_storage_getcellvalue(t_pattrwin_storage *x, t_symbol *column, void *row,
+                                          t_atom_long *count, t_atom *av) {
   t_pattritem *item = item_of(row);
   if (!item || !count || !av) return;
   if (column == g_pw.active) {
@@ -90,7 +90,8 @@ static void pattrwin_storage_getcellcolor(t_pattrwin_storage *x, t_symbol *colum
                                           t_jrgba *c) {
   if (!c) return;
   *c = x->brgba;
-  t_object *col = column == g_pw.name || column == g_pw.active ? NULL : jdataview_getnamedcolumn(x->dv, column);
+  t_object *col =
+      column == g_pw.name || column == g_pw.active ? NULL : jdataview_getnamedcolumn(x->dv, column);
   if (col) {
     const t_atom_long slot = column_slot(col);
     double f = -1;
@@ -128,14 +129,14 @@ static void pattrwin_storage_preset_rowcomponent(t_pattrwin_storage *x, t_symbol
   *options = 0;
 }
 
-static void pattrwin_storage_active_setvalue(t_pattrwin_storage *x, t_symbol *column, void *row, t_atom_long argc,
-                                             t_atom *argv) {
+static void pattrwin_storage_active_setvalue(t_pattrwin_storage *x, t_symbol *column, void *row,
+                                             t_atom_long argc, t_atom *argv) {
   pattrwin_send_setting(x->owner, pattrstorage_active, g_pw.active, item_of(row), argc, argv);
 }
 
 // The stored value becomes a copy of the edited atoms; only a slot that holds a value is edited.
-static void pattrwin_storage_preset_setvalue(t_pattrwin_storage *x, t_symbol *column, void *row, t_atom_long argc,
-                                             t_atom *argv) {
+static void pattrwin_storage_preset_setvalue(t_pattrwin_storage *x, t_symbol *column, void *row,
+                                             t_atom_long argc, t_atom *argv) {
   t_pattrslot *slot = cell_slot(x, column, item_of(row));
   if (!slot || slot->ac < 1 || argc < 0 || (argc > 0 && !argv)) return;
   t_atom *copy = argc > 0 ? (t_atom *)sysmem_newptr((t_ptr_size)argc * sizeof(t_atom)) : NULL;
@@ -163,8 +164,8 @@ void pattrwin_storage_addslot(t_pattrwin_storage *x, t_atom_long slot, t_atom_lo
         break;
       }
     }
-    t_object *col =
-        visible ? jdataview_addcolumn(x->dv, name, before, 1) : jdataview_addcolumn_hidden(x->dv, name, before, 1);
+    t_object *col = visible ? jdataview_addcolumn(x->dv, name, before, 1)
+                            : jdataview_addcolumn_hidden(x->dv, name, before, 1);
     if (col) {
       jcolumn_setlabel(col, name);
       jcolumn_setrowcomponentmsg(col, gensym("preset_rowcomponent"));
@@ -233,13 +234,19 @@ void pattrwin_storage_addsomerows(t_pattrwin_storage *x) {
 
 void pattrwin_storage_flat(t_pattrwin_storage *x, t_atom_long flag) {
   if (!x || !x->dv) return;
+  if (x->rebuild) qelem_unset(x->rebuild);
   jdataview_clear(x->dv);
   pattrwin_storage_addsomerows(x);
   pattrwin_storage_setsortable(x, flag);
 }
 
-static void pattrwin_storage_doupdate(t_pattrwin_storage *x, t_symbol *column, t_atom_long argc, t_atom *argv) {
-  if (pattrwin_box_redraw(x->dv, column, argc, argv)) pattrwin_storage_flat(x, x->owner ? x->owner->flat : 0);
+static void pattrwin_storage_rebuild(t_pattrwin_storage *x) {
+  pattrwin_storage_flat(x, x->owner ? x->owner->flat : 0);
+}
+
+static void pattrwin_storage_doupdate(t_pattrwin_storage *x, t_symbol *column, t_atom_long argc,
+                                      t_atom *argv) {
+  if (pattrwin_box_redraw(x->dv, x->owner, column, argc, argv, x->rebuild)) pattrwin_storage_rebuild(x);
 }
 
 void pattrwin_storage_update(t_pattrwin_storage *x, t_symbol *column, t_pattritem *item) {
@@ -289,6 +296,7 @@ static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   x->next_slot = -1;
   x->fraction = 0.;
   attr_dictionary_process(x, d);
+  x->rebuild = qelem_new(x, (method)pattrwin_storage_rebuild);
   pattrwin_storage_initdataview(x);
   jbox_ready(&x->box);
   return x;
@@ -296,31 +304,31 @@ static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 static void pattrwin_storage_free(t_pattrwin_storage *x) {
   x->owner = NULL;
-  pattrwin_box_free((t_object *)x);
+  pattrwin_box_free((t_object *)x, x->rebuild);
 }
 
 void pattrwin_storage_init(void) {
-  t_class *c = pattrwin_box_class("pattrwin_storage", (method)pattrwin_storage_new, (method)pattrwin_storage_free,
-                                  sizeof(t_pattrwin_storage), offsetof(t_pattrwin_storage, rowheight));
+  t_class *c =
+      pattrwin_box_class("pattrwin_storage", (method)pattrwin_storage_new, (method)pattrwin_storage_free,
+                         sizeof(t_pattrwin_storage), offsetof(t_pattrwin_storage, rowheight));
   pattrwin_box_addcolour(c, "brgba", "1. 1. 1. 1.", offsetof(t_pattrwin_storage, brgba));
   pattrwin_box_addcolour(c, "frgba", "0.85 0.87 0.95 1.", offsetof(t_pattrwin_storage, frgba));
   pattrwin_box_addcolour(c, "frgba2", "0.85 0.87 0.95 1.", offsetof(t_pattrwin_storage, frgba2));
   pattrwin_box_addcolour(c, "frgba3", "0.84 0.91 0.54 1.", offsetof(t_pattrwin_storage, frgba3));
-  static const t_pw_method methods[] = {
-      {"getcelltext", (method)pattrwin_storage_getcelltext},
-      {"getcellvalue", (method)pattrwin_storage_getcellvalue},
-      {"getcellindentlevel", (method)pattrwin_storage_getcellindentlevel},
-      {"columnclue", (method)pattrwin_storage_columnclue},
-      {"getcellcolor", (method)pattrwin_storage_getcellcolor},
-      {"active_rowcomponent", (method)pattrwin_box_checkbox},
-      {"preset_rowcomponent", (method)pattrwin_storage_preset_rowcomponent},
-      {"active_setvalue", (method)pattrwin_storage_active_setvalue},
-      {"preset_setvalue", (method)pattrwin_storage_preset_setvalue},
-      {"setpsto", (method)pattrwin_storage_setpsto},
-      {"addslot", (method)pattrwin_storage_addslot},
-      {"removeslot", (method)pattrwin_storage_removeslot},
-      {"setslot", (method)pattrwin_storage_setslot},
-      {"slotname", (method)pattrwin_storage_slotname},
-      {NULL, NULL}};
+  static const t_pw_method methods[] = {{"getcelltext", (method)pattrwin_storage_getcelltext},
+                                        {"getcellvalue", (method)pattrwin_storage_getcellvalue},
+                                        {"getcellindentlevel", (method)pattrwin_storage_getcellindentlevel},
+                                        {"columnclue", (method)pattrwin_storage_columnclue},
+                                        {"getcellcolor", (method)pattrwin_storage_getcellcolor},
+                                        {"active_rowcomponent", (method)pattrwin_box_checkbox},
+                                        {"preset_rowcomponent", (method)pattrwin_storage_preset_rowcomponent},
+                                        {"active_setvalue", (method)pattrwin_storage_active_setvalue},
+                                        {"preset_setvalue", (method)pattrwin_storage_preset_setvalue},
+                                        {"setpsto", (method)pattrwin_storage_setpsto},
+                                        {"addslot", (method)pattrwin_storage_addslot},
+                                        {"removeslot", (method)pattrwin_storage_removeslot},
+                                        {"setslot", (method)pattrwin_storage_setslot},
+                                        {"slotname", (method)pattrwin_storage_slotname},
+                                        {NULL, NULL}};
   pattrwin_box_register(c, methods, &s_pattrwin_storage_class);
 }

@@ -338,6 +338,11 @@ TEST_F(PatcherDocument, FileNameFallsBackToTheTitle) {
   t_atom t[2] = {S("mixer"), L(2)};
   object_attr_setvalueof(&p->p_ob, gensym("title"), 2, t);
   EXPECT_EQ(p->p_title, gensym("mixer 2"));
+  // A title with a blank, as one symbol (as a file gives it), is taken as it is.
+  t_atom one = S("My Patch");
+  object_attr_setvalueof(&p->p_ob, gensym("title"), 1, &one);
+  EXPECT_EQ(p->p_title, gensym("My Patch"));
+  object_attr_setvalueof(&p->p_ob, gensym("title"), 2, t);
   EXPECT_EQ(object_attr_getsym(p, gensym("filename")), gensym("mixer 2"));
   EXPECT_EQ(object_attr_getsym(p, gensym("fulltitle")), gensym("mixer 2"));
   t_atom f = S("mix.yolpat");

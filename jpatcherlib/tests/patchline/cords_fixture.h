@@ -131,6 +131,14 @@ class CordsFixture : public patchertest::PatcherFixture {
     atom_setlong(av + 4, i);
     return static_cast<t_jpatchline *>(object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, av));
   }
+  // A cord being drawn: from the outlet, with no destination yet; null when refused.
+  t_jpatchline *open_cord(t_object *src, t_atom_long o) {
+    t_atom av[3];
+    atom_setobj(av, p);
+    atom_setobj(av + 1, src);
+    atom_setlong(av + 2, o);
+    return static_cast<t_jpatchline *>(object_new_typed(gensym("nobox"), gensym("jpatchline"), 3, av));
+  }
   // A cord from "+ 5" at 10, 10 down and across to "+ 1" at 300, 300: room for midpoints.
   t_jpatchline *diagonal_cord() {
     t_object *a = obox("+ 5", 10, 10);

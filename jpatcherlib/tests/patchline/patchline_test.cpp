@@ -470,11 +470,7 @@ TEST_F(PatchlineTest, APendingCordIsCompletedOnce) {
   t_object *a = obox("+ 5", 10, 10);
   t_object *b = obox("+ 1", 10, 100);
   ASSERT_TRUE(a && b);
-  t_atom av[3];
-  atom_setobj(av, p);
-  atom_setobj(av + 1, a);
-  atom_setlong(av + 2, 0);
-  auto *l = static_cast<t_jpatchline *>(object_new_typed(gensym("nobox"), gensym("jpatchline"), 3, av));
+  t_jpatchline *l = open_cord(a, 0);
   ASSERT_NE(l, nullptr);
   t_atom_long ac = 0;
   t_atom *v = nullptr;

@@ -316,13 +316,13 @@ TEST_F(DataViewComponentTest, BandsAndGridGoOnBelowTheRows) {
       << image.getPixelAt(below.getCentreX(), below.getBottom() - 1).toString();
 }
 
-// A row-component answer of 0 or of a kind that names no component (7) leaves the cell as painted
-// text; so do the kinds whose components are not there yet.
+// A row-component answer of 0 or of a kind that names no component (7, -1) leaves the cell as
+// painted text.
 TEST_F(DataViewComponentTest, CellsOfKindsWithoutAComponentShowTheirText) {
   t_object *box = dvtest::dvbox(patcher, {"a", "b"}, 3);
   t_object *dv = dvtest::dataview(box);
   jcolumn_setrowcomponentmsg(jdataview_getnamedcolumn(dv, gensym("b")), gensym("rowcomp"));
-  dvtest::client().kinds = {{1, 0}, {2, 7}, {3, 2}};
+  dvtest::client().kinds = {{1, 0}, {2, 7}, {3, -1}};
   dvtest::client().text = [](const std::string &, t_ptr_int) { return std::string("WWWW"); };
   DataViewComponent *c = show(box);
   const juce::Image image = view->render();

@@ -11,6 +11,7 @@
 #include "obj/selectorcall.h"
 #include "tools/console/console_internal.h"
 #include "tools/tool_prefs.h"
+#include "tools/tool_window.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -77,17 +78,7 @@ void set_atstartup(t_atom_long on) {
 
 // The column widths kept in the preferences folder; a file there that is no dictionary is reported.
 t_dictionary *read_widths() {
-  t_dictionary *d = nullptr;
-  if (preferences_readdictionary(kPrefFile, &d) == 0 && d) return d;
-  if (d) object_free(d);
-  short folder = 0;
-  t_filehandle fh = nullptr;
-  if (preferences_path("", 0, &folder) == 0 &&
-      path_opensysfile(kPrefFile, folder, &fh, SYSFILE_READ_PERM) == 0) {
-    sysfile_close(fh);
-    error("%s: not a dictionary of column widths; the console's columns keep their widths", kPrefFile);
-  }
-  return nullptr;
+  return toolprefs_readdictionary(kPrefFile, "the console's columns keep their widths");
 }
 
 // ---- The window patcher ----
@@ -123,18 +114,10 @@ void make_patcher(t_jyolwindow *x) {
   object_attach_byptr_register(x, x->box, CLASS_NOBOX);
 }
 
-// The views of the patcher stop asking the window, which goes before them.
-void disown_views(t_jyolwindow *x) {
-  int guard = 0;
-  for (t_object *v = x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr; v && guard++ < 1024;
-       v = patcherview_get_nextview(v))
-    if (object_attr_getobj(v, names().owner) == obj(x)) object_attr_setobj(v, names().owner, nullptr);
-}
-
 void jyolwindow_free(t_jyolwindow *x) {
   console_setwindow(nullptr);
   if (t_object *p = x->patcher) {
-    disown_views(x);
+    toolwindow_disownviews(x->patcher, obj(x));
     if (x->box) object_detach_byptr(x, x->box);
     x->patcher = x->box = nullptr;
     object_detach_byptr(x, p);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/console/console_internal.h"
+#include "tools/tool_window.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -90,11 +91,7 @@ void m_doubleclick(t_yolviewer *, t_symbol *, void *r) {
 }
 
 void m_columnclue(t_yolviewer *, t_object *col, t_atom_long, char **head, char **text, char *ismessage) {
-  if (!col || !head || !text || !ismessage) return;
-  t_symbol *name = jcolumn_getname(col);
-  *head = const_cast<char *>("yolwindow");
-  *text = const_cast<char *>(name ? name->s_name : "");
-  *ismessage = 1;
+  toolviewer_columnclue("yolwindow", col, head, text, ismessage);
 }
 
 void m_cellclue(t_yolviewer *, t_symbol *colname, void *r, char **head, char **text, char *ismessage,
@@ -113,19 +110,6 @@ void m_cellclue(t_yolviewer *, t_symbol *colname, void *r, char **head, char **t
     *text = const_cast<char *>("ordercell");
     *ismessage = 1;
   }
-}
-
-t_atom_long m_containersizechange(t_yolviewer *x, double width, double height, double *newwidth,
-                                  double *newheight) {
-  return jdataview_containersizechange(reinterpret_cast<t_object *>(x), width, height, newwidth, newheight, 1,
-                                       1);
-}
-
-void m_newpatcherview(t_yolviewer *x, t_object *view) {
-  if (x->dv) jdataview_patchervis(x->dv, view);
-}
-void m_freepatcherview(t_yolviewer *x, t_object *view) {
-  if (x->dv) jdataview_patcherinvis(x->dv, view);
 }
 
 t_atom_long m_notify(t_yolviewer *, t_symbol *, t_symbol *, void *, void *) { return 0; }
@@ -213,15 +197,6 @@ void yolviewer_free(t_yolviewer *x) {
   while (x->first) postrow_free(x->first);
 }
 
-void add_colour(t_class *c, const char *name, const char *def, size_t offset) {
-  class_addattr(
-      c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, yol_method(jgraphics_attr_setrgba), 0,
-                               static_cast<t_ptr_int>(offset)));
-  class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
-  class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
-  class_attr_addattr_parse(c, name, "default", gensym("float64"), 0, def);
-}
-
 }  // namespace
 
 t_yolviewer *yolviewer_get() { return s_viewer; }
@@ -273,18 +248,18 @@ void yolviewer_initclass() {
       {"doubleclick", yol_method(m_doubleclick)},
       {"columnclue", yol_method(m_columnclue)},
       {"cellclue", yol_method(m_cellclue)},
-      {"containersizechange", yol_method(m_containersizechange)},
-      {"newpatcherview", yol_method(m_newpatcherview)},
-      {"freepatcherview", yol_method(m_freepatcherview)},
+      {"containersizechange", yol_method(toolviewer_containersizechange<t_yolviewer>)},
+      {"newpatcherview", yol_method(toolviewer_newpatcherview<t_yolviewer>)},
+      {"freepatcherview", yol_method(toolviewer_freepatcherview<t_yolviewer>)},
       {"notify", yol_method(m_notify)},
   };
   for (const Method &m : cant) class_addmethod(c, m.fn, m.name, A_CANT, 0);
-  add_colour(c, "brgba", "1. 1. 1. 1.", offsetof(t_yolviewer, rowcolor1));
-  add_colour(c, "frgba", "0.96 0.96 0.96 1.", offsetof(t_yolviewer, rowcolor2));
-  add_colour(c, "frgba3", "1. 0.75 0.74 1.", offsetof(t_yolviewer, errorcolor));
-  add_colour(c, "frgba4", "1. 0.87 0.70 1.", offsetof(t_yolviewer, warncolor));
-  add_colour(c, "frgba5", "0.76 0.87 1. 1.", offsetof(t_yolviewer, bugcolor));
-  add_colour(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_yolviewer, selectcolor));
+  toolwindow_addrgba(c, "brgba", "1. 1. 1. 1.", offsetof(t_yolviewer, rowcolor1));
+  toolwindow_addrgba(c, "frgba", "0.96 0.96 0.96 1.", offsetof(t_yolviewer, rowcolor2));
+  toolwindow_addrgba(c, "frgba3", "1. 0.75 0.74 1.", offsetof(t_yolviewer, errorcolor));
+  toolwindow_addrgba(c, "frgba4", "1. 0.87 0.70 1.", offsetof(t_yolviewer, warncolor));
+  toolwindow_addrgba(c, "frgba5", "0.76 0.87 1. 1.", offsetof(t_yolviewer, bugcolor));
+  toolwindow_addrgba(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_yolviewer, selectcolor));
   class_addattr(c, attr_offset_new("dv", gensym("object"), ATTR_SET_OPAQUE_USER, nullptr, nullptr,
                                    static_cast<t_ptr_int>(offsetof(t_yolviewer, dv))));
   class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,

@@ -40,7 +40,8 @@ TEST_F(ClientWindow, OneWindowALockedPatcherWithTheClientBox) {
   object_method(w, gensym("getviewer"), &viewer);
   EXPECT_EQ(viewer, w->viewer);
   t_object *d = dv(w);
-  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "priority:Priority", "interp:Interp", "interp_arg:", "data:Data"}));
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "priority:Priority", "interp:Interp",
+                               "interp_arg:", "data:Data"}));
   EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(d, gensym("name"))), 120);
   EXPECT_EQ(jcolumn_getmaxwidth(jdataview_getnamedcolumn(d, gensym("name"))), 768);
 
@@ -51,7 +52,8 @@ TEST_F(ClientWindow, OneWindowALockedPatcherWithTheClientBox) {
 
   // Every command the patcher view asks its owner about is disabled, and reported as handled.
   t_atom_long handled = 0;
-  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(w, gensym("updatecommand"), gensym("cut"), &handled)), 0);
+  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(w, gensym("updatecommand"), gensym("cut"), &handled)),
+            0);
   EXPECT_EQ(handled, 1);
 
   send(x, "client_close");
@@ -62,8 +64,8 @@ TEST_F(ClientWindow, OneWindowALockedPatcherWithTheClientBox) {
 TEST_F(ClientWindow, RowsFollowTheHierarchyOrLongNamesWhenFlat) {
   t_pattrstorage *x = opened("tree.yolpat");
   t_object *d = dv(cwin(x));
-  EXPECT_EQ(column(d, "name"), (Lines{"gain", "voice", "gain @15", "synth", "osc @15", "freq @30", "mixer",
-                                      "level @15"}));
+  EXPECT_EQ(column(d, "name"),
+            (Lines{"gain", "voice", "gain @15", "synth", "osc @15", "freq @30", "mixer", "level @15"}));
   for (const char *c : {"active", "name", "priority", "interp", "data", "interp_arg"})
     EXPECT_EQ(jcolumn_getsortable(jdataview_getnamedcolumn(d, gensym(c))), 0) << c;
 
@@ -85,8 +87,8 @@ TEST_F(ClientWindow, RowsFollowTheHierarchyOrLongNamesWhenFlat) {
   send(x, "priority voice::gain -1");
   send(x, "priority gain 3");
   run();
-  EXPECT_EQ(column(d, "name"), (Lines{"voice", "gain @15", "synth", "osc @15", "freq @30", "mixer", "level @15",
-                                      "gain"}));
+  EXPECT_EQ(column(d, "name"),
+            (Lines{"voice", "gain @15", "synth", "osc @15", "freq @30", "mixer", "level @15", "gain"}));
 }
 
 TEST_F(ClientWindow, CellsShowTheClientsSettingsAndValues) {
@@ -148,7 +150,8 @@ TEST_F(ClientWindow, CellsShowTheClientsSettingsAndValues) {
   ASSERT_EQ(ac, 6);
   Lines items;
   for (t_atom_long i = 0; i < ac; ++i) items.push_back(atom_getsym(av + i)->s_name);
-  EXPECT_EQ(items, (Lines{"none", "linear", "threshold", "inverted threshold", "exponential curve", "table"}));
+  EXPECT_EQ(items,
+            (Lines{"none", "linear", "threshold", "inverted threshold", "exponential curve", "table"}));
   ASSERT_NE(enabled, nullptr);
   EXPECT_EQ(std::string(enabled, 6), std::string(6, '\1'));
   sysmem_freeptr(enabled);
@@ -189,10 +192,22 @@ TEST_F(ClientWindow, EditsReachTheStorageOrTheItem) {
   edit_long(d, "interp", foo, 9);
   EXPECT_EQ(it->interp, 0);
 
-  // The value goes to the client.
+  // The value goes to the client, also to one whose name begins with "get" (which as a message to
+  // the storage would read a value instead).
   edit(d, "data", foo, "12");
   EXPECT_EQ(value(obj(p_, "foo")), "12");
   EXPECT_EQ(text(d, "data", foo), "12");
+  ASSERT_NE(newobject_sprintf(p_, "@yolclass newobj @text \"pattr getfoo\" @patching_rect 200 200 80 20"),
+            nullptr);
+  send(x, "greedy 0");
+  run();
+  void *getfoo = row_of(x, d, "getfoo");
+  ASSERT_NE(getfoo, nullptr);
+  console.clear();
+  edit(d, "data", getfoo, "7");
+  EXPECT_EQ(value(obj(p_, "getfoo")), "7");
+  EXPECT_EQ(value(obj(p_, "foo")), "12");
+  EXPECT_EQ(out("pv"), Lines{}) << "nothing is read out";
 
   EXPECT_EQ(component(d, "active", foo), std::make_pair(t_atom_long{1}, t_atom_long{0}));
   EXPECT_EQ(component(d, "priority", foo), std::make_pair(t_atom_long{2}, t_atom_long{0}));
@@ -203,11 +218,12 @@ TEST_F(ClientWindow, EditsReachTheStorageOrTheItem) {
 TEST_F(ClientWindow, AutopattrRowsShowOnlyWhenAskedAndArePlainWhenFlat) {
   t_pattrstorage *x = opened("autopattr.yolpat");
   t_object *d = dv(cwin(x));
-  const Lines hidden = column(d, "name");
+  // The autopattr's clients a and b: no row of the autopattr "ap", and no extra indentation, until
+  // "autopattr_vis" shows it above them.
+  EXPECT_EQ(column(d, "name"), (Lines{"voice", "a @15", "b @15", "solo @15"}));
   send(x, "autopattr_vis 1");
   run();
-  const Lines shown = column(d, "name");
-  EXPECT_EQ(shown.size(), hidden.size() + 1) << ::testing::PrintToString(shown);
+  EXPECT_EQ(column(d, "name"), (Lines{"voice", "ap @15", "a @30", "b @30", "solo @15"}));
   send(x, "flat 1");
   run();
   t_pattritem *ap = nullptr;
@@ -254,6 +270,24 @@ TEST_F(ClientWindow, ClosedByTheUserTheWindowGoesOnceAndTheStorageForgetsIt) {
   EXPECT_EQ(nrows(dv(cwin(x))), 4);
 }
 
+// A client that goes leaves the rows at once, so that a purge that frees its item leaves none
+// behind; other rebuilds wait for the next main pass.
+TEST_F(ClientWindow, AClientThatGoesLeavesTheRowsAtOnce) {
+  t_pattrstorage *x = opened("clients.yolpat");
+  t_object *d = dv(cwin(x));
+  ASSERT_NE(row_of(x, d, "bar"), nullptr);
+  const t_atom_long before = nrows(d);
+  object_free(box(p_, "bar"));
+  EXPECT_EQ(nrows(d), before - 1);
+  send(x, "purge");
+  const Lines names = column(d, "name");
+  EXPECT_EQ(std::find(names.begin(), names.end(), "bar"), names.end());
+  send(x, "greedy 0");  // every client registers again: the rows are made once, on the next pass
+  run(1);
+  EXPECT_EQ(nrows(d), before - 1);
+  EXPECT_NE(row_of(x, d, "foo"), nullptr);
+}
+
 TEST_F(ClientWindow, FreeingTheStorageClosesBothWindows) {
   t_object *p = loaded("tree.yolpat");
   t_pattrstorage *x = storages(p).at(0);
@@ -289,6 +323,20 @@ TEST_F(ClientWindow, TheRectangleAttributeIsLeftTopRightBottomAndShared) {
   ASSERT_NE(swin(other), nullptr);
   EXPECT_EQ(defrect(swin(other)), (std::vector<double>{600, 50, 400, 500}));
   EXPECT_EQ(rect(x, "storage_rect"), (std::vector<t_atom_long>{600, 50, 1000, 550}));
+
+  // Saved with the patcher, the rectangle is where the next window opens once the patcher loads.
+  t_dictionary *saved = dictionary_new();
+  jpatcher_appendtodictionary(p_, saved);
+  send(x, "client_rect 0 0 10 10");
+  t_dictionary *pd = nullptr;
+  dictionary_getdictionary(saved, gensym("patcher"), reinterpret_cast<t_object **>(&pd));
+  t_atom a;
+  atom_setobj(&a, pd);
+  auto *copy = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+  ASSERT_NE(copy, nullptr);
+  owned_.push_back(copy);
+  freeobject(reinterpret_cast<t_object *>(saved));
+  EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{50, 50, 400, 500}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // step with stores, removals, renumbering, names and locks; the cells' stored values and their
 // edits; the highlight of the recalled slot, shared between two slots by an interpolated recall.
 #include <string>
+#include <thread>
 
 #include "window_fixture.h"
 
@@ -32,7 +33,8 @@ TEST_F(StorageWindow, OneColumnPerUsedSlotInSlotOrder) {
   EXPECT_STREQ(object_attr_getsym(swin(x)->patcher, gensym("title"))->s_name, "Storage Slots [pv]");
   t_object *d = dv(swin(x));
   EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1", "3", "7"}));
-  for (const char *c : {"1", "3", "7"}) EXPECT_EQ(jcolumn_getvisible(jdataview_getnamedcolumn(d, gensym(c))), 1);
+  for (const char *c : {"1", "3", "7"})
+    EXPECT_EQ(jcolumn_getvisible(jdataview_getnamedcolumn(d, gensym(c))), 1);
   // A rebuild leaves the highest used slot highlighted.
   EXPECT_EQ(sbox(x)->current_slot, 7);
 
@@ -49,7 +51,15 @@ TEST_F(StorageWindow, OneColumnPerUsedSlotInSlotOrder) {
   send(x, "slotname 2 verse");
   EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1", "2:2: verse", "3", "4:[4]: chorus"}));
   send(x, "lock 4 0");
-  EXPECT_EQ(columns(d).back(), "4:4: chorus");
+  send(x, "lock 1 1");
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1:[1]", "2:2: verse", "3", "4:4: chorus"}));
+  char *title = nullptr, *body = nullptr;
+  char flag = 0;
+  object_method(swin(x)->viewer, gensym("columnclue"), jdataview_getnamedcolumn(d, gensym("3")), 0, &title,
+                &body, &flag);
+  ASSERT_TRUE(title && body);
+  EXPECT_STREQ(title, "Storage Slot");
+  EXPECT_STREQ(body, "Data stored at numbered preset location.");
   send(x, "clear");
   EXPECT_EQ(columns(d), (Lines{"active:", "name:Name"}));
 }
@@ -127,6 +137,21 @@ TEST_F(StorageWindow, TheRecalledSlotIsTintedAndAnInterpolatedRecallSharesTheTin
   EXPECT_EQ(colour(d, "1", foo, 0), white);
 }
 
+// Reading a storage file brings its slots' columns, with no slot highlighted.
+TEST_F(StorageWindow, AFileReadShowsItsSlotsWithoutAHighlight) {
+  TempFolder folder;
+  t_pattrstorage *x = with_slots({2, 5});
+  send(x, "write " + folder.path("slots.xml"));
+  send(x, "clear");
+  t_object *d = dv(swin(x));
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name"}));
+  send(x, "read " + folder.path("slots.xml"));
+  run();
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "2", "5"}));
+  EXPECT_EQ(sbox(x)->current_slot, -1);
+  EXPECT_EQ(text(d, "5", row_of(x, d, "foo")), "5");
+}
+
 TEST_F(StorageWindow, OpeningAfterARecallHighlightsTheHighestUsedSlot) {
   t_pattrstorage *x = with_slots({1, 7}, false);
   send(x, "int 1");
@@ -161,6 +186,29 @@ TEST_F(StorageWindow, FlatModeSortsEveryColumnAndAutopattrRowsArePlain) {
     EXPECT_EQ(component(d, "1", it).first, it->isautopattr ? 0 : 2) << it->longname->s_name;
     EXPECT_EQ(jdataview_getcellindent(d, gensym("name"), it), 0);
   }
+}
+
+// Off the main thread the windows and their columns do not change: the work waits for the main
+// thread's next pass.
+TEST_F(StorageWindow, MessagesOffTheMainThreadChangeTheWindowsOnTheMainThread) {
+  t_pattrstorage *x = with_slots({1}, false);
+  std::thread([&] { send(x, "storagewindow"); }).join();
+  EXPECT_EQ(swin(x), nullptr);
+  run(1);
+  ASSERT_NE(swin(x), nullptr);
+  t_object *d = dv(swin(x));
+  std::thread([&] {
+    send(x, "store 4");
+    send(x, "flat 1");
+  }).join();
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1"}));
+  run(1);
+  EXPECT_EQ(columns(d), (Lines{"active:", "name:Name", "1", "4"}));
+  EXPECT_EQ(jcolumn_getsortable(jdataview_getnamedcolumn(d, gensym("name"))), 1);
+  std::thread([&] { send(x, "storage_close"); }).join();
+  EXPECT_NE(swin(x), nullptr);
+  run(1);
+  EXPECT_EQ(swin(x), nullptr);
 }
 
 }  // namespace

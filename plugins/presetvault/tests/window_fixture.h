@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "storage_fixture.h"  // the standard library's headers before the kernel's
 #include "pattrwin.h"
-#include "storage_fixture.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/jdataview.h"
@@ -99,7 +99,10 @@ class WindowFixture : public StorageFixture {
       t_object *c = jdataview_getnthcolumn(d, i);
       std::string s = jcolumn_getname(c)->s_name;
       t_symbol *label = jcolumn_getlabel(c);
-      if (label && s != label->s_name) s += ":" + std::string(label->s_name);
+      if (label && s != label->s_name) {
+        s += ':';
+        s += label->s_name;
+      }
       v.push_back(s);
     }
     return v;

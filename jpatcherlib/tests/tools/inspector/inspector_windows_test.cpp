@@ -1,0 +1,361 @@
+// The inspector windows without a display: the single inspector of a client (its rectangle, title
+// and colours from the client's answers, one window per client), the shared window of the
+// controller (made on the first boxes, rebuilt only for other boxes, its title and category tabs),
+// and the commands of both.
+#include "tools/inspector/inspector_fixture.h"
+
+#include "yol/ext_register.h"
+#include "yol/ext_sysmem.h"
+#include "yol/jclipboard.h"
+#include "yol/jfontpanel.h"
+#include "yol/jpatcher.h"
+#include "yol/jpatcher_edit.h"
+#include "yol/jpatchercontroller.h"
+
+namespace insptest {
+namespace {
+
+// A client that adds and removes attributes of its own and enables its commands by name.
+struct Client {
+  t_object ob;
+  void *obex;
+  t_atom_long size;
+  std::vector<std::string> *log;
+};
+t_atom_long client_addattr_enable(Client *) { return 1; }
+t_atom_long client_removeattr_enable(Client *, t_symbol *name) { return name == gensym("extra"); }
+t_atom_long client_command_enable(Client *, t_symbol *command, t_symbol *) { return command == gensym("listpaths"); }
+void client_addattr(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
+  object_addattr_parse(&x->ob, "extra", gensym("long"), 0, "5");
+  atom_setsym(rv, gensym("extra"));
+}
+void client_removeattr(Client *x, t_symbol *, t_atom_long argc, t_atom *argv, t_atom *rv) {
+  if (argc > 0) object_deleteattr(&x->ob, atom_getsym(argv));
+  atom_setlong(rv, 1);
+}
+void client_listpaths(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
+  x->log->push_back(std::string("listpaths ") + (atom_gettype(rv) == A_SYM ? atom_getsym(rv)->s_name : std::to_string(atom_gettype(rv))));
+}
+t_class *client_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("inspclient", nullptr, nullptr, sizeof(Client), nullptr, 0);
+    class_obexoffset_set(k, static_cast<t_atom_long>(offsetof(Client, obex)));
+    class_addattr(k, attr_offset_new("size", gensym("long"), 0, nullptr, nullptr, offsetof(Client, size)));
+    class_addmethod(k, yol_method(client_addattr_enable), "addattr_enable", A_CANT, 0);
+    class_addmethod(k, yol_method(client_removeattr_enable), "removeattr_enable", A_CANT, 0);
+    class_addmethod(k, yol_method(client_command_enable), "command_enable", A_CANT, 0);
+    class_addmethod(k, yol_method(client_addattr), "addattr", A_GIMMEBACK, 0);
+    class_addmethod(k, yol_method(client_removeattr), "removeattr", A_GIMMEBACK, 0);
+    class_addmethod(k, yol_method(client_listpaths), "listpaths", A_GIMMEBACK, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+class InspectorWindows : public InspectorFixture {
+ protected:
+  void TearDown() override {
+    for (const std::string &t : console.texts()) ADD_FAILURE() << "posted: " << t;
+    inspectorcontroller_setup(nullptr, 0, nullptr, 0, 0);
+    for (t_object *w : singles)
+      if (t_object *p = object_attr_getobj(w, gensym("inspector_patcher"))) object_free(p);  // frees the window
+    InspectorFixture::TearDown();
+  }
+
+  t_object *single(t_object *client) {
+    auto *w = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("singleinspector"), client));
+    if (w && std::find(singles.begin(), singles.end(), w) == singles.end()) singles.push_back(w);
+    return w;
+  }
+  static std::vector<double> rect(t_object *patcher) {
+    double r[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(patcher, gensym("defrect"), 4, r);
+    return {r[0], r[1], r[2], r[3]};
+  }
+  static t_jinspector *inspector_in(t_object *patcher) {
+    t_object *box = jpatcher_getnamedbox(reinterpret_cast<t_jpatcher *>(patcher), gensym("insp"));
+    return is_inspector(box) ? reinterpret_cast<t_jinspector *>(box) : nullptr;
+  }
+  static std::string title(t_object *patcher) { return object_attr_getsym(patcher, gensym("title"))->s_name; }
+  void setup(std::vector<t_object *> boxes, t_atom_long editname = 0) {
+    std::vector<t_atom> av(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(&av[i], boxes[i]);
+    inspectorcontroller_setup(nullptr, static_cast<t_atom_long>(av.size()), av.data(), 0, editname);
+  }
+  // The shared window's inspector box: the one whose controller is the controller.
+  static t_jinspector *shared_inspector() {
+    t_jinspector *found = nullptr;
+    t_object *c = inspectorcontroller_get();
+    t_hashtab *boxes = reg_object_namespace_lookup(CLASS_BOX);
+    t_atom_long n = 0;
+    t_symbol **keys = nullptr;
+    if (boxes && hashtab_getkeys(boxes, &n, &keys) == 0)
+      for (t_atom_long i = 0; i < n; ++i) {
+        auto *o = static_cast<t_object *>(object_findregistered(CLASS_BOX, keys[i]));
+        if (is_inspector(o) && reinterpret_cast<t_jinspector *>(o)->controller == c)
+          found = reinterpret_cast<t_jinspector *>(o);
+      }
+    if (keys) sysmem_freeptr(keys);
+    return found;
+  }
+
+  std::vector<t_object *> singles;
+};
+
+TEST_F(InspectorWindows, ASingleInspectorWithoutAnswersOpensAtTheDefaultPlace) {
+  t_object *thing = inside(obox("insptest"));
+  t_object *w = single(thing);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(single(thing), w) << "one window per client";
+  t_object *p = object_attr_getobj(w, gensym("inspector_patcher"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(rect(p), (std::vector<double>{100, 100, 300, 400}));
+  EXPECT_EQ(title(p), "inspector");
+  EXPECT_NE(jpatcher_get_locked(p), 0);
+  t_jinspector *x = inspector_in(p);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->changelistener, w);
+  EXPECT_EQ(x->controller, w);
+  EXPECT_EQ(x->boxtarget, 0);
+  EXPECT_EQ(x->inspectees->count, 1);
+  // Below a tab box of the tab height.
+  double r[4];
+  object_attr_getdouble_array(x, gensym("patching_rect"), 4, r);
+  EXPECT_EQ(r[1], 22.0);
+}
+
+TEST_F(InspectorWindows, APatcherShapesItsSingleInspector) {
+  t_object *client = patcher;
+  object_attr_setsym(client, gensym("title"), gensym("mix"));
+  t_object *w = single(client);
+  ASSERT_NE(w, nullptr);
+  t_object *p = object_attr_getobj(w, gensym("inspector_patcher"));
+  EXPECT_EQ(rect(p), (std::vector<double>{100, 100, 560, 500}));
+  t_jinspector *x = inspector_in(p);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->name_width, 260) << "the patcher customises the box";
+  EXPECT_NEAR(x->rowcolor2.red, 243 / 255., 1e-6);
+  // A change of a patcher attribute is one undoable step of the patcher.
+  t_attreditor *row = inspector_row(x, gensym("gridsize"), false);
+  ASSERT_NE(row, nullptr);
+  t_object *c = jpatcher_get_controller(client);
+  t_atom grid[2];
+  atom_setfloat(grid, 9);
+  atom_setfloat(grid + 1, 9);
+  inspector_beginchange(x, row);
+  inspector_setvalue(x, row, 2, grid);
+  inspector_endchange(x);
+  ASSERT_NE(jpatchercontroller_topundoname(c), nullptr);
+  EXPECT_STREQ(jpatchercontroller_topundoname(c), "Patcher Attribute Change");
+  // Freeing the client closes its window.
+  patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  singles.clear();
+  object_free(client);
+  EXPECT_NE(single(inside(obox("insptest"))), nullptr) << "after the window went with its client";
+}
+
+TEST_F(InspectorWindows, TheClientEnablesAndRunsTheSingleInspectorsCommands) {
+  std::vector<std::string> calls;
+  auto *client = static_cast<Client *>(object_alloc(client_class()));
+  client->log = &calls;
+  t_object *w = single(&client->ob);
+  ASSERT_NE(w, nullptr);
+  t_jinspector *x = inspector_in(object_attr_getobj(w, gensym("inspector_patcher")));
+  ASSERT_NE(x, nullptr);
+  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
+  v->log = &log;
+  views.push_back(v);
+  jdataview_patchervis(x->dv, &v->ob);
+  table = components.back().get();
+  EXPECT_NE(object_commandenabled(w, gensym("addattr_single")), 0);
+  EXPECT_EQ(object_commandenabled(w, gensym("loadskin")), 0);
+  EXPECT_NE(object_commandenabled(w, gensym("listpaths")), 0);
+  object_handlecommand(w, gensym("addattr_single"), nullptr, nullptr, nullptr);
+  t_attreditor *extra = inspector_row(x, gensym("extra"), false);
+  ASSERT_NE(extra, nullptr) << "the client's new attribute has a row";
+  table->selection = {jdataview_row2id(x->dv, extra)};
+  object_handlecommand(w, gensym("listpaths"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"listpaths extra"})) << "the selected row's name travels along";
+  EXPECT_NE(object_commandenabled(w, gensym("removeattr_single")), 0);
+  object_handlecommand(w, gensym("removeattr_single"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(inspector_row(x, gensym("extra"), false), nullptr);
+  table->selection.clear();
+  EXPECT_EQ(object_commandenabled(w, gensym("undo")), 0) << "only a patcher's view undoes";
+  object_free(object_attr_getobj(w, gensym("inspector_patcher")));
+  singles.clear();
+  object_free(&client->ob);
+}
+
+// A window whose object is no patcher view, brought to the front.
+struct FakeWindow {
+  t_object ob;
+  t_object *assoc;
+};
+t_object *fakewindow_getassoc(FakeWindow *x) { return x->assoc; }
+t_class *fakewindow_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("inspfakewindow", nullptr, nullptr, sizeof(FakeWindow), nullptr, 0);
+    class_addmethod(k, yol_method(fakewindow_getassoc), "getassoc", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+TEST_F(InspectorWindows, AWindowOfNoPatcherInFrontEmptiesTheSharedWindow) {
+  t_object *a = obox("insptest");
+  setup({a});
+  ASSERT_NE(shared_inspector(), nullptr);
+  t_object *yol = gensym("yol")->s_thing;
+  auto *front = static_cast<FakeWindow *>(object_alloc(fakewindow_class()));
+  front->assoc = patcher;  // a patcher, not a patcher view
+  object_attr_setobj(yol, gensym("activewindow"), &front->ob);
+  EXPECT_EQ(shared_inspector(), nullptr);
+  EXPECT_EQ(title(inspectorcontroller_patcher()), "inspector");
+  object_attr_setobj(yol, gensym("activewindow"), nullptr);
+  object_free(&front->ob);
+}
+
+// A patcher names its font attributes: the font panel's choice for the window sets them.
+TEST_F(InspectorWindows, TheFontPanelSetsTheClientsFontAttributes) {
+  t_object *w = single(patcher);
+  ASSERT_NE(w, nullptr);
+  fontpanel_clientwindow_setfontinfo(w, gensym("Courier"), 15, 0);
+  object_method(w, gensym("fontinfochanged"));
+  EXPECT_EQ(object_attr_getsym(patcher, gensym("default_fontname")), gensym("Courier"));
+  EXPECT_EQ(object_attr_getfloat(patcher, gensym("default_fontsize")), 15);
+  // The client's font set elsewhere becomes the window's.
+  object_attr_setsym(patcher, gensym("default_fontname"), gensym("Monaco"));
+  t_symbol *name = nullptr;
+  double size = 0;
+  fontpanel_clientwindow_getfontinfo(w, &name, &size, nullptr);
+  EXPECT_EQ(name, gensym("Monaco"));
+  EXPECT_EQ(size, 15);
+  EXPECT_EQ(object_method(w, gensym("getfontview")), w);
+}
+
+// The application's options are its receiver's attributes: its inspector is the preferences window.
+TEST_F(InspectorWindows, TheReceiversInspectorIsThePreferencesWindow) {
+  t_object *yol = gensym("yol")->s_thing;
+  ASSERT_NE(yol, nullptr);
+  t_object *w = single(yol);
+  ASSERT_NE(w, nullptr);
+  t_object *p = object_attr_getobj(w, gensym("inspector_patcher"));
+  EXPECT_EQ(title(p), "Preferences");
+  EXPECT_EQ(rect(p), (std::vector<double>{100, 100, 640, 360}));
+  t_jinspector *x = inspector_in(p);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->clueclass, gensym("yol"));
+  EXPECT_EQ(x->cluelookupattr, 1);
+  EXPECT_EQ(x->name_width, 336);
+  EXPECT_GT(jdataview_getnumrows(x->dv), 0);
+}
+
+TEST_F(InspectorWindows, TheSharedWindowIsBuiltForOtherBoxesOnly) {
+  t_object *a = obox("insptest"), *b = obox("insptest");
+  setup({a, b});
+  t_jinspector *x = shared_inspector();
+  ASSERT_NE(x, nullptr);
+  t_object *p = reinterpret_cast<t_object *>(x->box.b_patcher);
+  EXPECT_EQ(rect(p), (std::vector<double>{200, 200, 500, 400}));
+  EXPECT_EQ(title(p), "insptest inspector");
+  EXPECT_EQ(x->boxtarget, 1);
+  EXPECT_EQ(x->catcolors, 1);
+  EXPECT_EQ(x->objtype, 1);
+  setup({a, b});
+  EXPECT_EQ(shared_inspector(), x) << "the same boxes leave the inspector in place";
+  setup({b, a});
+  EXPECT_NE(shared_inspector(), nullptr);
+  t_object *c = obox("insptest2");
+  setup({a, c});
+  ASSERT_NE(shared_inspector(), nullptr);
+  EXPECT_EQ(title(p), "multiple objects inspector");
+  // A shown box freed: revealing shows what is left.
+  jpatcher_deleteobj(patcher, c);
+  EXPECT_EQ(shared_inspector()->inspectees->count, 1);
+  object_handlecommand(inspectorcontroller_get(), gensym("attr_reveal"), nullptr, nullptr, nullptr);
+  setup({});
+  EXPECT_EQ(shared_inspector(), nullptr);
+  EXPECT_EQ(title(p), "inspector");
+}
+
+TEST_F(InspectorWindows, TheTabsListTheObjectClassThenCategories) {
+  t_object *a = obox("insptest");
+  setup({a});
+  t_jinspector *x = shared_inspector();
+  ASSERT_NE(x, nullptr);
+  size_t start = 0;
+  std::vector<t_symbol *> tabs = inspector_tablist(x, &start);
+  ASSERT_GE(tabs.size(), 5u);
+  EXPECT_EQ(std::vector<t_symbol *>(tabs.begin(), tabs.begin() + 5),
+            (std::vector<t_symbol *>{gensym("All"), gensym("insptest"), gensym("Behavior"), gensym("Color"),
+                                     gensym("Value")}));
+  EXPECT_EQ(start, 5u);
+  // The tab of the object's class is chosen: its rows only.
+  EXPECT_EQ(jdataview_getnumrows(x->dv), 11);
+  for (t_atom_long i = 0; i < jdataview_getnumrows(x->dv); ++i)
+    EXPECT_TRUE(static_cast<t_attreditor *>(jdataview_id2row(x->dv, i))->objectrow);
+}
+
+TEST_F(InspectorWindows, ACategoryMarkedFirstComesRightAfterTheObjectTabs) {
+  // Inspected directly, the object's rows are own rows: "Value" holds a "category_first" attribute.
+  t_object *thing = inside(obox("insptest"));
+  t_object *w = single(thing);
+  ASSERT_NE(w, nullptr);
+  t_jinspector *x = inspector_in(object_attr_getobj(w, gensym("inspector_patcher")));
+  ASSERT_NE(x, nullptr);
+  size_t start = 0;
+  EXPECT_EQ(inspector_tablist(x, &start),
+            (std::vector<t_symbol *>{gensym("All"), gensym("Value"), gensym("Behavior"), gensym("Color")}));
+  EXPECT_EQ(start, 1u);
+}
+
+TEST_F(InspectorWindows, NamingOpensOnAllWithTheNameBeingEdited) {
+  t_object *a = obox("insptest");
+  setup({a}, 1);
+  t_jinspector *x = shared_inspector();
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(jdataview_getnumrows(x->dv), static_cast<t_atom_long>(hashtab_getsize(x->objrows) + hashtab_getsize(x->ownrows)))
+      << "every row is shown on All";
+}
+
+TEST_F(InspectorWindows, TheControllersCommandsActOnTheSelectedRow) {
+  t_object *a = obox("insptest");
+  setup({a});
+  t_jinspector *x = shared_inspector();
+  ASSERT_NE(x, nullptr);
+  t_object *c = inspectorcontroller_get();
+  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
+  v->log = &log;
+  views.push_back(v);
+  jdataview_patchervis(x->dv, &v->ob);
+  table = components.back().get();
+  EXPECT_EQ(object_commandenabled(c, gensym("copy")), 0) << "no row selected";
+  EXPECT_NE(object_commandenabled(c, gensym("addattr")), 0);
+  t_attreditor *first = inspector_row(x, gensym("first"), true);
+  object_attr_setlong(inside(a), gensym("first"), 8);
+  table->selection = {jdataview_row2id(x->dv, first)};
+  EXPECT_NE(object_commandenabled(c, gensym("copy")), 0);
+  EXPECT_EQ(object_commandenabled(c, gensym("removeattr")), 0) << "not an added attribute";
+  object_handlecommand(c, gensym("copy"), nullptr, nullptr, nullptr);
+  object_attr_setlong(inside(a), gensym("first"), 2);
+  EXPECT_NE(object_commandenabled(c, gensym("paste")), 0);
+  object_handlecommand(c, gensym("paste"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(value(inside(a), "first"), 8) << "the copied attribute is pasted";
+  // Adding an attribute; removing it once selected.
+  object_handlecommand(c, gensym("addattr"), nullptr, nullptr, nullptr);
+  t_attreditor *added = inspector_row(x, gensym("untitled_attr_1"), false);
+  ASSERT_NE(added, nullptr);
+  table->selection = {jdataview_row2id(x->dv, added)};
+  EXPECT_NE(object_commandenabled(c, gensym("removeattr")), 0);
+  object_handlecommand(c, gensym("removeattr"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(inspector_row(x, gensym("untitled_attr_1"), false), nullptr);
+  // "showattrs" shows the attribute names.
+  object_handlecommand(c, gensym("showattrs"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(jcolumn_getvisible(jdataview_getnamedcolumn(x->dv, gensym("attrname"))), 1);
+  table->selection.clear();
+}
+
+}  // namespace
+}  // namespace insptest
