@@ -216,6 +216,24 @@ TEST_F(Completion, TheRowsAreShownWithTheChosenOneOnBlue) {
   juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
+// A click on a row completes with it; a double click also takes the list away, once the click has
+// been delivered.
+TEST_F(Completion, ClicksOnARowCompleteWithIt) {
+  names_ = {"message", "metro", "mtof"};
+  type("m");
+  const juce::MouseEvent click = findframetest::mouse(*list_, 5, 5);
+  list_->listBoxItemClicked(2, click);
+  EXPECT_EQ(text(), "mtof");
+  EXPECT_EQ(selection(), juce::Range<int>(1, 4));
+  list_->listBoxItemDoubleClicked(1, click);
+  EXPECT_EQ(text(), "metro");
+  EXPECT_TRUE(list_->listBoxVisible()) << "still there while the click is delivered";
+  findframetest::settle();
+  EXPECT_FALSE(list_->listBoxVisible());
+  list_->listBoxItemClicked(7, click);
+  EXPECT_EQ(text(), "metro") << "a row out of range does nothing";
+}
+
 // The pointer over a row shows that name's description once, until it moves to another row.
 TEST_F(Completion, HoveringARowShowsItsDescription) {
   names_ = {"message", "metro", "mtof"};
