@@ -12,6 +12,9 @@
 #define YOL_JPATCHER_TESTS_UI_SUPPORT_DISPLAY_SETUP_H
 
 #include "display_support.h"
+#include "yol/ext_internals.h"
+#include "yol/ext_jpatcherlib.h"
+#include "yol/ext_yolapp.h"
 #include "yol/jpatcherlib_ui.h"
 
 namespace uitest {
@@ -21,6 +24,17 @@ inline bool display_setup(bool install = true) {
   texttest::ignore_x_errors();
   jpatcherlib_ui_decidedisplay();
   if (install) jpatcherlib_ui_install();
+  return true;
+}
+
+// The display set up as above, then the program's classes as its start-up makes them: the
+// application receiver object (the preferences live on it), the built-in objects and the patcher
+// and user-interface classes. False without a display.
+inline bool display_start_program() {
+  if (!display_setup()) return false;
+  yolapp_receiver_init();
+  internals_init();
+  jpatcherlib_init();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The text editor window's files: opening a file or a binbuf as text, the open dialog, and saving.
 #include <cstring>
 
+#include "files/binfile_internal.h"
 #include "obj/selectorcall.h"
 #include "tools/texteditor/jed_internal.h"
 #include "yol/ext_attrargs.h"
@@ -123,6 +124,11 @@ YOL_BEGIN_C
 
 void jed_openfile(const char *filename, short path) {
   if (!filename) return;
+  // A file the loader reads from a collective while its patchers must stay locked is not shown.
+  if (g_yol_no_unlock) {
+    error("%s: file is protected", filename);
+    return;
+  }
   t_fourcc type = 0;
   path_getyolfiletype(filename, path, &type);
   t_handle h = nullptr;

@@ -13,6 +13,7 @@
 #include "yol/ext_preferences.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yolapp.h"
+#include "yol/jclue.h"
 #include "yol/jautocompletion.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_edit.h"
@@ -203,11 +204,58 @@ TEST_F(Completion, TheListIsAtMostSevenRowsHigh) {
 }
 
 TEST_F(Completion, TheRowsAreShownWithTheChosenOneOnBlue) {
+  juce::LookAndFeel_V1 look;  // the program's default look
+  juce::LookAndFeel::setDefaultLookAndFeel(&look);
+  list_ = std::make_unique<AutoCompletionComponent>(editor_, &owner_->ob);
   names_ = {"message", "metro", "metronome_with_a_very_long_name_indeed"};
   type("me");
   list_->keyPressed(K(K::downKey));
   const juce::Image img = findframetest::render(*list_);
   EXPECT_TRUE(yoltest::matches_reference(img, "tools/autocompletion_list.png", 8));
+  list_.reset();
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+// A click on a row completes with it; a double click also takes the list away, once the click has
+// been delivered.
+TEST_F(Completion, ClicksOnARowCompleteWithIt) {
+  names_ = {"message", "metro", "mtof"};
+  type("m");
+  const juce::MouseEvent click = findframetest::mouse(*list_, 5, 5);
+  list_->listBoxItemClicked(2, click);
+  EXPECT_EQ(text(), "mtof");
+  EXPECT_EQ(selection(), juce::Range<int>(1, 4));
+  list_->listBoxItemDoubleClicked(1, click);
+  EXPECT_EQ(text(), "metro");
+  EXPECT_TRUE(list_->listBoxVisible()) << "still there while the click is delivered";
+  findframetest::settle();
+  EXPECT_FALSE(list_->listBoxVisible());
+  list_->listBoxItemClicked(7, click);
+  EXPECT_EQ(text(), "metro") << "a row out of range does nothing";
+}
+
+// The pointer over a row shows that name's description once, until it moves to another row.
+TEST_F(Completion, HoveringARowShowsItsDescription) {
+  names_ = {"message", "metro", "mtof"};
+  type("m");
+  juce::ListBox &lb = *list_->getListBox();
+  auto over = [&](int row) {
+    const juce::Point<int> p = list_->getLocalPoint(&lb, lb.getRowPosition(row, false).getCentre());
+    list_->mouseMove(findframetest::mouse(*list_, p.x, p.y, juce::ModifierKeys()));
+  };
+  over(1);
+  EXPECT_EQ(clue_head(), "metro");
+  jclue_writetext(0, "other", "hint");
+  over(1);
+  EXPECT_EQ(clue_head(), "other") << "the same row again shows nothing new";
+  over(2);
+  EXPECT_EQ(clue_head(), "") << "a name without a page empties the window";
+  EXPECT_EQ(clue_text(), "");
+  list_->mouseExit(findframetest::mouse(*list_, -5, -5, juce::ModifierKeys()));
+  jclue_writetext(0, "other", "hint");
+  over(2);
+  EXPECT_EQ(clue_head(), "") << "back over the row after leaving: shown again";
+  EXPECT_EQ(text(), "message") << "hovering completes nothing";
 }
 
 TEST_F(Completion, WithoutAQueryTheListNeverShows) {
@@ -228,11 +276,7 @@ TEST_F(Completion, WithoutAQueryTheListNeverShows) {
 // An object box answers the query itself, and its editor gets a list only while the preference is
 // on; the pointer it answers with is the whole box.
 TEST_F(Completion, ObjectBoxesOfferTheirListWhileThePreferenceIsOn) {
-  t_dictionary *d = dictionary_new();
-  t_atom a;
-  atom_setobj(&a, d);
-  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
+  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
   ASSERT_NE(patcher, nullptr);
   t_object *box = newobject_sprintf(patcher, "@yolclass newobj @text \"+ 1\" @patching_rect 10 10 50 20");
   ASSERT_NE(box, nullptr);

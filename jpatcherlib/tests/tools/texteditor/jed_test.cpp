@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "files/binfile_internal.h"
 #include "patcher_fixture.h"
+#include "reference_image.h"
 #include "temp_tree.h"
 #include "tools/texteditor/jed_internal.h"
 #include "view/findframe_support.h"
@@ -216,6 +218,27 @@ TEST_F(Jed, TheFindBarTakesTheTopOfTheFrameWhileShown) {
   EXPECT_FALSE(x->frame->getFindComponent()->isVisible()) << "Escape in the text hides the bar";
 }
 
+// The window's content as it is seen: the find bar over the text.
+TEST_F(Jed, TheFramePaintsTheFindBarOverTheText) {
+  juce::LookAndFeel_V1 look;  // the program's default look
+  juce::LookAndFeel::setDefaultLookAndFeel(&look);
+  t_jed *x = make();
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("DejaVu Sans"), 12, 0);
+  object_method(&x->ob, gensym("fontinfochanged"));
+  object_method(&x->ob, gensym("settext"), "first line\nsecond line, a little longer", nullptr);
+  x->frame->setSize(240, 90);
+  command(x, "find");
+  x->frame->getFindComponent()->setFindText("line");
+  x->editor->setCaretPosition(0);
+  object_method(&x->ob, gensym("findnextclicked"));
+  EXPECT_TRUE(yoltest::matches_reference(findframetest::render(*x->frame), "tools/jed_frame.png", 8));
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("Lucida Grande"), 12, 0);
+  object_method(&x->ob, gensym("fontinfochanged"));
+  made_.pop_back();
+  object_free(x);
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
 // ---- Files ----
 
 TEST_F(Jed, FilesOpenAsTextAndSaveUnderTheirName) {
@@ -273,6 +296,13 @@ TEST_F(Jed, FilesThatCannotBeReadOrWrittenAreReported) {
   EXPECT_EQ(jedtest::newest(), nullptr);
   ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
   EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind("missing.txt: can't open, error ", 0), 0u);
+
+  console.clear();
+  g_yol_no_unlock = 1;  // a file read from a collective whose patchers stay locked
+  jed_openfile("limit.txt", folder);
+  g_yol_no_unlock = 0;
+  EXPECT_EQ(jedtest::newest(), nullptr);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{"limit.txt: file is protected"});
 
   console.clear();
   jed_openfile("big.txt", folder);
