@@ -220,7 +220,8 @@ TEST_F(LabelCellTest, ACellThatGoesWhileDraggingEndsTheChange) {
 // stored by its name, any other file (also one whose name the search path finds elsewhere) by its
 // full name; with the one type 'fold' a folder is chosen. A cancelled dialog changes nothing.
 TEST_F(LabelCellTest, ChooseStoresABareNameOnlyForAFileTheSearchPathFinds) {
-  const juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("cells", "");
+  const juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getNonexistentChildFile("cells" + juce::String(juce::Random::getSystemRandom().nextInt()), "");
   const juce::File inSearch = root.getChildFile("search"), elsewhere = root.getChildFile("elsewhere");
   for (const juce::File &f : {inSearch, elsewhere}) {
     ASSERT_TRUE(f.createDirectory());
