@@ -33,8 +33,6 @@ std::vector<t_symbol *> sortedNames(t_dictionary *list) {
   return names;
 }
 
-juce::String name(t_symbol *s) { return yol::stringFromUTF8(s->s_name); }
-
 }  // namespace
 
 // Its menus are light yellow (cellMenuLookAndFeel); the application's own stay as they are.
@@ -134,7 +132,7 @@ void MenuCustomComponent::populateFontMenu(juce::PopupMenu &menu, t_symbol *curr
     menu.addSeparator();
     menu.addSectionHeader("Recently Used:");
     for (size_t i = 0; i < recent_.size(); ++i)
-      menu.addItem(recentBase_ + static_cast<int>(i), name(recent_[i]), true, recent_[i] == current);
+      menu.addItem(recentBase_ + static_cast<int>(i), yol::stringFromUTF8(recent_[i]->s_name), true, recent_[i] == current);
   }
   favorites_ = sortedNames(fontpanel_getfavorites());
   favorites_.resize(std::min<size_t>(favorites_.size(), static_cast<size_t>(kAddFavorite - kFavoritesBase)));
@@ -142,11 +140,11 @@ void MenuCustomComponent::populateFontMenu(juce::PopupMenu &menu, t_symbol *curr
     menu.addSeparator();
     menu.addSectionHeader("Favorites:");
     for (size_t i = 0; i < favorites_.size(); ++i)
-      menu.addItem(kFavoritesBase + static_cast<int>(i), name(favorites_[i]));
+      menu.addItem(kFavoritesBase + static_cast<int>(i), yol::stringFromUTF8(favorites_[i]->s_name));
   }
   if (current && std::find(favorites_.begin(), favorites_.end(), current) == favorites_.end()) {
     if (!favorites_.empty()) menu.addSeparator();
-    menu.addItem(kAddFavorite, "Add \"" + name(current) + "\" to Favorites");
+    menu.addItem(kAddFavorite, "Add \"" + yol::stringFromUTF8(current->s_name) + "\" to Favorites");
   }
 }
 
