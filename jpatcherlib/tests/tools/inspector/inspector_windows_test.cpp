@@ -4,6 +4,7 @@
 // and the commands of both.
 #include "tools/inspector/inspector_fixture.h"
 
+#include "yol/ext_defaults.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
@@ -250,6 +251,23 @@ TEST_F(InspectorWindows, TheReceiversInspectorIsThePreferencesWindow) {
   EXPECT_EQ(x->cluelookupattr, 1);
   EXPECT_EQ(x->name_width, 336);
   EXPECT_GT(jdataview_getnumrows(x->dv), 0);
+}
+
+// The object defaults are instance attributes of their object, shown by category.
+TEST_F(InspectorWindows, TheDefaultsInspectorListsTheNamedDefaults) {
+  t_object *defs = defaults_getinstance();
+  ASSERT_NE(defs, nullptr);
+  t_object *w = single(defs);
+  ASSERT_NE(w, nullptr);
+  t_object *p = object_attr_getobj(w, gensym("inspector_patcher"));
+  EXPECT_EQ(title(p), "Object Defaults");
+  EXPECT_EQ(rect(p), (std::vector<double>{100, 100, 500, 400}));
+  t_jinspector *x = inspector_in(p);
+  ASSERT_NE(x, nullptr);
+  double r[4];
+  object_attr_getdouble_array(x, gensym("patching_rect"), 4, r);
+  EXPECT_EQ(r[1], 30.0) << "below the defaults' taller tab box";
+  EXPECT_NE(inspector_row(x, gensym("jpatcher_bgcolor"), false), nullptr);
 }
 
 TEST_F(InspectorWindows, TheSharedWindowIsBuiltForOtherBoxesOnly) {
