@@ -47,7 +47,8 @@ t_symbol *s_lasttab = nullptr;
 t_object *O(void *x) { return static_cast<t_object *>(x); }
 void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 t_jinspector *box_of(t_inspectorcontroller *x) {
-  return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector) : nullptr;
+  return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector)
+                                                    : nullptr;
 }
 
 bool live(t_object *o) { return o && o->o_magic == OB_MAGIC; }
@@ -108,7 +109,8 @@ t_symbol *inspectee_name(t_objectlist *l) {
   t_symbol *name = nullptr;
   for (t_int32 i = 0; l && i < l->count; ++i) {
     t_object *o = l->objects[i];
-    t_object *inside = inspector_isbox(o) && !reinterpret_cast<t_jbox *>(o)->b_inspectbox ? jbox_get_object(o) : nullptr;
+    t_object *inside =
+        inspector_isbox(o) && !reinterpret_cast<t_jbox *>(o)->b_inspectbox ? jbox_get_object(o) : nullptr;
     t_symbol *c = object_classname(inside ? inside : o);
     if (name && c != name) return gensym("multiple objects");
     name = c;
@@ -154,9 +156,7 @@ void choose_first_tab(t_inspectorcontroller *x, t_jinspector *box, bool editname
   inspector_selecttabindex(x->tabbox, rule);
 }
 
-void empty_window(t_inspectorcontroller *x) {
-  inspectorcontroller_setup(x->activeview, 0, nullptr, 0, 0);
-}
+void empty_window(t_inspectorcontroller *x) { inspectorcontroller_setup(x->activeview, 0, nullptr, 0, 0); }
 
 // The selection of the active view (or of a window owner that answers "selectedboxes").
 void read_selection(t_inspectorcontroller *x) {
@@ -299,7 +299,8 @@ void *en_unfreeze(t_inspectorcontroller *x, t_symbol *) {
   return answer(row && objectlist_anyfrozen(row->list, row->name));
 }
 void *en_undo(t_inspectorcontroller *x, t_symbol *name) {
-  return answer(live(x->activeview) && object_method(x->activeview, gensym("updatecommand"), name) != nullptr);
+  return answer(live(x->activeview) &&
+                object_method(x->activeview, gensym("updatecommand"), name) != nullptr);
 }
 void *en_cut(t_inspectorcontroller *x, t_symbol *) {
   t_jinspector *box = box_of(x);
@@ -325,7 +326,8 @@ void cmd_removeattr(t_inspectorcontroller *x, t_symbol *, void *, void *, void *
 // The inspector's own list: it loses the objects that were freed meanwhile.
 void cmd_reveal(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   t_jinspector *box = box_of(x);
-  if (box && box->inspectees && box->inspectees->count > 0) object_show(box->inspectees->count, box->inspectees->objects);
+  if (box && box->inspectees && box->inspectees->count > 0)
+    object_show(box->inspectees->count, box->inspectees->objects);
 }
 void cmd_revert(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   if (t_attreditor *row = selected(x); row && row->captured) inspector_runtool(box_of(x), row, 0);
@@ -338,7 +340,8 @@ void cmd_unfreeze(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) 
     inspector_runtool(box_of(x), row, 6);
 }
 void cmd_showattrs(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
-  if (t_jinspector *box = box_of(x)) object_attr_setchar(box, gensym("attrvisible"), box->attrvisible ? 0 : 1);
+  if (t_jinspector *box = box_of(x))
+    object_attr_setchar(box, gensym("attrvisible"), box->attrvisible ? 0 : 1);
 }
 void cmd_cut(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   t_jinspector *box = box_of(x);
@@ -399,8 +402,8 @@ void controller_free(t_inspectorcontroller *x) {
 
 void inspectorcontroller_initclass() {
   if (s_class) return;
-  t_class *c = class_new("inspectorcontroller", nullptr, yol_method(controller_free), sizeof(t_inspectorcontroller),
-                         nullptr, 0);
+  t_class *c = class_new("inspectorcontroller", nullptr, yol_method(controller_free),
+                         sizeof(t_inspectorcontroller), nullptr, 0);
   class_addmethod(c, yol_method(controller_notify), "notify", A_CANT, 0);
   class_addmethod(c, yol_method(m_patcherview_invis), "patcherview_invis", A_CANT, 0);
   class_addmethod(c, yol_method(m_matchinspectees), "matchinspectees", A_CANT, 0);
@@ -452,8 +455,8 @@ void inspectorcontroller_setup(t_object *view, t_atom_long count, t_atom *boxes,
   vis(x, show, 0);
   if (!x->patcher) return;
   const t_jrgba stripe{0.94, 0.94, 0.94, 1};
-  x->inspector = inspector_makeinspector(O(x), x->patcher, x->inspectees->count, x->inspectees->objects, stripe,
-                                         x->tabheight, 1);
+  x->inspector = inspector_makeinspector(O(x), x->patcher, x->inspectees->count, x->inspectees->objects,
+                                         stripe, x->tabheight, 1);
   t_jinspector *box = box_of(x);
   if (box) {
     object_attr_setchar(box, gensym("catcolors"), 1);

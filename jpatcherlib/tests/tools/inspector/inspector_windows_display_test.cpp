@@ -58,7 +58,8 @@ class InspectorWindowsDisplay : public ::testing::Test {
   }
   static std::vector<double> view_rect(t_object *p) {
     double r[4] = {};
-    if (t_object *v = p ? jpatcher_get_firstview(p) : nullptr) object_attr_getdouble_array(v, gensym("rect"), 4, r);
+    if (t_object *v = p ? jpatcher_get_firstview(p) : nullptr)
+      object_attr_getdouble_array(v, gensym("rect"), 4, r);
     return {r[0], r[1], r[2], r[3]};
   }
 
@@ -158,7 +159,8 @@ TEST_F(InspectorWindowsDisplay, ACellEditOfTwoBoxesIsOneUndoableStep) {
   settle(200);
   t_object *p = shared_patcher();
   ASSERT_NE(p, nullptr);
-  auto *x = reinterpret_cast<t_jinspector *>(jpatcher_getnamedbox(reinterpret_cast<t_jpatcher *>(p), gensym("insp")));
+  auto *x = reinterpret_cast<t_jinspector *>(
+      jpatcher_getnamedbox(reinterpret_cast<t_jpatcher *>(p), gensym("insp")));
   ASSERT_TRUE(is_inspector(&x->box.b_ob));
   auto *table = dynamic_cast<DataViewComponent *>(jdataview_getcomponent(x->dv, 0));
   ASSERT_NE(table, nullptr);

@@ -25,7 +25,9 @@ struct Client {
 };
 t_atom_long client_addattr_enable(Client *) { return 1; }
 t_atom_long client_removeattr_enable(Client *, t_symbol *name) { return name == gensym("extra"); }
-t_atom_long client_command_enable(Client *, t_symbol *command, t_symbol *) { return command == gensym("listpaths"); }
+t_atom_long client_command_enable(Client *, t_symbol *command, t_symbol *) {
+  return command == gensym("listpaths");
+}
 void client_addattr(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
   object_addattr_parse(&x->ob, "extra", gensym("long"), 0, "5");
   atom_setsym(rv, gensym("extra"));
@@ -35,7 +37,8 @@ void client_removeattr(Client *x, t_symbol *, t_atom_long argc, t_atom *argv, t_
   atom_setlong(rv, 1);
 }
 void client_listpaths(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
-  x->log->push_back(std::string("listpaths ") + (atom_gettype(rv) == A_SYM ? atom_getsym(rv)->s_name : std::to_string(atom_gettype(rv))));
+  x->log->push_back(std::string("listpaths ") +
+                    (atom_gettype(rv) == A_SYM ? atom_getsym(rv)->s_name : std::to_string(atom_gettype(rv))));
 }
 t_class *client_class() {
   static t_class *c = [] {
@@ -60,7 +63,8 @@ class InspectorWindows : public InspectorFixture {
     for (const std::string &t : console.texts()) ADD_FAILURE() << "posted: " << t;
     inspectorcontroller_setup(nullptr, 0, nullptr, 0, 0);
     for (t_object *w : singles)
-      if (t_object *p = object_attr_getobj(w, gensym("inspector_patcher"))) object_free(p);  // frees the window
+      if (t_object *p = object_attr_getobj(w, gensym("inspector_patcher")))
+        object_free(p);  // frees the window
     InspectorFixture::TearDown();
   }
 
@@ -334,7 +338,8 @@ TEST_F(InspectorWindows, NamingOpensOnAllWithTheNameBeingEdited) {
   setup({a}, 1);
   t_jinspector *x = shared_inspector();
   ASSERT_NE(x, nullptr);
-  EXPECT_EQ(jdataview_getnumrows(x->dv), static_cast<t_atom_long>(hashtab_getsize(x->objrows) + hashtab_getsize(x->ownrows)))
+  EXPECT_EQ(jdataview_getnumrows(x->dv),
+            static_cast<t_atom_long>(hashtab_getsize(x->objrows) + hashtab_getsize(x->ownrows)))
       << "every row is shown on All";
 }
 
