@@ -314,6 +314,20 @@ TEST_F(InspectorWindows, TheTabsListTheObjectClassThenCategories) {
             (std::vector<t_symbol *>{gensym("All"), gensym("insptest"), gensym("Behavior"), gensym("Color"),
                                      gensym("Value")}));
   EXPECT_EQ(start, 5u);
+  // The tab box lists them, on the class tab, the categories in their colours.
+  t_object *tab = nullptr;
+  for (t_object *b = jpatcher_get_firstobject(reinterpret_cast<t_object *>(x->box.b_patcher)); b;
+       b = jbox_get_nextobject(b))
+    if (jbox_get_yolclass(b) == gensym("tab")) tab = b;
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(object_attr_getlong(tab, gensym("numtabs")), static_cast<t_atom_long>(tabs.size()));
+  EXPECT_EQ(object_attr_getsym(tab, gensym("activetabname")), gensym("insptest"));
+  inspector_selecttabname(tab, gensym("Behavior"));
+  EXPECT_EQ(object_attr_getlong(tab, gensym("activetab")), 2);
+  ASSERT_GE(jdataview_getnumrows(x->dv), 5) << "the object's five and the box's own";
+  for (t_atom_long i = 0; i < jdataview_getnumrows(x->dv); ++i)
+    EXPECT_EQ(inspector_rowcategory(static_cast<t_attreditor *>(jdataview_id2row(x->dv, i))), gensym("Behavior"));
+  inspector_selecttabname(tab, gensym("insptest"));
   // The tab of the object's class is chosen: its rows only.
   EXPECT_EQ(jdataview_getnumrows(x->dv), 11);
   for (t_atom_long i = 0; i < jdataview_getnumrows(x->dv); ++i)
