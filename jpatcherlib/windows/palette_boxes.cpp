@@ -37,10 +37,13 @@ t_yol_err box_notify(t_jbox *x, t_symbol *s, t_symbol *msg, void *sender, void *
   return jbox_notify(x, s, msg, sender, data);
 }
 
-// Box classes are made from their box dictionary and hear their box's notifications.
-void register_box(t_class *c, t_atom_long flags = 0) {
+// Box classes are made from their box dictionary and hear their box's notifications. Attributes
+// that must win over the box's own of the same name ("textcolor") are added by `after`, once the
+// box's are in.
+void register_box(t_class *c, t_atom_long flags = 0, void (*after)(t_class *) = nullptr) {
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, flags);
+  if (after) after(c);
   class_addmethod(c, yol_method(box_notify), "notify", A_CANT, 0);
   class_register(CLASS_BOX, c);
 }
@@ -419,6 +422,23 @@ void tab_paint(t_tab *x, t_object *view) {
   }
 }
 
+// The tab's colours; its "textcolor" is the inactive tabs' text, not the box's text colour.
+void tab_addcolours(t_class *c) {
+  struct Colour {
+    const char *name;
+    size_t offset;
+  };
+  const Colour colours[] = {
+      {"textcolor", offsetof(t_tab, textcolor)},           {"tabcolor", offsetof(t_tab, tabcolor)},
+      {"htextcolor", offsetof(t_tab, htextcolor)},         {"htabcolor", offsetof(t_tab, htabcolor)},
+      {"clicktextcolor", offsetof(t_tab, clicktextcolor)}, {"clicktabcolor", offsetof(t_tab, clicktabcolor)},
+      {"hovertextcolor", offsetof(t_tab, hovertextcolor)}, {"hovertabcolor", offsetof(t_tab, hovertabcolor)},
+  };
+  for (const Colour &k : colours)
+    class_addattr(c, attr_offset_array_new(k.name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                           static_cast<t_ptr_int>(k.offset)));
+}
+
 void tab_initclass() {
   t_class *c =
       class_new("tab", yol_method(tab_new), yol_method(tab_free), sizeof(t_tab), nullptr, A_GIMME, 0);
@@ -441,20 +461,7 @@ void tab_initclass() {
   class_addattr(c, attr_offset_new("round", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, round)));
   class_addattr(
       c, attr_offset_new("spacing_x", gensym("float64"), 0, nullptr, nullptr, offsetof(t_tab, spacing_x)));
-  struct Colour {
-    const char *name;
-    size_t offset;
-  };
-  const Colour colours[] = {
-      {"textcolor", offsetof(t_tab, textcolor)},           {"tabcolor", offsetof(t_tab, tabcolor)},
-      {"htextcolor", offsetof(t_tab, htextcolor)},         {"htabcolor", offsetof(t_tab, htabcolor)},
-      {"clicktextcolor", offsetof(t_tab, clicktextcolor)}, {"clicktabcolor", offsetof(t_tab, clicktabcolor)},
-      {"hovertextcolor", offsetof(t_tab, hovertextcolor)}, {"hovertabcolor", offsetof(t_tab, hovertabcolor)},
-  };
-  for (const Colour &k : colours)
-    class_addattr(c, attr_offset_array_new(k.name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           static_cast<t_ptr_int>(k.offset)));
-  register_box(c, JBOX_FONTATTR);
+  register_box(c, JBOX_FONTATTR, tab_addcolours);
   s_tab = c;
   s_activetab = gensym("activetab");
 }

@@ -193,14 +193,11 @@ t_object *inspector_maketab(t_object *owner, t_object *patcher, t_jinspector *in
   t_object *tab = newobject_sprintf(
       patcher,
       "@yolclass tab @patching_rect 0. 0. %.6f %.6f @fontsize 11.6 @fontname %s @fontface bold @tabs %s "
-      "@mode 1 "
-      "@round 18 @textcolor .45 .45 .45 1. @tabcolor .8 .8 .8 1. @htextcolor 0. 0. 0. 1. @htabcolor .6 .6 .6 "
-      "1. "
-      "@clicktextcolor 1. 1. 1. 1. @clicktabcolor .65 .67 .75 1. @hovertextcolor .22 .22 .22 1. "
-      "@hovertabcolor .65 .67 .75 1. @valign 2 @inspectormode 1 @annotation_name \"Category Selector\" "
-      "@annotation \"Click the All tab to view all settings or click another category tab to view only "
-      "settings "
-      "in a specific category\"",
+      "@mode 1 @round 18 @textcolor 0.45 0.45 0.45 1. @tabcolor 0.8 0.8 0.8 1. @htextcolor 0. 0. 0. 1. "
+      "@htabcolor 0.6 0.6 0.6 1. @clicktextcolor 1. 1. 1. 1. @clicktabcolor 0.65 0.67 0.75 1. "
+      "@hovertextcolor 0.22 0.22 0.22 1. @hovertabcolor 0.65 0.67 0.75 1. @valign 2 @inspectormode 1 "
+      "@annotation_name \"Category Selector\" @annotation \"Click the All tab to view all settings or click "
+      "another category tab to view only settings in a specific category\"",
       r[2], tabheight, font.c_str(), tabs.c_str());
   if (!tab) return nullptr;
   if (inspector->catcolors) {

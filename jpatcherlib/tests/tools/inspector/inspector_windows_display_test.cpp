@@ -192,6 +192,21 @@ TEST_F(InspectorWindowsDisplay, ACellEditOfTwoBoxesIsOneUndoableStep) {
   EXPECT_EQ(x->inchange, 0);
 }
 
+// The shared window colours its category tabs and its rows by category.
+TEST_F(InspectorWindowsDisplay, TheSharedWindowShowsTheCategoryColours) {
+  t_object *thing = jbox_get_object(box);
+  object_inspect(1, &thing);
+  settle(200);
+  t_object *p = shared_patcher();
+  ASSERT_NE(p, nullptr);
+  auto *pv = reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(p));
+  ASSERT_NE(pv, nullptr);
+  PatcherComponent *pc = pv->component;
+  ASSERT_NE(pc, nullptr);
+  const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+  EXPECT_TRUE(yoltest::matches_reference(image, "tools/inspector_shared.png", 8));
+}
+
 // What the window shows: a tab box over the rows, each a tool button, a label and a value cell of
 // the attribute's kind (number labels, a colour swatch, a menu, a check box).
 TEST_F(InspectorWindowsDisplay, TheSingleInspectorWindowShowsItsCells) {

@@ -321,6 +321,9 @@ TEST_F(InspectorWindows, TheTabsListTheObjectClassThenCategories) {
     if (jbox_get_yolclass(b) == gensym("tab")) tab = b;
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(object_attr_getlong(tab, gensym("numtabs")), static_cast<t_atom_long>(tabs.size()));
+  double textcolor[4] = {};
+  object_attr_getdouble_array(tab, gensym("textcolor"), 4, textcolor);
+  EXPECT_NEAR(textcolor[0], 0.45, 1e-6) << "the inactive tabs' text";
   EXPECT_EQ(object_attr_getsym(tab, gensym("activetabname")), gensym("insptest"));
   inspector_selecttabname(tab, gensym("Behavior"));
   EXPECT_EQ(object_attr_getlong(tab, gensym("activetab")), 2);
