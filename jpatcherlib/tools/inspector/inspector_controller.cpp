@@ -1,6 +1,7 @@
 // The shared inspector window (class "inspectorcontroller", one instance): an inspector of the boxes
 // selected in the patcher view of the front window, rebuilt when that selection or the front window
 // changes, with the commands of the Inspector menu. Its window is made by the first setup with boxes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -133,13 +134,17 @@ void choose_first_tab(t_inspectorcontroller *x, t_jinspector *box, bool editname
     inspector_selecttabindex(x->tabbox, rule);
     return;
   }
+  // A remembered name gives a tab only when this inspector lists it (a tab kept for the class of
+  // object boxes may name another object's class).
+  const std::vector<t_symbol *> tabs = inspector_tablist(box, nullptr);
+  auto gives = [&tabs](t_symbol *t) { return t && std::find(tabs.begin(), tabs.end(), t) != tabs.end(); };
   if (x->inspectees->count == 1)
-    if (t_symbol *t = object_obex_lookup_symbol(x->inspectees->objects[0], gensym("inspector_tab"))) {
+    if (t_symbol *t = object_obex_lookup_symbol(x->inspectees->objects[0], gensym("inspector_tab")); gives(t)) {
       inspector_selecttabname(x->tabbox, t);
       return;
     }
   if (t_symbol *cls = inspector_sharedclass(x->inspectees))
-    if (t_symbol *t = inspector_tabforclass(cls)) {
+    if (t_symbol *t = inspector_tabforclass(cls); gives(t)) {
       inspector_selecttabname(x->tabbox, t);
       return;
     }
@@ -424,6 +429,8 @@ void inspectorcontroller_initclass() {
     object_attach_byptr_register(x, yol, CLASS_NOBOX);
   }
 }
+
+void inspectorcontroller_forgetlasttab() { s_lasttab = nullptr; }
 
 t_object *inspectorcontroller_patcher() { return s_controller ? s_controller->patcher : nullptr; }
 

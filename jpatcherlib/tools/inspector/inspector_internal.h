@@ -167,6 +167,8 @@ t_object *inspector_patcherof(t_object *o);
 // The tab chosen for a class (module state of the windows; null when none).
 void inspector_settabforclass(t_symbol *classname, t_symbol *tab);
 t_symbol *inspector_tabforclass(t_symbol *classname);
+// Forgets the tabs chosen per class and the shared window's last tab (tests start afresh).
+void inspector_forgettabs();
 void symobj_initclass();
 
 // Objects handed to a new inspector box through its "inspectees" entry: the box dictionary holds
@@ -209,6 +211,7 @@ void *inspector_updatecommand(t_object *x, t_symbol *name, t_atom_long *handled)
 t_symbol *inspector_sharedclass(const t_objectlist *l);
 void inspectorcontroller_initclass();
 t_object *inspectorcontroller_patcher();  // the shared window's patcher, or null
+void inspectorcontroller_forgetlasttab();
 void singleinspector_initclass();
 
 #endif

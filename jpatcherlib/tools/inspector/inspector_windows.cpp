@@ -81,6 +81,11 @@ t_symbol *inspector_tabforclass(t_symbol *classname) {
   return reinterpret_cast<t_symbol *>(v);
 }
 
+void inspector_forgettabs() {
+  if (s_classtabs) hashtab_clear(s_classtabs);
+  inspectorcontroller_forgetlasttab();
+}
+
 t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol *toolbarid) {
   const std::string toolbar = quoted(blank(toolbarid) ? "" : toolbarid->s_name);
   t_dictionary *d = dictionary_sprintf(

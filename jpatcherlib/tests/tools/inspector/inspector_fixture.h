@@ -119,6 +119,7 @@ class InspectorFixture : public ::testing::Test {
   }
   void SetUp() override {
     s_current = this;
+    inspector_forgettabs();
     jdataview_setcomponentmaker([](t_object *owner) -> t_jdataview_component * {
       s_current->components.push_back(
           std::make_unique<dataviewtest::RecordingComponent>(owner, &s_current->log));

@@ -337,6 +337,30 @@ TEST_F(InspectorWindows, TheTabsListTheObjectClassThenCategories) {
     EXPECT_TRUE(static_cast<t_attreditor *>(jdataview_id2row(x->dv, i))->objectrow);
 }
 
+// Tabs are remembered on the object and for the class of the inspected boxes; a remembered tab that
+// another box's inspector does not list gives way to the next rule.
+TEST_F(InspectorWindows, ARememberedTabIsChosenWhereItExists) {
+  auto tab_of = [](t_jinspector *x) -> t_object * {
+    for (t_object *b = jpatcher_get_firstobject(reinterpret_cast<t_object *>(x->box.b_patcher)); b;
+         b = jbox_get_nextobject(b))
+      if (jbox_get_yolclass(b) == gensym("tab")) return b;
+    return nullptr;
+  };
+  t_object *a = obox("insptest"), *b = obox("insptest2"), *c = obox("insptest");
+  setup({a});
+  inspector_selecttabname(tab_of(shared_inspector()), gensym("Color"));
+  setup({b});
+  EXPECT_EQ(object_attr_getsym(tab_of(shared_inspector()), gensym("activetabname")), gensym("Color"))
+      << "kept for the boxes' class";
+  inspector_selecttabname(tab_of(shared_inspector()), gensym("insptest2"));
+  setup({c});
+  EXPECT_EQ(object_attr_getsym(tab_of(shared_inspector()), gensym("activetabname")), gensym("insptest"))
+      << "another class's tab is not listed: the object's class tab";
+  setup({a});
+  EXPECT_EQ(object_attr_getsym(tab_of(shared_inspector()), gensym("activetabname")), gensym("Color"))
+      << "kept on the object";
+}
+
 TEST_F(InspectorWindows, ACategoryMarkedFirstComesRightAfterTheObjectTabs) {
   // Inspected directly, the object's rows are own rows: "Value" holds a "category_first" attribute.
   t_object *thing = inside(obox("insptest"));
