@@ -69,7 +69,8 @@ int compare_attrs(t_object *oa, t_symbol *a, t_object *ob, t_symbol *b) {
   const int rb = order_rank(attr_meta_long(ob, b, "order"), &kb);
   if (ra != rb) return ra < rb ? -1 : 1;
   if (ka != kb) return ka < kb ? -1 : 1;
-  return std::strcmp(object_attr_getlabel(oa, a)->s_name, object_attr_getlabel(ob, b)->s_name);
+  if (int c = std::strcmp(object_attr_getlabel(oa, a)->s_name, object_attr_getlabel(ob, b)->s_name)) return c;
+  return std::strcmp(a->s_name, b->s_name);  // one order for equal labels, whatever the tables' order
 }
 
 int compare_rows(t_attreditor *a, t_attreditor *b) {
