@@ -5,6 +5,7 @@
 #include "tools/inspector/inspector_fixture.h"
 
 #include "yol/ext_defaults.h"
+#include "sched/sched_internal.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
@@ -87,6 +88,13 @@ class InspectorWindows : public InspectorFixture {
     std::vector<t_atom> av(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(&av[i], boxes[i]);
     inspectorcontroller_setup(nullptr, static_cast<t_atom_long>(av.size()), av.data(), 0, editname);
+  }
+  // The tab box beside the inspector box, or null.
+  static t_object *tab_of(t_jinspector *x) {
+    for (t_object *b = jpatcher_get_firstobject(reinterpret_cast<t_object *>(x->box.b_patcher)); b;
+         b = jbox_get_nextobject(b))
+      if (jbox_get_yolclass(b) == gensym("tab")) return b;
+    return nullptr;
   }
   // The shared window's inspector box: the one whose controller is the controller.
   static t_jinspector *shared_inspector() {
@@ -315,10 +323,7 @@ TEST_F(InspectorWindows, TheTabsListTheObjectClassThenCategories) {
                                      gensym("Value")}));
   EXPECT_EQ(start, 5u);
   // The tab box lists them, on the class tab, the categories in their colours.
-  t_object *tab = nullptr;
-  for (t_object *b = jpatcher_get_firstobject(reinterpret_cast<t_object *>(x->box.b_patcher)); b;
-       b = jbox_get_nextobject(b))
-    if (jbox_get_yolclass(b) == gensym("tab")) tab = b;
+  t_object *tab = tab_of(x);
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(object_attr_getlong(tab, gensym("numtabs")), static_cast<t_atom_long>(tabs.size()));
   double textcolor[4] = {};
@@ -340,12 +345,6 @@ TEST_F(InspectorWindows, TheTabsListTheObjectClassThenCategories) {
 // Tabs are remembered on the object and for the class of the inspected boxes; a remembered tab that
 // another box's inspector does not list gives way to the next rule.
 TEST_F(InspectorWindows, ARememberedTabIsChosenWhereItExists) {
-  auto tab_of = [](t_jinspector *x) -> t_object * {
-    for (t_object *b = jpatcher_get_firstobject(reinterpret_cast<t_object *>(x->box.b_patcher)); b;
-         b = jbox_get_nextobject(b))
-      if (jbox_get_yolclass(b) == gensym("tab")) return b;
-    return nullptr;
-  };
   t_object *a = obox("insptest"), *b = obox("insptest2"), *c = obox("insptest");
   setup({a});
   inspector_selecttabname(tab_of(shared_inspector()), gensym("Color"));
@@ -376,14 +375,29 @@ TEST_F(InspectorWindows, ACategoryMarkedFirstComesRightAfterTheObjectTabs) {
 
 TEST_F(InspectorWindows, NamingOpensOnAllWithTheNameBeingEdited) {
   t_object *a = obox("insptest");
+  sched_settimertime(0);
+  yol_tick();
   setup({a}, 1);
   t_jinspector *x = shared_inspector();
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(jdataview_getnumrows(x->dv),
             static_cast<t_atom_long>(hashtab_getsize(x->objrows) + hashtab_getsize(x->ownrows)))
       << "every row is shown on All";
+  EXPECT_EQ(object_attr_getsym(tab_of(x), gensym("activetabname")), gensym("All"));
+  // The name's value cell opens for editing a moment later, in the window's table.
+  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
+  v->log = &log;
+  views.push_back(v);
+  jdataview_patchervis(x->dv, &v->ob);
+  log.clear();
+  sched_settimertime(400);
+  yol_tick();
+  t_attreditor *name = inspector_row(x, gensym("varname"), false);
+  ASSERT_NE(name, nullptr);
+  const std::string edit = "editcell " + std::to_string(jdataview_row2id(x->dv, name)) + " " +
+                           std::to_string(jcolumn_getid(jdataview_getnamedcolumn(x->dv, gensym("value"))));
+  EXPECT_NE(std::find(log.begin(), log.end(), edit), log.end()) << edit;
 }
-
 TEST_F(InspectorWindows, TheControllersCommandsActOnTheSelectedRow) {
   t_object *a = obox("insptest");
   setup({a});
