@@ -431,11 +431,20 @@ void m_attr_deleted(t_jinspector *x, t_symbol *name) {
   if (t_attreditor *row = inspector_row(x, name, false)) inspector_droprow(x, row);
 }
 
-t_atom_long m_containersizechange(t_jinspector *x, double width, double height, double *newwidth,
-                                  double *newheight, t_atom_long right, t_atom_long bottom) {
-  return jdataview_containersizechange(O(x), width, height, newwidth, newheight, right, bottom);
+// The box follows its window; its window is told ("patching_size" modified), so that the tab box
+// above it follows too.
+t_atom_long m_containersizechange(t_jinspector *x, double width, double height, double *newwidth, double *newheight,
+                                  t_atom_long right, t_atom_long bottom) {
+  t_rect before{};
+  jbox_getrect(&x->box, gensym("patching_rect"), &before);
+  const t_atom_long r = jdataview_containersizechange(O(x), width, height, newwidth, newheight, right, bottom);
+  t_rect after{};
+  jbox_getrect(&x->box, gensym("patching_rect"), &after);
+  if (after.width != before.width || after.height != before.height)
+    if (t_object *attr = object_attr_get(O(x), gensym("patching_size")))
+      object_notify(O(x), gensym("attr_modified"), attr);
+  return r;
 }
-
 void m_newpatcherview(t_jinspector *x, t_object *view) {
   if (x->dv) jdataview_patchervis(x->dv, view);
 }

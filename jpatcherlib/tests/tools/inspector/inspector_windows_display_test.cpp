@@ -24,7 +24,13 @@
 namespace insptest {
 namespace {
 
-void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+// The toolkit's messages, with the main tick's queues around them (tables start following their
+// window on a low-priority pass).
+void settle(int ms = 50) {
+  yol_tick();
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+  yol_tick();
+}
 
 class InspectorWindowsDisplay : public ::testing::Test {
  protected:
@@ -201,9 +207,13 @@ TEST_F(InspectorWindowsDisplay, TheSharedWindowShowsTheCategoryColours) {
   ASSERT_NE(p, nullptr);
   auto *pv = reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(p));
   ASSERT_NE(pv, nullptr);
+  // At the default size, wherever an earlier window of the program was left.
+  object_attr_setdouble_array(&pv->ob, gensym("rect"), 4, std::vector<double>{200, 200, 500, 400}.data());
+  settle(200);
   PatcherComponent *pc = pv->component;
   ASSERT_NE(pc, nullptr);
   const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+  EXPECT_EQ(image.getWidth(), 500);
   EXPECT_TRUE(yoltest::matches_reference(image, "tools/inspector_shared.png", 8));
 }
 
@@ -221,9 +231,12 @@ TEST_F(InspectorWindowsDisplay, TheSingleInspectorWindowShowsItsCells) {
   ASSERT_NE(p, nullptr);
   auto *pv = reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(p));
   ASSERT_NE(pv, nullptr);
+  object_attr_setdouble_array(&pv->ob, gensym("rect"), 4, std::vector<double>{100, 100, 300, 400}.data());
+  settle(200);
   PatcherComponent *pc = pv->component;
   ASSERT_NE(pc, nullptr);
   const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+  EXPECT_EQ(image.getWidth(), 300);
   EXPECT_TRUE(yoltest::matches_reference(image, "tools/inspector_window.png", 8));
   object_free(p);
   settle();
