@@ -2,12 +2,31 @@
 // 0 when clicked.
 #include "view/cells/cell_components.h"
 
+#include <algorithm>
+
 #include "view/dataview_component.h"
 #include "yol/jdataview.h"
 #include "yol/jui_callback.h"
 
+namespace {
+
+// The toggle without text: its tick box where the look-and-feel puts it, and no text beside it,
+// which in a narrow column would be fitted into a negative width.
+struct CellToggle : juce::ToggleButton {
+  void paintButton(juce::Graphics &g, bool over, bool down) override {
+    if (getButtonText().isNotEmpty()) return juce::ToggleButton::paintButton(g, over, down);
+    const int tick = std::min(20, getHeight() - 4);
+    if (tick <= 0) return;
+    getLookAndFeel().drawTickBox(g, *this, 4.0f, static_cast<float>(getHeight() - tick) * 0.5f,
+                                 static_cast<float>(tick), static_cast<float>(tick), getToggleState(), isEnabled(),
+                                 over, down);
+  }
+};
+
+}  // namespace
+
 CheckBoxCustomComponent::CheckBoxCustomComponent(DataViewComponent *owner, long options)
-    : DataTableComponent(owner, options, JCOLUMN_COMPONENT_CHECKBOX), toggle_(std::make_unique<juce::ToggleButton>()) {
+    : DataTableComponent(owner, options, JCOLUMN_COMPONENT_CHECKBOX), toggle_(std::make_unique<CellToggle>()) {
   toggle_->setWantsKeyboardFocus(false);
   toggle_->setClickingTogglesState(true);
   toggle_->setTriggeredOnMouseDown(true);

@@ -122,6 +122,27 @@ TEST_F(CellPaintTest, AnIconLabelDrawsTheIconAndAClientPaintedLabelNothingOfItsO
   jgraphics_surface_destroy(icon);
 }
 
+// A check box in a column narrower than a tick box and its text paints its tick box alone, without
+// the toolkit's complaint of a text fitted into a negative width.
+TEST_F(CellPaintTest, ACheckBoxInANarrowColumnPaintsItsTickBoxAlone) {
+  celltest::client().values[{"on", 1}] = {L(1)};
+  showCells({{"on", {1, 0}}}, 1, 200, 80);
+  t_object *col = jdataview_getnamedcolumn(dv, gensym("on"));
+  jcolumn_setminwidth(col, 10);
+  jcolumn_setwidth(col, 20);
+  ASSERT_EQ(cellRect("on", 0).getWidth(), 20);
+  testing::internal::CaptureStderr();
+  const juce::Image image = view->render();
+  const std::string complaints = testing::internal::GetCapturedStderr();
+  viewtest::save(image, "cells_narrow");
+  EXPECT_EQ(complaints.find("Assertion"), std::string::npos) << complaints;
+  int dark = 0;
+  const juce::Rectangle<int> r = cellRect("on", 0);
+  for (int y = r.getY(); y < r.getBottom(); ++y)
+    for (int x = r.getX(); x < r.getRight() - 1; ++x) dark += image.getPixelAt(x, y).getBrightness() < 0.3f;
+  EXPECT_GT(dark, 5) << "the tick";
+}
+
 // A command menu (0x4) paints its cell as a text cell, without the arrows of a menu.
 TEST_F(CellPaintTest, ACommandMenuPaintsItsCellAsText) {
   celltest::client().texts[{"cmd", 1}] = "WW";
