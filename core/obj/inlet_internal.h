@@ -111,7 +111,7 @@ struct ProxyVisit {
   const t_proxy *proxy;
 };
 
-inline constexpr unsigned kProxyVisitListBits = 4;
+inline constexpr unsigned kProxyVisitListBits = 8;
 extern thread_local constinit ProxyVisit *t_proxyvisits[1u << kProxyVisitListBits]
     __attribute__((tls_model("initial-exec")));
 
