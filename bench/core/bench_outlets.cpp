@@ -1,8 +1,9 @@
 // Outlet sends: an int through typed outlets over a chain of 10 objects (each int method passes the
 // value on through its own int outlet, reaching the next object's method cached in the connection),
 // reported per hop; the same for bang, int and float chains 10, 50 and 200 deep, whose cost per hop
-// should not grow with the depth, also when the cords go into inlets or proxies; and a 2-atom
-// message sent by selector with outlet_anything, per delivery.
+// should not grow with the depth, also when the cords go into inlets or proxies (and when each
+// object asks proxy_getinlet, as an object with proxies does); and a 2-atom message sent by selector
+// with outlet_anything, per delivery.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -64,6 +65,19 @@ t_class *hop_class() {
     class_addmethod(k, yol_method(hop_float), "float", A_FLOAT, 0);
     class_addmethod(k, yol_method(hop_set), "set", A_LONG, A_FLOAT, 0);
     class_addmethod(k, yol_method(hop_in1), "in1", A_LONG, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+// Objects whose int method asks which inlet the value came in through before passing it on.
+void *hop_int_asking(Hop *x, t_atom_long n) { return hop_int(x, n + proxy_getinlet(&x->ob) - 1); }
+
+t_class *hop_asking_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("benchoutletasking", nullptr, nullptr, sizeof(Hop), nullptr, 0);
+    class_addmethod(k, yol_method(hop_int_asking), "int", A_LONG, 0);
     class_register(CLASS_NOBOX, k);
     return k;
   }();
@@ -132,7 +146,8 @@ BENCHMARK(BM_outlet_chain_depth<1>)->Name("BM_outlet_int_depth")->Arg(10)->Arg(5
 BENCHMARK(BM_outlet_chain_depth<2>)->Name("BM_outlet_float_depth")->Arg(10)->Arg(50)->Arg(200);
 
 // An int chain as deep as the argument whose cords go into the right inlet of each object: an int
-// inlet (Via 0) delivering to the object's "in1" method, or a proxy (Via 1) delivering to its "int".
+// inlet (Via 0) delivering to the object's "in1" method, or a proxy delivering to its "int" (Via 1),
+// which asks proxy_getinlet (Via 2).
 template <int Via>
 void BM_outlet_int_inlet_depth(benchmark::State &state) {
   const auto depth = static_cast<int>(state.range(0));
@@ -140,7 +155,7 @@ void BM_outlet_int_inlet_depth(benchmark::State &state) {
   t_outlet *first = static_cast<t_outlet *>(intout(src));
   std::vector<Hop *> chain(static_cast<std::size_t>(depth));
   for (Hop *&h : chain) {
-    h = new_hop();
+    h = Via == 2 ? static_cast<Hop *>(object_alloc(hop_asking_class())) : new_hop();
     if constexpr (Via == 0)
       intin(h, 1);
     else
@@ -163,6 +178,7 @@ void BM_outlet_int_inlet_depth(benchmark::State &state) {
 }
 BENCHMARK(BM_outlet_int_inlet_depth<0>)->Name("BM_outlet_int_inlet_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_int_inlet_depth<1>)->Name("BM_outlet_int_proxy_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_int_inlet_depth<2>)->Name("BM_outlet_int_proxy_getinlet_depth")->Arg(10)->Arg(50)->Arg(200);
 
 void BM_outlet_anything_by_selector(benchmark::State &state) {
   Hop *src = new_hop();

@@ -583,7 +583,6 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
 // (nested deliveries) the number stored last at their shared location.
 t_atom_long proxy_getinlet(t_object *owner) {
   const ProxyVisit *visits = proxy_visitlist(owner);
-  while (visits && visits->owner != owner) visits = visits->outer;
   if (!visits) return 0;
   t_atom_long result = 0;
   bool found = false;

@@ -109,10 +109,9 @@ namespace yol {
 struct ProxyVisit {
   ProxyVisit *outer;  // the thread's next older delivery in the same list
   const t_proxy *proxy;
-  const t_object *owner;
 };
 
-inline constexpr unsigned kProxyVisitListBits = 4;
+inline constexpr unsigned kProxyVisitListBits = 8;
 extern thread_local constinit ProxyVisit *t_proxyvisits[1u << kProxyVisitListBits]
     __attribute__((tls_model("initial-exec")));
 
@@ -135,25 +134,24 @@ inline void proxy_location_set(t_atom_long *where, t_atom_long v) {
 // unwound. Nothing of the proxy is read on the way back (the owner's method may have freed it).
 class ProxyEntry {
  public:
-  ProxyEntry(const t_proxy *x, const t_object *owner) : list_(proxy_visitlist(owner)), where_(x->p_where) {
-    visit_ = {list_, x, owner};
-    list_ = &visit_;
-    if (where_) {
-      saved_ = proxy_location_get(where_);
-      proxy_location_set(where_, x->p_inletnum);
-    }
+  ProxyEntry(const t_proxy *x, const t_object *owner)
+      : list_(&proxy_visitlist(owner)), where_(x->p_where), saved_(where_ ? proxy_location_get(where_) : 0) {
+    visit_.outer = *list_;
+    visit_.proxy = x;
+    *list_ = &visit_;
+    if (where_) proxy_location_set(where_, x->p_inletnum);
   }
   ~ProxyEntry() {
-    list_ = visit_.outer;
+    *list_ = visit_.outer;
     if (where_) proxy_location_set(where_, saved_);
   }
   ProxyEntry(const ProxyEntry &) = delete;
   ProxyEntry &operator=(const ProxyEntry &) = delete;
 
  private:
-  ProxyVisit *&list_;
+  ProxyVisit **list_;
   t_atom_long *where_;
-  t_atom_long saved_ = 0;
+  t_atom_long saved_;
   ProxyVisit visit_;
 };
 

@@ -365,7 +365,7 @@ inline bool pooled(const t_outlet *x) {
 }
 inline t_ptr_int *dense_words(const t_outlet *x) {
   const t_ptr_uint at = reinterpret_cast<t_ptr_uint>(x);
-  return reinterpret_cast<t_ptr_int *>(g_outletpool.bias + (at >> kOutletPoolShift));
+  return reinterpret_cast<t_ptr_int *>(kOutletPoolBias + (at >> kOutletPoolShift));
 }
 
 inline void set_cache(t_outlet *x, t_ptr_int receiver, t_ptr_int fn) {

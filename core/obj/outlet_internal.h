@@ -59,7 +59,7 @@ t_atom_long outlet_isoutlet(const void *x);
 // kOutletPoolRecord bytes apart from g_outletpool.base, and in front of them a dense part with
 // kOutletPoolWords bytes for each record, which holds a copy of the outlet's kept connection
 // (o_cache) for deep chains of sends. The dense words of the record at x lie at
-// g_outletpool.bias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had, once it
+// kOutletPoolBias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had, once it
 // is full, or while the pool is off (the default in sanitizer builds, whose leak checker would
 // otherwise take every live record as a root) are heap blocks.
 
@@ -69,14 +69,21 @@ enum : t_ptr_size {
   kOutletPoolSlots = t_ptr_size{1} << 20,
   kOutletPoolRecordSpan = kOutletPoolSlots * kOutletPoolRecord,
   kOutletPoolWordSpan = kOutletPoolSlots * kOutletPoolWords,
-  kOutletPoolShift = 3  // log2 of kOutletPoolRecord / kOutletPoolWords
+  kOutletPoolShift = 3,  // log2 of kOutletPoolRecord / kOutletPoolWords
+  // Where the stretch is reserved (dense words first): low in the address space, where nothing is
+  // put unasked, so that a send finds an outlet's dense words at a constant displacement from
+  // x >> kOutletPoolShift. Without that place there is no pool.
+  kOutletPoolAddress = t_ptr_size{0x20000000},
+  kOutletPoolBase = kOutletPoolAddress + kOutletPoolWordSpan,  // the first record
+  kOutletPoolBias = kOutletPoolAddress - (kOutletPoolBase >> kOutletPoolShift)
 };
 static_assert(kOutletPoolRecord >> kOutletPoolShift == kOutletPoolWords, "the dense words' shift");
+static_assert(kOutletPoolBias < (t_ptr_size{1} << 31), "a displacement the processor takes as it is");
 // Set once, before any outlet is made. Until then no address lies within kOutletPoolRecordSpan
 // bytes from base.
 typedef struct _outletpool_map {
-  t_ptr_uint base;  // the first record
-  t_ptr_uint bias;  // the first record's dense words less (base >> kOutletPoolShift)
+  t_ptr_uint base;  // the first record: kOutletPoolBase once the stretch is reserved
+  t_ptr_uint bias;  // the first record's dense words less (base >> kOutletPoolShift): kOutletPoolBias
 } t_outletpool_map;
 extern t_outletpool_map g_outletpool;
 

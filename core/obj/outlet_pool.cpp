@@ -96,13 +96,19 @@ YOL_BEGIN_C
 void outletpool_init(void) {
   std::lock_guard<std::mutex> lock(s_lock);
   if (s_stretch) return;
-  void *p = mmap(nullptr, kOutletPoolWordSpan + kOutletPoolRecordSpan, PROT_NONE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // Only at its own place, never over anything there (a kernel that does not know the flag may
+  // answer another place, which is given back).
+  void *want = reinterpret_cast<void *>(kOutletPoolAddress);
+  void *p = mmap(want, kOutletPoolWordSpan + kOutletPoolRecordSpan, PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
   if (p == MAP_FAILED) return;  // outlets are then made on the kernel heap
+  if (p != want) {
+    munmap(p, kOutletPoolWordSpan + kOutletPoolRecordSpan);
+    return;
+  }
   s_stretch = static_cast<char *>(p);
-  const t_ptr_uint base = reinterpret_cast<t_ptr_uint>(records());
-  g_outletpool.bias = reinterpret_cast<t_ptr_uint>(s_stretch) - (base >> kOutletPoolShift);
-  __atomic_store_n(&g_outletpool.base, base, __ATOMIC_RELEASE);
+  g_outletpool.bias = kOutletPoolBias;
+  __atomic_store_n(&g_outletpool.base, t_ptr_uint{kOutletPoolBase}, __ATOMIC_RELEASE);
 }
 
 void *outletpool_new(void) {

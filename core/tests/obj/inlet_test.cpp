@@ -35,6 +35,7 @@ struct Owner {
   t_atom_long where;   // the proxies' location
   t_inlet *reenter;    // int 1 arriving sends int 2 here
   t_outlet *reout;     // or through this outlet
+  t_object *drop;      // int 3 arriving frees this (the proxy it came through)
   int throw_at;        // the int method unwinds at this value (0: never)
 };
 
@@ -62,6 +63,10 @@ void *own_bang(Owner *x) {
 void *own_int(Owner *x, t_atom_long n) {
   if (x->throw_at == n) throw yol::t_sysabort{nullptr};
   note(x, "int " + std::to_string(n));
+  if (n == 3 && x->drop) {
+    object_free(x->drop);
+    x->drop = nullptr;
+  }
   if (n == 1 && (x->reenter || x->reout)) {
     if (x->reenter) inlet_int(x->reenter, 2);
     else outlet_int(x->reout, 2);
@@ -609,6 +614,37 @@ TEST_F(Proxies, EachThreadSeesItsOwnInlet) {
     EXPECT_EQ(proxy_getinlet(&x->ob), 0);
   }
   for (t_atom_long n : {1, 2}) outlet_rm(out[n], reinterpret_cast<t_object *>(nth(x, n)));
+}
+
+TEST_F(Proxies, FreedByItsOwnerDuringADeliveryThroughIt) {
+  // An owner that remakes its inlets on a message frees the proxy the message came through: the
+  // delivery's end touches only the owner's location and the thread's own record.
+  for (bool through_outlet : {false, true}) {
+    SCOPED_TRACE(through_outlet);
+    g_log.clear();
+    Owner *src = owner();
+    Owner *x = owner();
+    x->drop = static_cast<t_object *>(proxy_new(x, 1, &x->where));
+    x->where = 9;
+    t_inlet *in = nth(x, 1);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    ASSERT_EQ(outlet_add(out, reinterpret_cast<t_object *>(in)), 0);
+    if (through_outlet) {
+      outlet_int(out, 2);  // the outlet keeps the delivery
+      outlet_int(out, 3);
+    } else {
+      inlet_int(in, 3);
+    }
+    EXPECT_EQ(x->drop, nullptr);
+    EXPECT_EQ(x->where, 9);
+    EXPECT_EQ(proxy_getinlet(&x->ob), 0);
+    outlet_int(out, 4);  // the inlet is left delivering nowhere
+    inlet_int(in, 4);
+    std::vector<std::string> want{"int 3 @1 w1"};
+    if (through_outlet) want.insert(want.begin(), "int 2 @1 w1");
+    EXPECT_EQ(g_log, want);
+    outlet_rm(out, reinterpret_cast<t_object *>(in));
+  }
 }
 
 TEST_F(Proxies, FreedBeforeOrAfterItsOwner) {
