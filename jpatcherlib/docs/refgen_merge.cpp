@@ -4,6 +4,7 @@
 // placeholders (arguments, examples, see-also, metadata, argument lists) are taken whole from the
 // edited page.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,13 @@ void replace_with_copy(t_xmltree_document *doc, t_xmltree_element *old, t_xmltre
     return;
   }
   xmltree_node_replacechild(parent, copy, old);
+}
+
+// Whether the node is the element or lies inside it.
+bool within(const t_xmltree_node *node, const t_xmltree_node *element) {
+  for (; node; node = node->parent)
+    if (node == element) return true;
+  return false;
 }
 
 // Where an "objarglist" goes in a generated page that has none: after the outlets (arguments follow
@@ -174,6 +182,10 @@ void object_refpage_replace_node_multiple(t_xmltree_document *edited, t_xmltree_
     if (!copy) continue;
     auto it = targets.find(parentname);
     if (it != targets.end() && it->second->parent) {
+      // The replaced element goes with everything inside it, other targets too (a copy of edited
+      // prose may hold argument lists of its own).
+      for (auto j = targets.begin(); j != targets.end();)
+        j = j != it && within(j->second, it->second) ? targets.erase(j) : std::next(j);
       xmltree_node_replacechild(it->second->parent, copy, it->second);
       it->second = copy;
     } else if (name != w().arglist) {

@@ -504,6 +504,28 @@ TEST_F(RefGen, ArgumentsOfAnEditedPageGoAfterTheOutlets) {
   EXPECT_EQ(sections(bare.d), (std::vector<std::string>{"digest", "objarglist", "attributelist"}));
 }
 
+TEST_F(RefGen, ArgumentListsNestedInEditedProseMergeSafely) {
+  // The edited description, copied in first, brings argument lists of its own, one inside the
+  // other; the outer one's later replacement takes the inner one with it.
+  Doc gen(R"(<hv9object name="x"><methodlist><method name="set"><arglist/><digest>TEXT_HERE</digest>
+<description>TEXT_HERE</description></method></methodlist></hv9object>)");
+  Doc edited(R"(<hv9object name="x"><methodlist><method name="set"><arglist><arg id="0" name="n"/></arglist>
+<description>See <w name="a"><arglist><w name="b"><arglist><arg id="0" name="inner"/></arglist></w></arglist></w>
+</description></method></methodlist></hv9object>)");
+  ASSERT_EQ(object_refpage_merge(gen.d, edited.d), 0);
+  EXPECT_EQ(outline_of(find(gen.d, "method", "set")), R"(method name=set
+  arglist
+    arg id=0 name=n
+  digest: TEXT_HERE
+  description
+    w name=a
+      arglist
+        w name=b
+          arglist
+            arg id=0 name=inner
+)");
+}
+
 TEST_F(RefGen, RunsOverNamesWriteTemplatesOrMergedPages) {
   folder("edits");
   folder("out");
