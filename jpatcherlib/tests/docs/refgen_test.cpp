@@ -526,6 +526,27 @@ TEST_F(RefGen, ArgumentListsNestedInEditedProseMergeSafely) {
 )");
 }
 
+TEST_F(RefGen, DeeplyNestedEditedPagesMerge) {
+  // Nesting as deep as the reader keeps, each level with a long name: the keys of every level are
+  // held once, not once more for each level below them.
+  const std::string key(40, 'k');
+  std::string deep;
+  for (int i = 0; i < 4000; ++i) deep += "<w name=\"" + key + std::to_string(i) + "\">";
+  deep += "<description>deep</description>";
+  for (int i = 0; i < 4000; ++i) deep += "</w>";
+  const std::string page = "<hv9object name=\"x\"><digest>TEXT_HERE</digest><methodlist>" + deep +
+                           "<method name=\"list\"><digest>A list</digest></method></methodlist></hv9object>";
+  Doc gen(R"(<hv9object name="x"><digest>TEXT_HERE</digest><methodlist/></hv9object>)");
+  Doc edited(page);
+  Doc same(page);
+  ASSERT_EQ(object_refpage_merge(gen.d, edited.d), 0);
+  EXPECT_EQ(outline_of(find(gen.d, "methodlist")), "methodlist\n  method name=list\n    digest: A list\n");
+  // The deep description merges into a page that has it.
+  ASSERT_EQ(object_refpage_merge(same.d, edited.d), 0);
+  t_xmltree_element *d = find(same.d, "description");
+  EXPECT_EQ(text_of(d), "deep");
+}
+
 TEST_F(RefGen, RunsOverNamesWriteTemplatesOrMergedPages) {
   folder("edits");
   folder("out");
