@@ -194,7 +194,9 @@ void object_refpage_genprep(t_object *, t_class *c, t_object *x, t_object *box, 
       t_atom a;
       if (edit && path_topathname(edits, file, full) == 0) {
         atom_setsym(&a, S(full));
-        if (xmltree_document_read(edit, S("read"), 1, &a) == 0) object_refpage_merge(doc, edit);
+        // A page the reader cannot parse is reported by the reader; one of another kind here.
+        if (xmltree_document_read(edit, S("read"), 1, &a) == 0 && object_refpage_merge(doc, edit) != 0)
+          error("refgen: %s has no hv9object element, the page is written without its edits", file);
       }
       if (edit) object_free(edit);
     }
