@@ -657,6 +657,9 @@ TEST_F(RefGen, FolderRuns) {
   object_refpage_fromfolder(nullptr, 1, 0);
   for (const char *page : {"trigger_ref.xml", "pack_ref.xml", "+_ref.xml", "jbox_ref.xml", "patcher_ref.xml"})
     EXPECT_TRUE(exists(std::string("out/") + page)) << page;
+  // "/" would name a path, not a file in the folder: refused, and said so.
+  EXPECT_FALSE(exists("out/_ref.xml"));
+  EXPECT_TRUE(console.contains("refgen: the page of / has no file name")) << ::testing::PrintToString(console.texts());
   const std::string trigger = read("out/trigger_ref.xml");
   EXPECT_NE(trigger.find("<inletlist>"), std::string::npos);
   EXPECT_NE(trigger.find("<method name=\"bang\">"), std::string::npos);
