@@ -4,6 +4,7 @@
 // placeholders (arguments, examples, see-also, metadata, argument lists) are taken whole from the
 // edited page.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,9 +19,30 @@ using namespace refgen;
 
 namespace {
 
-// Paths are plain texts: a page's keys are outside input and are not interned.
+// A key path is held as the number of its parent's path and its own key: a page's keys are outside
+// input and are not interned, and each is held once however deep the page nests.
+class Paths {
+ public:
+  // The number of the path of the key below the parent path (0: the empty path above the root).
+  int intern(int parent, const std::string &key) {
+    auto [it, added] = ids_.emplace(std::to_string(parent) + "/" + key, next_);
+    if (added) ++next_;
+    return it->second;
+  }
+  // The same, or -1 when no element has that path.
+  int find(int parent, const std::string &key) const {
+    if (parent < 0) return -1;
+    auto it = ids_.find(std::to_string(parent) + "/" + key);
+    return it == ids_.end() ? -1 : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, int> ids_;
+  int next_ = 1;
+};
+
 struct Entry {
-  std::string path;
+  int path;
   t_xmltree_element *element;
   int depth;
 };
@@ -51,17 +73,17 @@ std::string key_of(t_xmltree_element *e) {
 
 // Every element below the root (the root first), in document order. Deeper than the reader keeps,
 // nothing is listed.
-void collect(t_xmltree_element *e, const std::string &parent, int depth, std::vector<Entry> &out) {
+void collect(t_xmltree_element *e, int parent, int depth, Paths &paths, std::vector<Entry> &out) {
   if (depth > 4096) return;
-  const std::string path = parent + "/" + key_of(e);
+  const int path = paths.intern(parent, key_of(e));
   out.push_back({path, e, depth});
   for (t_xmltree_node *c = e->firstchild; c; c = c->nextsibling)
-    if (is_element(c, nullptr)) collect(c, path, depth + 1, out);
+    if (is_element(c, nullptr)) collect(c, path, depth + 1, paths, out);
 }
 
-std::vector<Entry> path_list(t_xmltree_element *root) {
+std::vector<Entry> path_list(t_xmltree_element *root, Paths &paths) {
   std::vector<Entry> v;
-  if (root) collect(root, "", 0, v);
+  if (root) collect(root, 0, 0, paths, v);
   return v;
 }
 
@@ -82,6 +104,13 @@ void replace_with_copy(t_xmltree_document *doc, t_xmltree_element *old, t_xmltre
     return;
   }
   xmltree_node_replacechild(parent, copy, old);
+}
+
+// Whether the node is the element or lies inside it.
+bool within(const t_xmltree_node *node, const t_xmltree_node *element) {
+  for (; node; node = node->parent)
+    if (node == element) return true;
+  return false;
 }
 
 // Where an "objarglist" goes in a generated page that has none: after the outlets (arguments follow
@@ -174,6 +203,10 @@ void object_refpage_replace_node_multiple(t_xmltree_document *edited, t_xmltree_
     if (!copy) continue;
     auto it = targets.find(parentname);
     if (it != targets.end() && it->second->parent) {
+      // The replaced element goes with everything inside it, other targets too (a copy of edited
+      // prose may hold argument lists of its own).
+      for (auto j = targets.begin(); j != targets.end();)
+        j = j != it && within(j->second, it->second) ? targets.erase(j) : std::next(j);
       xmltree_node_replacechild(it->second->parent, copy, it->second);
       it->second = copy;
     } else if (name != w().arglist) {
@@ -188,9 +221,10 @@ void object_refpage_replace_node_multiple(t_xmltree_document *edited, t_xmltree_
 t_yol_err object_refpage_merge(t_xmltree_document *generated, t_xmltree_document *edited) {
   t_xmltree_element *groot = root_of(generated), *eroot = root_of(edited);
   if (!groot || !eroot) return YOL_ERR_GENERIC;
-  const std::vector<Entry> glist = path_list(groot);
-  const std::vector<Entry> elist = path_list(eroot);
-  std::unordered_map<std::string, t_xmltree_element *> edits;
+  Paths paths;
+  const std::vector<Entry> glist = path_list(groot, paths);
+  const std::vector<Entry> elist = path_list(eroot, paths);
+  std::unordered_map<int, t_xmltree_element *> edits;
   for (const Entry &e : elist) edits.emplace(e.path, e.element);  // the first of a path counts
 
   // The root: an edited name that maps to the generated page's name is kept.
@@ -236,11 +270,11 @@ t_yol_err object_refpage_merge(t_xmltree_document *generated, t_xmltree_document
 
   // A "list" message documented by hand that the class does not list itself.
   t_symbol *page = object_refpage_objname2objname(gensym(attr_text(groot, w().name).c_str()));
-  const std::string base = std::string("/") + (page ? page->s_name : "") + "/methodlist";
-  if (!list_seen) {
-    auto list = edits.find(base + "/list");
+  const int base = paths.find(paths.find(0, page ? page->s_name : ""), "methodlist");
+  if (!list_seen && base >= 0) {
+    auto list = edits.find(paths.find(base, "list"));
     t_xmltree_element *methods = nullptr;
-    for (const Entry &g : path_list(groot))
+    for (const Entry &g : path_list(groot, paths))
       if (!methods && g.path == base) methods = g.element;
     if (list != edits.end() && methods)
       if (t_xmltree_node *copy = object_refpage_xmltree_clone(generated, list->second))

@@ -9,6 +9,7 @@
 
 #include "docs/refgen.h"
 #include "docs/refgen_internal.h"
+#include "docs/refpage_internal.h"
 #include "obj/class_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
@@ -178,13 +179,17 @@ t_class *object_refpage_resolve_class(t_object *patcher, const char *format, con
 void object_refpage_genprep(t_object *, t_class *c, t_object *x, t_object *box, t_symbol *name, t_atom_long,
                             short edits, short output, t_atom_long merged) {
   if (!name) return;
+  t_symbol *page = name == w().jbox ? w().jbox : object_refpage_objname2objname(name);
+  if (!refpage_is_filename(page)) {
+    error("refgen: the page of %s has no file name (its name reads as a path)", name->s_name);
+    return;
+  }
   t_xmltree_document *doc = xmltree_document_new();
   if (!doc) {
     error("!doc for %s", name->s_name);
     return;
   }
   object_refpage_generate(c, x, box, name, doc, merged);
-  t_symbol *page = name == w().jbox ? w().jbox : object_refpage_objname2objname(name);
   char file[YOL_PATH_CHARS];
   if (merged) {
     snprintf_zero(file, sizeof file, "%s_ref.xml", page->s_name);
@@ -194,7 +199,9 @@ void object_refpage_genprep(t_object *, t_class *c, t_object *x, t_object *box, 
       t_atom a;
       if (edit && path_topathname(edits, file, full) == 0) {
         atom_setsym(&a, S(full));
-        if (xmltree_document_read(edit, S("read"), 1, &a) == 0) object_refpage_merge(doc, edit);
+        // A page the reader cannot parse is reported by the reader; one of another kind here.
+        if (xmltree_document_read(edit, S("read"), 1, &a) == 0 && object_refpage_merge(doc, edit) != 0)
+          error("refgen: %s has no hv9object element, the page is written without its edits", file);
       }
       if (edit) object_free(edit);
     }

@@ -36,6 +36,10 @@ const Names &names() {
 
 }  // namespace
 
+bool refpage_is_filename(t_symbol *page) {
+  return page && page->s_name[0] && !path_namehasseparators(page->s_name, nullptr);
+}
+
 YOL_BEGIN_C
 
 t_symbol *object_refpage_objname2objname(t_symbol *name) {
@@ -48,8 +52,10 @@ t_symbol *object_refpage_objname2objname(t_symbol *name) {
 
 void object_refpage_filename(t_symbol *name, char *buf, t_ptr_size cap) {
   if (!buf || cap == 0) return;
+  buf[0] = 0;
   t_symbol *page = object_refpage_objname2objname(name);
-  snprintf_zero(buf, cap, "%s.yolref.xml", page ? page->s_name : "");
+  // A name that reads as a path ("/", "a:b", "../x") would name a file elsewhere: it has no page.
+  if (page && refpage_is_filename(page)) snprintf_zero(buf, cap, "%s.yolref.xml", page->s_name);
 }
 
 t_symbol *object_refpage_mess2sym(t_symbol *selector) {

@@ -314,6 +314,7 @@ t_dictionary *object_refpage_getdictionary(t_symbol *name) {
   if (!name) return nullptr;
   char file[YOL_PATH_CHARS];
   object_refpage_filename(name, file, sizeof file);
+  if (!file[0]) return nullptr;
   short path = 0;
   t_fourcc type = 0;
   // A page that is not there is no error: most classes have none.

@@ -149,6 +149,15 @@ TEST_F(RefPages, PageNamesFollowTheObjectNameTable) {
     EXPECT_EQ(std::string(file), std::string(out) + ".yolref.xml");
   }
   EXPECT_EQ(object_refpage_objname2objname(nullptr), nullptr);
+  // A name that reads as a path has no page file, and no file elsewhere is read for it.
+  page("rpoutside", "<hv9object name=\"rpoutside\"><digest>Elsewhere</digest></hv9object>");
+  const std::string outside = tree_.at("rpoutside");
+  for (const std::string &in : {std::string("/"), std::string("a:b"), std::string("./rpoutside"), outside}) {
+    char file[YOL_PATH_CHARS] = "x";
+    object_refpage_filename(S(in.c_str()), file, sizeof file);
+    EXPECT_STREQ(file, "") << in;
+    EXPECT_EQ(object_refpage_getdictionary(S(in.c_str())), nullptr) << in;
+  }
 }
 
 TEST_F(RefPages, APageReadsIntoItsDictionary) {
