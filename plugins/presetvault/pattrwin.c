@@ -300,17 +300,28 @@ static void swin_columns(t_pattrwin *w, t_symbol *s, t_atom_long argc, t_atom *a
 
 // ---- The storage's messages and attributes ------------------------------------------------------
 
-// The rectangle of four atoms left, top, right, bottom.
-static t_rect rect_of(t_atom *argv) {
-  const t_atom_long l = atom_getlong(argv), t = atom_getlong(argv + 1);
-  return (t_rect){(double)l, (double)t, (double)(atom_getlong(argv + 2) - l),
-                  (double)(atom_getlong(argv + 3) - t)};
+// The rectangle of four atoms left, top, right, bottom, as a window can have it: 0 when it has no
+// width or height (a window of none could not be seen, nor found again). The values come from
+// patcher files: the place is kept within PW_RECTPLACE of the origin and each side within
+// PW_RECTSIDE, which the display's windows can take.
+enum { PW_RECTPLACE = 16384, PW_RECTSIDE = 8192 };
+
+static double clip(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+static int rect_of(t_atom *argv, t_rect *r) {
+  // In doubles: the difference of two integers from a file could overflow.
+  const double l = (double)atom_getlong(argv), t = (double)atom_getlong(argv + 1);
+  const double width = (double)atom_getlong(argv + 2) - l, height = (double)atom_getlong(argv + 3) - t;
+  if (!(width > 0) || !(height > 0)) return 0;
+  *r = (t_rect){clip(l, -PW_RECTPLACE, PW_RECTPLACE), clip(t, -PW_RECTPLACE, PW_RECTPLACE),
+                clip(width, 1, PW_RECTSIDE), clip(height, 1, PW_RECTSIDE)};
+  return 1;
 }
 
 static void move_window(t_pattrwin *w, t_atom *argv) {
   t_object *view = w && w->patcher ? jpatcher_get_firstview(w->patcher) : NULL;
-  t_rect r = rect_of(argv);
-  if (view) patcherview_set_rect(view, &r);
+  t_rect r;
+  if (view && rect_of(argv, &r)) patcherview_set_rect(view, &r);
 }
 
 // What the windows' messages do, on the main thread.
@@ -379,11 +390,11 @@ t_yol_err pattrstorage_autopattr_vis_set(t_pattrstorage *x, t_object *attr, t_at
 }
 
 // The rectangle attributes are left, top, right and bottom; the windows keep x, y, width, height.
-// Setting one moves the open window and is where the next window of the kind opens.
+// Setting one moves the open window and is where the next window of the kind opens; a rectangle
+// without width or height changes nothing.
 static void set_rect(t_pattrstorage *x, t_pattrwin *w, t_symbol *which, t_rect *saved, t_atom_long argc,
                      t_atom *argv) {
-  if (argc < 4 || !argv) return;
-  *saved = rect_of(argv);
+  if (argc < 4 || !argv || !rect_of(argv, saved)) return;
   if (w) windows_defer(x, which, 4, argv);
 }
 

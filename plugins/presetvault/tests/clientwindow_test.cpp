@@ -319,6 +319,16 @@ TEST_F(ClientWindow, TheRectangleAttributeIsLeftTopRightBottomAndShared) {
   EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{50, 50, 400, 500}));
   send(x, "client_rect 1 2 3");  // fewer than four: nothing
   EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{50, 50, 400, 500}));
+  // A rectangle without width or height (as a patcher file may hold) changes nothing either; one
+  // too large for a window is cut to what a window can take.
+  for (const char *none :
+       {"client_rect 500 500 100 100", "client_rect 10 10 10 300", "client_rect 0 0 300 -5"}) {
+    send(x, none);
+    EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{50, 50, 400, 500})) << none;
+  }
+  send(x, "client_rect -100000000 20 100000000 30");
+  EXPECT_EQ(rect(x, "client_rect"), (std::vector<t_atom_long>{-16384, 20, -16384 + 8192, 30}));
+  send(x, "client_rect 50 50 400 500");
   send(x, "clientwindow");
   ASSERT_NE(cwin(x), nullptr);
   EXPECT_EQ(defrect(cwin(x)), (std::vector<double>{50, 50, 350, 450}));

@@ -243,5 +243,21 @@ TEST_F(PattrwinDisplay, ClosedByHandTheWindowGoesAndTheNextOpensWhereItWas) {
   EXPECT_EQ(defrect(cwin(x)), (std::vector<double>{220, 180, 380, 260}));
 }
 
+// A rectangle read from a patcher file too large for the display: the window takes no more than
+// its sides can be, and paints.
+TEST_F(PattrwinDisplay, AHugeRectangleIsCutToWhatTheWindowCanTake) {
+  t_pattrstorage *x = storage_of("tree.yolpat");
+  t_pattrwin *w = shown(x, "client", "-100000000 -100000000 100000000 100000000");
+  ASSERT_NE(window_of(w), nullptr);
+  settle(200);
+  const juce::Rectangle<int> b = window_of(w)->getBounds();
+  EXPECT_LE(b.getWidth(), 8192);
+  EXPECT_LE(b.getHeight(), 8192);
+  move(w, {100, 100, 300, 200});
+  send(x, "client_rect 0 0 100000000 100000000");
+  settle(200);
+  EXPECT_LE(window_of(w)->getWidth(), 8192);
+}
+
 }  // namespace
 }  // namespace pvtest
