@@ -1,13 +1,11 @@
-// The kernel calls of the console that plug-ins reach: inspecting an object (in the shared inspector
-// window, unless the owner of the object's patcher view takes the request) and the position of the
-// console (which it does not have).
+// The kernel calls of the console that plug-ins reach: inspecting an object (its patcher's view hands
+// the request to the view's owner) and the position of the console (which it does not have).
 #include <vector>
 
 #include "yol/ext_atom.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/jconsole.h"
-#include "yol/jinspector.h"
 #include "yol/jobject_reveal.h"
 
 YOL_BEGIN_C
@@ -24,14 +22,8 @@ void object_inspect(t_atom_long count, t_object **objects) {
       atom_setobj(&boxes.back(), box);
     }
   }
-  // The view hands the request to its owner; when no owner takes it, the shared inspector window
-  // shows the boxes.
-  const auto count_boxes = static_cast<t_atom_long>(boxes.size());
-  t_atom handled;
-  atom_setlong(&handled, 0);
-  object_method_typed(view, gensym("inspector"), count_boxes, boxes.data(), &handled);
-  if (count_boxes > 0 && !(atom_gettype(&handled) == A_LONG && atom_getlong(&handled) != 0))
-    inspectorcontroller_setup(view, count_boxes, boxes.data(), 1, 0);
+  // The view hands the request to its owner (a window that has one, such as a tool window).
+  object_method_typed(view, gensym("inspector"), static_cast<t_atom_long>(boxes.size()), boxes.data(), nullptr);
 }
 
 void post_getpos(short *x, short *y) {

@@ -69,13 +69,29 @@ class InspectorWindowsDisplay : public ::testing::Test {
     return {r[0], r[1], r[2], r[3]};
   }
 
+  // The shared window on the object's box, as a window owner that takes the view's "inspector"
+  // request opens it.
+  static void open_shared(t_object *thing) {
+    t_object *view = object_reveal(thing, 1);
+    t_object *b = nullptr;
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(object_obex_lookup(thing, gensym("#B"), &b), YOL_ERR_NONE);
+    t_atom a;
+    atom_setobj(&a, b);
+    inspectorcontroller_setup(view, 1, &a, 1, 0);
+  }
+
   t_object *patcher = nullptr, *box = nullptr;
   yoltest::ConsoleCapture capture;
 };
 
-TEST_F(InspectorWindowsDisplay, InspectingAnObjectOpensTheSharedWindowOnItsBox) {
+TEST_F(InspectorWindowsDisplay, TheSharedWindowOpensOnABoxAndReopensWhereItClosed) {
   t_object *thing = jbox_get_object(box);
+  // Inspecting an object only asks its view's owner: a patcher window has none to take it.
   object_inspect(1, &thing);
+  settle();
+  EXPECT_EQ(shared_patcher(), nullptr);
+  open_shared(thing);
   settle();
   t_object *p = shared_patcher();
   ASSERT_NE(p, nullptr);
@@ -101,7 +117,7 @@ TEST_F(InspectorWindowsDisplay, InspectingAnObjectOpensTheSharedWindowOnItsBox) 
   object_method(wind, gensym("close"));
   settle();
   EXPECT_EQ(shared_patcher(), nullptr) << "the window's patcher went with the window";
-  object_inspect(1, &thing);
+  open_shared(thing);
   settle();
   ASSERT_NE(shared_patcher(), nullptr);
   EXPECT_EQ(view_rect(shared_patcher()), moved);
@@ -109,7 +125,7 @@ TEST_F(InspectorWindowsDisplay, InspectingAnObjectOpensTheSharedWindowOnItsBox) 
 
 TEST_F(InspectorWindowsDisplay, TheSharedWindowFollowsTheFrontWindow) {
   t_object *thing = jbox_get_object(box);
-  object_inspect(1, &thing);
+  open_shared(thing);
   settle();
   t_object *p = shared_patcher();
   ASSERT_NE(p, nullptr);
@@ -201,7 +217,7 @@ TEST_F(InspectorWindowsDisplay, ACellEditOfTwoBoxesIsOneUndoableStep) {
 // The shared window colours its category tabs and its rows by category.
 TEST_F(InspectorWindowsDisplay, TheSharedWindowShowsTheCategoryColours) {
   t_object *thing = jbox_get_object(box);
-  object_inspect(1, &thing);
+  open_shared(thing);
   settle(200);
   t_object *p = shared_patcher();
   ASSERT_NE(p, nullptr);
