@@ -1,5 +1,8 @@
 // What the window object asks of its top-level window and of the toolkit's desktop. Every
 // operation on a null window does nothing, or answers as for a missing window.
+#include <algorithm>
+#include <cmath>
+
 #include "jwind_internal.h"
 #include "yol/jdesktop.h"
 #include "yol/jmodal_editor.h"
@@ -21,13 +24,19 @@ bool getrect(YolTopLevelWindow *w, t_rect *r) {
               static_cast<double>(b.getHeight())};
   return true;
 }
+// Rectangles come from files and messages: a place is kept within the display server's coordinates
+// and a side within what a window can be painted at, so no number makes a window the toolkit cannot
+// draw (or an integer the conversion cannot hold). Not a number counts as 0.
+namespace {
+int place(double v) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -16384., 16384.)); }
+int side(double v) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, 0., 8192.)); }
+}  // namespace
+
 void setrect(YolTopLevelWindow *w, const t_rect &r) {
-  if (w)
-    w->setBounds(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                 static_cast<int>(r.height));
+  if (w) w->setBounds(place(r.x), place(r.y), side(r.width), side(r.height));
 }
 void setsize(YolTopLevelWindow *w, double width, double height) {
-  if (w) w->setSize(static_cast<int>(width), static_cast<int>(height));
+  if (w) w->setSize(side(width), side(height));
 }
 t_atom_long styleflags(YolTopLevelWindow *w) { return w ? w->getDesktopWindowStyleFlags() : 0; }
 void setresizable(YolTopLevelWindow *w, bool on) {

@@ -3,6 +3,7 @@
 // saved window script and the window-list functions over the toolkit's top-level windows. Plain
 // Xvfb has no window manager: frames are 0. Without a display every test skips.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,28 @@ TEST_F(JWindDisplay, MadeAtTheOwnersRectangle) {
   EXPECT_EQ(answer(object_method(placed->window, gensym("setrect"), &moved)), -1);
   const t_rect m = rect(placed->window);  // truncated toward zero
   EXPECT_EQ(std::vector<double>({m.x, m.y, m.width, m.height}), std::vector<double>({50, 60, 200, 100}));
+}
+
+// A rectangle from a file or a message that no window can take (huge, negative or not a number) is
+// cut to what the display server and the painter take, instead of crashing the painting.
+TEST_F(JWindDisplay, ARectangleNoWindowCanTakeIsCut) {
+  t_owner *o = owner("C", {400, 300, 320, 240});
+  const double nan = std::nan("");
+  const struct {
+    t_rect given;
+    std::vector<double> want;
+  } cases[] = {
+      {{-1e8, 1e12, 1e8, 1e8}, {-16384, 16384, 8192, 8192}},
+      {{10, 20, -50, 0}, {10, 20, 1, 1}},  // a window is at least one pixel
+      {{nan, 30, nan, 40}, {0, 30, 1, 40}},
+      {{100, 120, 300, 200}, {100, 120, 300, 200}},
+  };
+  for (const auto &c : cases) {
+    t_rect r = c.given;
+    EXPECT_EQ(answer(object_method(o->window, gensym("setrect"), &r)), -1);
+    const t_rect got = rect(o->window);
+    EXPECT_EQ(std::vector<double>({got.x, got.y, got.width, got.height}), c.want);
+  }
 }
 
 // "vis" shows the window and makes it the active one; "close" of a retained window hides it (it is
