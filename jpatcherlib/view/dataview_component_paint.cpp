@@ -130,6 +130,8 @@ void DataViewComponent::customPaint(juce::Graphics &g, t_symbol *message, int ro
 
 void DataViewComponent::drawCellText(juce::Graphics &g, juce::Colour &c, const char *text, double x, double width,
                                      double height, long style) {
+  // No room for text in a cell narrower than its margin.
+  if (width - 4 <= 0 || height <= 0) return;
   juce::Font f = *font_;
   if (style != 0) f.setStyleFlags(static_cast<int>(style));
   g.setFont(f);

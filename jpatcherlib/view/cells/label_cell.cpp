@@ -138,8 +138,8 @@ void LabelCustomComponent::paintCell(juce::Graphics &g) {
   }
   if (has(CELL_LABEL_UNITS)) {
     const cells::CellValues value(owner_, row_, columnId_);
-    if (!value.empty()) {
-      const int x = labelPart(getWidth());
+    const int x = labelPart(getWidth());
+    if (!value.empty() && getWidth() - x - 10 > 0) {
       g.setColour(colour);
       g.setFont(owner_->getGlobalFont());
       g.drawText(cells::atomText(1, &value.atoms[value.count - 1], 0), x, 0, getWidth() - x - 10, getHeight(),

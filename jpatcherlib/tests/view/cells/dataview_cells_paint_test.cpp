@@ -122,15 +122,20 @@ TEST_F(CellPaintTest, AnIconLabelDrawsTheIconAndAClientPaintedLabelNothingOfItsO
   jgraphics_surface_destroy(icon);
 }
 
-// A check box in a column narrower than a tick box and its text paints its tick box alone, without
-// the toolkit's complaint of a text fitted into a negative width.
-TEST_F(CellPaintTest, ACheckBoxInANarrowColumnPaintsItsTickBoxAlone) {
+// A check box in a column narrower than a tick box and its text paints its tick box alone; a unit
+// label's unit and a menu's item have no room in a narrow column and are not drawn. None of them
+// gets the toolkit's complaint of a text fitted into a negative width.
+TEST_F(CellPaintTest, CellsInNarrowColumnsFitNoTextIntoANegativeWidth) {
   celltest::client().values[{"on", 1}] = {L(1)};
-  showCells({{"on", {1, 0}}}, 1, 200, 80);
-  t_object *col = jdataview_getnamedcolumn(dv, gensym("on"));
-  jcolumn_setminwidth(col, 10);
-  jcolumn_setwidth(col, 20);
-  ASSERT_EQ(cellRect("on", 0).getWidth(), 20);
+  celltest::client().values[{"units", 1}] = {L(440), S("Hz")};
+  celltest::client().values[{"menu", 1}] = {S("high")};
+  showCells({{"on", {1, 0}}, {"units", {2, 0x80}}, {"menu", {5, 0}}}, 1, 200, 80);
+  for (const auto &[name, width] : {std::pair<const char *, int>{"on", 20}, {"units", 12}, {"menu", 12}}) {
+    t_object *col = jdataview_getnamedcolumn(dv, gensym(name));
+    jcolumn_setminwidth(col, 10);
+    jcolumn_setwidth(col, width);
+    ASSERT_EQ(cellRect(name, 0).getWidth(), width);
+  }
   testing::internal::CaptureStderr();
   const juce::Image image = view->render();
   const std::string complaints = testing::internal::GetCapturedStderr();
