@@ -340,9 +340,21 @@ class Reader {
         flush();
         page_.blocks.push_back(Block{Block::Rule, 0, indent_, {}});
         return;
-      case TagKind::Image:
-        if (const std::string *alt = tag.attribute("alt"); alt && !alt->empty()) text("[" + *alt + "]");
+      case TagKind::Image: {
+        const std::string *src = tag.attribute("src");
+        const std::string *alt = tag.attribute("alt");
+        if (!src || src->empty()) {
+          if (alt && !alt->empty()) text("[" + *alt + "]");
+          return;
+        }
+        // An image is a block of its own; its alternative text stands for it until it loads.
+        flush();
+        Block b{Block::Image, 0, indent_, {}, static_cast<int>(page_.images.size())};
+        if (alt && !alt->empty()) b.spans.push_back(Span{validUtf8("[" + *alt + "]"), 0, link_});
+        page_.images.push_back(validUtf8(*src));
+        page_.blocks.push_back(std::move(b));
         return;
+      }
       case TagKind::Link:
         if (tag.selfClosing) return;
         if (const std::string *href = tag.attribute("href")) {

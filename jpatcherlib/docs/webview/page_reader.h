@@ -23,17 +23,19 @@ struct Span {
 };
 
 struct Block {
-  enum Kind { Paragraph, Heading, Item, Preformatted, Rule };
+  enum Kind { Paragraph, Heading, Item, Preformatted, Rule, Image };
   Kind kind = Paragraph;
   int level = 0;   // 1 to 6 for a heading
   int indent = 0;  // list and quotation depth
-  std::vector<Span> spans;
+  std::vector<Span> spans;  // of an image block: its alternative text, when it has one
+  int image = -1;           // of an image block: index into Page::images
 };
 
 struct Page {
   std::string title;               // empty when the page has none
   std::vector<Block> blocks;
-  std::vector<std::string> links;  // the link targets as written (entities decoded)
+  std::vector<std::string> links;   // the link targets as written (entities decoded)
+  std::vector<std::string> images;  // the image sources as written, one block each
 };
 
 // The most bytes of a page that are read; the rest is left out.

@@ -54,7 +54,16 @@ PageView::PageView() { setOpaque(true); }
 
 void PageView::setPage(Page page) {
   page_ = std::move(page);
+  images_.assign(page_.images.size(), juce::Image());
   selStart_ = selLength_ = 0;
+  laidOutWidth_ = -1;
+  layoutFor(getWidth());
+  repaint();
+}
+
+void PageView::setImage(size_t index, const juce::Image &image) {
+  if (index >= images_.size()) return;
+  images_[index] = image;
   laidOutWidth_ = -1;
   layoutFor(getWidth());
   repaint();
@@ -81,6 +90,7 @@ void PageView::layout() {
   words_.clear();
   rules_.clear();
   bullets_.clear();
+  imageBoxes_.clear();
   text_.clear();
   const float right = std::max(kMargin + 40.f, static_cast<float>(laidOutWidth_) - kMargin);
   float y = kMargin;
@@ -91,6 +101,16 @@ void PageView::layout() {
     if (b.kind == Block::Rule) {
       rules_.emplace_back(left, y + 3.f, right - left, 1.f);
       y += 7.f + kBlockGap;
+      continue;
+    }
+    if (b.kind == Block::Image && b.image >= 0 && static_cast<size_t>(b.image) < images_.size() &&
+        images_[static_cast<size_t>(b.image)].isValid()) {
+      // A picture at its own size, made smaller to fit the width.
+      const juce::Image &img = images_[static_cast<size_t>(b.image)];
+      const float scale = std::min(1.f, (right - left) / static_cast<float>(img.getWidth()));
+      const juce::Rectangle<float> box(left, y, img.getWidth() * scale, img.getHeight() * scale);
+      imageBoxes_.emplace_back(static_cast<size_t>(b.image), box);
+      y += box.getHeight() + kBlockGap;
       continue;
     }
     const bool pre = b.kind == Block::Preformatted;
@@ -181,6 +201,8 @@ void PageView::paint(juce::Graphics &g) {
   const juce::Rectangle<float> clip = g.getClipBounds().toFloat();
   g.setColour(juce::Colour(0xffc0c0c0));
   for (const auto &r : rules_) g.fillRect(r);
+  for (const auto &[index, box] : imageBoxes_)
+    if (box.intersects(clip)) g.drawImage(images_[index], box, juce::RectanglePlacement::stretchToFit);
   g.setColour(kTextColour);
   for (const auto &r : bullets_) g.fillEllipse(r);
   for (const Word &w : words_) {

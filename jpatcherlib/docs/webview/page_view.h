@@ -23,6 +23,9 @@ class PageView : public juce::Component {
   std::function<void(const std::string &)> onLink;
 
   void setPage(Page page);
+  // The picture of the page's image of that index (shown in place of its alternative text).
+  void setImage(size_t index, const juce::Image &image);
+  const std::vector<juce::Image> &images() const { return images_; }
   const Page &page() const { return page_; }
   // Lays the page out for the width and takes the height it needs.
   void layoutFor(int width);
@@ -64,6 +67,8 @@ class PageView : public juce::Component {
   mutable std::map<std::pair<float, unsigned>, juce::Font> fonts_;
   std::vector<Word> words_;
   std::vector<juce::Rectangle<float>> rules_, bullets_;
+  std::vector<juce::Image> images_;                                   // by index of Page::images
+  std::vector<std::pair<size_t, juce::Rectangle<float>>> imageBoxes_;  // where each shown image goes
   std::string text_;
   size_t selStart_ = 0, selLength_ = 0;
   int laidOutWidth_ = -1;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "docs/webview/web_text.h"
+#include "yol/jgraphics.h"
+#include "yol/jgraphics_juce.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -63,6 +65,8 @@ std::string removeDots(const std::string &path) {
 
 // What a page may be: the bytes of a local file.
 constexpr off_t kMaxFileBytes = static_cast<off_t>(kMaxPageBytes);
+// The most pictures of one page that are read.
+constexpr size_t kMaxImages = 256;
 
 }  // namespace
 
@@ -291,7 +295,10 @@ void WebPage::finishLoad() {
   if (!*alive || freeing_) return;
   Page page = readPage(data);
   const std::string title = page.title;
+  const std::vector<std::string> sources = page.images;
   view_.setPage(std::move(page));
+  loadImages(url, sources, alive);
+  if (!*alive || freeing_) return;
   viewport_.fit();
   viewport_.setViewPosition(0, 0);
   lastFind_.clear();
@@ -305,6 +312,37 @@ void WebPage::finishLoad() {
     return;
   }
   finishStep(alive);
+}
+
+// The page's pictures: local files each counted as a resource, read through the graphics layer
+// (whose limit on pixels keeps a hostile file from taking the memory); at most kMaxImages.
+void WebPage::loadImages(const std::string &url, const std::vector<std::string> &sources,
+                         const std::shared_ptr<bool> &alive) {
+  for (size_t i = 0; i < sources.size() && i < kMaxImages; ++i) {
+    ++resourceCount_;
+    reportResources();
+    if (!*alive || freeing_) return;
+    const std::string path = filePath(resolve(url, sources[i]));
+    bool ok = false;
+    struct stat st;
+    if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
+      std::string bytes(static_cast<size_t>(st.st_size), '\0');
+      if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+        if (t_jsurface *surface = jgraphics_image_surface_create_from_filedata(bytes.data(), bytes.size())) {
+          if (surface->image) {
+            view_.setImage(i, surface->image->createCopy());
+            ok = true;
+          }
+          jgraphics_surface_destroy(surface);
+        }
+      }
+    }
+    ++(ok ? resourceCompleted_ : resourceFailed_);
+    reportResources();
+    if (!*alive || freeing_) return;
+  }
 }
 
 // The end of a load that brought no title: the URL's path (or "Untitled") stands for it.

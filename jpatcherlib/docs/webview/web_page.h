@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docs/webview/page_view.h"
 #include "yol/ext_mess.h"
@@ -91,6 +92,7 @@ class WebPage : private juce::AsyncUpdater {
   void startLoad(const std::string &url);
   void finishLoad();
   void finishStep(const std::shared_ptr<bool> &alive);
+  void loadImages(const std::string &url, const std::vector<std::string> &sources, const std::shared_ptr<bool> &alive);
   void hand(t_atom_long kind, const std::string &text);
   void reportResources();
   void showMatch(size_t index, size_t length);

@@ -25,6 +25,7 @@ std::vector<std::string> shape(const Page &p) {
       case Block::Item: s = "I"; break;
       case Block::Preformatted: s = "R"; break;
       case Block::Rule: s = "-"; break;
+      case Block::Image: s = "G" + std::to_string(b.image); break;
     }
     if (b.indent) s += std::to_string(b.indent);
     s += ":";
@@ -56,6 +57,7 @@ TEST(PageReader, BlocksSpansAndLinks) {
       {"1 < 2 and <3", {"P:1 < 2 and <3"}},
       {"<p>unclosed <b>bold", {"P:unclosed *bold*"}},
       {"</p></b></a>text", {"P:text"}},
+      {"<p>a<img src='x.png' alt='X'>b<img alt='only'></p>", {"P:a", "G0:[X]", "P:b[only]"}},
   };
   for (const auto &c : cases) EXPECT_EQ(shape(readPage(c.markup)), c.blocks) << c.markup;
 }

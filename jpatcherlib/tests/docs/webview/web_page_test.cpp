@@ -119,6 +119,38 @@ TEST_F(WebPageTest, ALoadReportsResourcesThenTitleThenHistory) {
   EXPECT_EQ(got[2], "error \"/\" is not a file.");
 }
 
+TEST_F(WebPageTest, APagesPicturesAreItsFurtherResources) {
+  juce::Image red(juce::Image::ARGB, 40, 20, true);
+  red.clear(red.getBounds(), juce::Colours::red);
+  {
+    juce::FileOutputStream out(juce::File(tree.at("red.png")));
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(red, out));
+  }
+  tree.file("broken.png", "not a picture");
+  const std::string url = file("pics.html", "<title>Pics</title><p>a</p><img src='red.png' alt='Red'>"
+                                            "<img src='broken.png' alt='Broken'><img src='http://h/x.png'>");
+  page.connectURL(url);
+  WebPage::flushAll();
+  EXPECT_EQ(taken(), (std::vector<std::string>{"resource 1 0 0", "resource 1 0 1", "resource 2 0 1",
+                                               "resource 2 0 2", "resource 3 0 2", "resource 3 1 2",
+                                               "resource 4 1 2", "resource 4 2 2", "title Pics", "history " + url}));
+  yol::web::PageView &v = page.pageView();
+  ASSERT_EQ(v.images().size(), 3u);
+  EXPECT_TRUE(v.images()[0].isValid());
+  EXPECT_FALSE(v.images()[1].isValid());
+  juce::Image shot(juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+  {
+    juce::Graphics g(shot);
+    v.paintEntireComponent(g, false);
+  }
+  // The picture is drawn below the paragraph; the broken one shows its alternative text.
+  bool redSeen = false;
+  for (int y = 0; y < shot.getHeight() && !redSeen; ++y)
+    for (int x = 0; x < shot.getWidth() && !redSeen; ++x) redSeen = shot.getPixelAt(x, y) == juce::Colours::red;
+  EXPECT_TRUE(redSeen);
+  EXPECT_NE(v.text().find("[Broken]"), std::string::npos);
+}
+
 TEST_F(WebPageTest, AClickedLinkLoadsItsPageFromTheMessageLoop) {
   juce::ScopedJuceInitialiser_GUI gui;  // the message loop that delivers the click
   const std::string two = file("two.html", "<title>Two</title>");
