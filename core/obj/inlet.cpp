@@ -6,7 +6,7 @@
 // inlet that accepts the message's selector calls the method it looked up when it was made, and one
 // that passes everything on looks the selector up in its target's method list (pointer comparisons).
 // A proxy records each delivery in progress on the delivering thread itself (a record on the
-// thread's stack, linked into a short per-thread list), so that no thread waits for another and
+// thread's stack, linked into one of the thread's lists), so that no thread waits for another and
 // nothing is shared between threads but the owner's location, which is read and written whole.
 //
 // Deliveries are exception-neutral: a stack overflow unwinds through them to the thread's abort
