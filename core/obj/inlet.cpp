@@ -6,7 +6,7 @@
 // inlet that accepts the message's selector calls the method it looked up when it was made, and one
 // that passes everything on looks the selector up in its target's method list (pointer comparisons).
 // A proxy records each delivery in progress on the delivering thread itself (a record on the
-// thread's stack, linked into a short per-thread list), so that no thread waits for another and
+// thread's stack, linked into one of the thread's lists), so that no thread waits for another and
 // nothing is shared between threads but the owner's location, which is read and written whole.
 //
 // Deliveries are exception-neutral: a stack overflow unwinds through them to the thread's abort
@@ -192,10 +192,19 @@ inline void proxy_missing(t_proxy *x, t_symbol *s) {
 // A proxy and its inlet forget each other when either goes first: a proxy freed while its owner
 // lives leaves an inlet that delivers nowhere; an inlet freed with its owner leaves a proxy without
 // owner, which delivers nothing.
+// A proxy parting from its owner (freed, or its inlet freed) while the calling thread is delivering
+// through it: the thread's records of those deliveries no longer name it, so that a proxy made later
+// in its place is not taken for one the thread is inside.
+void forget_visits(const t_proxy *x, const t_object *owner) {
+  for (ProxyVisit *v = proxy_visitlist(owner); v; v = v->outer)
+    if (v->proxy == x) v->proxy = nullptr;
+}
+
 void proxy_free(t_proxy *x) {
   threadstack_free(x->p_threads);  // none is made (deliveries are recorded by their threads)
   x->p_threads = nullptr;
   if (t_object *owner = x->p_owner) {
+    forget_visits(x, owner);
     for (t_inlet *in = first_inlet(owner); in; in = in->i_next) {
       if (in->i_dest != x) continue;
       in->i_dest = nullptr;
@@ -402,7 +411,11 @@ void inlet_free(t_inlet *x) {
   }
 
   // The target is not looked at otherwise: it may be gone already (an outlet of the owner).
-  if ((x->i_flags & INLET_FLAG_PROXY) && x->i_dest) static_cast<t_proxy *>(x->i_dest)->p_owner = nullptr;
+  if ((x->i_flags & INLET_FLAG_PROXY) && x->i_dest) {
+    t_proxy *p = static_cast<t_proxy *>(x->i_dest);
+    if (p->p_owner) forget_visits(p, p->p_owner);
+    p->p_owner = nullptr;
+  }
 
   // Connections still reaching the inlet would be left pointing at freed memory.
   while (t_dll *rec = x->i_sources) {

@@ -103,7 +103,7 @@ YOL_END_C
 namespace yol {
 
 // A delivery through a proxy in progress, on the delivering thread's stack. A thread's deliveries
-// are linked innermost first in one of a few lists, chosen by the owner's address, so that
+// are linked innermost first in one of 256 lists, chosen by the owner's address, so that
 // proxy_getinlet reads only the deliveries into owners of that list (usually none or one) however
 // deeply deliveries are nested, and no thread reads or writes another's.
 struct ProxyVisit {

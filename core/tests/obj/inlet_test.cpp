@@ -35,7 +35,8 @@ struct Owner {
   t_atom_long where;   // the proxies' location
   t_inlet *reenter;    // int 1 arriving sends int 2 here
   t_outlet *reout;     // or through this outlet
-  t_object *drop;      // int 3 arriving frees this (the proxy it came through)
+  t_object *drop;      // int 3 arriving frees this (the proxy it came through) and makes remade
+  t_object *remade;
   int throw_at;        // the int method unwinds at this value (0: never)
 };
 
@@ -66,6 +67,8 @@ void *own_int(Owner *x, t_atom_long n) {
   if (n == 3 && x->drop) {
     object_free(x->drop);
     x->drop = nullptr;
+    x->remade = static_cast<t_object *>(proxy_new(x, 2, &x->where));
+    note(x, "remade");
   }
   if (n == 1 && (x->reenter || x->reout)) {
     if (x->reenter) inlet_int(x->reenter, 2);
@@ -617,8 +620,9 @@ TEST_F(Proxies, EachThreadSeesItsOwnInlet) {
 }
 
 TEST_F(Proxies, FreedByItsOwnerDuringADeliveryThroughIt) {
-  // An owner that remakes its inlets on a message frees the proxy the message came through: the
-  // delivery's end touches only the owner's location and the thread's own record.
+  // An owner that remakes its inlets on a message frees the proxy the message came through and makes
+  // another (likely in the same memory), which no delivery has come through; the delivery's end
+  // touches only the owner's location and the thread's own record.
   for (bool through_outlet : {false, true}) {
     SCOPED_TRACE(through_outlet);
     g_log.clear();
@@ -640,10 +644,11 @@ TEST_F(Proxies, FreedByItsOwnerDuringADeliveryThroughIt) {
     EXPECT_EQ(proxy_getinlet(&x->ob), 0);
     outlet_int(out, 4);  // the inlet is left delivering nowhere
     inlet_int(in, 4);
-    std::vector<std::string> want{"int 3 @1 w1"};
+    std::vector<std::string> want{"int 3 @1 w1", "remade @0 w0"};
     if (through_outlet) want.insert(want.begin(), "int 2 @1 w1");
     EXPECT_EQ(g_log, want);
     outlet_rm(out, reinterpret_cast<t_object *>(in));
+    object_free(x->remade);
   }
 }
 
