@@ -189,7 +189,11 @@ void object_refpage_genprep(t_object *, t_class *c, t_object *x, t_object *box, 
     error("!doc for %s", name->s_name);
     return;
   }
-  object_refpage_generate(c, x, box, name, doc, merged);
+  // Without a class there is no page: nothing is written.
+  if (object_refpage_generate(c, x, box, name, doc, merged) != 0) {
+    object_free(doc);
+    return;
+  }
   char file[YOL_PATH_CHARS];
   if (merged) {
     snprintf_zero(file, sizeof file, "%s_ref.xml", page->s_name);

@@ -100,7 +100,8 @@ t_dictionary *object_refpage_get_class_info_fromclassname(t_symbol *classname);
 // Drops what is kept of the page of a name (null: of every name), so the next request reads anew.
 void object_refpage_forget(t_symbol *classname);
 // The entry under key and subkey that the video/matrix extension's group pages give an object it
-// wraps; null (there is no such information in this system).
+// wraps, or null. The entry stays the kept page's: read it at once and do not free it (the next
+// object_refpage_forget frees it).
 t_dictionary *object_refpage_get_fallback_dictionary_item(t_object *x, t_symbol *key, t_symbol *subkey);
 // Does nothing.
 void object_gethelpfilename(t_object *x, char *buf);

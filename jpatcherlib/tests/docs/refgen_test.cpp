@@ -583,6 +583,12 @@ TEST_F(RefGen, RunsOverNamesWriteTemplatesOrMergedPages) {
   object_refpage_fromlist(nullptr, 0, nullptr);
 }
 
+TEST_F(RefGen, NoClassNoPage) {
+  const short out = folder("out");
+  object_refpage_genprep(patcher_, nullptr, nullptr, nullptr, S("rgnone"), 1, 0, out, 0);
+  EXPECT_FALSE(exists("out/rgnone_ref.xml"));
+}
+
 TEST_F(RefGen, MergedPagesWithoutUsableEdits) {
   folder("edits");
   folder("out");
