@@ -294,6 +294,9 @@ void pattrstorage_setstoredvalue(t_pattrstorage *x, t_symbol *s, t_atom_long arg
 void pattrstorage_setall(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
 void pattrstorage_dump(t_pattrstorage *x);
 void pattrstorage_anything(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom *argv);
+// The client's new value as a change the storage makes by name (not output in modes 3 and 4).
+void pattrstorage_setvalue_byname(t_pattrstorage *x, t_object *box, t_symbol *attr, t_atom_long argc,
+                                  t_atom *argv);
 
 // ---- The storage file (storagefile.c) ----------------------------------------------------------
 // The largest slot number a file may hold: the used-slot table takes one byte per slot up to it.

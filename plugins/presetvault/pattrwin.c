@@ -109,13 +109,8 @@ static t_pattrwin *pattrwin_new(t_pattrstorage *owner, int storage) {
   pattr_common_attach_byptr((t_object *)owner, obj(w));
   if (!w->viewer) return w;
   object_method(w->viewer, g_pw.setpsto, owner);
-  if (storage) {
-    pattrwin_storage_setsortable(storage_box(w), owner->flat);
-    pattrwin_storage_addsomerows(storage_box(w));
-  } else {
-    pattrwin_client_setsortable(client_box(w), owner->flat);
-    pattrwin_client_addsomerows(client_box(w));
-  }
+  pattrwin_box_setsortable(w->viewer, owner->flat);
+  pattrwin_box_addsomerows(w->viewer);
   return w;
 }
 
@@ -208,11 +203,11 @@ void pattrwin_cwin_setcellvalue(t_pattrstorage *x, t_pattritem *item, t_symbol *
 }
 
 void pattrwin_cwin_update(t_pattrstorage *x, t_pattritem *item) {
-  pattrwin_client_update(client_box(x->clientwindow), NULL, item);
+  if (x->clientwindow) pattrwin_box_update(x->clientwindow->viewer, NULL, item);
 }
 
 void pattrwin_swin_update(t_pattrstorage *x, t_pattritem *item) {
-  pattrwin_storage_update(storage_box(x->storagewindow), NULL, item);
+  if (x->storagewindow) pattrwin_box_update(x->storagewindow->viewer, NULL, item);
 }
 
 // The field stays set while the window goes, so that its "free" is known as the window's.
@@ -343,8 +338,8 @@ static void windows_now(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom
   } else if (s == g_pw.storage_close) {
     close_window(&x->storagewindow);
   } else if (s == g_pw.flat) {
-    pattrwin_client_flat(client_box(x->clientwindow), x->flat);
-    pattrwin_storage_flat(storage_box(x->storagewindow), x->flat);
+    if (x->clientwindow) pattrwin_box_flat(x->clientwindow->viewer, x->flat);
+    if (x->storagewindow) pattrwin_box_flat(x->storagewindow->viewer, x->flat);
   } else if (s == g_pw.client_rect && argc >= 4) {
     move_window(x->clientwindow, argv);
   } else if (s == g_pw.storage_rect && argc >= 4) {
@@ -503,6 +498,7 @@ static void pw_symbols(void) {
   g_pw.slotname = gensym("slotname");
   g_pw.rebuild = gensym("rebuild");
   g_pw.title = gensym("title");
+  g_pw.pattrwin_storage = gensym("pattrwin_storage");
   g_pw.clientwindow = gensym("clientwindow");
   g_pw.storagewindow = gensym("storagewindow");
   g_pw.client_close = gensym("client_close");

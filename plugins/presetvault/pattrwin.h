@@ -52,7 +52,7 @@ typedef struct _pattrwin_storage {
 typedef struct _pw_syms {
   t_symbol *active, *name, *priority, *interp, *interp_arg, *data, *vis, *owner, *locked;
   t_symbol *enablehscroll, *enablevscroll, *setpsto, *showhidden, *columnnamechanged, *free;
-  t_symbol *nobox, *jpatcher, *addslot, *removeslot, *slotname, *rebuild, *title;
+  t_symbol *nobox, *jpatcher, *addslot, *removeslot, *slotname, *rebuild, *title, *pattrwin_storage;
   t_symbol *clientwindow, *storagewindow, *client_close, *storage_close, *flat, *client_rect, *storage_rect;
 } t_pw_syms;
 extern t_pw_syms g_pw;
@@ -75,6 +75,10 @@ void pattrwin_box_register(t_class *c, const t_pw_method *methods, t_class **glo
 // null without one. Freeing: the rebuild, the box header, then the data view.
 t_object *pattrwin_box_new(t_class *c, t_atom_long argc, t_atom *argv, t_dictionary **d);
 void pattrwin_box_free(t_object *x, t_qelem *rebuild);
+// A new data view of the box, its client, sized with its container, with the selection colour,
+// the row height, the header clues and the columns both boxes begin with ("active", "name");
+// null without one.
+t_object *pattrwin_box_newdataview(t_object *box, t_jrgba *select, double rowheight);
 // A bounded copy of text.
 void pattrwin_copytext(char *text, t_atom_long size, const char *from);
 // The text of the "name" cell: the long name in flat mode, else the name; with the alias as
@@ -108,28 +112,22 @@ void pattrwin_box_checkbox(t_object *x, t_symbol *column, void *row, t_atom_long
 void pattrwin_send_setting(t_pattrstorage *owner,
                            void (*fn)(t_pattrstorage *, t_symbol *, t_atom_long, t_atom *), t_symbol *s,
                            t_pattritem *item, t_atom_long argc, t_atom *argv);
-// The deferred update: a repaint of the item's cell (column set) or row. Without an item the rows
-// are made again: at once (answer 1: the caller rebuilds) while a row is an item whose client
-// went, which may be freed before long; otherwise once on the next main pass, however many
-// rebuilds were asked meanwhile (a harvest asks once per client).
-t_atom_long pattrwin_box_redraw(t_object *dv, t_pattrstorage *owner, t_symbol *column, t_atom_long argc,
-                                t_atom *argv, t_qelem *rebuild);
-// Update from any thread: repaint the item's cell (column set) or row, or rebuild the rows (no
-// item). The deferred routine runs on the main thread.
-void pattrwin_box_update(t_object *box, method doupdate, t_symbol *column, t_pattritem *item);
+// The rows of either box (null: nothing): its columns made sortable or not (all but "interp_arg",
+// which never is); the rows of its storage's tree added; the rows made again for a mode, then the
+// columns sortable by it; the same for the storage's mode (the boxes' waiting rebuild); and the
+// update from any thread, on the main thread: a repaint of the item's cell (column set) or row, or
+// without an item the rows made again (at once while a row is an item whose client went, else once
+// on the next main pass).
+void pattrwin_box_setsortable(t_object *box, t_atom_long flag);
+void pattrwin_box_addsomerows(t_object *box);
+void pattrwin_box_flat(t_object *box, t_atom_long flag);
+void pattrwin_box_rebuild(t_object *box);
+void pattrwin_box_update(t_object *box, t_symbol *column, t_pattritem *item);
 
 // ---- The client box (pattrwin_client.c) ---------------------------------------------------------
-void pattrwin_client_setsortable(t_pattrwin_client *x, t_atom_long flag);
-void pattrwin_client_addsomerows(t_pattrwin_client *x);
-void pattrwin_client_flat(t_pattrwin_client *x, t_atom_long flag);
-void pattrwin_client_update(t_pattrwin_client *x, t_symbol *column, t_pattritem *item);
 const char *pattrwin_client_interp2text(t_atom_long mode);
 
 // ---- The storage box (pattrwin_storage.c) -------------------------------------------------------
-void pattrwin_storage_setsortable(t_pattrwin_storage *x, t_atom_long flag);
-void pattrwin_storage_addsomerows(t_pattrwin_storage *x);
-void pattrwin_storage_flat(t_pattrwin_storage *x, t_atom_long flag);
-void pattrwin_storage_update(t_pattrwin_storage *x, t_symbol *column, t_pattritem *item);
 void pattrwin_storage_addslot(t_pattrwin_storage *x, t_atom_long slot, t_atom_long visible);
 void pattrwin_storage_removeslot(t_pattrwin_storage *x, t_atom_long slot);
 void pattrwin_storage_setslot(t_pattrwin_storage *x, t_atom_long slot, t_atom_long next, double fraction);

@@ -206,28 +206,81 @@ void pattrwin_columnclue(const t_pw_clue *table, t_object *col, char **title, ch
   }
 }
 
-t_atom_long pattrwin_box_redraw(t_object *dv, t_pattrstorage *owner, t_symbol *column, t_atom_long argc,
-                                t_atom *argv, t_qelem *rebuild) {
-  if (argc < 1 || !argv || !dv) return 0;
-  t_pattritem *item = (t_pattritem *)atom_getobj(argv);
-  if (item && column) {
-    jdataview_redrawcell(dv, column, item);
-    return 0;
+// What the rows' code reaches of either box: its view, its storage and its waiting rebuild.
+typedef struct _pw_rows {
+  t_object *dv;
+  t_pattrstorage *owner;
+  t_qelem *rebuild;
+} t_pw_rows;
+
+static t_pw_rows rows_of(t_object *x) {
+  if (!x) return (t_pw_rows){NULL, NULL, NULL};
+  if (object_classname(x) == g_pw.pattrwin_storage) {
+    t_pattrwin_storage *s = (t_pattrwin_storage *)x;
+    return (t_pw_rows){s->dv, s->owner, s->rebuild};
   }
-  if (item) {
-    jdataview_redrawrow(dv, item);
-    return 0;
-  }
-  t_linklist *list = owner ? pattrstorage_getitemlist(owner) : NULL;
-  if (!rebuild || (list && linklist_funall_break(list, forgotten_row, dv))) return 1;
-  qelem_set(rebuild);
-  return 0;
+  t_pattrwin_client *c = (t_pattrwin_client *)x;
+  return (t_pw_rows){c->dv, c->owner, c->rebuild};
 }
 
-void pattrwin_box_update(t_object *box, method doupdate, t_symbol *column, t_pattritem *item) {
+void pattrwin_box_setsortable(t_object *x, t_atom_long flag) {
+  t_object *dv = rows_of(x).dv;
+  const t_atom_long n = dv ? jdataview_getnumcolumns(dv) : 0;
+  for (t_atom_long i = 0; i < n; ++i) {
+    t_object *col = jdataview_getnthcolumn(dv, i);
+    if (!col || jcolumn_getname(col) == g_pw.interp_arg) continue;
+    jcolumn_setsortable(col, flag);
+    jcolumn_update(col, g_pw.columnnamechanged);
+  }
+}
+
+void pattrwin_box_addsomerows(t_object *x) {
+  const t_pw_rows r = rows_of(x);
+  pattrwin_addrows(r.dv, r.owner);
+}
+
+void pattrwin_box_flat(t_object *x, t_atom_long flag) {
+  const t_pw_rows r = rows_of(x);
+  if (!r.dv) return;
+  if (r.rebuild) qelem_unset(r.rebuild);
+  jdataview_clear(r.dv);
+  pattrwin_addrows(r.dv, r.owner);
+  pattrwin_box_setsortable(x, flag);
+}
+
+void pattrwin_box_rebuild(t_object *x) {
+  const t_pw_rows r = rows_of(x);
+  pattrwin_box_flat(x, r.owner ? r.owner->flat : 0);
+}
+
+// The deferred update: a repaint of the item's cell (column set) or row. Without an item the rows
+// are made again: at once while a row is an item whose client went, which may be freed before
+// long; otherwise once on the next main pass, however many rebuilds were asked meanwhile (a
+// harvest asks once per client).
+static void pattrwin_box_doupdate(t_object *x, t_symbol *column, t_atom_long argc, t_atom *argv) {
+  const t_pw_rows r = rows_of(x);
+  if (argc < 1 || !argv || !r.dv) return;
+  t_pattritem *item = (t_pattritem *)atom_getobj(argv);
+  if (item && column) {
+    jdataview_redrawcell(r.dv, column, item);
+    return;
+  }
+  if (item) {
+    jdataview_redrawrow(r.dv, item);
+    return;
+  }
+  t_linklist *list = r.owner ? pattrstorage_getitemlist(r.owner) : NULL;
+  if (r.rebuild && !(list && linklist_funall_break(list, forgotten_row, r.dv)))
+    qelem_set(r.rebuild);
+  else
+    pattrwin_box_rebuild(x);
+}
+
+void pattrwin_box_update(t_object *x, t_symbol *column, t_pattritem *item) {
+  if (!x) return;
   t_atom a;
   atom_setobj(&a, item);
-  defer(box, doupdate, column, 1, &a);
+  defer(x, (method)pattrwin_box_doupdate, column, 1, &a);
 }
 
 // ---- Interpolation modes ------------------------------------------------------------------------
@@ -439,52 +492,11 @@ static void pattrwin_client_data_setvalue(t_pattrwin_client *x, t_symbol *column
                                           t_atom *argv) {
   t_pattritem *item = item_of(row);
   t_pattrstorage *owner = x->owner;
-  if (!item || !owner || !item->obj || argc < 1 || !argv) return;
-  // A change the storage makes by name is not output in modes 3 and 4.
-  const char outputmode = owner->outputmode;
-  if (outputmode == 3 || outputmode == 4) owner->outputmode = 0;
-  pattrstorage_setvalueof(item->obj, item->attr, argc, argv);
-  owner->outputmode = outputmode;
+  if (item && owner && item->obj && argc > 0 && argv)
+    pattrstorage_setvalue_byname(owner, item->obj, item->attr, argc, argv);
 }
 
 static void pattrwin_client_setpsto(t_pattrwin_client *x, t_pattrstorage *owner) { x->owner = owner; }
-
-// ---- Rows ---------------------------------------------------------------------------------------
-
-void pattrwin_client_setsortable(t_pattrwin_client *x, t_atom_long flag) {
-  t_symbol *const sortable[5] = {g_pw.active, g_pw.name, g_pw.priority, g_pw.interp, g_pw.data};
-  if (!x || !x->dv) return;
-  for (int i = 0; i < 5; ++i) {
-    t_object *col = jdataview_getnamedcolumn(x->dv, sortable[i]);
-    if (!col) continue;
-    jcolumn_setsortable(col, flag);
-    jcolumn_update(col, g_pw.columnnamechanged);
-  }
-}
-
-void pattrwin_client_addsomerows(t_pattrwin_client *x) {
-  if (x) pattrwin_addrows(x->dv, x->owner);
-}
-
-void pattrwin_client_flat(t_pattrwin_client *x, t_atom_long flag) {
-  if (!x || !x->dv) return;
-  if (x->rebuild) qelem_unset(x->rebuild);
-  jdataview_clear(x->dv);
-  pattrwin_client_addsomerows(x);
-  pattrwin_client_setsortable(x, flag);
-}
-
-static void pattrwin_client_rebuild(t_pattrwin_client *x) {
-  pattrwin_client_flat(x, x->owner ? x->owner->flat : 0);
-}
-
-static void pattrwin_client_doupdate(t_pattrwin_client *x, t_symbol *column, t_atom_long argc, t_atom *argv) {
-  if (pattrwin_box_redraw(x->dv, x->owner, column, argc, argv, x->rebuild)) pattrwin_client_rebuild(x);
-}
-
-void pattrwin_client_update(t_pattrwin_client *x, t_symbol *column, t_pattritem *item) {
-  if (x) pattrwin_box_update((t_object *)x, (method)pattrwin_client_doupdate, column, item);
-}
 
 // ---- Life ---------------------------------------------------------------------------------------
 
@@ -499,17 +511,14 @@ static t_object *add_column(t_object *dv, t_symbol *name, const char *label, dou
   return col;
 }
 
-static void pattrwin_client_initdataview(t_pattrwin_client *x) {
+t_object *pattrwin_box_newdataview(t_object *box, t_jrgba *select, double rowheight) {
   t_object *dv = jdataview_new();
-  x->dv = dv;
-  if (!dv) return;
-  jdataview_setclient(dv, (t_object *)x);
+  if (!dv) return NULL;
+  jdataview_setclient(dv, box);
   jdataview_setautosizeright(dv, 1);
   jdataview_setautosizebottom(dv, 1);
-  jdataview_setrowcolor1(dv, &x->brgba);
-  jdataview_setrowcolor2(dv, &x->frgba);
-  jdataview_setselectcolor(dv, &x->frgba2);
-  jdataview_setheight(dv, (t_atom_long)x->rowheight);
+  jdataview_setselectcolor(dv, select);
+  jdataview_setheight(dv, (t_atom_long)rowheight);
   jdataview_setcolumnheadercluemsg(dv, gensym("columnclue"));
   t_object *col =
       add_column(dv, g_pw.active, "", 15, gensym("active_rowcomponent"), gensym("active_setvalue"));
@@ -523,10 +532,19 @@ static void pattrwin_client_initdataview(t_pattrwin_client *x) {
     jcolumn_setwidth(col, 120);
     jcolumn_setmaxwidth(col, 768);
   }
+  return dv;
+}
+
+static void pattrwin_client_initdataview(t_pattrwin_client *x) {
+  t_object *dv = pattrwin_box_newdataview((t_object *)x, &x->frgba2, x->rowheight);
+  x->dv = dv;
+  if (!dv) return;
+  jdataview_setrowcolor1(dv, &x->brgba);
+  jdataview_setrowcolor2(dv, &x->frgba);
   add_column(dv, g_pw.priority, "Priority", 0, gensym("priority_rowcomponent"), gensym("priority_setvalue"));
   add_column(dv, g_pw.interp, "Interp", 0, gensym("interp_rowcomponent"), gensym("interp_setvalue"));
-  col = add_column(dv, g_pw.interp_arg, "", 0, gensym("interp_arg_rowcomponent"),
-                   gensym("interp_arg_setvalue"));
+  t_object *col = add_column(dv, g_pw.interp_arg, "", 0, gensym("interp_arg_rowcomponent"),
+                             gensym("interp_arg_setvalue"));
   if (col) jcolumn_setsortable(col, 0);  // never sorted by
   col = add_column(dv, g_pw.data, "Data", 0, gensym("data_rowcomponent"), gensym("data_setvalue"));
   if (col) jcolumn_setmaxwidth(col, -1);
@@ -542,7 +560,7 @@ static void *pattrwin_client_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   x->frgba2 = (t_jrgba){0.65, 0.67, 0.75, 1.};
   x->rowheight = 18;
   attr_dictionary_process(x, d);
-  x->rebuild = qelem_new(x, (method)pattrwin_client_rebuild);
+  x->rebuild = qelem_new(x, (method)pattrwin_box_rebuild);
   pattrwin_client_initdataview(x);
   jbox_ready(&x->box);
   return x;

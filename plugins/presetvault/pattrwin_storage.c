@@ -215,73 +215,11 @@ void pattrwin_storage_setslot(t_pattrwin_storage *x, t_atom_long slot, t_atom_lo
   if (x->dv) jdataview_redrawrow(x->dv, NULL);
 }
 
-// ---- Rows ---------------------------------------------------------------------------------------
-
-void pattrwin_storage_setsortable(t_pattrwin_storage *x, t_atom_long flag) {
-  if (!x || !x->dv) return;
-  const t_atom_long n = jdataview_getnumcolumns(x->dv);
-  for (t_atom_long i = 0; i < n; ++i) {
-    t_object *col = jdataview_getnthcolumn(x->dv, i);
-    if (!col) continue;
-    jcolumn_setsortable(col, flag);
-    jcolumn_update(col, g_pw.columnnamechanged);
-  }
-}
-
-void pattrwin_storage_addsomerows(t_pattrwin_storage *x) {
-  if (x) pattrwin_addrows(x->dv, x->owner);
-}
-
-void pattrwin_storage_flat(t_pattrwin_storage *x, t_atom_long flag) {
-  if (!x || !x->dv) return;
-  if (x->rebuild) qelem_unset(x->rebuild);
-  jdataview_clear(x->dv);
-  pattrwin_storage_addsomerows(x);
-  pattrwin_storage_setsortable(x, flag);
-}
-
-static void pattrwin_storage_rebuild(t_pattrwin_storage *x) {
-  pattrwin_storage_flat(x, x->owner ? x->owner->flat : 0);
-}
-
-static void pattrwin_storage_doupdate(t_pattrwin_storage *x, t_symbol *column, t_atom_long argc,
-                                      t_atom *argv) {
-  if (pattrwin_box_redraw(x->dv, x->owner, column, argc, argv, x->rebuild)) pattrwin_storage_rebuild(x);
-}
-
-void pattrwin_storage_update(t_pattrwin_storage *x, t_symbol *column, t_pattritem *item) {
-  if (x) pattrwin_box_update((t_object *)x, (method)pattrwin_storage_doupdate, column, item);
-}
-
 // ---- Life ---------------------------------------------------------------------------------------
 
+// The view's row colours stay unset: the box answers every cell's colour.
 static void pattrwin_storage_initdataview(t_pattrwin_storage *x) {
-  t_object *dv = jdataview_new();
-  x->dv = dv;
-  if (!dv) return;
-  jdataview_setclient(dv, (t_object *)x);
-  jdataview_setautosizeright(dv, 1);
-  jdataview_setautosizebottom(dv, 1);
-  jdataview_setselectcolor(dv, &x->frgba2);
-  jdataview_setheight(dv, (t_atom_long)x->rowheight);
-  jdataview_setcolumnheadercluemsg(dv, gensym("columnclue"));
-  t_object *col = jdataview_addcolumn(dv, g_pw.active, NULL, 1);
-  if (col) {
-    jcolumn_setlabel(col, g_pattr.empty);
-    jcolumn_setindentspacing(col, 15);
-    jcolumn_setwidth(col, 20);
-    jcolumn_setminwidth(col, 20);
-    jcolumn_setmaxwidth(col, 20);
-    jcolumn_setrowcomponentmsg(col, gensym("active_rowcomponent"));
-    jcolumn_setvaluemsg(col, gensym("active_setvalue"), NULL, NULL);
-  }
-  col = jdataview_addcolumn(dv, g_pw.name, NULL, 1);
-  if (col) {
-    jcolumn_setlabel(col, gensym("Name"));
-    jcolumn_setindentspacing(col, 15);
-    jcolumn_setwidth(col, 120);
-    jcolumn_setmaxwidth(col, 768);
-  }
+  x->dv = pattrwin_box_newdataview((t_object *)x, &x->frgba2, x->rowheight);
 }
 
 static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
@@ -296,7 +234,7 @@ static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   x->next_slot = -1;
   x->fraction = 0.;
   attr_dictionary_process(x, d);
-  x->rebuild = qelem_new(x, (method)pattrwin_storage_rebuild);
+  x->rebuild = qelem_new(x, (method)pattrwin_box_rebuild);
   pattrwin_storage_initdataview(x);
   jbox_ready(&x->box);
   return x;

@@ -200,7 +200,11 @@ void pattrstorage_anything(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_a
   if (argc < 1 || !argv) return;
   t_symbol *attr = NULL;
   t_object *box = resolve_name(x, s, &attr);
-  if (!box) return;
+  if (box) pattrstorage_setvalue_byname(x, box, attr, argc, argv);
+}
+
+void pattrstorage_setvalue_byname(t_pattrstorage *x, t_object *box, t_symbol *attr, t_atom_long argc,
+                                  t_atom *argv) {
   // A change the storage makes by name is not output in modes 3 and 4.
   const char outputmode = x->outputmode;
   if (outputmode == 3 || outputmode == 4) x->outputmode = 0;
