@@ -59,6 +59,9 @@ void m_name_setvalue(t_jinspector *x, t_symbol *, void *r, t_atom_long argc, t_a
   t_symbol *old = row->name;
   if (newname == old || !newname->s_name[0] || !object_attr_instanceattr(attreditor_first(row), old)) return;
   if (inspector_row(x, newname, row->objectrow != 0)) return;  // the name is taken
+  // So is a name any of the objects has already (shown or not): the added attribute would hide it.
+  for (t_int32 i = 0; i < row->list->count; ++i)
+    if (object_attr_get(row->list->objects[i], newname)) return;
   t_atom names[2];
   atom_setsym(names, old);
   atom_setsym(names + 1, newname);

@@ -262,6 +262,13 @@ TEST_F(Inspector, AddedAttributesAreNumberedAndKeepTheirValueWhenRenamed) {
   EXPECT_EQ(options, 1);
   object_attr_setlong(thing, gensym("untitled_attr_1"), 42);
   t_atom s;
+  // A name the object has already, even one it does not show, is refused: nothing is hidden or lost.
+  atom_setsym(&s, gensym("secret"));
+  jdataview_setcellvalue(dv(), gensym("name"), added, 1, &s);
+  EXPECT_EQ(row("untitled_attr_1"), added);
+  EXPECT_EQ(value(thing, "untitled_attr_1"), 42);
+  object_attr_setlong(thing, gensym("secret"), 5);
+  EXPECT_EQ(reinterpret_cast<Thing *>(thing)->secret, 5) << "the class's attribute still sets its field";
   atom_setsym(&s, gensym("answer"));
   jdataview_setcellvalue(dv(), gensym("name"), added, 1, &s);
   EXPECT_EQ(row("untitled_attr_1"), nullptr);
