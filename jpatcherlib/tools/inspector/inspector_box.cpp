@@ -254,6 +254,7 @@ t_object *make_dataview(t_jinspector *x) {
 // ---- Life ----
 
 void inspector_free(t_jinspector *x) {
+  inspector_endchange(x);  // a box freed during an edit leaves no transaction open
   jbox_free(&x->box);
   if (x->dv) object_free(x->dv);
   x->dv = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "obj/selectorcall.h"
 #include "tools/inspector/inspector_internal.h"
@@ -23,6 +24,7 @@
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_edit.h"
+#include "yol/jmenu.h"
 
 namespace {
 
@@ -289,8 +291,29 @@ t_attreditor *selected(t_inspectorcontroller *x) {
   return box ? inspector_selectedrow(box) : nullptr;
 }
 
+// The menu item of a command that acts on the whole attribute reads "<label> Attribute" (the menu
+// gives the label back at its next update).
+void name_attribute(t_symbol *command) {
+  t_jcommand *c = command ? jcommand_lookup(command) : nullptr;
+  if (!c || !c->label) return;
+  std::string text = c->label->s_name;
+  text += " Attribute";
+  jmenu_command_settext(command, text.c_str());
+}
+
 void *en_inspector(t_inspectorcontroller *x, t_symbol *) { return answer(box_of(x) != nullptr); }
 void *en_selected(t_inspectorcontroller *x, t_symbol *) { return answer(selected(x) != nullptr); }
+void *en_showattrs(t_inspectorcontroller *x, t_symbol *name) {
+  t_jinspector *box = box_of(x);
+  if (box) jmenu_command_setstate(name, box->attrvisible ? 1 : 0);
+  return answer(box != nullptr);
+}
+void *en_copy(t_inspectorcontroller *x, t_symbol *name) {
+  t_jinspector *box = box_of(x);
+  if (!selected(x)) return answer(0);
+  if (!jdataview_iscelltextselected(box->dv, 0)) name_attribute(name);
+  return answer(1);
+}
 void *en_removeattr(t_inspectorcontroller *x, t_symbol *) {
   t_attreditor *row = selected(x);
   return answer(row && object_attr_instanceattr(attreditor_first(row), row->name));
@@ -311,7 +334,7 @@ void *en_cut(t_inspectorcontroller *x, t_symbol *) {
   t_jinspector *box = box_of(x);
   return answer(selected(x) && jdataview_iscelltextselected(box->dv, 0));
 }
-void *en_paste(t_inspectorcontroller *x, t_symbol *) {
+void *en_paste(t_inspectorcontroller *x, t_symbol *name) {
   t_jinspector *box = box_of(x);
   if (!selected(x)) return answer(0);
   auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
@@ -319,6 +342,7 @@ void *en_paste(t_inspectorcontroller *x, t_symbol *) {
   const bool dict = object_method(cb, gensym("hasdatatype"), answer(16)) != nullptr;
   const bool text = object_method(cb, gensym("hasdatatype"), answer(1)) != nullptr;
   object_free(cb);
+  if (dict) name_attribute(name);
   return answer(dict || (text && jdataview_iscelltextselected(box->dv, 0)));
 }
 
@@ -377,11 +401,11 @@ void add_commands(t_class *c) {
       {"revert", yol_method(cmd_revert), yol_method(en_revert)},
       {"freeze", yol_method(cmd_freeze), yol_method(en_selected)},
       {"unfreeze", yol_method(cmd_unfreeze), yol_method(en_unfreeze)},
-      {"showattrs", yol_method(cmd_showattrs), yol_method(en_inspector)},
+      {"showattrs", yol_method(cmd_showattrs), yol_method(en_showattrs)},
       {"undo", yol_method(cmd_toview), yol_method(en_undo)},
       {"redo", yol_method(cmd_toview), yol_method(en_undo)},
       {"cut", yol_method(cmd_cut), yol_method(en_cut)},
-      {"copy", yol_method(cmd_copy), yol_method(en_selected)},
+      {"copy", yol_method(cmd_copy), yol_method(en_copy)},
       {"paste", yol_method(cmd_paste), yol_method(en_paste)},
   };
   inspector_addcommands(c, commands, sizeof commands / sizeof commands[0]);

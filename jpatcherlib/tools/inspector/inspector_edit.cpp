@@ -59,6 +59,9 @@ void m_name_setvalue(t_jinspector *x, t_symbol *, void *r, t_atom_long argc, t_a
   t_symbol *old = row->name;
   if (newname == old || !newname->s_name[0] || !object_attr_instanceattr(attreditor_first(row), old)) return;
   if (inspector_row(x, newname, row->objectrow != 0)) return;  // the name is taken
+  // So is a name any of the objects has already (shown or not): the added attribute would hide it.
+  for (t_int32 i = 0; i < row->list->count; ++i)
+    if (object_attr_get(row->list->objects[i], newname)) return;
   t_atom names[2];
   atom_setsym(names, old);
   atom_setsym(names + 1, newname);
@@ -78,6 +81,7 @@ void m_name_setvalue(t_jinspector *x, t_symbol *, void *r, t_atom_long argc, t_a
 
 void inspector_beginchange(t_jinspector *x, t_attreditor *row) {
   if (!row) return;
+  inspector_endchange(x);  // a change left open is closed, never overwritten
   x->inchange = 1;
   if (!row->captured && row->list && row->list->count == 1) attreditor_capture(row);
   t_object *&open = x->txncontroller;
@@ -119,7 +123,8 @@ void inspector_setvalue(t_jinspector *x, t_attreditor *row, t_atom_long argc, t_
 void inspector_endchange(t_jinspector *x) {
   if (!x->inchange) return;
   t_object *&open = x->txncontroller;
-  if (open) jpatchercontroller_endtransaction(open);
+  // Closed only while its patcher still holds an inspectee (a freed patcher takes its controller).
+  if (open && open == controller_of(x, !x->boxtarget)) jpatchercontroller_endtransaction(open);
   open = nullptr;
   if (x->boxtarget) set_editactive(x, 0);
   x->inchange = 0;
@@ -128,10 +133,12 @@ void inspector_endchange(t_jinspector *x) {
 void inspector_runtool(t_jinspector *x, t_attreditor *row, t_atom_long index) {
   if (!row || !row->list) return;
   t_object *first = attreditor_first(row);
+  // Run during an edit, the tool's value joins the change in progress.
   auto as_change = [x, row](t_atom_long n, t_atom *v) {
-    inspector_beginchange(x, row);
+    const bool joined = x->inchange != 0;
+    if (!joined) inspector_beginchange(x, row);
     inspector_setvalue(x, row, n, v);
-    inspector_endchange(x);
+    if (!joined) inspector_endchange(x);
     if (x->dv) jdataview_redrawcell(x->dv, gensym("value"), row);
   };
   switch (index) {
@@ -243,6 +250,9 @@ void inspector_copyattribute(t_attreditor *row) {
 
 void inspector_pasteattribute(t_jinspector *x, t_attreditor *row) {
   if (!row) return;
+  // Text is pasted into the cell being edited, inside that cell's change: the mark is given back as
+  // it was, so that the change's end still closes its transaction.
+  const char wasinchange = x->inchange;
   x->inchange = 1;
   auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
   if (cb && object_method(cb, gensym("hasdatatype"), reinterpret_cast<void *>(static_cast<t_ptr_int>(16)))) {
@@ -275,7 +285,7 @@ void inspector_pasteattribute(t_jinspector *x, t_attreditor *row) {
     jdataview_cellpaste(x->dv);
   }
   if (cb) object_free(cb);
-  x->inchange = 0;
+  x->inchange = wasinchange;
 }
 
 void inspector_addeditmethods(t_class *c) {

@@ -199,6 +199,54 @@ TEST_F(Inspector, OneEditOfSeveralBoxesIsOneUndoableStep) {
   EXPECT_EQ(value(a, "editactive"), 0) << "the edit mark is cleared at the end";
 }
 
+// Whatever happens while a value is being edited (text pasted into the cell, a tool run from the
+// menu, the inspector rebuilt), the edit's transaction is closed once and the boxes' edit mark
+// cleared.
+TEST_F(Inspector, AnEditInProgressEndsWithItsTransactionClosed) {
+  enum class During { PasteText, Revert, FreeInspector };
+  for (During during : {During::PasteText, During::Revert, During::FreeInspector}) {
+    SCOPED_TRACE(static_cast<int>(during));
+    object_free(patcher);  // each case with an undo history of its own
+    patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+    ASSERT_NE(patcher, nullptr);
+    t_object *box = obox("insptest");
+    object_attr_setlong(inside(box), gensym("first"), 3);
+    ASSERT_NE(inspect({box}, 1), nullptr);
+    t_object *controller = jpatcher_get_controller(patcher);
+    t_attreditor *first = row("first", true);
+    ASSERT_NE(first, nullptr);
+    t_atom a;
+    atom_setlong(&a, 11);
+    jdataview_begincellchange(dv(), gensym("value"), first);
+    EXPECT_EQ(value(box, "editactive"), 1);
+    jdataview_setcellvalue(dv(), gensym("value"), first, 1, &a);
+    if (during == During::PasteText) {
+      auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
+      ASSERT_NE(cb, nullptr);
+      const char *text = "12";
+      object_method(cb, gensym("setdata"), reinterpret_cast<void *>(static_cast<t_ptr_int>(2)),
+                    reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), text);
+      object_free(cb);
+      inspector_pasteattribute(insp(), first);
+    } else if (during == During::Revert) {
+      inspector_runtool(insp(), first, 0);
+      EXPECT_EQ(value(inside(box), "first"), 3);
+    }
+    if (during == During::FreeInspector) {
+      jpatcher_deleteobj(window, inspector);
+      inspector = nullptr;
+    } else {
+      jdataview_endcellchange(dv(), gensym("value"), first);
+    }
+    EXPECT_EQ(jpatchercontroller_toptransaction(controller), nullptr) << "no transaction is left open";
+    EXPECT_EQ(value(box, "editactive"), 0);
+    const char *undo = jpatchercontroller_topundoname(controller);
+    EXPECT_STREQ(undo ? undo : "", "Attribute Change");
+    if (inspector) jpatcher_deleteobj(window, inspector);
+    inspector = nullptr;
+  }
+}
+
 TEST_F(Inspector, AddedAttributesAreNumberedAndKeepTheirValueWhenRenamed) {
   t_object *thing = inside(obox("insptest"));
   ASSERT_NE(inspect({thing}), nullptr);
@@ -214,6 +262,13 @@ TEST_F(Inspector, AddedAttributesAreNumberedAndKeepTheirValueWhenRenamed) {
   EXPECT_EQ(options, 1);
   object_attr_setlong(thing, gensym("untitled_attr_1"), 42);
   t_atom s;
+  // A name the object has already, even one it does not show, is refused: nothing is hidden or lost.
+  atom_setsym(&s, gensym("secret"));
+  jdataview_setcellvalue(dv(), gensym("name"), added, 1, &s);
+  EXPECT_EQ(row("untitled_attr_1"), added);
+  EXPECT_EQ(value(thing, "untitled_attr_1"), 42);
+  object_attr_setlong(thing, gensym("secret"), 5);
+  EXPECT_EQ(reinterpret_cast<Thing *>(thing)->secret, 5) << "the class's attribute still sets its field";
   atom_setsym(&s, gensym("answer"));
   jdataview_setcellvalue(dv(), gensym("name"), added, 1, &s);
   EXPECT_EQ(row("untitled_attr_1"), nullptr);

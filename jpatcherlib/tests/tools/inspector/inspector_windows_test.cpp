@@ -10,6 +10,7 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
 #include "yol/jfontpanel.h"
+#include "yol/jmenu.h"
 #include "yol/jpatcher.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatchercontroller.h"
@@ -432,6 +433,57 @@ TEST_F(InspectorWindows, TheControllersCommandsActOnTheSelectedRow) {
   // "showattrs" shows the attribute names.
   object_handlecommand(c, gensym("showattrs"), nullptr, nullptr, nullptr);
   EXPECT_EQ(jcolumn_getvisible(jdataview_getnamedcolumn(x->dv, gensym("attrname"))), 1);
+  table->selection.clear();
+}
+
+// Without text selected in a cell, "copy" and "paste" act on the whole attribute and their menu
+// items say so; the item of "showattrs" is checked while the names are shown.
+TEST_F(InspectorWindows, TheMenuItemsNameTheAttributeAndShowTheNameColumnsState) {
+  jmenu_init();
+  struct Item {
+    const char *command, *label;
+  } const items[] = {{"copy", "Copy"}, {"paste", "Paste"}, {"showattrs", "Show Attribute Names"}};
+  std::vector<t_atom> names;
+  for (const Item &i : items) {
+    if (!jcommand_lookup(gensym(i.command)))
+      jcommand_new(gensym(i.command), gensym(i.label), gensym("owner"), gensym(""), gensym(""), gensym(""),
+                   gensym(""), gensym(""), 0, 0, nullptr, nullptr, nullptr, nullptr, gensym(""), 0, nullptr);
+    t_atom a;
+    atom_setsym(&a, gensym(i.command));
+    names.push_back(a);
+  }
+  t_jmenu *menu = jmenu_new(gensym("insptest_menu"), gensym("Inspector"), gensym(""), nullptr, nullptr, nullptr,
+                            nullptr, nullptr, 0, static_cast<t_atom_long>(names.size()), names.data());
+  ASSERT_NE(menu, nullptr);
+  auto item_text = [menu](t_atom_long index) {
+    char buf[SYSMENU_TEXTSIZE] = {};
+    jmenuitem_gettext(jmenu_getitem(menu, index), buf);
+    return std::string(buf);
+  };
+  auto label = [](const char *command) { return std::string(jcommand_lookup(gensym(command))->label->s_name); };
+  t_object *a = obox("insptest");
+  setup({a});
+  t_jinspector *x = shared_inspector();
+  ASSERT_NE(x, nullptr);
+  t_object *c = inspectorcontroller_get();
+  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
+  v->log = &log;
+  views.push_back(v);
+  jdataview_patchervis(x->dv, &v->ob);
+  table = components.back().get();
+  table->selection = {jdataview_row2id(x->dv, inspector_row(x, gensym("first"), true))};
+  EXPECT_NE(object_commandenabled(c, gensym("copy")), 0);
+  EXPECT_EQ(item_text(0), label("copy") + " Attribute");
+  object_handlecommand(c, gensym("copy"), nullptr, nullptr, nullptr);  // a dictionary on the clipboard
+  EXPECT_NE(object_commandenabled(c, gensym("paste")), 0);
+  EXPECT_EQ(item_text(1), label("paste") + " Attribute");
+  for (char visible : {0, 1}) {
+    object_attr_setchar(x, gensym("attrvisible"), visible);
+    EXPECT_NE(object_commandenabled(c, gensym("showattrs")), 0);
+    t_int16 state = -1;
+    jmenu_command_getstate(gensym("showattrs"), &state);
+    EXPECT_EQ(state, visible);
+  }
   table->selection.clear();
 }
 
