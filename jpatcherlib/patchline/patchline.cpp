@@ -379,7 +379,8 @@ t_atom_long msg_disablewiretap(t_jpatchline *x) {
   return 0;
 }
 
-// The watchpoint of a cord entry: both keys as numbers, the flags cut to the watch and break bits.
+// The watchpoint of a cord entry: both keys as numbers (the watchpoint keeps only the watch and
+// break bits of the flags).
 void read_wiretap(t_jpatchline *x, t_dictionary *d) {
   t_atom_long idc = 0, flagsc = 0;
   t_atom *id = nullptr, *flags = nullptr;
@@ -390,7 +391,7 @@ void read_wiretap(t_jpatchline *x, t_dictionary *d) {
     return n == 1 && a && (a->a_type == A_LONG || a->a_type == A_FLOAT);
   };
   if (!number(idc, id) || !number(flagsc, flags)) return;
-  msg_addwiretap(x, atom_getlong(id), atom_getlong(flags) & (WIRETAP_WATCH | WIRETAP_BREAK));
+  msg_addwiretap(x, atom_getlong(id), atom_getlong(flags));
 }
 
 // "pulsate" (on): the message debugger's highlight of the cord a traced message travels.

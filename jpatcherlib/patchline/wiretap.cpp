@@ -219,6 +219,9 @@ void attach(t_outlet *o, t_wiretap *x, t_object *receiver, t_atom_long flags) {
   outlet_addmonitor(o, &x->w_ob, receiver, names().monitor, flags);
 }
 
+// Flags hold the watch and break bits only: the connection's flag word takes them as they are.
+t_atom_long cut_flags(t_atom_long flags) { return flags & (WIRETAP_WATCH | WIRETAP_BREAK); }
+
 void cord_changed(t_wiretap *x) {
   if (x->w_cord) jpatchline_notifychanged(reinterpret_cast<t_jpatchline *>(x->w_cord));
 }
@@ -260,6 +263,7 @@ void wiretap_initclass(void) {
 t_wiretap *wiretap_new(t_outlet *outlet, t_object *source, t_object *destination, t_object *receiver,
                        t_object *patcher, t_object *cord, t_atom_long id, t_atom_long flags) {
   wiretap_initclass();
+  flags = cut_flags(flags);
   auto *x = static_cast<t_wiretap *>(object_alloc(s_class));
   if (!x) return nullptr;
   x->w_history = static_cast<t_history *>(history_new(0));
@@ -299,6 +303,7 @@ void wiretap_remove(t_wiretap *x) {
 
 void wiretap_setflags(t_wiretap *x, t_atom_long flags) {
   if (!x) return;
+  flags = cut_flags(flags);
   if (x->w_outlet) attach(x->w_outlet, x, x->w_receiver, flags);
   x->w_flags = static_cast<t_int32>(flags);
   cord_changed(x);

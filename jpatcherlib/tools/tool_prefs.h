@@ -37,6 +37,21 @@ inline t_yol_err toolprefs_takerect(t_rect *r, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 
+// A window's place from a preference (which a preferences file may hold): four finite numbers within
+// what a screen could show, with a width and height above 0; anything else is refused and the place
+// stays as it was.
+inline t_yol_err toolprefs_takeplace(t_rect *r, t_atom_long argc, t_atom *argv) {
+  constexpr double kFar = 100000;
+  t_rect given{};
+  if (toolprefs_takerect(&given, argc, argv) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
+  const double v[4] = {given.x, given.y, given.width, given.height};
+  for (double k : v)
+    if (!(k >= -kFar && k <= kFar)) return YOL_ERR_GENERIC;  // also nan
+  if (given.width <= 0 || given.height <= 0) return YOL_ERR_GENERIC;
+  *r = given;
+  return YOL_ERR_NONE;
+}
+
 // The dictionary of the preferences folder's file (the caller frees it), or null: when the file is
 // missing, and when it is there but no dictionary, which is posted with the reason given.
 inline t_dictionary *toolprefs_readdictionary(const char *filename, const char *consequence) {

@@ -72,7 +72,8 @@ t_wiretap *wiretap_new(t_outlet *outlet, t_object *source, t_object *destination
 // does this before it frees the watchpoint.
 void wiretap_remove(t_wiretap *x);
 // Attaches the watchpoint again with the new flags (which replace the connection's flag word),
-// stores them and tells the cord it changed.
+// stores them and tells the cord it changed. Flags keep only WIRETAP_WATCH and WIRETAP_BREAK, here
+// and in wiretap_new.
 void wiretap_setflags(t_wiretap *x, t_atom_long flags);
 // The watchpoints that exist, in ascending id.
 t_atom_long wiretap_count(void);

@@ -438,6 +438,38 @@ TEST_F(Wiretap, TheCordMakesChangesAndRemovesItsWatchpointAndTellsItsViews) {
   EXPECT_EQ(wiretap_count(), 0);
 }
 
+// Flags beyond the watch and break bits, from the cord's request, the attribute or the call: the
+// watchpoint, its connection and the saved entry keep only those two bits.
+TEST_F(Wiretap, FlagsKeepOnlyTheWatchAndBreakBits) {
+  g_yol_savewatchpoints = 1;
+  t_jpatchline *l = relays();
+  struct Row {
+    t_atom_long given, kept;
+  } const rows[] = {{-1, 3}, {4, 0}, {6, 2}, {7, 3}, {1 << 20 | 1, 1}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.given);
+    addwiretap(l, 0, r.given);  // made with the flags
+    ASSERT_NE(tap(l), nullptr);
+    EXPECT_EQ(tap(l)->w_flags, r.kept);
+    EXPECT_EQ(connection_flags(l->l_outlet, l->l_inlet), r.kept);
+    t_dictionary *d = dictionary_new();
+    jpatchline_appendtodictionary(l, d);
+    t_atom_long saved = -99;
+    dictionary_getlong(d, gensym("watchpoint_flags"), &saved);
+    EXPECT_EQ(saved, r.kept);
+    object_free(d);
+    addwiretap(l, 0, 0);
+    addwiretap(l, 0, r.given);  // changed through the attribute
+    EXPECT_EQ(tap(l)->w_flags, r.kept);
+    wiretap_setflags(tap(l), 0);
+    wiretap_setflags(tap(l), r.given);
+    EXPECT_EQ(tap(l)->w_flags, r.kept);
+    EXPECT_EQ(connection_flags(l->l_outlet, l->l_inlet), r.kept);
+    object_method(l, gensym("removewiretap"));
+  }
+  object_free(l);
+}
+
 TEST_F(Wiretap, AWatchpointOnASecondaryInletActsOnThatConnection) {
   t_object *a = obox("wtrelay", 10, 10);
   t_object *plus = obox("+ 1", 10, 100);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -489,6 +491,40 @@ TEST_F(Watchpoints, TheWindowIsALockedPatcherWithOneViewerAndKeepsItsPlaceAndWid
   EXPECT_EQ((std::vector<double>{r[0], r[1], r[2], r[3]}), (std::vector<double>{40, 50, 500, 300}));
   EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(tapviewer_get()->dv, gensym("value"))), 200);
   EXPECT_EQ(jdataview_getnumrows(tapviewer_get()->dv), 1);
+}
+
+// A place past its limits (as a preferences file may hold it) is refused: the next window opens
+// where the last good place says.
+TEST_F(Watchpoints, AWindowPlacePastItsLimitsIsRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
+  t_atom good[4] = {yoltest::F(20), yoltest::F(30), yoltest::F(410), yoltest::F(250)};
+  ASSERT_EQ(preferences_setatoms("tapwindow_rect", 4, good), 0);
+  struct Row {
+    const char *what;
+    std::vector<t_atom> place;
+  } const rows[] = {
+      {"nan", {yoltest::F(std::nan("")), yoltest::F(0), yoltest::F(300), yoltest::F(300)}},
+      {"infinite height", {yoltest::F(0), yoltest::F(0), yoltest::F(300), yoltest::F(inf)}},
+      {"no width", {yoltest::F(0), yoltest::F(0), yoltest::F(0), yoltest::F(300)}},
+      {"negative height", {yoltest::F(0), yoltest::F(0), yoltest::F(300), yoltest::F(-40)}},
+      {"far away", {yoltest::F(1e300), yoltest::F(0), yoltest::F(300), yoltest::F(300)}},
+      {"too wide", {yoltest::F(0), yoltest::F(0), yoltest::F(1e12), yoltest::F(300)}},
+      {"words", {yoltest::S("a"), yoltest::S("b"), yoltest::S("c"), yoltest::S("d")}},
+      {"three numbers", {yoltest::F(0), yoltest::F(0), yoltest::F(300)}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<t_atom> place = r.place;
+    preferences_setatoms("tapwindow_rect", static_cast<t_atom_long>(place.size()), place.data());
+    tapcontroller_show();
+    t_tapcontroller *x = tapcontroller_get();
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(x->patcher, nullptr);
+    double d[4] = {};
+    object_attr_getdouble_array(x->patcher, gensym("defrect"), 4, d);
+    EXPECT_EQ((std::vector<double>{d[0], d[1], d[2], d[3]}), (std::vector<double>{20, 30, 410, 250}));
+    object_free(x->patcher);  // the window closes, keeping its (good) place
+  }
 }
 
 // A widths file that is no dictionary, or holds what is no width, is reported or skipped; the

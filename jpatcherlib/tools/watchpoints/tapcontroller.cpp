@@ -152,7 +152,7 @@ t_yol_err get_rect(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
   return toolprefs_putrect(r, argc, argv);
 }
 t_yol_err set_rect(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  return toolprefs_takerect(&s_rect, argc, argv);
+  return toolprefs_takeplace(&s_rect, argc, argv);
 }
 
 // The rows of every watchpoint made from now on, and the whole list redrawn when tracing changes.
