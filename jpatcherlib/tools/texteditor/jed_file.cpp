@@ -87,6 +87,8 @@ t_jed *show_handle(t_handle h, bool guess) {
 
 namespace jed {
 
+t_atom_long max_text_bytes() { return s_maxbytes; }
+
 t_atom_long saveto(t_jed *x, const char *name, short path) {
   if (!name) name = "";
   t_atom_long length = 0;
@@ -105,12 +107,18 @@ t_atom_long saveto(t_jed *x, const char *name, short path) {
     if (err != YOL_ERR_NONE || !fh) {
       error("%s: error %d creating file", name, static_cast<int>(err ? err : YOL_ERR_GENERIC));
     } else {
-      if (const t_yol_err werr = sysfile_writetextfile(fh, h, TEXT_LB_NATIVE))
-        error("%s: error %d writing file", name, static_cast<int>(werr));
-      sysfile_close(fh);
+      const t_yol_err werr = sysfile_writetextfile(fh, h, TEXT_LB_NATIVE);
+      const t_yol_err cerr = sysfile_close(fh);
+      if (werr || cerr)
+        error("%s: error %d writing file", name, static_cast<int>(werr ? werr : cerr));
+      else
+        saved = true;
     }
   }
   sysmem_freehandle(h);
+  // A text that did not reach its file keeps the window's name and its dirty mark, and the answer
+  // says so: the window's close then keeps it open rather than lose the text.
+  if (!saved) return -1;
   set_filename(x, name, path);
   object_attr_setchar(&x->ob, gensym("dirty"), 0);
   return 0;
