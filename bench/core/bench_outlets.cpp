@@ -157,8 +157,8 @@ void BM_outlet_int_inlet_depth(benchmark::State &state) {
   state.counters["ns/hop"] = per_call(depth);
   object_free(src);
   for (Hop *h : chain) {
-    object_free(h);
     if (h->proxy) object_free(h->proxy);
+    object_free(h);
   }
 }
 BENCHMARK(BM_outlet_int_inlet_depth<0>)->Name("BM_outlet_int_inlet_depth")->Arg(10)->Arg(50)->Arg(200);

@@ -1,5 +1,6 @@
 // A data view's table whose cells show components: 40 rows of 3 columns, the rows cycling through
-// check boxes, labels, sliders, colour swatches and menus; painted into an image as the view paints
+// check boxes, labels, sliders, colour swatches and menus (every other menu showing its value as the
+// index of an item, so that its paint reads the client's menu); painted into an image as the view paints
 // it, and refreshed as a client's "cellschanged" refreshes it (every shown cell reads its value
 // again).
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@ struct ShownCells {
     dvtest::Client &client = dvtest::client();
     for (int n = 1; n <= kRows; ++n) {
       client.kinds[n] = 1 + (n - 1) % 5;
+      if (client.kinds[n] == 5 && n % 2) client.options[n] = 0x1;
       t_atom rgb[3];
       atom_setfloat(rgb, 0.5);
       atom_setfloat(rgb + 1, 0.25);

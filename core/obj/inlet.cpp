@@ -2,17 +2,16 @@
 // messages, the connection check inlets answer, the records of the connections that reach an
 // inlet, and proxies with the per-thread record of which proxy a thread is delivering through.
 //
-// Delivery through an inlet takes no lock, allocates nothing and does no string work: an inlet that
-// accepts the message's selector calls the method it looked up when it was made, and one that passes
-// everything on looks the selector up in its target's method list (pointer comparisons). A proxy
-// holds one short mutex around its bookkeeping before and after the call into its owner, never
-// during it.
+// Delivery through an inlet or a proxy takes no lock, allocates nothing and does no string work: an
+// inlet that accepts the message's selector calls the method it looked up when it was made, and one
+// that passes everything on looks the selector up in its target's method list (pointer comparisons).
+// A proxy records each delivery in progress on the delivering thread itself (a record on the
+// thread's stack, linked into a short per-thread list), so that no thread waits for another and
+// nothing is shared between threads but the owner's location, which is read and written whole.
 //
 // Deliveries are exception-neutral: a stack overflow unwinds through them to the thread's abort
-// point, and what a proxy changes for the duration of a call (the location, its thread stack) is put
-// back by a destructor.
-#include <pthread.h>
-
+// point, and what a proxy changes for the duration of a call (the location, the thread's record) is
+// put back by a destructor.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -31,7 +30,11 @@
 #include "yol/ext_post.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
-#include "yol/ext_systhread.h"
+
+namespace yol {
+thread_local constinit ProxyVisit *t_proxyvisits[1u << kProxyVisitListBits] __attribute__((tls_model(
+    "initial-exec"))) = {};
+}  // namespace yol
 
 namespace {
 
@@ -51,10 +54,6 @@ std::once_flag s_classes_once;
 
 t_symbol *s_sym_in[10];  // "in1" ... "in9" from index 1
 t_symbol *s_sym_ft[10];  // "ft1" ... "ft9"
-
-// One mutex for the bookkeeping of every proxy: the locations and the thread stacks (the kernel's
-// mutex, made on first use; this one only when that cannot be made).
-pthread_mutex_t g_proxy_critical = PTHREAD_MUTEX_INITIALIZER;
 
 // The outlets connected to an inlet forget what they kept of the delivery through it (its target
 // changed).
@@ -181,62 +180,10 @@ struct hashtab *drop_placeholder(t_object *owner) {
 
 // ---- proxies ----
 
-// The kernel's own mutex, which costs a thread that has it to itself next to nothing; the POSIX
-// mutex stands in when it cannot be made.
-t_systhread_mutex proxy_mutex() {
-  static const t_systhread_mutex m = [] {
-    t_systhread_mutex made = nullptr;
-    return systhread_mutex_new(&made, 0) == 0 ? made : nullptr;
-  }();
-  return m;
-}
-
-class ProxyLock {
- public:
-  ProxyLock() : m_(proxy_mutex()) {
-    if (m_)
-      systhread_mutex_lock(m_);
-    else
-      pthread_mutex_lock(&g_proxy_critical);
-  }
-  ~ProxyLock() {
-    if (m_)
-      systhread_mutex_unlock(m_);
-    else
-      pthread_mutex_unlock(&g_proxy_critical);
-  }
-  ProxyLock(const ProxyLock &) = delete;
-  ProxyLock &operator=(const ProxyLock &) = delete;
-
- private:
-  t_systhread_mutex m_;
-};
-
-// A delivery through a proxy for its scope: the inlet number stored at the location and the thread
-// on the proxy's stack; both put back when the scope ends, also when it is unwound.
-class ProxyEntry {
- public:
-  explicit ProxyEntry(t_proxy *x) : x_(x) {
-    ProxyLock lock;
-    if (x_->p_where) {
-      saved_ = *x_->p_where;
-      *x_->p_where = x_->p_inletnum;
-    }
-    pushed_ = threadstack_push(x_->p_threads) == 0;
-  }
-  ~ProxyEntry() {
-    ProxyLock lock;
-    if (pushed_) threadstack_pop(x_->p_threads);
-    if (x_->p_where) *x_->p_where = saved_;
-  }
-  ProxyEntry(const ProxyEntry &) = delete;
-  ProxyEntry &operator=(const ProxyEntry &) = delete;
-
- private:
-  t_proxy *x_;
-  t_atom_long saved_ = 0;
-  bool pushed_ = false;
-};
+using yol::ProxyEntry;
+using yol::ProxyVisit;
+using yol::proxy_location_get;
+using yol::proxy_visitlist;
 
 inline void proxy_missing(t_proxy *x, t_symbol *s) {
   object_error(x->p_owner, "%s doesn't understand \"%s\"", classname(x->p_owner), s->s_name);
@@ -246,7 +193,7 @@ inline void proxy_missing(t_proxy *x, t_symbol *s) {
 // lives leaves an inlet that delivers nowhere; an inlet freed with its owner leaves a proxy without
 // owner, which delivers nothing.
 void proxy_free(t_proxy *x) {
-  threadstack_free(x->p_threads);
+  threadstack_free(x->p_threads);  // none is made (deliveries are recorded by their threads)
   x->p_threads = nullptr;
   if (t_object *owner = x->p_owner) {
     for (t_inlet *in = first_inlet(owner); in; in = in->i_next) {
@@ -260,7 +207,7 @@ void proxy_free(t_proxy *x) {
 
 void *proxy_bang(t_proxy *x) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x);
+  ProxyEntry entry(x, x->p_owner);
   if (!x->p_bang) {
     proxy_missing(x, ps_bang);
     return nullptr;
@@ -270,7 +217,7 @@ void *proxy_bang(t_proxy *x) {
 
 void *proxy_int(t_proxy *x, t_atom_long n) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x);
+  ProxyEntry entry(x, x->p_owner);
   if (!x->p_int) {
     proxy_missing(x, ps_int);
     return nullptr;
@@ -280,7 +227,7 @@ void *proxy_int(t_proxy *x, t_atom_long n) {
 
 void *proxy_float(t_proxy *x, double f) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x);
+  ProxyEntry entry(x, x->p_owner);
   if (!x->p_float) {
     proxy_missing(x, ps_float);
     return nullptr;
@@ -290,14 +237,14 @@ void *proxy_float(t_proxy *x, double f) {
 
 void *proxy_list(t_proxy *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x);
+  ProxyEntry entry(x, x->p_owner);
   if (x->p_list) return selector_call<GimmeFn>(x->p_list, x->p_owner, s, argc, argv);
   return typedmess(x->p_owner, s, argc, argv);
 }
 
 void *proxy_anything(t_proxy *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x);
+  ProxyEntry entry(x, x->p_owner);
   if (x->p_anythingmap) return object_method(x->p_owner, x->p_anythingmap, s, argc, argv);
   return typedmess(x->p_owner, s, argc, argv);
 }
@@ -621,8 +568,8 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
   x->p_float = zgetfn(o, ps_float);
   x->p_list = zgetfn(o, ps_list);
   x->p_anythingmap = nullptr;
-  x->p_threads = threadstack_new(PROXY_THREADSTACK_CAPACITY);
-  if (!x->p_threads || !c_inlet_new(o, x, nullptr, nullptr)) {
+  x->p_threads = nullptr;
+  if (!c_inlet_new(o, x, nullptr, nullptr)) {
     object_free(x);
     return nullptr;
   }
@@ -630,19 +577,22 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
   return x;
 }
 
+// The calling thread's deliveries into the owner, taken proxy by proxy in the order of the owner's
+// inlets: each makes the result that proxy's number, or, after an earlier one, the number stored at
+// its location. So a thread inside one proxy gets that proxy's number, and a thread inside several
+// (nested deliveries) the number stored last at their shared location.
 t_atom_long proxy_getinlet(t_object *owner) {
-  const t_int32 self = threadstack_selfid();
-  ProxyLock lock;
+  const ProxyVisit *visits = proxy_visitlist(owner);
+  while (visits && visits->owner != owner) visits = visits->outer;
+  if (!visits) return 0;
   t_atom_long result = 0;
   bool found = false;
   for (t_inlet *in = first_inlet(owner); in; in = in->i_next) {
     if (!(in->i_flags & INLET_FLAG_PROXY) || !in->i_dest) continue;
-    t_proxy *p = static_cast<t_proxy *>(in->i_dest);
-    t_int32 *ids = nullptr;
-    t_atom_long depth = threadstack_stack(p->p_threads, &ids);
-    for (t_atom_long i = depth - 1; i >= 0; --i) {
-      if (ids[i] != self) continue;
-      result = (found && p->p_where) ? *p->p_where : p->p_inletnum;
+    const t_proxy *p = static_cast<const t_proxy *>(in->i_dest);
+    for (const ProxyVisit *v = visits; v; v = v->outer) {
+      if (v->proxy != p) continue;
+      result = (found && p->p_where) ? proxy_location_get(p->p_where) : p->p_inletnum;
       found = true;
     }
   }

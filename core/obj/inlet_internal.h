@@ -46,11 +46,9 @@ typedef struct proxy {
   method p_bang;
   method p_float;
   method p_list;
-  struct _threadstack *p_threads;  // the threads delivering through it just now
+  struct _threadstack *p_threads;  // null: the threads delivering through it record that themselves
   t_symbol *p_anythingmap;     // selector every other message is mapped to; null for none
 } t_proxy;
-
-enum { PROXY_THREADSTACK_CAPACITY = 8 };
 
 // ---- Classes and start-up -------------------------------------------------------------------------
 
@@ -97,5 +95,69 @@ void *inlet_anything(t_inlet *x, t_symbol *s, t_atom_long argc, t_atom *argv);
 t_atom_long inlet_checkin(t_inlet *x, t_symbol *type);
 
 YOL_END_C
+
+#ifdef __cplusplus
+#include <atomic>
+#include <cstdint>
+
+namespace yol {
+
+// A delivery through a proxy in progress, on the delivering thread's stack. A thread's deliveries
+// are linked innermost first in one of a few lists, chosen by the owner's address, so that
+// proxy_getinlet reads only the deliveries into owners of that list (usually none or one) however
+// deeply deliveries are nested, and no thread reads or writes another's.
+struct ProxyVisit {
+  ProxyVisit *outer;  // the thread's next older delivery in the same list
+  const t_proxy *proxy;
+  const t_object *owner;
+};
+
+inline constexpr unsigned kProxyVisitListBits = 4;
+extern thread_local constinit ProxyVisit *t_proxyvisits[1u << kProxyVisitListBits]
+    __attribute__((tls_model("initial-exec")));
+
+inline ProxyVisit *&proxy_visitlist(const t_object *owner) {
+  const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(owner));
+  return t_proxyvisits[(a * 0x9E3779B97F4A7C15ull) >> (64 - kProxyVisitListBits)];
+}
+
+// The owner's location is written by every thread delivering through one of its proxies and read by
+// the owner and proxy_getinlet: each access is whole (relaxed; a plain load or store).
+inline t_atom_long proxy_location_get(t_atom_long *where) {
+  return std::atomic_ref<t_atom_long>(*where).load(std::memory_order_relaxed);
+}
+inline void proxy_location_set(t_atom_long *where, t_atom_long v) {
+  std::atomic_ref<t_atom_long>(*where).store(v, std::memory_order_relaxed);
+}
+
+// A delivery through a proxy into its owner for its scope: the inlet number stored at the location
+// and the thread's record of the delivery; both put back when the scope ends, also when it is
+// unwound. Nothing of the proxy is read on the way back (the owner's method may have freed it).
+class ProxyEntry {
+ public:
+  ProxyEntry(const t_proxy *x, const t_object *owner) : list_(proxy_visitlist(owner)), where_(x->p_where) {
+    visit_ = {list_, x, owner};
+    list_ = &visit_;
+    if (where_) {
+      saved_ = proxy_location_get(where_);
+      proxy_location_set(where_, x->p_inletnum);
+    }
+  }
+  ~ProxyEntry() {
+    list_ = visit_.outer;
+    if (where_) proxy_location_set(where_, saved_);
+  }
+  ProxyEntry(const ProxyEntry &) = delete;
+  ProxyEntry &operator=(const ProxyEntry &) = delete;
+
+ private:
+  ProxyVisit *&list_;
+  t_atom_long *where_;
+  t_atom_long saved_ = 0;
+  ProxyVisit visit_;
+};
+
+}  // namespace yol
+#endif
 
 #endif

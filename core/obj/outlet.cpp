@@ -396,33 +396,62 @@ inline method inlet_method() {
     return yol_method(inlet_float);
 }
 
+// The owner's method a proxy calls for sends of kind K (looked up when the proxy was made).
+template <Kind K>
+inline method proxy_ownermethod(const t_proxy *p) {
+  if constexpr (K == Kind::kBang)
+    return p->p_bang;
+  else if constexpr (K == Kind::kInt)
+    return p->p_int;
+  else
+    return p->p_float;
+}
+
 // A delivery into an inlet comes down to one call, which the outlet keeps in place of the inlet's
 // method: an inlet accepting the send's own selector calls the method it looked up in its target,
-// and one passing everything on to a proxy or an outlet calls that kernel class's method for the
-// selector. An inlet's selector and method never change; a change of its target clears what its
-// sources keep (inlet.cpp).
+// and one passing everything on to an outlet calls the outlet class's method for the selector. One
+// passing everything on to a proxy with an owner that has a method for the send keeps the owner as
+// the receiver and the proxy in place of the method (via), so that the send does the proxy's part
+// itself and calls the owner's method directly; without such a method the proxy's own method is
+// kept, which reports it. An inlet's selector and method never change; a change of its target, and
+// a proxy losing its owner, clear what its sources keep (inlet.cpp).
 template <Kind K>
-inline void through_inlet(void *&r, method &m) {
+inline void through_inlet(void *&r, method &m, const t_proxy *&via) {
   if (m != inlet_method<K>() || !is_inlet(r)) return;
   t_inlet *in = static_cast<t_inlet *>(r);
   if (in->i_sym == kind_selector<K>()) {
     r = in->i_dest;
     m = in->i_fn;
-  } else if (!in->i_sym && (proxy_isproxy(in->i_dest) || is_outlet(in->i_dest))) {
+  } else if (!in->i_sym && proxy_isproxy(in->i_dest)) {
+    const t_proxy *p = static_cast<const t_proxy *>(in->i_dest);
+    if (p->p_owner && proxy_ownermethod<K>(p)) {
+      r = p->p_owner;
+      via = p;
+    } else {
+      r = in->i_dest;
+      m = getfn(static_cast<t_object *>(r), kind_selector<K>());
+    }
+  } else if (!in->i_sym && is_outlet(in->i_dest)) {
     r = in->i_dest;
     m = getfn(static_cast<t_object *>(r), kind_selector<K>());
   }
 }
+
+// The tag of the kept method word: the kind of send, plus kProxyTag when the word is the proxy the
+// delivery goes through.
+constexpr t_ptr_uint kProxyTag = 4;
 
 template <Kind K>
 inline void fill_cache(t_outlet *x, const t_dll *d) {
   if (d->d_next || (d->d_flags & DLL_FLAG_MONITOR) || !d->d_fn) return;
   void *r = d->d_x;
   method m = d->d_fn;
-  through_inlet<K>(r, m);
-  const t_ptr_uint fn = reinterpret_cast<t_ptr_uint>(m);
+  const t_proxy *via = nullptr;
+  through_inlet<K>(r, m, via);
+  const t_ptr_uint fn = via ? reinterpret_cast<t_ptr_uint>(via) : reinterpret_cast<t_ptr_uint>(m);
   if (!fn || (fn >> kTagShift)) return;
-  set_cache(x, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (kTag<K> << kTagShift)));
+  const t_ptr_uint tag = kTag<K> | (via ? kProxyTag : 0);
+  set_cache(x, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (tag << kTagShift)));
 }
 
 // Whether the dense words w hold a connection for sends of kind K; then its receiver and method.
@@ -430,10 +459,19 @@ template <Kind K>
 inline bool cached(const t_ptr_int *w) {
   return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == kTag<K>;
 }
+// The same for a delivery through a proxy: the proxy's owner, and the proxy.
+template <Kind K>
+inline bool cached_proxy(const t_ptr_int *w) {
+  return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == (kTag<K> | kProxyTag);
+}
 inline void *cached_receiver(const t_ptr_int *w) { return reinterpret_cast<void *>(w[0]); }
 template <Kind K>
 inline method cached_method(const t_ptr_int *w) {
   return reinterpret_cast<method>(static_cast<t_ptr_uint>(w[1]) ^ (kTag<K> << kTagShift));
+}
+template <Kind K>
+inline t_proxy *cached_via(const t_ptr_int *w) {
+  return reinterpret_cast<t_proxy *>(static_cast<t_ptr_uint>(w[1]) ^ ((kTag<K> | kProxyTag) << kTagShift));
 }
 
 // A typed send through a live outlet of the send's own type, nothing traced: walks the connections,
@@ -466,28 +504,48 @@ template <Kind K, class Fn, class... Args>
 // other paths (which decide everything again).
 constexpr t_atom_long kDenseDepth = 32;
 
+enum class Cached {
+  kNo,     // the other paths decide
+  kSent,   // delivered
+  kProxy,  // a delivery through a proxy, for proxy_send with the words read
+};
+
 template <Kind K, class Fn, class... Args>
-[[gnu::always_inline]] inline bool typed_cached(t_outlet *x, Args... args) {
+[[gnu::always_inline]] inline Cached typed_cached(t_outlet *x, t_ptr_int (&w)[2], Args... args) {
   if (g_outlet_trace.tracing) [[unlikely]]
-    return false;
+    return Cached::kNo;
   const t_atom_long depth = t_depth;
-  t_ptr_int receiver, fn;
   if (depth < kDenseDepth || !pooled(x)) [[likely]] {
     if (!x) [[unlikely]]
-      return false;
-    receiver = x->o_cache[0];
-    fn = x->o_cache[1];
+      return Cached::kNo;
+    w[0] = x->o_cache[0];
+    w[1] = x->o_cache[1];
   } else {
-    const t_ptr_int *w = dense_words(x);
-    receiver = w[0];
-    fn = w[1];
+    const t_ptr_int *d = dense_words(x);
+    w[0] = d[0];
+    w[1] = d[1];
   }
-  const t_ptr_int w[2] = {receiver, fn};
   if (!cached<K>(w) || (checking_depth(depth + 1) && !stack_fine_inline())) [[unlikely]]
-    return false;
+    return cached_proxy<K>(w) && !(checking_depth(depth + 1) && !stack_fine_inline()) ? Cached::kProxy
+                                                                                         : Cached::kNo;
   Nest nest;
   selector_call<Fn>(cached_method<K>(w), cached_receiver(w), args...);
-  return true;
+  return Cached::kSent;
+}
+
+// A kept delivery through a proxy, reached from the send by a jump (so that a chain of sends through
+// proxies nests no deeper than one through inlets): the proxy's part around the call of its owner's
+// method. The receiver is the proxy's owner as kept, so that the next send depends on no load from
+// the proxy (the proxy losing its owner clears the words).
+template <Kind K, class Fn, class... Args>
+[[gnu::noinline]] void *proxy_send(t_ptr_int receiver, t_ptr_int fn, Args... args) {
+  const t_ptr_int w[2] = {receiver, fn};
+  t_proxy *p = cached_via<K>(w);
+  t_object *owner = static_cast<t_object *>(cached_receiver(w));
+  Nest nest;
+  yol::ProxyEntry entry(p, owner);
+  selector_call<Fn>(proxy_ownermethod<K>(p), owner, args...);
+  return kRan;
 }
 
 // True when a typed send through x can take the walk without tracing.
@@ -910,24 +968,33 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
 // ---- sends ----
 
 void *outlet_bang(t_outlet *x) {
-  if (typed_cached<Kind::kBang, BangFn>(x)) [[likely]]
+  t_ptr_int w[2];
+  const Cached c = typed_cached<Kind::kBang, BangFn>(x, w);
+  if (c == Cached::kSent) [[likely]]
     return kRan;
+  if (c == Cached::kProxy) return proxy_send<Kind::kBang, BangFn>(w[0], w[1]);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
   if (fast_ok(x, ps_bang)) return typed_walk<Kind::kBang, BangFn>(x, 0, 0.0);
   return typed_general<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0);
 }
 
 void *outlet_int(t_outlet *x, t_atom_long n) {
-  if (typed_cached<Kind::kInt, IntFn>(x, n)) [[likely]]
+  t_ptr_int w[2];
+  const Cached c = typed_cached<Kind::kInt, IntFn>(x, w, n);
+  if (c == Cached::kSent) [[likely]]
     return kRan;
+  if (c == Cached::kProxy) return proxy_send<Kind::kInt, IntFn>(w[0], w[1], n);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
   if (fast_ok(x, ps_int)) return typed_walk<Kind::kInt, IntFn>(x, n, 0.0, n);
   return typed_general<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n);
 }
 
 void *outlet_float(t_outlet *x, double f) {
-  if (typed_cached<Kind::kFloat, FloatFn>(x, f)) [[likely]]
+  t_ptr_int w[2];
+  const Cached c = typed_cached<Kind::kFloat, FloatFn>(x, w, f);
+  if (c == Cached::kSent) [[likely]]
     return kRan;
+  if (c == Cached::kProxy) return proxy_send<Kind::kFloat, FloatFn>(w[0], w[1], f);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
   if (fast_ok(x, ps_float)) return typed_walk<Kind::kFloat, FloatFn>(x, 0, f, f);
   return typed_general<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f);

@@ -5,13 +5,6 @@
 #include "yol/ext_atomconv.h"
 #include "yol/ext_sysmem.h"
 
-namespace {
-
-// The room the single-value readers ask the client for.
-constexpr t_atom_long kValueRoom = 16;
-
-}  // namespace
-
 t_yol_err DataViewComponent::getCellTextLength(int row, int columnId, t_atom_long *length) {
   if (length) *length = 0;
   return dataview_ ? jdataview_getcelltextlength(dataview_, columnName(columnId), rowRef(row), length) : -1;
@@ -41,17 +34,13 @@ t_yol_err DataViewComponent::getCellValues(int row, int columnId, t_atom_long *a
 }
 
 double DataViewComponent::getCellDoubleValue(int row, int columnId) {
-  t_atom value[kValueRoom] = {};
-  t_atom_long count = kValueRoom;
-  if (getCellValues(row, columnId, &count, value) != 0 || count < 1) return 0;
-  return atom_getfloat(value);
+  const cells::CellValues value(this, row, columnId);
+  return value.empty() ? 0 : atom_getfloat(value.atoms);
 }
 
 t_atom_long DataViewComponent::getCellIntegerValue(int row, int columnId) {
-  t_atom value[kValueRoom] = {};
-  t_atom_long count = kValueRoom;
-  if (getCellValues(row, columnId, &count, value) != 0 || count < 1) return 0;
-  return atom_getlong(value);
+  const cells::CellValues value(this, row, columnId);
+  return value.empty() ? 0 : atom_getlong(value.atoms);
 }
 
 bool DataViewComponent::canEditCell(int row, int columnId) {

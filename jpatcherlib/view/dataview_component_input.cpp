@@ -133,7 +133,9 @@ juce::Component *DataViewComponent::refreshComponentForCell(int row, int columnI
   return shown;
 }
 
-DataTableComponent *DataViewComponent::cellComponent(int row, int columnId, juce::Component *existing) {
+DataTableComponent *DataViewComponent::cellComponent(int row, int columnId, juce::Component *given) {
+  // Owned here until it is answered: an unwinding meanwhile (in the client's answers) frees it.
+  std::unique_ptr<juce::Component> existing(given);
   t_object *column = columnFromId(columnId);
   t_atom_long kind = 0, options = 0;
   if (column) {
@@ -142,23 +144,21 @@ DataTableComponent *DataViewComponent::cellComponent(int row, int columnId, juce
     else
       kind = jcolumn_getcomponent(column);
   }
-  if (kind == 0) {
-    delete existing;
-    return nullptr;
-  }
+  if (kind == 0) return nullptr;
   // The component of another row, or of another kind or options than the client asks for now, goes.
   void *ref = rowRef(row);
-  auto *c = dynamic_cast<DataTableComponent *>(existing);
+  std::unique_ptr<DataTableComponent> c(dynamic_cast<DataTableComponent *>(existing.get()));
+  if (c) existing.release();
   if (!c || c->getRowRef() != ref || c->getKind() != kind || c->getOptions() != static_cast<long>(options)) {
-    delete existing;
-    c = newCustomComponent(static_cast<int>(kind), static_cast<long>(options));
+    existing.reset();
+    c.reset(newCustomComponent(static_cast<int>(kind), static_cast<long>(options)));
   }
   if (!c) return nullptr;
   if (juce::Component *rowComponent = table_ ? table_->getComponentForRowNumber(row) : nullptr)
     rowComponent->setMouseClickGrabsKeyboardFocus(false);
   c->setRowAndColumn(row, columnId);
   c->setRowRef(ref);
-  return c;
+  return c.release();
 }
 
 // ---- Clicks -------------------------------------------------------------------------------------------
@@ -186,26 +186,13 @@ bool DataViewComponent::showColumnMenu(t_symbol *name, int row, void *ref) {
   char *enabled = nullptr;
   jdataview_getcolumnmenuforcell(dataview_, name, ref, &argc, &argv, &enabled);
   juce::PopupMenu menu;
-  menu.setLookAndFeel(&yollookandfeel_get());
-  for (t_atom_long i = 0; argv && i < argc; ++i) {
-    t_ptr_size length = 0;
-    char *text = nullptr;
-    atom_gettext(1, argv + i, &length, &text, 0);
-    const juce::String item = yol::stringFromUTF8(text);
-    if (text) sysmem_freeptr(text);
-    if (item == "-")
-      menu.addSeparator();
-    else
-      menu.addItem(static_cast<int>(i + 1), item, !enabled || enabled[i] != 0);
-  }
-  setMenuToCleanUp(&menu);
-  const juce::Component::SafePointer<DataViewComponent> self(this);
-  const int result = jpopupmenu_show(menu, juce::PopupMenu::Options().withMousePosition());
+  cells::addMenuItems(menu, argc, argv, enabled, 0);
   if (argv) sysmem_freeptr(argv);
   if (enabled) sysmem_freeptr(enabled);
-  if (!self) return false;
-  setMenuToCleanUp(nullptr);
-  if (!dataview_ || rowRef(row) != ref) return false;
+  bool gone = false;
+  const int result = cells::showCellMenu(*this, this, menu, juce::PopupMenu::Options().withMousePosition(),
+                                         yollookandfeel_get(), &gone);
+  if (gone || !dataview_ || rowRef(row) != ref) return false;
   if (result != 0) jdataview_cellcolumnmenuresult(dataview_, name, ref, result);
   return true;
 }
@@ -260,13 +247,14 @@ void DataViewComponent::returnKeyPressed(int lastRow) {
   if (!table_ || !dataview_ || !table_->isRowSelected(lastRow)) return;
   if (t_object *column = jdataview_getreturnkeycolumn(dataview_)) {
     if (DataTableComponent *c = getCellComponent(lastRow, static_cast<int>(jcolumn_getid(column))))
-      c->returnKeyPressed();
+      if (c->isEnabled()) c->returnKeyPressed();
     return;
   }
+  // A disabled component takes no key.
   juce::TableHeaderComponent &h = table_->getHeader();
   for (int i = 0; i < h.getNumColumns(true); ++i)
     if (DataTableComponent *c = getCellComponent(lastRow, h.getColumnIdOfIndex(i, true)))
-      if (c->returnKeyPressed()) return;
+      if (c->isEnabled() && c->returnKeyPressed()) return;
 }
 
 void DataViewComponent::deleteKeyPressed(int) {

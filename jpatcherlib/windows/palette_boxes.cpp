@@ -1,7 +1,8 @@
 // The small box classes the palettes are made of: "fpic" (a picture, from an image or SVG file on
 // the search path, picture data or an image surface), "zoomer" (a rectangle over a miniature that the user drags to choose
-// what a patcher window shows) and "tab" (a row of tabs, one active). Each holds what the palettes
-// ask of it and draws itself plainly.
+// what a patcher window shows) and "tab" (a row of tabs, one active, chosen by number or name, each
+// with a background of its own when given one). Each holds what the palettes and the inspector
+// windows ask of it and draws itself plainly.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -36,10 +37,13 @@ t_yol_err box_notify(t_jbox *x, t_symbol *s, t_symbol *msg, void *sender, void *
   return jbox_notify(x, s, msg, sender, data);
 }
 
-// Box classes are made from their box dictionary and hear their box's notifications.
-void register_box(t_class *c, t_atom_long flags = 0) {
+// Box classes are made from their box dictionary and hear their box's notifications. Attributes
+// that must win over the box's own of the same name ("textcolor") are added by `after`, once the
+// box's are in.
+void register_box(t_class *c, t_atom_long flags = 0, void (*after)(t_class *) = nullptr) {
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, flags);
+  if (after) after(c);
   class_addmethod(c, yol_method(box_notify), "notify", A_CANT, 0);
   class_register(CLASS_BOX, c);
 }
@@ -301,6 +305,8 @@ struct t_tab {
   double spacing_x;
   t_jrgba textcolor, tabcolor, htextcolor, htabcolor, clicktextcolor, clicktabcolor, hovertextcolor,
       hovertabcolor;
+  t_jrgba bgcolor[kMaxTabs];  // a tab's own background ("tab_bgcolor"), where hasbg says so
+  char hasbg[kMaxTabs];
 };
 
 t_class *s_tab = nullptr;
@@ -325,6 +331,41 @@ void tab_select(t_tab *x, t_atom_long n) {
 }
 
 void tab_int(t_tab *x, t_atom_long n) { tab_select(x, n < 0 || n >= x->ntabs ? -1 : n); }
+
+// A tab chosen by its name; a name that is no tab changes nothing.
+void tab_symbol(t_tab *x, t_symbol *name) {
+  for (t_atom_long i = 0; i < x->ntabs; ++i)
+    if (x->tabs[i] == name) {
+      tab_select(x, i);
+      return;
+    }
+}
+
+// "tab_bgcolor" tab red green blue [alpha]: the tab's own background when it is not the active one.
+void tab_bgcolor(t_tab *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc < 4 || !argv) return;
+  const t_atom_long i = atom_getlong(argv);
+  if (i < 0 || i >= x->ntabs || i >= kMaxTabs) return;
+  x->bgcolor[i] = {atom_getfloat(argv + 1), atom_getfloat(argv + 2), atom_getfloat(argv + 3),
+                   argc > 4 ? atom_getfloat(argv + 4) : 1.0};
+  x->hasbg[i] = 1;
+  jbox_redraw(&x->b);
+}
+
+// The read-only "activetabname" (the empty symbol without an active tab) and "numtabs".
+t_yol_err tab_get_activetabname(t_tab *x, t_object *, t_atom_long *argc, t_atom **argv) {
+  char alloc = 0;
+  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
+  const bool active = x->activetab >= 0 && x->activetab < x->ntabs && x->tabs[x->activetab];
+  atom_setsym(*argv, active ? x->tabs[x->activetab] : gensym(""));
+  return YOL_ERR_NONE;
+}
+t_yol_err tab_get_numtabs(t_tab *x, t_object *, t_atom_long *argc, t_atom **argv) {
+  char alloc = 0;
+  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
+  atom_setlong(*argv, x->ntabs);
+  return YOL_ERR_NONE;
+}
 void tab_next(t_tab *x) {
   if (x->ntabs > 0) tab_select(x, (x->activetab + 1) % x->ntabs);
 }
@@ -368,7 +409,7 @@ void tab_paint(t_tab *x, t_object *view) {
     const bool on = i == x->activetab;
     const double corner = static_cast<double>(x->round) / 2;
     jgraphics_rectangle_rounded(g, left + 1, 0, w - 2, r.height, corner, corner);
-    jgraphics_set_source_jrgba(g, on ? &x->htabcolor : &x->tabcolor);
+    jgraphics_set_source_jrgba(g, on ? &x->htabcolor : x->hasbg[i] ? &x->bgcolor[i] : &x->tabcolor);
     jgraphics_fill(g);
     if (x->tabs[i]) {
       double tw = 0, th = 0;
@@ -381,22 +422,8 @@ void tab_paint(t_tab *x, t_object *view) {
   }
 }
 
-void tab_initclass() {
-  t_class *c =
-      class_new("tab", yol_method(tab_new), yol_method(tab_free), sizeof(t_tab), nullptr, A_GIMME, 0);
-  class_addmethod(c, yol_method(tab_int), "int", A_LONG, 0);
-  class_addmethod(c, yol_method(tab_int), "set", A_LONG, 0);
-  class_addmethod(c, yol_method(tab_next), "next", 0);
-  class_addmethod(c, yol_method(tab_mousedown), "mousedown", A_CANT, 0);
-  class_addmethod(c, yol_method(tab_paint), "paint", A_CANT, 0);
-  class_addattr(
-      c, attr_offset_new("activetab", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, activetab)));
-  class_addattr(c, attr_offset_array_new("tabs", gensym("symbol"), kMaxTabs, 0, nullptr, nullptr,
-                                         offsetof(t_tab, ntabs), offsetof(t_tab, tabs)));
-  class_addattr(c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, mode)));
-  class_addattr(c, attr_offset_new("round", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, round)));
-  class_addattr(
-      c, attr_offset_new("spacing_x", gensym("float64"), 0, nullptr, nullptr, offsetof(t_tab, spacing_x)));
+// The tab's colours; its "textcolor" is the inactive tabs' text, not the box's text colour.
+void tab_addcolours(t_class *c) {
   struct Colour {
     const char *name;
     size_t offset;
@@ -410,7 +437,31 @@ void tab_initclass() {
   for (const Colour &k : colours)
     class_addattr(c, attr_offset_array_new(k.name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
                                            static_cast<t_ptr_int>(k.offset)));
-  register_box(c, JBOX_FONTATTR);
+}
+
+void tab_initclass() {
+  t_class *c =
+      class_new("tab", yol_method(tab_new), yol_method(tab_free), sizeof(t_tab), nullptr, A_GIMME, 0);
+  class_addmethod(c, yol_method(tab_int), "int", A_LONG, 0);
+  class_addmethod(c, yol_method(tab_int), "set", A_LONG, 0);
+  class_addmethod(c, yol_method(tab_next), "next", 0);
+  class_addmethod(c, yol_method(tab_symbol), "symbol", A_SYM, 0);
+  class_addmethod(c, yol_method(tab_bgcolor), "tab_bgcolor", A_GIMME, 0);
+  class_addattr(c, attribute_new("activetabname", gensym("symbol"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER,
+                                 yol_method(tab_get_activetabname), nullptr));
+  class_addattr(c, attribute_new("numtabs", gensym("long"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER,
+                                 yol_method(tab_get_numtabs), nullptr));
+  class_addmethod(c, yol_method(tab_mousedown), "mousedown", A_CANT, 0);
+  class_addmethod(c, yol_method(tab_paint), "paint", A_CANT, 0);
+  class_addattr(
+      c, attr_offset_new("activetab", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, activetab)));
+  class_addattr(c, attr_offset_array_new("tabs", gensym("symbol"), kMaxTabs, 0, nullptr, nullptr,
+                                         offsetof(t_tab, ntabs), offsetof(t_tab, tabs)));
+  class_addattr(c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, mode)));
+  class_addattr(c, attr_offset_new("round", gensym("long"), 0, nullptr, nullptr, offsetof(t_tab, round)));
+  class_addattr(
+      c, attr_offset_new("spacing_x", gensym("float64"), 0, nullptr, nullptr, offsetof(t_tab, spacing_x)));
+  register_box(c, JBOX_FONTATTR, tab_addcolours);
   s_tab = c;
   s_activetab = gensym("activetab");
 }

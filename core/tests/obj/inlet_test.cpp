@@ -34,6 +34,7 @@ struct Owner {
   t_object ob;
   t_atom_long where;   // the proxies' location
   t_inlet *reenter;    // int 1 arriving sends int 2 here
+  t_outlet *reout;     // or through this outlet
   int throw_at;        // the int method unwinds at this value (0: never)
 };
 
@@ -61,8 +62,9 @@ void *own_bang(Owner *x) {
 void *own_int(Owner *x, t_atom_long n) {
   if (x->throw_at == n) throw yol::t_sysabort{nullptr};
   note(x, "int " + std::to_string(n));
-  if (n == 1 && x->reenter) {
-    inlet_int(x->reenter, 2);
+  if (n == 1 && (x->reenter || x->reout)) {
+    if (x->reenter) inlet_int(x->reenter, 2);
+    else outlet_int(x->reout, 2);
     note(x, "after");
   }
   return nullptr;
@@ -490,6 +492,53 @@ TEST_F(Proxies, NestedDeliveryAnswersTheInnerProxyThenTheOuter) {
   EXPECT_EQ(x->where, 0);
 }
 
+TEST_F(Proxies, SendsThroughOutletsAnswerAsDirectDeliveriesDo) {
+  // The first send of each outlet walks its connection, the second takes what the outlet kept.
+  Owner *src = owner();
+  Owner *x = owner();
+  proxy(x, 2, &x->where);
+  proxy(x, 1, &x->where);
+  t_outlet *io = static_cast<t_outlet *>(intout(src));
+  t_outlet *bo = static_cast<t_outlet *>(bangout(src));
+  t_outlet *fo = static_cast<t_outlet *>(floatout(src));
+  x->reout = static_cast<t_outlet *>(intout(x));
+  ASSERT_EQ(outlet_add(io, reinterpret_cast<t_object *>(nth(x, 1))), 0);
+  ASSERT_EQ(outlet_add(bo, reinterpret_cast<t_object *>(nth(x, 2))), 0);
+  ASSERT_EQ(outlet_add(fo, reinterpret_cast<t_object *>(nth(x, 1))), 0);
+  ASSERT_EQ(outlet_add(x->reout, reinterpret_cast<t_object *>(nth(x, 2))), 0);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    g_log.clear();
+    outlet_int(io, 1);  // the owner sends to itself through its other proxy
+    outlet_bang(bo);
+    outlet_float(fo, 0.5);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"int 1 @1 w1", "int 2 @2 w2", "after @1 w1", "bang @2 w2",
+                                               "float 0.500000 @1 w1"}));
+    EXPECT_EQ(x->where, 0);
+    EXPECT_EQ(proxy_getinlet(&x->ob), 0);
+  }
+
+  // Unwound from inside the owner through a kept delivery: the location and the record go back.
+  x->where = 42;
+  x->throw_at = 6;
+  EXPECT_THROW(outlet_int(io, 6), yol::t_sysabort);
+  EXPECT_EQ(x->where, 42);
+  EXPECT_EQ(proxy_getinlet(&x->ob), 0);
+
+  // An owner without the method is told of by the proxy on every send.
+  Owner *bare = owner(false);
+  proxy(bare, 1, nullptr);
+  t_outlet *bare_out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(bare_out, reinterpret_cast<t_object *>(nth(bare, 1))), 0);
+  yoltest::ConsoleCapture cap;
+  outlet_int(bare_out, 1);
+  outlet_int(bare_out, 1);
+  EXPECT_EQ(cap.texts(POST_KIND_ERROR), (std::vector<std::string>{"inltest_bare doesn't understand \"int\"",
+                                                                  "inltest_bare doesn't understand \"int\""}));
+  for (t_outlet *o : {io, bo, fo, bare_out, x->reout})
+    while (o->o_dll) outlet_rm(o, static_cast<t_object *>(o->o_dll->d_x));
+}
+
 TEST_F(Proxies, AnUnwoundDeliveryPutsEverythingBack) {
   Owner *x = owner();
   proxy(x, 3, &x->where);
@@ -532,6 +581,7 @@ void *meet_int(Owner *x, t_atom_long n) {
 }
 
 TEST_F(Proxies, EachThreadSeesItsOwnInlet) {
+  // Directly into the proxy inlets, and through outlets (twice: walked, then kept).
   t_class *c = class_new("inltest_meet", nullptr, nullptr, sizeof(Owner), nullptr, 0);
   class_addmethod(c, yol_method(meet_int), "int", A_LONG, 0);
   class_register(CLASS_NOBOX, c);
@@ -539,13 +589,26 @@ TEST_F(Proxies, EachThreadSeesItsOwnInlet) {
   owners_.push_back(x);
   proxy(x, 2, nullptr);
   proxy(x, 1, nullptr);
-  std::thread a([&] { inlet_int(nth(x, 1), 1); });
-  std::thread b([&] { inlet_int(nth(x, 2), 2); });
-  a.join();
-  b.join();
-  EXPECT_EQ(g_meeting.seen[1], 1);
-  EXPECT_EQ(g_meeting.seen[2], 2);
-  EXPECT_EQ(proxy_getinlet(&x->ob), 0);
+  Owner *src = owner();
+  t_outlet *out[3] = {nullptr, static_cast<t_outlet *>(intout(src)), static_cast<t_outlet *>(intout(src))};
+  for (t_atom_long n : {1, 2}) ASSERT_EQ(outlet_add(out[n], reinterpret_cast<t_object *>(nth(x, n))), 0);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    g_meeting.inside = 0;
+    g_meeting.seen[1] = g_meeting.seen[2] = -1;
+    auto send = [&](t_atom_long n) {
+      if (round == 0) inlet_int(nth(x, n), n);
+      else outlet_int(out[n], n);
+    };
+    std::thread a([&] { send(1); });
+    std::thread b([&] { send(2); });
+    a.join();
+    b.join();
+    EXPECT_EQ(g_meeting.seen[1], 1);
+    EXPECT_EQ(g_meeting.seen[2], 2);
+    EXPECT_EQ(proxy_getinlet(&x->ob), 0);
+  }
+  for (t_atom_long n : {1, 2}) outlet_rm(out[n], reinterpret_cast<t_object *>(nth(x, n)));
 }
 
 TEST_F(Proxies, FreedBeforeOrAfterItsOwner) {

@@ -183,6 +183,11 @@ class Reader {
     }
     flush();
     if (page_.title.empty()) page_.title = titleText(rootName_);
+    // A documentation document shows its name as its heading.
+    if (xml_ && !rootName_.empty()) {
+      Block heading{Block::Heading, 1, 0, {Span{titleText(rootName_), kBold, -1}}};
+      if (!heading.spans[0].text.empty()) page_.blocks.insert(page_.blocks.begin(), std::move(heading));
+    }
     return std::move(page_);
   }
 

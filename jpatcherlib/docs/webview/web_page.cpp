@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "docs/webview/web_text.h"
+#include "yol/ext_atom.h"
+#include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_yolweb.h"
 
 namespace yol::web {
 
@@ -208,6 +211,14 @@ void WebPage::linkClicked(const std::string &href) {
   if (hash != std::string::npos && target.compare(0, hash, url_.substr(0, url_.find('#'))) == 0 &&
       schemeOf(target) != "yol" && schemeOf(target) != "yolmessage")
     return;
+  // A page on the network, or mail: the desktop's own browser or mail program takes the link.
+  const std::string scheme = schemeOf(target);
+  if (scheme == "http" || scheme == "https" || scheme == "mailto") {
+    t_atom a;
+    atom_setsym(&a, gensym(target.c_str()));
+    yol_dolaunch_browser(nullptr, nullptr, 1, &a);
+    return;
+  }
   navigationRequested(target);
 }
 

@@ -60,7 +60,8 @@ class WebPage : private juce::AsyncUpdater {
   bool scrollbars() const { return scrollbars_; }
   // A navigation the page asks for (a followed link): the link policy decides.
   void navigationRequested(const std::string &url);
-  // A clicked link, as the page writes it: resolved against the page's own URL, then the policy.
+  // A clicked link, as the page writes it: resolved against the page's own URL, then the policy; a
+  // link to the network (http, https) or to mail goes to the desktop's own program.
   void linkClicked(const std::string &href);
 
   // Find in page, ignoring letter case, wrapping at either end. A new text starts at its first

@@ -37,6 +37,7 @@ struct Client {
   // The text of a cell by column name and row reference number; "<column><n>" unless set.
   std::function<std::string(const std::string &, t_ptr_int)> text;
   std::map<t_ptr_int, t_atom_long> kinds;  // the row-component answer by row
+  std::map<t_ptr_int, t_atom_long> options;  // and its options (none: 0)
   std::map<t_ptr_int, std::vector<t_atom>> values;  // "getcellvalue" by row
   std::vector<std::string> log;            // "selected <column> <n>", "selectedrow <n>", ...
   int textQueries = 0;
@@ -74,7 +75,15 @@ inline void dvbox_rowcomp(DvBox *, t_symbol *, void *row, t_atom_long *kind, t_a
   client().log.push_back("rowcomp " + std::to_string(num(row)));
   auto it = client().kinds.find(num(row));
   *kind = it == client().kinds.end() ? 0 : it->second;
-  *options = 0;
+  auto o = client().options.find(num(row));
+  *options = o == client().options.end() ? 0 : o->second;
+}
+// "getcellmenu": the items "low", "mid" and "high".
+inline void dvbox_getcellmenu(DvBox *, t_symbol *, void *, t_atom_long *argc, t_atom *argv, char **) {
+  const char *items[] = {"low", "mid", "high"};
+  t_atom_long n = 0;
+  for (; n < *argc && n < 3; ++n) atom_setsym(argv + n, gensym(items[n]));
+  *argc = n;
 }
 
 // A column's value message and the end of a change: logged with the atoms as text.
@@ -158,6 +167,7 @@ inline void dvbox_register() {
   class_addmethod(c, yol_method(dvbox_setvalue), "setvalue", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_endchange), "endchange", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_getcellvalue), "getcellvalue", A_CANT, 0);
+  class_addmethod(c, yol_method(dvbox_getcellmenu), "getcellmenu", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_cellclue), "cellclue", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_headerclue), "headerclue", A_CANT, 0);
   class_addmethod(c, yol_method(dvbox_cellmenu), "cellmenu", A_CANT, 0);

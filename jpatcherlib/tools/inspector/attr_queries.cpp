@@ -65,7 +65,8 @@ t_symbol *attr_type(t_object *x, t_symbol *name) {
 
 t_atom_long attr_size(t_object *x, t_symbol *name) {
   t_object *attr = object_attr_get(x, name);
-  return attr ? static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(attr, gensym("getsize")))) : 0;
+  return attr ? static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(attr, gensym("getsize"))))
+              : 0;
 }
 
 bool blank(const t_symbol *s) { return !s || !s->s_name[0]; }
@@ -104,7 +105,8 @@ std::vector<t_atom> attr_value(t_object *x, t_symbol *name) {
 bool atoms_equal(const std::vector<t_atom> &a, t_atom_long n, const t_atom *b) {
   if (static_cast<t_atom_long>(a.size()) != n) return false;
   for (t_atom_long i = 0; i < n; ++i)
-    if (!atom_equal(const_cast<t_atom *>(&a[static_cast<size_t>(i)]), const_cast<t_atom *>(b + i))) return false;
+    if (!atom_equal(const_cast<t_atom *>(&a[static_cast<size_t>(i)]), const_cast<t_atom *>(b + i)))
+      return false;
   return true;
 }
 
@@ -133,19 +135,26 @@ t_atom_long object_attr_inspectable(t_object *x, t_symbol *name) {
   return meta_long(x, name, "invisible") ? 0 : 1;
 }
 
-t_atom_long object_attr_disabled(t_object *x, t_symbol *name) { return meta_long(x, name, "disabled") ? 1 : 0; }
+t_atom_long object_attr_disabled(t_object *x, t_symbol *name) {
+  return meta_long(x, name, "disabled") ? 1 : 0;
+}
 t_atom_long object_attr_frozen(t_object *x, t_symbol *name) { return meta_long(x, name, "frozen") ? 1 : 0; }
-t_atom_long object_attr_jboxattr(t_object *x, t_symbol *name) { return meta_long(x, name, "jboxattr") ? 1 : 0; }
+t_atom_long object_attr_jboxattr(t_object *x, t_symbol *name) {
+  return meta_long(x, name, "jboxattr") ? 1 : 0;
+}
 t_atom_long object_attr_unique(t_object *x, t_symbol *name) { return meta_long(x, name, "unique") ? 1 : 0; }
 t_atom_long object_attr_instanceattr(t_object *x, t_symbol *name) {
   return meta_long(x, name, "instanceattr") ? 1 : 0;
 }
 
 t_atom_long object_attr_saveable(t_object *x, t_symbol *name) {
-  return meta_long(x, name, "save") || meta_long(x, name, "jboxattr") || meta_long(x, name, "selfsave") ? 1 : 0;
+  return meta_long(x, name, "save") || meta_long(x, name, "jboxattr") || meta_long(x, name, "selfsave") ? 1
+                                                                                                        : 0;
 }
 
-t_atom_long object_attr_hasdefault(t_object *x, t_symbol *name) { return has_meta(x, name, "defaultname") ? 1 : 0; }
+t_atom_long object_attr_hasdefault(t_object *x, t_symbol *name) {
+  return has_meta(x, name, "defaultname") ? 1 : 0;
+}
 
 t_atom_long object_attr_numeric(t_object *x, t_symbol *name) {
   if (attr_size(x, name) != 1) return 0;
@@ -163,9 +172,12 @@ t_symbol *object_attr_geteditortype(t_object *x, t_symbol *name) {
     return style;
   }
   switch (object_attr_numeric(x, name)) {
-    case 2: return gensym("flonum");
-    case 1: return gensym("number");
-    default: return gensym("text");
+    case 2:
+      return gensym("flonum");
+    case 1:
+      return gensym("number");
+    default:
+      return gensym("text");
   }
 }
 

@@ -33,7 +33,8 @@ t_symbol *m_getname(t_attreditor *x) { return x->name; }
 
 t_symbol *m_getmsgname(t_attreditor *x) {
   t_object *o = attreditor_first(x);
-  t_symbol *msg = o && object_attr_get(o, gensym("msgattrname")) ? object_attr_getsym(o, gensym("msgattrname")) : nullptr;
+  t_symbol *msg =
+      o && object_attr_get(o, gensym("msgattrname")) ? object_attr_getsym(o, gensym("msgattrname")) : nullptr;
   return msg && msg->s_name[0] ? msg : x->name;
 }
 
@@ -91,15 +92,15 @@ t_atom_long m_dropaction(t_attreditor *x, t_object *target, t_object *, double p
   atom_setobj(&a, outer);
   jpatchercontroller_setposition(c, t_pt{px, py});
   jpatchercontroller_setkeepnewobjects(c, 1);
-  jpatchercontroller_newobjects(c, JPATCHERCONTROLLER_TOFRONT | JPATCHERCONTROLLER_SELECT |
-                                       JPATCHERCONTROLLER_POSITION,
-                                1, &a);
+  jpatchercontroller_newobjects(
+      c, JPATCHERCONTROLLER_TOFRONT | JPATCHERCONTROLLER_SELECT | JPATCHERCONTROLLER_POSITION, 1, &a);
   t_atom_long n = 0;
   t_atom *made = nullptr;
   jpatcher_getnewobjects(patcher, &n, &made);
   jpatchercontroller_setkeepnewobjects(c, 0);
   object_free(outer);
-  if (box && n > 0 && made && atom_getobj(made)) jpatchercontroller_connectobjects(c, static_cast<t_object *>(atom_getobj(made)), 0, box, 0);
+  if (box && n > 0 && made && atom_getobj(made))
+    jpatchercontroller_connectobjects(c, static_cast<t_object *>(atom_getobj(made)), 0, box, 0);
   if (made) sysmem_freeptr(made);
   return 1;
 }
@@ -108,7 +109,8 @@ t_atom_long m_dropaction(t_attreditor *x, t_object *target, t_object *, double p
 
 void attreditor_initclass() {
   if (s_class) return;
-  t_class *c = class_new("attreditor", nullptr, yol_method(attreditor_free), sizeof(t_attreditor), nullptr, 0);
+  t_class *c =
+      class_new("attreditor", nullptr, yol_method(attreditor_free), sizeof(t_attreditor), nullptr, 0);
   class_addmethod(c, yol_method(m_dropaction), "dropaction", A_CANT, 0);
   class_addmethod(c, yol_method(m_getname), "getname", A_CANT, 0);
   class_addmethod(c, yol_method(m_getmsgname), "getmsgname", A_CANT, 0);

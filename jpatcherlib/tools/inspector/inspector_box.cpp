@@ -89,7 +89,8 @@ t_yol_err set_attrvisible(t_jinspector *x, t_object *, t_atom_long argc, t_atom 
   if (argc < 1 || !argv) return -1;
   x->attrvisible = atom_getlong(argv) ? 1 : 0;
   if (x->built && x->dv)
-    if (t_object *col = jdataview_getnamedcolumn(x->dv, gensym("attrname"))) jcolumn_setvisible(col, x->attrvisible);
+    if (t_object *col = jdataview_getnamedcolumn(x->dv, gensym("attrname")))
+      jcolumn_setvisible(col, x->attrvisible);
   return 0;
 }
 
@@ -139,7 +140,8 @@ void add_colour(t_class *c, const char *name, const char *def, size_t offset) {
 
 void add_attr(t_class *c, const char *name, const char *type, size_t offset, method setter, const char *def,
               t_atom_long flags = 0) {
-  class_addattr(c, attr_offset_new(name, gensym(type), flags, nullptr, setter, static_cast<t_ptr_int>(offset)));
+  class_addattr(c,
+                attr_offset_new(name, gensym(type), flags, nullptr, setter, static_cast<t_ptr_int>(offset)));
   if (def) class_attr_addattr_parse(c, name, "default", gensym(type), 0, def);
 }
 
@@ -147,9 +149,10 @@ void add_attributes(t_class *c) {
   add_colour(c, "brgba", "1. 1. 1. 1.", offsetof(t_jinspector, rowcolor1));
   add_colour(c, "frgba", "0.95 0.95 0.95 1.", offsetof(t_jinspector, rowcolor2));
   add_colour(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_jinspector, selectcolor));
-  add_attr(c, "dv", "object", offsetof(t_jinspector, dv), nullptr, nullptr, ATTR_SET_OPAQUE_USER | ATTR_SET_OPAQUE);
-  class_addattr(c, attribute_new("inspectees", gensym("atom"), ATTR_GET_OPAQUE | ATTR_GET_OPAQUE_USER, nullptr,
-                                 yol_method(set_inspectees)));
+  add_attr(c, "dv", "object", offsetof(t_jinspector, dv), nullptr, nullptr,
+           ATTR_SET_OPAQUE_USER | ATTR_SET_OPAQUE);
+  class_addattr(c, attribute_new("inspectees", gensym("atom"), ATTR_GET_OPAQUE | ATTR_GET_OPAQUE_USER,
+                                 nullptr, yol_method(set_inspectees)));
   struct Width {
     const char *name, *def;
     size_t offset;
@@ -228,8 +231,8 @@ t_object *make_dataview(t_jinspector *x) {
     jcolumn_setvaluemsg(col, gensym("tool_setvalue"), nullptr, nullptr);
     jcolumn_setcustomsort(col, gensym("tool_sort"));
   }
-  if (t_object *col =
-          add_column(dv, "attrname", "Attribute", x->attrname_width, x->attrname_minwidth, x->attrname_maxwidth)) {
+  if (t_object *col = add_column(dv, "attrname", "Attribute", x->attrname_width, x->attrname_minwidth,
+                                 x->attrname_maxwidth)) {
     name_column(col, "name");
     jcolumn_sethideable(col, 1);
   }
@@ -237,9 +240,11 @@ t_object *make_dataview(t_jinspector *x) {
     name_column(col, "name");
     jdataview_setsearchcolumn(dv, col);
   }
-  if (t_object *col = add_column(dv, "value", "Value", x->value_width, x->value_minwidth, x->value_maxwidth)) {
+  if (t_object *col =
+          add_column(dv, "value", "Value", x->value_width, x->value_minwidth, x->value_maxwidth)) {
     jcolumn_setrowcomponentmsg(col, gensym("value_rowcomponent"));
-    jcolumn_setvaluemsg(col, gensym("value_setvalue"), gensym("value_beginchange"), gensym("value_endchange"));
+    jcolumn_setvaluemsg(col, gensym("value_setvalue"), gensym("value_beginchange"),
+                        gensym("value_endchange"));
     jdataview_setreturnkeycolumn(dv, col);
   }
   jdataview_setautosizerightcolumn(dv, 1);
@@ -311,7 +316,8 @@ void *inspector_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 // ---- Notifications ----
 
 void redraw_named(t_jinspector *x, t_symbol *name, bool objectrow) {
-  if (t_attreditor *row = inspector_row(x, name, objectrow)) jdataview_redrawcell(x->dv, gensym("value"), row);
+  if (t_attreditor *row = inspector_row(x, name, objectrow))
+    jdataview_redrawcell(x->dv, gensym("value"), row);
 }
 
 // A freed inspected or inner object leaves every list, and the table is emptied.
@@ -345,7 +351,8 @@ t_yol_err inspector_notify(t_jinspector *x, t_symbol *s, t_symbol *msg, void *se
     forget_object(x, o);
     return 0;
   }
-  if (msg != gensym("attr_modified") && msg != gensym("attr_setdisabled") && msg != gensym("attr_setinvisible"))
+  if (msg != gensym("attr_modified") && msg != gensym("attr_setdisabled") &&
+      msg != gensym("attr_setinvisible"))
     return 0;
   t_symbol *name = attr_name(data);
   if (!name) return 0;
@@ -403,7 +410,9 @@ void m_getfonttarget(t_jinspector *x, t_atom_long *argc, t_atom **argv, t_object
       *argc = n;
     }
   }
-  if (view) *view = x->controller ? static_cast<t_object *>(object_method(x->controller, gensym("getfontview"))) : nullptr;
+  if (view)
+    *view = x->controller ? static_cast<t_object *>(object_method(x->controller, gensym("getfontview")))
+                          : nullptr;
 }
 
 void m_cut(t_jinspector *x) { jdataview_cellcut(x->dv); }
@@ -422,11 +431,20 @@ void m_attr_deleted(t_jinspector *x, t_symbol *name) {
   if (t_attreditor *row = inspector_row(x, name, false)) inspector_droprow(x, row);
 }
 
+// The box follows its window; its window is told ("patching_size" modified), so that the tab box
+// above it follows too.
 t_atom_long m_containersizechange(t_jinspector *x, double width, double height, double *newwidth, double *newheight,
                                   t_atom_long right, t_atom_long bottom) {
-  return jdataview_containersizechange(O(x), width, height, newwidth, newheight, right, bottom);
+  t_rect before{};
+  jbox_getrect(&x->box, gensym("patching_rect"), &before);
+  const t_atom_long r = jdataview_containersizechange(O(x), width, height, newwidth, newheight, right, bottom);
+  t_rect after{};
+  jbox_getrect(&x->box, gensym("patching_rect"), &after);
+  if (after.width != before.width || after.height != before.height)
+    if (t_object *attr = object_attr_get(O(x), gensym("patching_size")))
+      object_notify(O(x), gensym("attr_modified"), attr);
+  return r;
 }
-
 void m_newpatcherview(t_jinspector *x, t_object *view) {
   if (x->dv) jdataview_patchervis(x->dv, view);
 }
@@ -437,21 +455,24 @@ void m_freepatcherview(t_jinspector *x, t_object *view) {
 }  // namespace
 
 t_class *inspector_class() { return s_class; }
-bool is_inspector(t_object *o) { return o && s_class && o->o_magic == OB_MAGIC && object_class(o) == s_class; }
+bool is_inspector(t_object *o) {
+  return o && s_class && o->o_magic == OB_MAGIC && object_class(o) == s_class;
+}
 
 t_atom_long inspector_handoff(t_object *o) {
   s_handoff.push_back(o);
   return static_cast<t_atom_long>(s_handoff.size());
 }
 t_object *inspector_handoff_get(t_atom_long id) {
-  return id >= 1 && static_cast<size_t>(id) <= s_handoff.size() ? s_handoff[static_cast<size_t>(id - 1)] : nullptr;
+  return id >= 1 && static_cast<size_t>(id) <= s_handoff.size() ? s_handoff[static_cast<size_t>(id - 1)]
+                                                                : nullptr;
 }
 void inspector_handoff_clear() { s_handoff.clear(); }
 
 void inspector_initclass() {
   if (s_class) return;
-  t_class *c = class_new("inspector", yol_method(inspector_new), yol_method(inspector_free), sizeof(t_jinspector),
-                         nullptr, A_GIMME, 0);
+  t_class *c = class_new("inspector", yol_method(inspector_new), yol_method(inspector_free),
+                         sizeof(t_jinspector), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
   struct Method {

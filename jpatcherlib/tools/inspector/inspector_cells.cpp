@@ -20,7 +20,6 @@
 #include "yol/jpatcher_api.h"
 #include "yol/jrefpage.h"
 
-
 namespace {
 
 constexpr t_atom_long kDescriptionSize = 512;  // the protocol's text buffers
@@ -64,7 +63,8 @@ char *frozen_text(t_attreditor *row) {
 
 // The text of the name and label columns: the label, with the frozen value in braces.
 std::string label_text(t_attreditor *row, bool label) {
-  std::string out = label ? object_attr_getlabel(attreditor_first(row), row->name)->s_name : row->name->s_name;
+  std::string out =
+      label ? object_attr_getlabel(attreditor_first(row), row->name)->s_name : row->name->s_name;
   if (label && objectlist_anyfrozen(row->list, row->name))
     if (char *frozen = frozen_text(row)) {
       out.append(" {").append(frozen).append("}");
@@ -126,7 +126,8 @@ void m_getcellvalue(t_jinspector *, t_symbol *col, void *r, t_atom_long *argc, t
     *argc = 1;
   } else if (col == names().value) {
     std::vector<t_atom> v = attr_value(attreditor_first(row), row->name);
-    const t_atom_long n = static_cast<t_atom_long>(v.size()) < capacity ? static_cast<t_atom_long>(v.size()) : capacity;
+    const t_atom_long n =
+        static_cast<t_atom_long>(v.size()) < capacity ? static_cast<t_atom_long>(v.size()) : capacity;
     for (t_atom_long i = 0; i < n; ++i) argv[i] = v[static_cast<size_t>(i)];
     *argc = n;
   }
@@ -145,7 +146,8 @@ void m_getcellunits(t_jinspector *, t_symbol *col, void *r, char *buf, t_atom_lo
 void m_setcellunits(t_jinspector *, t_symbol *col, void *r, t_symbol *unit) {
   t_attreditor *row = R(r);
   if (col != names().value || !row) return;
-  for (t_int32 i = 0; row->list && i < row->list->count; ++i) object_attr_setunits(row->list->objects[i], row->name, unit);
+  for (t_int32 i = 0; row->list && i < row->list->count; ++i)
+    object_attr_setunits(row->list->objects[i], row->name, unit);
 }
 
 void m_getcellunitsyms(t_jinspector *, t_symbol *col, void *r, t_atom_long *argc, t_atom **argv) {
@@ -159,9 +161,9 @@ void m_getcellunitsyms(t_jinspector *, t_symbol *col, void *r, t_atom_long *argc
 // ---- Menus ----
 
 void tool_menu(t_jinspector *x, t_attreditor *row, t_atom_long *argc, t_atom *argv, char **enabled) {
-  const char *items[] = {"Revert Value",      "Set to Default Value", "Set to Frozen Value",
-                         "Set to Named Default Value", "-",        "Freeze Attribute",
-                         "Unfreeze Attribute"};
+  const char *items[] = {
+      "Revert Value",     "Set to Default Value", "Set to Frozen Value", "Set to Named Default Value", "-",
+      "Freeze Attribute", "Unfreeze Attribute"};
   const t_atom_long n = *argc < 7 ? *argc : 7;
   for (t_atom_long i = 0; i < n; ++i) atom_setsym(argv + i, gensym(items[i]));
   *argc = n;
@@ -202,7 +204,8 @@ void m_getcellmenu(t_jinspector *x, t_symbol *col, void *r, t_atom_long *argc, t
   sysmem_freeptr(vals);
 }
 
-void m_getcellfiletypes(t_jinspector *, t_symbol *, void *r, t_atom_long *count, t_atom_long **types, char *flag) {
+void m_getcellfiletypes(t_jinspector *, t_symbol *, void *r, t_atom_long *count, t_atom_long **types,
+                        char *flag) {
   if (flag) *flag = 0;
   if (!count || !types) return;
   *count = 0;
@@ -242,7 +245,8 @@ void m_getcellfiletypes(t_jinspector *, t_symbol *, void *r, t_atom_long *count,
 void m_getcelldescription(t_jinspector *, t_symbol *, void *r, char *buf) {
   if (!buf) return;
   buf[0] = 0;
-  if (t_attreditor *row = R(r)) copy_cut(buf, kDescriptionSize, object_attr_getlabel(attreditor_first(row), row->name)->s_name);
+  if (t_attreditor *row = R(r))
+    copy_cut(buf, kDescriptionSize, object_attr_getlabel(attreditor_first(row), row->name)->s_name);
 }
 
 // ---- Colours and styles ----
@@ -274,7 +278,8 @@ void m_name_textcolor(t_jinspector *, t_symbol *, void *r, t_jrgba *c) {
 void m_name_textstyle(t_jinspector *x, t_symbol *, void *r, t_atom_long *style, t_atom_long *) {
   t_attreditor *row = R(r);
   if (!style || !row) return;
-  if (x->showsaveable && !objectlist_allsave(row->list, row->name) && !objectlist_anyfrozen(row->list, row->name))
+  if (x->showsaveable && !objectlist_allsave(row->list, row->name) &&
+      !objectlist_anyfrozen(row->list, row->name))
     *style = 2;
 }
 
@@ -350,7 +355,8 @@ void m_tool_paint(t_jinspector *x, t_object *view, t_symbol *, void *r, double, 
   t_jrgba fill;
   if (!user_can_set(row))
     fill = {150 / 255., 150 / 255., 150 / 255., 1};
-  else if (objectlist_allhavedefault(row->list, row->name) && !objectlist_anydeviatesdefault(row->list, row->name))
+  else if (objectlist_allhavedefault(row->list, row->name) &&
+           !objectlist_anydeviatesdefault(row->list, row->name))
     fill = {147 / 255., 151 / 255., 64 / 255., 1};
   else
     fill = {100 / 255., 150 / 255., 255 / 255., 1};
@@ -378,7 +384,8 @@ void m_tool_paint(t_jinspector *x, t_object *view, t_symbol *, void *r, double, 
 // The text of an entry's "description", or null.
 const char *description_of(t_object *entry) {
   const char *text = nullptr;
-  if (entry && dictionary_getstring(reinterpret_cast<t_dictionary *>(entry), gensym("description"), &text) == 0 &&
+  if (entry &&
+      dictionary_getstring(reinterpret_cast<t_dictionary *>(entry), gensym("description"), &text) == 0 &&
       text && text[0])
     return text;
   return nullptr;
@@ -396,11 +403,12 @@ const char *description(t_attreditor *row, t_dictionary **info) {
   if (*info && dictionary_getdictionary(*info, gensym("attributes"), &attrs) == 0 && attrs &&
       dictionary_getdictionary(reinterpret_cast<t_dictionary *>(attrs), row->name, &entry) == 0)
     if (const char *text = description_of(entry)) return text;
-  return description_of(
-      reinterpret_cast<t_object *>(object_refpage_get_fallback_dictionary_item(o, gensym("attributes"), row->name)));
+  return description_of(reinterpret_cast<t_object *>(
+      object_refpage_get_fallback_dictionary_item(o, gensym("attributes"), row->name)));
 }
 
-void m_cell_clue(t_jinspector *x, t_symbol *col, void *r, char **head, char **text, char *reference, char *second) {
+void m_cell_clue(t_jinspector *x, t_symbol *col, void *r, char **head, char **text, char *reference,
+                 char *second) {
   t_attreditor *row = R(r);
   if (!head || !text || !reference || !row) return;
   if (second) *second = 0;
@@ -409,7 +417,8 @@ void m_cell_clue(t_jinspector *x, t_symbol *col, void *r, char **head, char **te
     snprintf_zero(x->cluetext, sizeof x->cluetext, "%scell", col->s_name);
     *reference = 1;
   } else {
-    strncpy_zero(x->cluehead, object_attr_getlabel(attreditor_first(row), row->name)->s_name, sizeof x->cluehead);
+    strncpy_zero(x->cluehead, object_attr_getlabel(attreditor_first(row), row->name)->s_name,
+                 sizeof x->cluehead);
     t_dictionary *info = nullptr;
     const char *desc = description(row, &info);
     *reference = 0;
@@ -428,7 +437,8 @@ void m_cell_clue(t_jinspector *x, t_symbol *col, void *r, char **head, char **te
   *text = x->cluetext;
 }
 
-void m_columnheaderclue(t_jinspector *x, t_object *col, t_atom_long, char **head, char **text, char *reference) {
+void m_columnheaderclue(t_jinspector *x, t_object *col, t_atom_long, char **head, char **text,
+                        char *reference) {
   if (!col || !head || !text || !reference) return;
   t_symbol *name = jcolumn_getname(col);
   strncpy_zero(x->cluehead, "inspector", sizeof x->cluehead);

@@ -1,6 +1,7 @@
 // The shared inspector window (class "inspectorcontroller", one instance): an inspector of the boxes
 // selected in the patcher view of the front window, rebuilt when that selection or the front window
 // changes, with the commands of the Inspector menu. Its window is made by the first setup with boxes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -47,7 +48,8 @@ t_symbol *s_lasttab = nullptr;
 t_object *O(void *x) { return static_cast<t_object *>(x); }
 void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 t_jinspector *box_of(t_inspectorcontroller *x) {
-  return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector) : nullptr;
+  return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector)
+                                                    : nullptr;
 }
 
 bool live(t_object *o) { return o && o->o_magic == OB_MAGIC; }
@@ -108,7 +110,8 @@ t_symbol *inspectee_name(t_objectlist *l) {
   t_symbol *name = nullptr;
   for (t_int32 i = 0; l && i < l->count; ++i) {
     t_object *o = l->objects[i];
-    t_object *inside = inspector_isbox(o) && !reinterpret_cast<t_jbox *>(o)->b_inspectbox ? jbox_get_object(o) : nullptr;
+    t_object *inside =
+        inspector_isbox(o) && !reinterpret_cast<t_jbox *>(o)->b_inspectbox ? jbox_get_object(o) : nullptr;
     t_symbol *c = object_classname(inside ? inside : o);
     if (name && c != name) return gensym("multiple objects");
     name = c;
@@ -131,13 +134,17 @@ void choose_first_tab(t_inspectorcontroller *x, t_jinspector *box, bool editname
     inspector_selecttabindex(x->tabbox, rule);
     return;
   }
+  // A remembered name gives a tab only when this inspector lists it (a tab kept for the class of
+  // object boxes may name another object's class).
+  const std::vector<t_symbol *> tabs = inspector_tablist(box, nullptr);
+  auto gives = [&tabs](t_symbol *t) { return t && std::find(tabs.begin(), tabs.end(), t) != tabs.end(); };
   if (x->inspectees->count == 1)
-    if (t_symbol *t = object_obex_lookup_symbol(x->inspectees->objects[0], gensym("inspector_tab"))) {
+    if (t_symbol *t = object_obex_lookup_symbol(x->inspectees->objects[0], gensym("inspector_tab")); gives(t)) {
       inspector_selecttabname(x->tabbox, t);
       return;
     }
   if (t_symbol *cls = inspector_sharedclass(x->inspectees))
-    if (t_symbol *t = inspector_tabforclass(cls)) {
+    if (t_symbol *t = inspector_tabforclass(cls); gives(t)) {
       inspector_selecttabname(x->tabbox, t);
       return;
     }
@@ -154,9 +161,7 @@ void choose_first_tab(t_inspectorcontroller *x, t_jinspector *box, bool editname
   inspector_selecttabindex(x->tabbox, rule);
 }
 
-void empty_window(t_inspectorcontroller *x) {
-  inspectorcontroller_setup(x->activeview, 0, nullptr, 0, 0);
-}
+void empty_window(t_inspectorcontroller *x) { inspectorcontroller_setup(x->activeview, 0, nullptr, 0, 0); }
 
 // The selection of the active view (or of a window owner that answers "selectedboxes").
 void read_selection(t_inspectorcontroller *x) {
@@ -299,7 +304,8 @@ void *en_unfreeze(t_inspectorcontroller *x, t_symbol *) {
   return answer(row && objectlist_anyfrozen(row->list, row->name));
 }
 void *en_undo(t_inspectorcontroller *x, t_symbol *name) {
-  return answer(live(x->activeview) && object_method(x->activeview, gensym("updatecommand"), name) != nullptr);
+  return answer(live(x->activeview) &&
+                object_method(x->activeview, gensym("updatecommand"), name) != nullptr);
 }
 void *en_cut(t_inspectorcontroller *x, t_symbol *) {
   t_jinspector *box = box_of(x);
@@ -325,7 +331,8 @@ void cmd_removeattr(t_inspectorcontroller *x, t_symbol *, void *, void *, void *
 // The inspector's own list: it loses the objects that were freed meanwhile.
 void cmd_reveal(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   t_jinspector *box = box_of(x);
-  if (box && box->inspectees && box->inspectees->count > 0) object_show(box->inspectees->count, box->inspectees->objects);
+  if (box && box->inspectees && box->inspectees->count > 0)
+    object_show(box->inspectees->count, box->inspectees->objects);
 }
 void cmd_revert(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   if (t_attreditor *row = selected(x); row && row->captured) inspector_runtool(box_of(x), row, 0);
@@ -338,7 +345,8 @@ void cmd_unfreeze(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) 
     inspector_runtool(box_of(x), row, 6);
 }
 void cmd_showattrs(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
-  if (t_jinspector *box = box_of(x)) object_attr_setchar(box, gensym("attrvisible"), box->attrvisible ? 0 : 1);
+  if (t_jinspector *box = box_of(x))
+    object_attr_setchar(box, gensym("attrvisible"), box->attrvisible ? 0 : 1);
 }
 void cmd_cut(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {
   t_jinspector *box = box_of(x);
@@ -399,8 +407,8 @@ void controller_free(t_inspectorcontroller *x) {
 
 void inspectorcontroller_initclass() {
   if (s_class) return;
-  t_class *c = class_new("inspectorcontroller", nullptr, yol_method(controller_free), sizeof(t_inspectorcontroller),
-                         nullptr, 0);
+  t_class *c = class_new("inspectorcontroller", nullptr, yol_method(controller_free),
+                         sizeof(t_inspectorcontroller), nullptr, 0);
   class_addmethod(c, yol_method(controller_notify), "notify", A_CANT, 0);
   class_addmethod(c, yol_method(m_patcherview_invis), "patcherview_invis", A_CANT, 0);
   class_addmethod(c, yol_method(m_matchinspectees), "matchinspectees", A_CANT, 0);
@@ -421,6 +429,8 @@ void inspectorcontroller_initclass() {
     object_attach_byptr_register(x, yol, CLASS_NOBOX);
   }
 }
+
+void inspectorcontroller_forgetlasttab() { s_lasttab = nullptr; }
 
 t_object *inspectorcontroller_patcher() { return s_controller ? s_controller->patcher : nullptr; }
 
@@ -452,8 +462,8 @@ void inspectorcontroller_setup(t_object *view, t_atom_long count, t_atom *boxes,
   vis(x, show, 0);
   if (!x->patcher) return;
   const t_jrgba stripe{0.94, 0.94, 0.94, 1};
-  x->inspector = inspector_makeinspector(O(x), x->patcher, x->inspectees->count, x->inspectees->objects, stripe,
-                                         x->tabheight, 1);
+  x->inspector = inspector_makeinspector(O(x), x->patcher, x->inspectees->count, x->inspectees->objects,
+                                         stripe, x->tabheight, 1);
   t_jinspector *box = box_of(x);
   if (box) {
     object_attr_setchar(box, gensym("catcolors"), 1);

@@ -40,7 +40,6 @@ void set_editactive(t_jinspector *x, t_atom_long on) {
       object_attr_setlong(x->inspectees->objects[i], gensym("editactive"), on);
 }
 
-
 void m_value_beginchange(t_jinspector *x, t_symbol *, void *r) { inspector_beginchange(x, R(r)); }
 void m_value_setvalue(t_jinspector *x, t_symbol *, void *r, t_atom_long argc, t_atom *argv) {
   inspector_setvalue(x, R(r), argc, argv);
@@ -84,7 +83,8 @@ void inspector_beginchange(t_jinspector *x, t_attreditor *row) {
   t_object *&open = x->txncontroller;
   open = nullptr;
   if (x->boxtarget) {
-    if (t_object *c = controller_of(x, false); c && jpatchercontroller_begintransaction(c, "Attribute Change") == 0)
+    if (t_object *c = controller_of(x, false);
+        c && jpatchercontroller_begintransaction(c, "Attribute Change") == 0)
       open = c;
     set_editactive(x, 1);
   } else if (t_object *c = controller_of(x, true);
@@ -258,8 +258,10 @@ void inspector_pasteattribute(t_jinspector *x, t_attreditor *row) {
       const bool open = c && jpatchercontroller_begintransaction(c, "Paste Attribute") == 0;
       if (open) {
         std::vector<t_atom> objects(static_cast<size_t>(row->list->count));
-        for (t_int32 i = 0; i < row->list->count; ++i) atom_setobj(&objects[static_cast<size_t>(i)], row->list->objects[i]);
-        jpatchercontroller_saveattr(c, jpatchercontroller_toptransaction(c), row->list->count, objects.data(), row->name);
+        for (t_int32 i = 0; i < row->list->count; ++i)
+          atom_setobj(&objects[static_cast<size_t>(i)], row->list->objects[i]);
+        jpatchercontroller_saveattr(c, jpatchercontroller_toptransaction(c), row->list->count, objects.data(),
+                                    row->name);
       }
       for (t_int32 i = 0; i < row->list->count; ++i)
         dictionary_applyattributes(reinterpret_cast<t_dictionary *>(attrs), row->list->objects[i], row->name);
@@ -267,7 +269,8 @@ void inspector_pasteattribute(t_jinspector *x, t_attreditor *row) {
       if (x->dv) jdataview_redrawcell(x->dv, gensym("value"), row);
     }
     if (d) object_free(d);
-  } else if (cb && object_method(cb, gensym("hasdatatype"), reinterpret_cast<void *>(static_cast<t_ptr_int>(1))) &&
+  } else if (cb &&
+             object_method(cb, gensym("hasdatatype"), reinterpret_cast<void *>(static_cast<t_ptr_int>(1))) &&
              jdataview_iscelltextselected(x->dv, 0)) {
     jdataview_cellpaste(x->dv);
   }

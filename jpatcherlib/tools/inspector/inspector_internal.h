@@ -26,7 +26,7 @@ struct t_objectlist {
 
 t_objectlist *objectlist_new(t_atom_long count, t_object *const *objects);
 t_objectlist *objectlist_fromatoms(t_atom_long argc, const t_atom *argv);  // the object atoms
-t_object *objectlist_first(const t_objectlist *l);                        // null when empty
+t_object *objectlist_first(const t_objectlist *l);                         // null when empty
 bool objectlist_same(const t_objectlist *a, const t_objectlist *b);        // same pointers, same order
 bool objectlist_matches(const t_objectlist *l, t_atom_long argc, const t_atom *argv);
 bool objectlist_contains(const t_objectlist *l, const t_object *o);
@@ -65,17 +65,17 @@ bool class_default(t_object *x, t_symbol *name, t_atom_long *argc, t_atom **argv
 
 struct t_attreditor {
   t_object ob;
-  t_object *attr;             // the first member's attribute object
-  t_jinspector *inspector;    // owner
-  t_objectlist *list;         // the objects whose attribute the row shows (owned)
+  t_object *attr;           // the first member's attribute object
+  t_jinspector *inspector;  // owner
+  t_objectlist *list;       // the objects whose attribute the row shows (owned)
   t_symbol *name;
-  t_symbol *dragrole;         // "dragrole": "attribute"
-  t_int32 capturedcount;      // 0: none
-  t_atom *captured;           // owned
+  t_symbol *dragrole;     // "dragrole": "attribute"
+  t_int32 capturedcount;  // 0: none
+  t_atom *captured;       // owned
   t_uint8 hasclassdefault;
-  t_uint8 shown;              // in the data view now
-  t_uint8 objectrow;          // 1: of the objects inside the boxes
-  t_symbol *filestyle;        // the style of a file cell
+  t_uint8 shown;        // in the data view now
+  t_uint8 objectrow;    // 1: of the objects inside the boxes
+  t_symbol *filestyle;  // the style of a file cell
 };
 
 void attreditor_initclass();
@@ -88,10 +88,10 @@ t_object *attreditor_first(const t_attreditor *row);
 
 struct t_jinspector {
   t_jbox box;
-  t_jrgba rowcolor1;   // "brgba"
-  t_jrgba rowcolor2;   // "frgba"
-  t_jrgba selectcolor; // "frgba2"
-  t_object *dv;        // "dv"
+  t_jrgba rowcolor1;    // "brgba"
+  t_jrgba rowcolor2;    // "frgba"
+  t_jrgba selectcolor;  // "frgba2"
+  t_object *dv;         // "dv"
   t_objectlist *inspectees;
   t_objectlist *inner;  // the objects inside the inspected boxes, with object rows
   t_hashtab *ownrows;   // name -> row (owns them)
@@ -117,8 +117,8 @@ struct t_jinspector {
   t_object *controller;
   t_object *changelistener;
   t_object *txncontroller;  // the editing controller whose transaction the change opened
-  char sortfwd;  // the data view's sort direction (1 until a sort says otherwise)
-  char built;    // the rows exist: attribute setters may reach the data view
+  char sortfwd;             // the data view's sort direction (1 until a sort says otherwise)
+  char built;               // the rows exist: attribute setters may reach the data view
   char cluehead[512];
   char cluetext[2048];
 };
@@ -131,7 +131,8 @@ std::vector<t_attreditor *> inspector_rows(t_jinspector *x);
 t_attreditor *inspector_row(t_jinspector *x, t_symbol *name, bool objectrow);
 // Builds the rows of a new inspector (constructor), shows the columns.
 void inspector_buildrows(t_jinspector *x);
-t_attreditor *inspector_makerow(t_jinspector *x, t_objectlist *list, t_symbol *name, bool objectrow, bool show);
+t_attreditor *inspector_makerow(t_jinspector *x, t_objectlist *list, t_symbol *name, bool objectrow,
+                                bool show);
 void inspector_droprow(t_jinspector *x, t_attreditor *row);
 // Sorting: nonzero when a goes before b (both directions) and the initial order of names.
 t_atom_long inspector_rowbefore(t_attreditor *a, t_attreditor *b);
@@ -166,6 +167,8 @@ t_object *inspector_patcherof(t_object *o);
 // The tab chosen for a class (module state of the windows; null when none).
 void inspector_settabforclass(t_symbol *classname, t_symbol *tab);
 t_symbol *inspector_tabforclass(t_symbol *classname);
+// Forgets the tabs chosen per class and the shared window's last tab (tests start afresh).
+void inspector_forgettabs();
 void symobj_initclass();
 
 // Objects handed to a new inspector box through its "inspectees" entry: the box dictionary holds
@@ -179,8 +182,9 @@ void inspector_handoff_clear();
 // The window patcher of either kind, subscribed to by owner.
 t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol *toolbarid);
 // The inspector box below the tab box; null after posting "could not make inspector".
-t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_long count, t_object *const *objects,
-                                  const t_jrgba &stripe, double tabheight, t_atom_long boxtarget);
+t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_long count,
+                                  t_object *const *objects, const t_jrgba &stripe, double tabheight,
+                                  t_atom_long boxtarget);
 // The category tab box (null when the "tab" class cannot be had); *objecttabs tells whether
 // object class tabs were listed.
 t_object *inspector_maketab(t_object *owner, t_object *patcher, t_jinspector *inspector, double tabheight,
@@ -207,6 +211,7 @@ void *inspector_updatecommand(t_object *x, t_symbol *name, t_atom_long *handled)
 t_symbol *inspector_sharedclass(const t_objectlist *l);
 void inspectorcontroller_initclass();
 t_object *inspectorcontroller_patcher();  // the shared window's patcher, or null
+void inspectorcontroller_forgetlasttab();
 void singleinspector_initclass();
 
 #endif

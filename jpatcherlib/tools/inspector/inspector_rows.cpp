@@ -25,18 +25,20 @@ constexpr double B(int n) { return n / 255.0; }
 constexpr t_jrgba C(double r, double g, double b) { return t_jrgba{r, g, b, 1.0}; }
 
 const t_jrgba kLight[17] = {
-    C(B(226), B(236), B(252)), C(B(240), B(250), B(210)), C(B(239), B(227), B(241)), C(B(219), B(247), B(188)),
-    C(1.0, B(240), B(190)),    C(B(212), B(244), B(245)), C(B(253), B(251), B(198)), C(B(254), 0.851, B(209)),
-    C(B(238), 0.898, B(227)),  C(B(231), B(228), B(253)), C(B(246), B(233), B(210)), C(0.86, 0.98, 0.77),
-    C(0.95, 0.86, 0.7),        C(0.91, 0.93, 0.99),       C(1.0, 0.9, 0.87),         C(0.7, 0.94, 0.86),
-    C(0.84, 0.96, 0.84),
+    C(B(226), B(236), B(252)), C(B(240), B(250), B(210)), C(B(239), B(227), B(241)),
+    C(B(219), B(247), B(188)), C(1.0, B(240), B(190)),    C(B(212), B(244), B(245)),
+    C(B(253), B(251), B(198)), C(B(254), 0.851, B(209)),  C(B(238), 0.898, B(227)),
+    C(B(231), B(228), B(253)), C(B(246), B(233), B(210)), C(0.86, 0.98, 0.77),
+    C(0.95, 0.86, 0.7),        C(0.91, 0.93, 0.99),       C(1.0, 0.9, 0.87),
+    C(0.7, 0.94, 0.86),        C(0.84, 0.96, 0.84),
 };
 const t_jrgba kDark[17] = {
-    C(0.851, B(232), B(247)),  C(0.902, B(240), B(200)),  C(B(239), B(218), B(240)), C(B(205), B(245), B(170)),
-    C(B(253), 0.902, B(170)),  C(B(199), B(237), B(238)), C(B(246), B(243), B(165)), C(1.0, B(202), 0.749),
-    C(B(224), B(212), B(209)), C(B(226), B(222), B(254)), C(B(238), B(220), B(188)), C(0.78, 0.91, 0.61),
-    C(0.92, 0.8, 0.62),        C(0.83, 0.88, 0.9),        C(0.99, 0.85, 0.75),       C(0.55, 0.95, 0.83),
-    C(0.8, 1.0, 0.79),
+    C(0.851, B(232), B(247)),  C(0.902, B(240), B(200)),  C(B(239), B(218), B(240)),
+    C(B(205), B(245), B(170)), C(B(253), 0.902, B(170)),  C(B(199), B(237), B(238)),
+    C(B(246), B(243), B(165)), C(1.0, B(202), 0.749),     C(B(224), B(212), B(209)),
+    C(B(226), B(222), B(254)), C(B(238), B(220), B(188)), C(0.78, 0.91, 0.61),
+    C(0.92, 0.8, 0.62),        C(0.83, 0.88, 0.9),        C(0.99, 0.85, 0.75),
+    C(0.55, 0.95, 0.83),       C(0.8, 1.0, 0.79),
 };
 const t_jrgba kLightRest = C(1.0, 1.0, 1.0);
 const t_jrgba kDarkRest = C(0.92, 0.92, 0.95);
@@ -67,7 +69,8 @@ int compare_attrs(t_object *oa, t_symbol *a, t_object *ob, t_symbol *b) {
   const int rb = order_rank(attr_meta_long(ob, b, "order"), &kb);
   if (ra != rb) return ra < rb ? -1 : 1;
   if (ka != kb) return ka < kb ? -1 : 1;
-  return std::strcmp(object_attr_getlabel(oa, a)->s_name, object_attr_getlabel(ob, b)->s_name);
+  if (int c = std::strcmp(object_attr_getlabel(oa, a)->s_name, object_attr_getlabel(ob, b)->s_name)) return c;
+  return std::strcmp(a->s_name, b->s_name);  // one order for equal labels, whatever the tables' order
 }
 
 int compare_rows(t_attreditor *a, t_attreditor *b) {
@@ -102,7 +105,8 @@ std::vector<t_symbol *> sorted_names(t_object *o) {
     for (t_atom_long i = 0; i < n; ++i)
       if (names[i] && object_attr_inspectable(o, names[i])) out.push_back(names[i]);
   if (names) sysmem_freeptr(names);
-  std::stable_sort(out.begin(), out.end(), [o](t_symbol *a, t_symbol *b) { return inspector_namebefore(o, a, b); });
+  std::stable_sort(out.begin(), out.end(),
+                   [o](t_symbol *a, t_symbol *b) { return inspector_namebefore(o, a, b); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
@@ -124,7 +128,8 @@ std::vector<t_object *> inner_objects(t_objectlist *l) {
 bool purged(t_attreditor *row) {
   t_object *o = attreditor_first(row);
   t_symbol *enable = gensym("parameter_enable");
-  if (!o || row->name == enable || !object_attr_get(o, enable) || object_attr_getlong(o, enable) != 0) return false;
+  if (!o || row->name == enable || !object_attr_get(o, enable) || object_attr_getlong(o, enable) != 0)
+    return false;
   return inspector_rowcategory(row) == gensym("Parameter");
 }
 
@@ -167,7 +172,9 @@ t_atom_long inspector_rowbefore(t_attreditor *a, t_attreditor *b) {
   return (fwd ? c < 0 : c > 0) ? 1 : 0;
 }
 
-t_symbol *inspector_rowcategory(const t_attreditor *row) { return category_of(attreditor_first(row), row->name); }
+t_symbol *inspector_rowcategory(const t_attreditor *row) {
+  return category_of(attreditor_first(row), row->name);
+}
 
 std::vector<t_attreditor *> inspector_rows(t_jinspector *x) {
   std::vector<t_attreditor *> rows = rows_of(x->objrows);
@@ -184,7 +191,8 @@ t_attreditor *inspector_row(t_jinspector *x, t_symbol *name, bool objectrow) {
   return reinterpret_cast<t_attreditor *>(v);
 }
 
-t_attreditor *inspector_makerow(t_jinspector *x, t_objectlist *list, t_symbol *name, bool objectrow, bool show) {
+t_attreditor *inspector_makerow(t_jinspector *x, t_objectlist *list, t_symbol *name, bool objectrow,
+                                bool show) {
   t_attreditor *row = attreditor_new(x, list, name, objectrow);
   if (!row) {
     if (list) object_free(list);
@@ -213,8 +221,8 @@ void inspector_buildrows(t_jinspector *x) {
     t_symbol *cls = inspector_sharedclass(innerlist);
     if (innerlist && !objectlist_same(innerlist, l) && cls && cls != gensym("jpatcher")) {
       for (t_symbol *name : sorted_names(innerlist->objects[0]))
-        objrows |= inspector_makerow(x, objectlist_new(innerlist->count, innerlist->objects), name, true, true) !=
-                   nullptr;
+        objrows |= inspector_makerow(x, objectlist_new(innerlist->count, innerlist->objects), name, true,
+                                     true) != nullptr;
     }
     if (objrows)
       x->inner = innerlist;
@@ -230,7 +238,8 @@ void inspector_buildrows(t_jinspector *x) {
       if (!object_attr_get(o, name) || !object_attr_inspectable(o, name)) keep = false;
       if (l->count > 1 && object_attr_unique(o, name)) keep = false;
     }
-    if (keep) ownrows |= inspector_makerow(x, objectlist_new(l->count, l->objects), name, false, true) != nullptr;
+    if (keep)
+      ownrows |= inspector_makerow(x, objectlist_new(l->count, l->objects), name, false, true) != nullptr;
   }
   // Listened to whenever a row shows them (with object rows only too), so that none is read once freed.
   if (ownrows || objrows) {
@@ -263,7 +272,8 @@ void inspector_selectcategory(t_jinspector *x, t_symbol *category) {
   for (t_attreditor *row : inspector_rows(x)) {
     bool show = false;
     if (!purged(row))
-      show = category == all || category == inspector_rowcategory(row) || category == inspector_sharedclass(row->list);
+      show = category == all || category == inspector_rowcategory(row) ||
+             category == inspector_sharedclass(row->list);
     if (show && !row->shown) {
       add.push_back(row);
     } else if (!show && row->shown) {
@@ -313,5 +323,9 @@ void inspector_clearcategoryindex(t_jinspector *x) {
 }
 
 // Indices past the tables take the colour of the last entries.
-const t_jrgba &inspector_lightcolor(t_atom_long index) { return index >= 0 && index < 17 ? kLight[index] : kLightRest; }
-const t_jrgba &inspector_darkcolor(t_atom_long index) { return index >= 0 && index < 17 ? kDark[index] : kDarkRest; }
+const t_jrgba &inspector_lightcolor(t_atom_long index) {
+  return index >= 0 && index < 17 ? kLight[index] : kLightRest;
+}
+const t_jrgba &inspector_darkcolor(t_atom_long index) {
+  return index >= 0 && index < 17 ? kDark[index] : kDarkRest;
+}

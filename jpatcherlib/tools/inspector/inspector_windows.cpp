@@ -81,10 +81,16 @@ t_symbol *inspector_tabforclass(t_symbol *classname) {
   return reinterpret_cast<t_symbol *>(v);
 }
 
+void inspector_forgettabs() {
+  if (s_classtabs) hashtab_clear(s_classtabs);
+  inspectorcontroller_forgetlasttab();
+}
+
 t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol *toolbarid) {
   const std::string toolbar = quoted(blank(toolbarid) ? "" : toolbarid->s_name);
   t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title inspector @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid %s "
+      "@defrect %.6f %.6f %.6f %.6f @title inspector @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid "
+      "%s "
       "@defaultfocusbox insp",
       rect[0], rect[1], rect[2], rect[3], 0.91328, 0.91328, 0.91328, 1.0, toolbar.c_str());
   if (!d) return nullptr;
@@ -100,8 +106,9 @@ t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol 
   return patcher;
 }
 
-t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_long count, t_object *const *objects,
-                                  const t_jrgba &stripe, double tabheight, t_atom_long boxtarget) {
+t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_long count,
+                                  t_object *const *objects, const t_jrgba &stripe, double tabheight,
+                                  t_atom_long boxtarget) {
   if (!patcher) return nullptr;
   double r[4] = {0, 0, 200, 200};
   object_attr_getdouble_array(patcher, gensym("defrect"), 4, r);
@@ -109,13 +116,14 @@ t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_lon
   t_dictionary *box = dictionary_sprintf(
       "@yolclass inspector @patching_rect %.6f %.6f %.6f %.6f @autosize 1 @fontname %s @fontsize 14. "
       "@rowheight 21. @frgba %.6f %.6f %.6f %.6f @brgba 1.0 1.0 1.0 1.0 @boxtarget %ld @attrvisible 0",
-      0.0, tabheight, r[2], r[3] - tabheight, font.c_str(), stripe.red, stripe.green, stripe.blue, stripe.alpha,
-      static_cast<long>(boxtarget));
+      0.0, tabheight, r[2], r[3] - tabheight, font.c_str(), stripe.red, stripe.green, stripe.blue,
+      stripe.alpha, static_cast<long>(boxtarget));
   t_object *made = nullptr;
   if (box) {
     // The objects travel as numbers that stand for them: a dictionary frees the objects it holds.
     std::vector<t_atom> ids(static_cast<size_t>(count > 0 ? count : 0));
-    for (t_atom_long i = 0; i < count; ++i) atom_setlong(&ids[static_cast<size_t>(i)], inspector_handoff(objects[i]));
+    for (t_atom_long i = 0; i < count; ++i)
+      atom_setlong(&ids[static_cast<size_t>(i)], inspector_handoff(objects[i]));
     if (ids.empty())
       dictionary_appendatoms(box, gensym("inspectees"), 0, nullptr);
     else
@@ -189,12 +197,12 @@ t_object *inspector_maketab(t_object *owner, t_object *patcher, t_jinspector *in
   paletteboxes_initclasses();  // the "tab" class
   t_object *tab = newobject_sprintf(
       patcher,
-      "@yolclass tab @patching_rect 0. 0. %.6f %.6f @fontsize 11.6 @fontname %s @fontface bold @tabs %s @mode 1 "
-      "@round 18 @textcolor .45 .45 .45 1. @tabcolor .8 .8 .8 1. @htextcolor 0. 0. 0. 1. @htabcolor .6 .6 .6 1. "
-      "@clicktextcolor 1. 1. 1. 1. @clicktabcolor .65 .67 .75 1. @hovertextcolor .22 .22 .22 1. "
-      "@hovertabcolor .65 .67 .75 1. @valign 2 @inspectormode 1 @annotation_name \"Category Selector\" "
-      "@annotation \"Click the All tab to view all settings or click another category tab to view only settings "
-      "in a specific category\"",
+      "@yolclass tab @patching_rect 0. 0. %.6f %.6f @fontsize 11.6 @fontname %s @fontface bold @tabs %s "
+      "@mode 1 @round 18 @textcolor 0.45 0.45 0.45 1. @tabcolor 0.8 0.8 0.8 1. @htextcolor 0. 0. 0. 1. "
+      "@htabcolor 0.6 0.6 0.6 1. @clicktextcolor 1. 1. 1. 1. @clicktabcolor 0.65 0.67 0.75 1. "
+      "@hovertextcolor 0.22 0.22 0.22 1. @hovertabcolor 0.65 0.67 0.75 1. @valign 2 @inspectormode 1 "
+      "@annotation_name \"Category Selector\" @annotation \"Click the All tab to view all settings or click "
+      "another category tab to view only settings in a specific category\"",
       r[2], tabheight, font.c_str(), tabs.c_str());
   if (!tab) return nullptr;
   if (inspector->catcolors) {
@@ -204,13 +212,13 @@ t_object *inspector_maketab(t_object *owner, t_object *patcher, t_jinspector *in
       const t_atom_long standard = inspector_standardindex(names[i]);
       inspector_setcategoryindex(inspector, names[i], standard >= 0 ? standard : next++);
     }
-    const t_atom_long numtabs =
-        zgetfn(tab, gensym("numtabs")) || object_attr_get(tab, gensym("numtabs"))
-            ? object_attr_getlong(tab, gensym("numtabs"))
-            : static_cast<t_atom_long>(names.size());
+    const t_atom_long numtabs = zgetfn(tab, gensym("numtabs")) || object_attr_get(tab, gensym("numtabs"))
+                                    ? object_attr_getlong(tab, gensym("numtabs"))
+                                    : static_cast<t_atom_long>(names.size());
     if (zgetfn(tab, gensym("tab_bgcolor")))
       for (t_atom_long i = 1; i < numtabs && static_cast<size_t>(i) < names.size(); ++i) {
-        const t_jrgba &c = inspector_darkcolor(inspector_categoryindex(inspector, names[static_cast<size_t>(i)]));
+        const t_jrgba &c =
+            inspector_darkcolor(inspector_categoryindex(inspector, names[static_cast<size_t>(i)]));
         t_atom av[5];
         atom_setlong(av, i);
         atom_setfloat(av + 1, c.red);

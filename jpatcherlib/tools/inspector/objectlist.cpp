@@ -54,7 +54,8 @@ t_objectlist *objectlist_new(t_atom_long count, t_object *const *objects) {
 t_objectlist *objectlist_fromatoms(t_atom_long argc, const t_atom *argv) {
   std::vector<t_object *> objects;
   for (t_atom_long i = 0; argv && i < argc; ++i)
-    if (atom_gettype(argv + i) == A_OBJ && atom_getobj(argv + i)) objects.push_back(static_cast<t_object *>(atom_getobj(argv + i)));
+    if (atom_gettype(argv + i) == A_OBJ && atom_getobj(argv + i))
+      objects.push_back(static_cast<t_object *>(atom_getobj(argv + i)));
   return objectlist_new(static_cast<t_atom_long>(objects.size()), objects.data());
 }
 

@@ -26,8 +26,8 @@ namespace {
 
 struct t_singleinspector {
   t_object ob;
-  t_object *client;     // "inspectee"
-  t_object *patcher;    // "inspector_patcher"
+  t_object *client;   // "inspectee"
+  t_object *patcher;  // "inspector_patcher"
   t_object *inspector;
   t_object *tabbox;
   t_symbol *category;
@@ -44,16 +44,17 @@ struct Rect {
 };
 
 t_class *s_class = nullptr;
-std::map<t_object *, t_singleinspector *> s_clients;   // client -> window
-std::map<t_object *, Rect> s_rects;                     // client -> saved rectangle
-std::map<t_symbol *, t_symbol *> s_tabs;                // class name -> chosen tab
-std::map<t_symbol *, t_dictionary *> s_widths;          // class name -> column widths
+std::map<t_object *, t_singleinspector *> s_clients;  // client -> window
+std::map<t_object *, Rect> s_rects;                   // client -> saved rectangle
+std::map<t_symbol *, t_symbol *> s_tabs;              // class name -> chosen tab
+std::map<t_symbol *, t_dictionary *> s_widths;        // class name -> column widths
 
 t_object *O(void *x) { return static_cast<t_object *>(x); }
 void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 
 t_jinspector *box_of(t_singleinspector *x) {
-  return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector) : nullptr;
+  return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector)
+                                                    : nullptr;
 }
 
 t_symbol *attr_name(void *attr) {
@@ -69,7 +70,9 @@ bool ask(t_object *client, const char *question, A... args) {
   return true;
 }
 
-t_object *first_view(t_singleinspector *x) { return x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr; }
+t_object *first_view(t_singleinspector *x) {
+  return x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr;
+}
 
 void show(t_singleinspector *x) {
   if (!x->patcher) return;
@@ -159,7 +162,8 @@ t_yol_err singleinspector_notify(t_singleinspector *x, t_symbol *, t_symbol *msg
     inspector_resizetab(x->tabbox, x->inspector, x->tabheight);
   } else if (from == x->client && attr) {
     copy_font(x);
-    const bool fontattr = attr == gensym("fontname") || attr == gensym("fontsize") || attr == gensym("fontface");
+    const bool fontattr =
+        attr == gensym("fontname") || attr == gensym("fontsize") || attr == gensym("fontface");
     const bool othernames = x->fontattr[0] && x->fontattr[0] != gensym("fontname");
     if (fontattr && othernames)
       if (t_jinspector *box = box_of(x))
@@ -231,7 +235,8 @@ void *singleinspector_new(t_object *client) {
   t_symbol *title = nullptr;
   if (zgetfn(client, gensym("inspector_title"))) {
     void *result = object_method(client, gensym("inspector_title"), &title);
-    if (!title && result && object_classname(client) == gensym("jpatcher")) title = static_cast<t_symbol *>(result);
+    if (!title && result && object_classname(client) == gensym("jpatcher"))
+      title = static_cast<t_symbol *>(result);
   }
   if (title && x->patcher) jpatcher_settitle(reinterpret_cast<t_jpatcher *>(x->patcher), title);
   show(x);
@@ -284,10 +289,12 @@ t_attreditor *selected(t_singleinspector *x) {
   return box ? inspector_selectedrow(box) : nullptr;
 }
 
-t_atom_long client_answer(t_singleinspector *x, const char *question, void *arg1 = nullptr, void *arg2 = nullptr) {
+t_atom_long client_answer(t_singleinspector *x, const char *question, void *arg1 = nullptr,
+                          void *arg2 = nullptr) {
   method m = x->client ? zgetfn(x->client, gensym(question)) : nullptr;
   if (!m) return 0;
-  return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(x->client, gensym(question), arg1, arg2)));
+  return static_cast<t_atom_long>(
+      reinterpret_cast<t_ptr_int>(object_method(x->client, gensym(question), arg1, arg2)));
 }
 
 void *en_addattr(t_singleinspector *x, t_symbol *) { return answer(client_answer(x, "addattr_enable") != 0); }
@@ -300,7 +307,8 @@ void *en_clientcommand(t_singleinspector *x, t_symbol *name) {
   return answer(client_answer(x, "command_enable", name, row ? row->name : nullptr) != 0);
 }
 t_object *client_view(t_singleinspector *x) {
-  return x->client && object_classname(x->client) == gensym("jpatcher") ? jpatcher_get_firstview(x->client) : nullptr;
+  return x->client && object_classname(x->client) == gensym("jpatcher") ? jpatcher_get_firstview(x->client)
+                                                                        : nullptr;
 }
 void *en_undo(t_singleinspector *x, t_symbol *name) {
   t_object *v = client_view(x);
@@ -370,10 +378,12 @@ void singleinspector_initclass() {
   class_addmethod(c, yol_method(m_fontinfochanged), "fontinfochanged", A_CANT, 0);
   class_addmethod(c, yol_method(m_getfontview), "getfontview", A_CANT, 0);
   class_addmethod(c, yol_method(m_updatelookandfeel), "updatelookandfeel", 0);
-  class_addattr(c, attr_offset_new("inspectee", gensym("object"), ATTR_GET_OPAQUE_USER | ATTR_SET_OPAQUE_USER, nullptr,
-                                   nullptr, static_cast<t_ptr_int>(offsetof(t_singleinspector, client))));
-  class_addattr(c, attr_offset_new("inspector_patcher", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER,
-                                   nullptr, nullptr, static_cast<t_ptr_int>(offsetof(t_singleinspector, patcher))));
+  class_addattr(
+      c, attr_offset_new("inspectee", gensym("object"), ATTR_GET_OPAQUE_USER | ATTR_SET_OPAQUE_USER, nullptr,
+                         nullptr, static_cast<t_ptr_int>(offsetof(t_singleinspector, client))));
+  class_addattr(
+      c, attr_offset_new("inspector_patcher", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER,
+                         nullptr, nullptr, static_cast<t_ptr_int>(offsetof(t_singleinspector, patcher))));
   add_commands(c);
   fontpanel_clientwindow_initclass(c);
   class_register(CLASS_NOBOX, c);

@@ -43,9 +43,10 @@ BoxyLabel::~BoxyLabel() {
   if (dragging_) setMouseCursor(savedCursor_);
 }
 
+// Not while the cell is disabled.
 void BoxyLabel::startEditing() {
   DataViewComponent *owner = cell_->getOwner();
-  if (owner && owner->canEditCell(cell_->getRow(), cell_->getColumnId())) showEditor();
+  if (isEnabled() && owner && owner->canEditCell(cell_->getRow(), cell_->getColumnId())) showEditor();
 }
 
 void BoxyLabel::mouseDown(const juce::MouseEvent &e) {

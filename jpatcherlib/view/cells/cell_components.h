@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "view/cells/cells_internal.h"
 #include "yol/ext_mess.h"
 
 class DataViewComponent;
@@ -248,6 +249,7 @@ class LabelCustomComponent : public DataTableComponent, public juce::Label::List
   void showItemMenu();
   void chooseFile();
   void editText();
+  void setTextAndSend(const juce::String &text);
 
   std::unique_ptr<BoxyLabel> label_;
   std::unique_ptr<BoxyTextButton> button_;
@@ -307,6 +309,7 @@ class MenuCustomComponent : public DataTableComponent {
   void paintCell(juce::Graphics &g);
 
   t_atom_long index_ = 0;
+  cells::CellMenu menu_;  // the client's items, read into one room for every paint
   std::vector<t_symbol *> recent_;     // as the font menu lists them
   std::vector<t_symbol *> favorites_;
   int recentBase_ = 2;

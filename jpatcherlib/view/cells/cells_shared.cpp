@@ -22,29 +22,50 @@ juce::String atomText(t_atom_long argc, const t_atom *argv, t_atom_long flags) {
   return yol::stringFromUTF8(buffer);
 }
 
-std::vector<t_atom> cellValues(DataViewComponent *owner, int row, int columnId) {
-  std::vector<t_atom> values(static_cast<size_t>(kValueRoom));
-  t_atom_long count = kValueRoom;
-  if (!owner || owner->getCellValues(row, columnId, &count, values.data()) != 0) count = 0;
-  values.resize(static_cast<size_t>(std::clamp<t_atom_long>(count, 0, kValueRoom)));
-  return values;
+CellValues::CellValues(DataViewComponent *owner, int row, int columnId) {
+  count = kValueRoom;
+  if (!owner || owner->getCellValues(row, columnId, &count, atoms) != 0) count = 0;
+  count = std::clamp<t_atom_long>(count, 0, kValueRoom);
 }
 
-CellMenu::~CellMenu() {
+void CellMenu::freeEnables() {
   if (enables) sysmem_freeptr(enables);
+  enables = nullptr;
 }
 
 bool CellMenu::fetch(DataViewComponent *owner, int row, int columnId) {
-  items.assign(static_cast<size_t>(kMenuRoom), t_atom{});
-  t_atom_long count = kMenuRoom;
-  if (!owner || owner->getCellMenu(row, columnId, &count, items.data(), &enables) != 0) count = 0;
-  items.resize(static_cast<size_t>(std::clamp<t_atom_long>(count, 0, kMenuRoom)));
-  return !items.empty();
+  freeEnables();
+  if (room.empty()) room.resize(static_cast<size_t>(kMenuRoom));
+  count = kMenuRoom;
+  if (!owner || owner->getCellMenu(row, columnId, &count, room.data(), &enables) != 0) count = 0;
+  count = std::clamp<t_atom_long>(count, 0, kMenuRoom);
+  return count > 0;
+}
+
+void addMenuItems(juce::PopupMenu &menu, t_atom_long argc, const t_atom *argv, const char *enables,
+                  t_atom_long textFlags) {
+  for (t_atom_long i = 0; argv && i < argc; ++i) {
+    const juce::String text = atomText(1, argv + i, textFlags);
+    if (text == "-")
+      menu.addSeparator();
+    else
+      menu.addItem(static_cast<int>(i + 1), text, !enables || enables[i] != 0);
+  }
+}
+
+juce::LookAndFeel &cellMenuLookAndFeel() {
+  // Kept for the program's life, as the application's own.
+  static YolLookAndFeel *look = [] {
+    auto *made = new YolLookAndFeel;
+    made->setColour(juce::PopupMenu::backgroundColourId, juce::Colours::lightyellow);
+    return made;
+  }();
+  return *look;
 }
 
 int showCellMenu(juce::Component &cell, DataViewComponent *owner, juce::PopupMenu &menu,
-                 const juce::PopupMenu::Options &options, bool *gone) {
-  menu.setLookAndFeel(&yollookandfeel_get());
+                 const juce::PopupMenu::Options &options, juce::LookAndFeel &look, bool *gone) {
+  menu.setLookAndFeel(&look);
   const juce::Component::SafePointer<juce::Component> self(&cell);
   const juce::Component::SafePointer<DataViewComponent> view(owner);
   if (owner) owner->setMenuToCleanUp(&menu);

@@ -82,8 +82,8 @@ void LabelCustomComponent::setState() {
   if (!owner_ || label_->getCurrentTextEditor()) return;
   juce::String text;
   if (has(CELL_LABEL_UNITS)) {
-    const std::vector<t_atom> value = cells::cellValues(owner_, row_, columnId_);
-    if (value.size() > 1) text = cells::atomText(static_cast<t_atom_long>(value.size()) - 1, value.data(), 0);
+    const cells::CellValues value(owner_, row_, columnId_);
+    if (value.count > 1) text = cells::atomText(value.count - 1, value.atoms, 0);
   } else {
     t_atom_long length = 0;
     if (owner_->getCellTextLength(row_, columnId_, &length) != 0) length = cells::kTextRoom - 1;
@@ -137,12 +137,12 @@ void LabelCustomComponent::paintCell(juce::Graphics &g) {
     }
   }
   if (has(CELL_LABEL_UNITS)) {
-    const std::vector<t_atom> value = cells::cellValues(owner_, row_, columnId_);
+    const cells::CellValues value(owner_, row_, columnId_);
     if (!value.empty()) {
       const int x = labelPart(getWidth());
       g.setColour(colour);
       g.setFont(owner_->getGlobalFont());
-      g.drawText(cells::atomText(1, &value.back(), 0), x, 0, getWidth() - x - 10, getHeight(),
+      g.drawText(cells::atomText(1, &value.atoms[value.count - 1], 0), x, 0, getWidth() - x - 10, getHeight(),
                  juce::Justification::centredLeft, true);
     }
     drawArrows(g, 10);
@@ -169,13 +169,13 @@ void LabelCustomComponent::labelTextChanged(juce::Label *) {
   jui_callback([&] {
     beginChange();
     if (has(CELL_LABEL_UNITS)) {
-      const std::vector<t_atom> current = cells::cellValues(owner_, row_, columnId_);
+      const cells::CellValues current(owner_, row_, columnId_);
       t_atom_long argc = 0;
       t_atom *argv = nullptr;
       atom_setparse(&argc, &argv, text.toRawUTF8());
       if (argc > 0 && argv) {
         std::vector<t_atom> value(argv, argv + argc);
-        if (!current.empty()) value.push_back(current.back());
+        if (!current.empty()) value.push_back(current.atoms[current.count - 1]);
         owner_->setCellValues(row_, columnId_, static_cast<t_atom_long>(value.size()), value.data());
       }
       if (argv) sysmem_freeptr(argv);
@@ -205,8 +205,7 @@ void LabelCustomComponent::showItemMenu() {
     if (argv) sysmem_freeptr(argv);
   } else {
     cells::CellMenu menu;
-    menu.fetch(owner_, row_, columnId_);
-    items = menu.items;
+    if (menu.fetch(owner_, row_, columnId_)) items.assign(menu.items(), menu.items() + menu.size());
   }
   if (items.empty()) return;
   juce::PopupMenu menu;
@@ -215,9 +214,11 @@ void LabelCustomComponent::showItemMenu() {
   const juce::Rectangle<int> below = localAreaToGlobal(juce::Rectangle<int>(x, 0, getWidth() - x, getHeight()));
   bool gone = false;
   const int choice =
-      cells::showCellMenu(*this, owner_, menu, juce::PopupMenu::Options().withTargetScreenArea(below), &gone);
+      cells::showCellMenu(*this, owner_, menu, juce::PopupMenu::Options().withTargetScreenArea(below),
+                          cells::cellMenuLookAndFeel(), &gone);
   if (gone || choice < 1 || choice > static_cast<int>(items.size())) return;
-  std::vector<t_atom> value = cells::cellValues(owner_, row_, columnId_);
+  const cells::CellValues current(owner_, row_, columnId_);
+  std::vector<t_atom> value(current.atoms, current.atoms + current.count);
   beginChange();
   if (value.empty())
     value.push_back(items[static_cast<size_t>(choice - 1)]);
@@ -277,7 +278,7 @@ void LabelCustomComponent::chooseFile() {
         chosen = yol::stringFromUTF8(full);
     }
   }
-  if (self && chosen.isNotEmpty()) label_->setText(chosen, juce::sendNotificationSync);
+  if (self && chosen.isNotEmpty()) setTextAndSend(chosen);
 }
 
 // The text editor window over the data view, headed by the cell's description.
@@ -291,5 +292,11 @@ void LabelCustomComponent::editText() {
   if (!self || result != 1) return;
   juce::String text;
   window.getEditorText(text);
-  label_->setText(text, juce::sendNotificationSync);
+  setTextAndSend(text);
+}
+
+// The text goes to the client also when it is the one shown already.
+void LabelCustomComponent::setTextAndSend(const juce::String &text) {
+  label_->setText(text, juce::dontSendNotification);
+  labelTextChanged(label_.get());
 }

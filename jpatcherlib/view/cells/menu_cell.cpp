@@ -10,7 +10,7 @@
 #include "yol/ext_dictionary.h"
 #include "yol/jdataview.h"
 #include "yol/jfontpanel.h"
-#include "yol/jlookandfeel.h"
+#include "yol/juce_nativetext.h"
 #include "yol/jui_callback.h"
 
 namespace {
@@ -28,20 +28,16 @@ std::vector<t_symbol *> sortedNames(t_dictionary *list) {
     dictionary_freekeys(list, count, keys);
   }
   std::sort(names.begin(), names.end(), [](t_symbol *a, t_symbol *b) {
-    return juce::String(juce::CharPointer_UTF8(a->s_name)).compareIgnoreCase(juce::CharPointer_UTF8(b->s_name)) < 0;
+    return yol::stringFromUTF8(a->s_name).compareIgnoreCase(yol::stringFromUTF8(b->s_name)) < 0;
   });
   return names;
 }
 
-juce::String name(t_symbol *s) { return juce::String(juce::CharPointer_UTF8(s->s_name)); }
-
 }  // namespace
 
+// Its menus are light yellow (cellMenuLookAndFeel); the application's own stay as they are.
 MenuCustomComponent::MenuCustomComponent(DataViewComponent *owner, long options)
-    : DataTableComponent(owner, options, JCOLUMN_COMPONENT_MENU) {
-  // Every pop-up menu of the application from now on.
-  yollookandfeel_get().setColour(juce::PopupMenu::backgroundColourId, juce::Colours::lightyellow);
-}
+    : DataTableComponent(owner, options, JCOLUMN_COMPONENT_MENU) {}
 
 void MenuCustomComponent::setState() {
   if (owner_ && has(CELL_MENU_INDEX) && !has(CELL_MENU_COMMAND)) index_ = owner_->getCellIntegerValue(row_, columnId_);
@@ -61,12 +57,11 @@ void MenuCustomComponent::paintCell(juce::Graphics &g) {
   }
   juce::String text;
   if (has(CELL_MENU_INDEX)) {
-    cells::CellMenu menu;
-    if (menu.fetch(owner_, row_, columnId_) && index_ >= 0 && index_ < menu.size())
-      text = cells::atomText(1, &menu.items[static_cast<size_t>(index_)], ATOM_GETTEXT_SYM_NO_QUOTE);
+    if (menu_.fetch(owner_, row_, columnId_) && index_ >= 0 && index_ < menu_.size())
+      text = cells::atomText(1, &menu_.item(static_cast<int>(index_)), ATOM_GETTEXT_SYM_NO_QUOTE);
   } else {
-    const std::vector<t_atom> value = cells::cellValues(owner_, row_, columnId_);
-    if (!value.empty()) text = cells::atomText(1, value.data(), ATOM_GETTEXT_SYM_NO_QUOTE);
+    const cells::CellValues value(owner_, row_, columnId_);
+    if (!value.empty()) text = cells::atomText(1, value.atoms, ATOM_GETTEXT_SYM_NO_QUOTE);
   }
   juce::Colour colour = juce::Colours::black;
   long style = 0;
@@ -92,33 +87,29 @@ void MenuCustomComponent::openMenu() {
     if (has(CELL_MENU_SELECTS)) notifyClicked();
     if (!self) return;
     juce::PopupMenu menu;
-    cells::CellMenu items;
     t_symbol *font = nullptr;
     if (has(CELL_MENU_FONT)) {
-      const std::vector<t_atom> value = cells::cellValues(owner_, row_, columnId_);
-      font = value.empty() ? nullptr : atom_getsym(value.data());
+      const cells::CellValues value(owner_, row_, columnId_);
+      font = value.empty() ? nullptr : atom_getsym(value.atoms);
       populateFontMenu(menu, font);
     } else {
-      if (!items.fetch(owner_, row_, columnId_) || items.size() < 2) return;
-      for (int i = 0; i < items.size(); ++i) {
-        const juce::String text = cells::atomText(1, &items.items[static_cast<size_t>(i)], ATOM_GETTEXT_SYM_NO_QUOTE);
-        if (text == "-")
-          menu.addSeparator();
-        else
-          menu.addItem(i + 1, text, items.enabled(i));
-      }
+      if (!menu_.fetch(owner_, row_, columnId_) || menu_.size() < 2) return;
+      cells::addMenuItems(menu, menu_.size(), menu_.items(), menu_.enableFlags(), ATOM_GETTEXT_SYM_NO_QUOTE);
     }
+    // The items as they were when the menu opened: a paint while it shows asks the client again.
+    std::vector<t_atom> items;
+    for (int i = 0; !has(CELL_MENU_FONT) && i < menu_.size(); ++i) items.push_back(menu_.item(i));
     bool gone = false;
     const int choice = cells::showCellMenu(*this, owner_, menu, juce::PopupMenu::Options().withTargetComponent(this),
-                                           &gone);
+                                           cells::cellMenuLookAndFeel(), &gone);
     if (gone || choice == 0) return;
     beginChange();
     if (has(CELL_MENU_INDEX)) {
       owner_->setCellIntegerValue(row_, columnId_, choice - 1);
     } else if (has(CELL_MENU_FONT)) {
       fontMenuChoice(choice, font);
-    } else if (choice <= items.size()) {
-      owner_->setCellValues(row_, columnId_, 1, &items.items[static_cast<size_t>(choice - 1)]);
+    } else if (choice <= static_cast<int>(items.size())) {
+      owner_->setCellValues(row_, columnId_, 1, &items[static_cast<size_t>(choice - 1)]);
     }
     if (!self) return;
     endChange();
@@ -141,7 +132,7 @@ void MenuCustomComponent::populateFontMenu(juce::PopupMenu &menu, t_symbol *curr
     menu.addSeparator();
     menu.addSectionHeader("Recently Used:");
     for (size_t i = 0; i < recent_.size(); ++i)
-      menu.addItem(recentBase_ + static_cast<int>(i), name(recent_[i]), true, recent_[i] == current);
+      menu.addItem(recentBase_ + static_cast<int>(i), yol::stringFromUTF8(recent_[i]->s_name), true, recent_[i] == current);
   }
   favorites_ = sortedNames(fontpanel_getfavorites());
   favorites_.resize(std::min<size_t>(favorites_.size(), static_cast<size_t>(kAddFavorite - kFavoritesBase)));
@@ -149,11 +140,11 @@ void MenuCustomComponent::populateFontMenu(juce::PopupMenu &menu, t_symbol *curr
     menu.addSeparator();
     menu.addSectionHeader("Favorites:");
     for (size_t i = 0; i < favorites_.size(); ++i)
-      menu.addItem(kFavoritesBase + static_cast<int>(i), name(favorites_[i]));
+      menu.addItem(kFavoritesBase + static_cast<int>(i), yol::stringFromUTF8(favorites_[i]->s_name));
   }
   if (current && std::find(favorites_.begin(), favorites_.end(), current) == favorites_.end()) {
     if (!favorites_.empty()) menu.addSeparator();
-    menu.addItem(kAddFavorite, "Add \"" + name(current) + "\" to Favorites");
+    menu.addItem(kAddFavorite, "Add \"" + yol::stringFromUTF8(current->s_name) + "\" to Favorites");
   }
 }
 

@@ -2,6 +2,8 @@
 // the client as one float, without a begin or an end of a change.
 #include "view/cells/cell_components.h"
 
+#include <algorithm>
+
 #include "view/dataview_component.h"
 #include "yol/jdataview.h"
 #include "yol/jui_callback.h"
@@ -21,9 +23,16 @@ SliderCustomComponent::~SliderCustomComponent() { slider_->removeListener(this);
 
 void SliderCustomComponent::resized() { slider_->setBounds(getLocalBounds().reduced(2)); }
 
-// With the toolkit's change notification: a value the client changed goes back to it once.
+// With the toolkit's change notification: a value the client changed goes back to it once. The
+// range grows to hold the value, so that showing a cell never changes the client's value (except
+// with the range 0 to 1 the client asked for).
 void SliderCustomComponent::setState() {
-  if (owner_) slider_->setValue(owner_->getCellDoubleValue(row_, columnId_), juce::sendNotificationAsync);
+  if (!owner_) return;
+  const double value = owner_->getCellDoubleValue(row_, columnId_);
+  if (!has(CELL_SLIDER_UNIT) && !slider_->getRange().contains(value) && value != slider_->getMaximum())
+    slider_->setRange(std::min(value, slider_->getMinimum()), std::max(value, slider_->getMaximum()),
+                      slider_->getInterval());
+  slider_->setValue(value, juce::sendNotificationAsync);
 }
 
 void SliderCustomComponent::sliderValueChanged(juce::Slider *) {

@@ -3,10 +3,8 @@
 // display every test skips.
 #include <string>
 
-#include "docs/webview/web_fixture.h"
-#include "ui_support/display_setup.h"
+#include "docs/webview/web_display_fixture.h"
 #include "view/patcherview_internal.h"
-#include "yol/ext_yolapp.h"
 #include "yol/jdocwindow.h"
 #include "yol/jpatcher_frame.h"
 
@@ -14,42 +12,7 @@ namespace {
 
 using namespace webtest;
 
-void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
-template <typename Done>
-void settle_until(Done done) {
-  for (int waited = 0; !done() && waited < 3000; waited += 20) {
-    settle(20);
-    sched_dequeue();
-    yol::web::WebPage::flushAll();
-  }
-}
-
-class DocWindowDisplay : public WebFixture {
- protected:
-  static void SetUpTestSuite() {
-    if (!uitest::display_setup()) return;
-    yolapp_receiver_init();
-    WebFixture::SetUpTestSuite();
-    gui_ = new juce::ScopedJuceInitialiser_GUI;
-  }
-  static void TearDownTestSuite() {
-    delete gui_;
-    gui_ = nullptr;
-  }
-  bool recordsYol() const override { return false; }
-  void SetUp() override {
-    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
-    WebFixture::SetUp();
-  }
-  void TearDown() override {
-    if (!jpatcherlib_ui_hasdisplay()) return;
-    WebFixture::TearDown();
-    settle();
-  }
-  static juce::ScopedJuceInitialiser_GUI *gui_;
-};
-juce::ScopedJuceInitialiser_GUI *DocWindowDisplay::gui_ = nullptr;
+using DocWindowDisplay = WebDisplayFixture<true>;
 
 TEST_F(DocWindowDisplay, FindOpensTheBarForThePage) {
   const std::string url = page("doc.html", "<title>Doc</title><p>one two three two</p>");

@@ -14,6 +14,7 @@
 #include "yol/ext_yolapp.h"
 #include "yol/ext_yolweb.h"
 #include "yol/jdocwindow.h"
+#include "yol/jgraphics_utils_juce.h"
 
 namespace {
 
@@ -348,6 +349,21 @@ TEST_F(DocWindow, RelatedDocumentsOfTheDocumentationFolder) {
   ASSERT_EQ(ref->entries.size(), 2u);
   EXPECT_EQ(ref->entries[0].title, gensym("line & co"));
   EXPECT_EQ(yol::docs::relatedFind(gensym("vignettes|intro")), nullptr);
+}
+
+TEST_F(DocWindow, TheRelatedMenuListsTheFoldersDocumentsInOrder) {
+  const std::string two = "file://" + s_docs->at("docs/tutorials/yol-tut/two.yoltut.xml");
+  t_docwindow *w = open(two);
+  std::vector<std::string> items;
+  jpopupmenu_setshower([&](juce::PopupMenu &menu, const juce::PopupMenu::Options &) {
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) items.push_back(it.getItem().text.toStdString());
+    return 3;
+  });
+  command(w, "browser_related");
+  jpopupmenu_setshower(nullptr);
+  EXPECT_EQ(items, (std::vector<std::string>{"intro", "Tutorial 2: Early", "Tutorial 10: Later"}));
+  // The chosen document is shown by the application's "showdoc", in the reused window.
+  EXPECT_EQ(w->url, gensym(("file://" + s_docs->at("docs/tutorials/yol-tut/ten.yoltut.xml")).c_str()));
 }
 
 TEST_F(DocWindow, TheShownDocumentsKeyPatchAndOnlineAddress) {

@@ -4,44 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "docs/webview/web_fixture.h"
-#include "ui_support/display_setup.h"
+#include "docs/webview/web_display_fixture.h"
 
 namespace {
 
 using namespace webtest;
 
-void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
-template <typename Done>
-void settle_until(Done done) {
-  for (int waited = 0; !done() && waited < 3000; waited += 20) {
-    settle(20);
-    sched_dequeue();
-    yol::web::WebPage::flushAll();
-  }
-}
-
-class JWebDisplay : public WebFixture {
+class JWebDisplay : public WebDisplayFixture<false> {
  protected:
-  static void SetUpTestSuite() {
-    if (!uitest::display_setup()) return;
-    WebFixture::SetUpTestSuite();
-    gui_ = new juce::ScopedJuceInitialiser_GUI;
-  }
-  static void TearDownTestSuite() {
-    delete gui_;
-    gui_ = nullptr;
-  }
-  void SetUp() override {
-    if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
-    WebFixture::SetUp();
-  }
-  void TearDown() override {
-    if (!jpatcherlib_ui_hasdisplay()) return;
-    WebFixture::TearDown();
-    settle();
-  }
   // A window view of the fixture's patcher, shown.
   t_object *window() {
     t_atom a = O(patcher);
@@ -56,9 +26,7 @@ class JWebDisplay : public WebFixture {
                            0.0f, 0.0f, time_);
   }
   juce::int64 time_ = 1000;
-  static juce::ScopedJuceInitialiser_GUI *gui_;
 };
-juce::ScopedJuceInitialiser_GUI *JWebDisplay::gui_ = nullptr;
 
 TEST_F(JWebDisplay, AClickedLinkLoadsItsPage) {
   const std::string next = page("next.html", "<title>Next</title><p>the next page</p>");

@@ -70,13 +70,13 @@ TEST(PageReader, TheTitleAndTheLinkTargets) {
 }
 
 // Documentation pages are XML: every element that is not a known inline one is a block, and the
-// root element's name stands for a missing title.
+// root element's name stands for a missing title and heads the page.
 TEST(PageReader, DocumentationXml) {
   const Page p = readPage(
       "<?xml version='1.0'?><hv9object name='metro'><digest>Output a <m>bang</m> at intervals</digest>"
       "<description>Set the <at>interval</at>.</description></hv9object>");
   EXPECT_EQ(p.title, "metro");
-  EXPECT_EQ(shape(p), (std::vector<std::string>{"P:Output a bang at intervals", "P:Set the interval."}));
+  EXPECT_EQ(shape(p), (std::vector<std::string>{"H1:*metro*", "P:Output a bang at intervals", "P:Set the interval."}));
 }
 
 TEST(PageReader, AnyBytesGiveValidText) {

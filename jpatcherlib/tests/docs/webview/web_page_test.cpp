@@ -8,6 +8,7 @@
 #include "docs/webview/web_page.h"
 #include "temp_tree.h"
 #include "yol/ext_sysmem.h"
+#include "yol/ext_yolweb.h"
 
 namespace {
 
@@ -150,6 +151,24 @@ TEST_F(WebPageTest, APageFollowsTheWidthOfItsView) {
   EXPECT_EQ(v.getWidth(), port.getMaximumVisibleWidth());  // narrower than the view: a scroll bar
   EXPECT_LT(v.getWidth(), 120);
   EXPECT_GT(v.getHeight(), wide);
+}
+
+std::vector<std::string> g_launched;
+t_atom_long record_launch(const char *target) {
+  g_launched.push_back(target);
+  return 0;
+}
+
+TEST_F(WebPageTest, ALinkToTheNetworkGoesToTheDesktop) {
+  yolweb_setlauncher(record_launch);
+  const std::string here = file("here.html", "<p>x</p>");
+  page.connectURL(here);
+  WebPage::flushAll();
+  page.linkClicked("https://example.org/a");
+  page.linkClicked("mailto:someone@example.org");
+  yolweb_setlauncher(nullptr);
+  EXPECT_EQ(g_launched, (std::vector<std::string>{"https://example.org/a", "mailto:someone@example.org"}));
+  EXPECT_EQ(page.url(), here);  // the page stays
 }
 
 TEST_F(WebPageTest, FindWrapsAndANewTextStartsAgain) {

@@ -59,7 +59,8 @@ inline void *thing_new(t_symbol *s, t_atom_long, t_atom *) {
 
 inline void long_attr(t_class *c, const char *name, size_t offset, const char *label, const char *category,
                       const char *order) {
-  class_addattr(c, attr_offset_new(name, gensym("long"), 0, nullptr, nullptr, static_cast<t_ptr_int>(offset)));
+  class_addattr(c,
+                attr_offset_new(name, gensym("long"), 0, nullptr, nullptr, static_cast<t_ptr_int>(offset)));
   if (label) {
     t_atom a;
     atom_setsym(&a, gensym(label));
@@ -118,8 +119,10 @@ class InspectorFixture : public ::testing::Test {
   }
   void SetUp() override {
     s_current = this;
+    inspector_forgettabs();
     jdataview_setcomponentmaker([](t_object *owner) -> t_jdataview_component * {
-      s_current->components.push_back(std::make_unique<dataviewtest::RecordingComponent>(owner, &s_current->log));
+      s_current->components.push_back(
+          std::make_unique<dataviewtest::RecordingComponent>(owner, &s_current->log));
       return s_current->components.back().get();
     });
     patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
@@ -145,8 +148,8 @@ class InspectorFixture : public ::testing::Test {
 
   // An inspector box on the objects in the window patcher, its data view shown in a stand-in table.
   t_jinspector *inspect(std::vector<t_object *> objects, t_atom_long boxtarget = 0) {
-    inspector = inspector_makeinspector(nullptr, window, static_cast<t_atom_long>(objects.size()), objects.data(),
-                                        t_jrgba{0.94, 0.94, 0.94, 1}, 0, boxtarget);
+    inspector = inspector_makeinspector(nullptr, window, static_cast<t_atom_long>(objects.size()),
+                                        objects.data(), t_jrgba{0.94, 0.94, 0.94, 1}, 0, boxtarget);
     if (!inspector) return nullptr;
     auto *x = reinterpret_cast<t_jinspector *>(inspector);
     auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));

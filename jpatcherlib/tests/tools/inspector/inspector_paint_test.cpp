@@ -36,7 +36,8 @@ t_class *tools_class() {
     class_addattr(k, attr_offset_new("path", gensym("symbol"), 0, nullptr, nullptr, offsetof(Tools, path)));
     class_attr_addattr_parse(k, "path", "style", gensym("symbol"), 0, "file");
     class_attr_addattr_parse(k, "path", "filetypemessage", gensym("symbol"), 0, "filetypes");
-    class_addattr(k, attr_offset_new("folder", gensym("symbol"), 0, nullptr, nullptr, offsetof(Tools, folder)));
+    class_addattr(k,
+                  attr_offset_new("folder", gensym("symbol"), 0, nullptr, nullptr, offsetof(Tools, folder)));
     class_attr_addattr_parse(k, "folder", "style", gensym("symbol"), 0, "filefolder");
     class_addmethod(k, yol_method(tools_filetypes), "filetypes", A_CANT, 0);
     class_register(CLASS_NOBOX, k);
@@ -53,7 +54,8 @@ struct PaintView {
 t_class *paintview_class() {
   static t_class *c = [] {
     t_class *k = class_new("insppaintview", nullptr, nullptr, sizeof(PaintView), nullptr, 0);
-    class_addattr(k, attr_offset_new("jgraphics", gensym("object"), 0, nullptr, nullptr, offsetof(PaintView, g)));
+    class_addattr(
+        k, attr_offset_new("jgraphics", gensym("object"), 0, nullptr, nullptr, offsetof(PaintView, g)));
     class_register(CLASS_NOBOX, k);
     return k;
   }();
@@ -78,8 +80,8 @@ TEST_F(InspectorPaint, ToolCellsShowWhetherTheValueIsTheNamedDefault) {
   for (int i = 0; i < 3; ++i) {
     jgraphics_save(canvas.g);
     jgraphics_translate(canvas.g, 21.0 * i, 0);
-    jdataview_clientpaintcell(dv(), gensym("tool_paint"), &view->ob, tool, jdataview_row2id(dv(), row(order[i])), 21,
-                              21, 0);
+    jdataview_clientpaintcell(dv(), gensym("tool_paint"), &view->ob, tool,
+                              jdataview_row2id(dv(), row(order[i])), 21, 21, 0);
     jgraphics_restore(canvas.g);
   }
   // Inside each button, right of the "@": blue, olive, grey.
@@ -90,8 +92,8 @@ TEST_F(InspectorPaint, ToolCellsShowWhetherTheValueIsTheNamedDefault) {
   // Once the value leaves its named default, the button is blue.
   object_attr_setlong(&tools->ob, gensym("named"), 4);
   jgraphics_translate(canvas.g, 21, 0);
-  jdataview_clientpaintcell(dv(), gensym("tool_paint"), &view->ob, tool, jdataview_row2id(dv(), row("named")), 21, 21,
-                            0);
+  jdataview_clientpaintcell(dv(), gensym("tool_paint"), &view->ob, tool, jdataview_row2id(dv(), row("named")),
+                            21, 21, 0);
   EXPECT_EQ(canvas.at(21 + 15, 13).getBlue(), 255);
   patcherview_set_jgraphics(&view->ob, nullptr);
   object_free(view);
@@ -113,7 +115,9 @@ TEST_F(InspectorPaint, TheNamedDefaultToolSetsTheNamedDefault) {
   EXPECT_FALSE(toolmenu(row("named"))[3]);
   t_object *value = jdataview_getnamedcolumn(dv(), gensym("value"));
   t_atom_long options = -1;
-  EXPECT_EQ(jdataview_getcellcomponent(dv(), jcolumn_getid(value), jdataview_row2id(dv(), row("fixed")), &options), 0)
+  EXPECT_EQ(
+      jdataview_getcellcomponent(dv(), jcolumn_getid(value), jdataview_row2id(dv(), row("fixed")), &options),
+      0)
       << "no editor for what the user cannot set";
   jpatcher_deleteobj(window, inspector);
   inspector = nullptr;
@@ -127,7 +131,9 @@ TEST_F(InspectorPaint, FileCellsChooseOfTheirTypes) {
   t_object *value = jdataview_getnamedcolumn(dv(), gensym("value"));
   for (const char *name : {"path", "folder"}) {
     t_atom_long options = 0;
-    EXPECT_EQ(jdataview_getcellcomponent(dv(), jcolumn_getid(value), jdataview_row2id(dv(), row(name)), &options), 2);
+    EXPECT_EQ(
+        jdataview_getcellcomponent(dv(), jcolumn_getid(value), jdataview_row2id(dv(), row(name)), &options),
+        2);
     EXPECT_EQ(options, 25) << name;
   }
   struct Case {

@@ -39,7 +39,8 @@ TEST_F(Inspector, AnObjectBoxListsItsObjectsRowsBeforeItsOwn) {
   ASSERT_NE(inspect({box}), nullptr);
   std::vector<std::string> r = rows();
   ASSERT_GT(r.size(), kThingRows.size());
-  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(kThingRows.size())), kThingRows);
+  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(kThingRows.size())),
+            kThingRows);
   for (size_t i = 0; i < r.size(); ++i) {
     auto *e = static_cast<t_attreditor *>(jdataview_id2row(dv(), static_cast<t_atom_long>(i)));
     EXPECT_EQ(e->objectrow != 0, i < kThingRows.size()) << r[i];
@@ -51,8 +52,8 @@ TEST_F(Inspector, AnObjectBoxListsItsObjectsRowsBeforeItsOwn) {
 TEST_F(Inspector, SeveralObjectsShowWhatAllHaveAndMayShare) {
   // "insptest2" has no "title" nor "onoff" and marks "shared" unique.
   ASSERT_NE(inspect({inside(obox("insptest")), inside(obox("insptest2"))}), nullptr);
-  EXPECT_EQ(rows(), (std::vector<std::string>{"first", "second", "third", "minusone", "minustwo", "colour", "level",
-                                               "mode"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"first", "second", "third", "minusone", "minustwo", "colour",
+                                              "level", "mode"}));
   EXPECT_EQ(row("first")->list->count, 2);
 }
 
@@ -95,11 +96,13 @@ TEST_F(Inspector, AFrozenAttributeShowsItsFrozenValueInTheLabel) {
   ASSERT_NE(inspect({thing}), nullptr);
   object_attr_setlong(insp(), gensym("objtype"), 1);
   t_attreditor *second = row("second");
-  jdataview_setcellvalue(dv(), gensym("tool"), second, 1, std::vector<t_atom>{[] {
+  jdataview_setcellvalue(dv(), gensym("tool"), second, 1,
+                         std::vector<t_atom>{[] {
                            t_atom a;
                            atom_setlong(&a, 5);  // "Freeze Attribute"
                            return a;
-                         }()}.data());
+                         }()}
+                             .data());
   EXPECT_EQ(text("name", second), "C Second {7}");
   t_jrgba c{};
   jdataview_getcelltextcolor(dv(), gensym("name"), second, &c);
@@ -124,7 +127,8 @@ TEST_F(Inspector, ValueCellsAskForTheComponentOfTheirStyle) {
     const char *attr;
     t_atom_long kind, options;
   } const cases[] = {
-      {"colour", 4, 0}, {"onoff", 1, 0}, {"mode", 5, 0}, {"level", 2, 256}, {"first", 2, 512}, {"title", 2, 0},
+      {"colour", 4, 0},  {"onoff", 1, 0},   {"mode", 5, 0},
+      {"level", 2, 256}, {"first", 2, 512}, {"title", 2, 0},
   };
   t_object *value = jdataview_getnamedcolumn(dv(), gensym("value"));
   for (const Case &c : cases) {
@@ -205,7 +209,8 @@ TEST_F(Inspector, AddedAttributesAreNumberedAndKeepTheirValueWhenRenamed) {
   EXPECT_EQ(jdataview_row2id(dv(), added) >= 0, true);
   t_atom_long options = 0;
   t_object *name = jdataview_getnamedcolumn(dv(), gensym("name"));
-  EXPECT_EQ(jdataview_getcellcomponent(dv(), jcolumn_getid(name), jdataview_row2id(dv(), added), &options), 2);
+  EXPECT_EQ(jdataview_getcellcomponent(dv(), jcolumn_getid(name), jdataview_row2id(dv(), added), &options),
+            2);
   EXPECT_EQ(options, 1);
   object_attr_setlong(thing, gensym("untitled_attr_1"), 42);
   t_atom s;
@@ -342,9 +347,11 @@ t_class *param_class() {
     const struct {
       const char *name;
       size_t offset;
-    } attrs[] = {{"parameter_enable", offsetof(Param, enable)}, {"range", offsetof(Param, range)},
+    } attrs[] = {{"parameter_enable", offsetof(Param, enable)},
+                 {"range", offsetof(Param, range)},
                  {"plain", offsetof(Param, plain)}};
-    for (const auto &a : attrs) class_addattr(k, attr_offset_new(a.name, gensym("long"), 0, nullptr, nullptr, a.offset));
+    for (const auto &a : attrs)
+      class_addattr(k, attr_offset_new(a.name, gensym("long"), 0, nullptr, nullptr, a.offset));
     class_attr_addattr_parse(k, "parameter_enable", "category", gensym("symbol"), 0, "Parameter");
     class_attr_addattr_parse(k, "range", "category", gensym("symbol"), 0, "Parameter");
     class_register(CLASS_NOBOX, k);
@@ -377,19 +384,20 @@ TEST_F(Inspector, PastingTakesOnlyAnAttributeThatFits) {
     t_atom_long expected;
   } const cases[] = {
       {"just text", 4},
-      {"{\"attributes\": ", 4},                       // cut short
-      {"{\"attributes\": 5}", 4},                     // not a dictionary
-      {"{\"attributes\": {}}", 4},                    // nothing in it
+      {"{\"attributes\": ", 4},                         // cut short
+      {"{\"attributes\": 5}", 4},                       // not a dictionary
+      {"{\"attributes\": {}}", 4},                      // nothing in it
       {"{\"attributes\": {\"other\": [1, 2, 3]}}", 4},  // nothing that fits
       {"{\"attributes\": {\"first\": {\"deep\": 1}}}", 4},
       {"{\"attributes\": {\"first\": 12}}", 12},
-      {"{\"attributes\": {\"anything\": 13}}", 13},     // the first entry that fits
+      {"{\"attributes\": {\"anything\": 13}}", 13},  // the first entry that fits
   };
   for (const Case &c : cases) {
     object_attr_setlong(thing, gensym("first"), 4);
     auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
     ASSERT_NE(cb, nullptr);
-    object_method(cb, gensym("setdata"), reinterpret_cast<void *>(static_cast<t_ptr_int>(std::strlen(c.clipboard))),
+    object_method(cb, gensym("setdata"),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(std::strlen(c.clipboard))),
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), c.clipboard);
     object_free(cb);
     inspector_pasteattribute(insp(), first);

@@ -24,7 +24,13 @@
 namespace insptest {
 namespace {
 
-void settle(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+// The toolkit's messages, with the main tick's queues around them (tables start following their
+// window on a low-priority pass).
+void settle(int ms = 50) {
+  yol_tick();
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+  yol_tick();
+}
 
 class InspectorWindowsDisplay : public ::testing::Test {
  protected:
@@ -58,7 +64,8 @@ class InspectorWindowsDisplay : public ::testing::Test {
   }
   static std::vector<double> view_rect(t_object *p) {
     double r[4] = {};
-    if (t_object *v = p ? jpatcher_get_firstview(p) : nullptr) object_attr_getdouble_array(v, gensym("rect"), 4, r);
+    if (t_object *v = p ? jpatcher_get_firstview(p) : nullptr)
+      object_attr_getdouble_array(v, gensym("rect"), 4, r);
     return {r[0], r[1], r[2], r[3]};
   }
 
@@ -158,7 +165,8 @@ TEST_F(InspectorWindowsDisplay, ACellEditOfTwoBoxesIsOneUndoableStep) {
   settle(200);
   t_object *p = shared_patcher();
   ASSERT_NE(p, nullptr);
-  auto *x = reinterpret_cast<t_jinspector *>(jpatcher_getnamedbox(reinterpret_cast<t_jpatcher *>(p), gensym("insp")));
+  auto *x = reinterpret_cast<t_jinspector *>(
+      jpatcher_getnamedbox(reinterpret_cast<t_jpatcher *>(p), gensym("insp")));
   ASSERT_TRUE(is_inspector(&x->box.b_ob));
   auto *table = dynamic_cast<DataViewComponent *>(jdataview_getcomponent(x->dv, 0));
   ASSERT_NE(table, nullptr);
@@ -190,6 +198,25 @@ TEST_F(InspectorWindowsDisplay, ACellEditOfTwoBoxesIsOneUndoableStep) {
   EXPECT_EQ(x->inchange, 0);
 }
 
+// The shared window colours its category tabs and its rows by category.
+TEST_F(InspectorWindowsDisplay, TheSharedWindowShowsTheCategoryColours) {
+  t_object *thing = jbox_get_object(box);
+  object_inspect(1, &thing);
+  settle(200);
+  t_object *p = shared_patcher();
+  ASSERT_NE(p, nullptr);
+  auto *pv = reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(p));
+  ASSERT_NE(pv, nullptr);
+  // At the default size, wherever an earlier window of the program was left.
+  object_attr_setdouble_array(&pv->ob, gensym("rect"), 4, std::vector<double>{200, 200, 500, 400}.data());
+  settle(200);
+  PatcherComponent *pc = pv->component;
+  ASSERT_NE(pc, nullptr);
+  const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+  EXPECT_EQ(image.getWidth(), 500);
+  EXPECT_TRUE(yoltest::matches_reference(image, "tools/inspector_shared.png", 8));
+}
+
 // What the window shows: a tab box over the rows, each a tool button, a label and a value cell of
 // the attribute's kind (number labels, a colour swatch, a menu, a check box).
 TEST_F(InspectorWindowsDisplay, TheSingleInspectorWindowShowsItsCells) {
@@ -204,9 +231,12 @@ TEST_F(InspectorWindowsDisplay, TheSingleInspectorWindowShowsItsCells) {
   ASSERT_NE(p, nullptr);
   auto *pv = reinterpret_cast<t_patcherview *>(jpatcher_get_firstview(p));
   ASSERT_NE(pv, nullptr);
+  object_attr_setdouble_array(&pv->ob, gensym("rect"), 4, std::vector<double>{100, 100, 300, 400}.data());
+  settle(200);
   PatcherComponent *pc = pv->component;
   ASSERT_NE(pc, nullptr);
   const juce::Image image = pc->createComponentSnapshot(pc->getLocalBounds());
+  EXPECT_EQ(image.getWidth(), 300);
   EXPECT_TRUE(yoltest::matches_reference(image, "tools/inspector_window.png", 8));
   object_free(p);
   settle();

@@ -4,6 +4,8 @@
 // and the commands of both.
 #include "tools/inspector/inspector_fixture.h"
 
+#include "yol/ext_defaults.h"
+#include "sched/sched_internal.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
@@ -24,7 +26,9 @@ struct Client {
 };
 t_atom_long client_addattr_enable(Client *) { return 1; }
 t_atom_long client_removeattr_enable(Client *, t_symbol *name) { return name == gensym("extra"); }
-t_atom_long client_command_enable(Client *, t_symbol *command, t_symbol *) { return command == gensym("listpaths"); }
+t_atom_long client_command_enable(Client *, t_symbol *command, t_symbol *) {
+  return command == gensym("listpaths");
+}
 void client_addattr(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
   object_addattr_parse(&x->ob, "extra", gensym("long"), 0, "5");
   atom_setsym(rv, gensym("extra"));
@@ -34,7 +38,8 @@ void client_removeattr(Client *x, t_symbol *, t_atom_long argc, t_atom *argv, t_
   atom_setlong(rv, 1);
 }
 void client_listpaths(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) {
-  x->log->push_back(std::string("listpaths ") + (atom_gettype(rv) == A_SYM ? atom_getsym(rv)->s_name : std::to_string(atom_gettype(rv))));
+  x->log->push_back(std::string("listpaths ") +
+                    (atom_gettype(rv) == A_SYM ? atom_getsym(rv)->s_name : std::to_string(atom_gettype(rv))));
 }
 t_class *client_class() {
   static t_class *c = [] {
@@ -59,7 +64,8 @@ class InspectorWindows : public InspectorFixture {
     for (const std::string &t : console.texts()) ADD_FAILURE() << "posted: " << t;
     inspectorcontroller_setup(nullptr, 0, nullptr, 0, 0);
     for (t_object *w : singles)
-      if (t_object *p = object_attr_getobj(w, gensym("inspector_patcher"))) object_free(p);  // frees the window
+      if (t_object *p = object_attr_getobj(w, gensym("inspector_patcher")))
+        object_free(p);  // frees the window
     InspectorFixture::TearDown();
   }
 
@@ -82,6 +88,13 @@ class InspectorWindows : public InspectorFixture {
     std::vector<t_atom> av(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(&av[i], boxes[i]);
     inspectorcontroller_setup(nullptr, static_cast<t_atom_long>(av.size()), av.data(), 0, editname);
+  }
+  // The tab box beside the inspector box, or null.
+  static t_object *tab_of(t_jinspector *x) {
+    for (t_object *b = jpatcher_get_firstobject(reinterpret_cast<t_object *>(x->box.b_patcher)); b;
+         b = jbox_get_nextobject(b))
+      if (jbox_get_yolclass(b) == gensym("tab")) return b;
+    return nullptr;
   }
   // The shared window's inspector box: the one whose controller is the controller.
   static t_jinspector *shared_inspector() {
@@ -252,6 +265,23 @@ TEST_F(InspectorWindows, TheReceiversInspectorIsThePreferencesWindow) {
   EXPECT_GT(jdataview_getnumrows(x->dv), 0);
 }
 
+// The object defaults are instance attributes of their object, shown by category.
+TEST_F(InspectorWindows, TheDefaultsInspectorListsTheNamedDefaults) {
+  t_object *defs = defaults_getinstance();
+  ASSERT_NE(defs, nullptr);
+  t_object *w = single(defs);
+  ASSERT_NE(w, nullptr);
+  t_object *p = object_attr_getobj(w, gensym("inspector_patcher"));
+  EXPECT_EQ(title(p), "Object Defaults");
+  EXPECT_EQ(rect(p), (std::vector<double>{100, 100, 500, 400}));
+  t_jinspector *x = inspector_in(p);
+  ASSERT_NE(x, nullptr);
+  double r[4];
+  object_attr_getdouble_array(x, gensym("patching_rect"), 4, r);
+  EXPECT_EQ(r[1], 30.0) << "below the defaults' taller tab box";
+  EXPECT_NE(inspector_row(x, gensym("jpatcher_bgcolor"), false), nullptr);
+}
+
 TEST_F(InspectorWindows, TheSharedWindowIsBuiltForOtherBoxesOnly) {
   t_object *a = obox("insptest"), *b = obox("insptest");
   setup({a, b});
@@ -292,10 +322,42 @@ TEST_F(InspectorWindows, TheTabsListTheObjectClassThenCategories) {
             (std::vector<t_symbol *>{gensym("All"), gensym("insptest"), gensym("Behavior"), gensym("Color"),
                                      gensym("Value")}));
   EXPECT_EQ(start, 5u);
+  // The tab box lists them, on the class tab, the categories in their colours.
+  t_object *tab = tab_of(x);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(object_attr_getlong(tab, gensym("numtabs")), static_cast<t_atom_long>(tabs.size()));
+  double textcolor[4] = {};
+  object_attr_getdouble_array(tab, gensym("textcolor"), 4, textcolor);
+  EXPECT_NEAR(textcolor[0], 0.45, 1e-6) << "the inactive tabs' text";
+  EXPECT_EQ(object_attr_getsym(tab, gensym("activetabname")), gensym("insptest"));
+  inspector_selecttabname(tab, gensym("Behavior"));
+  EXPECT_EQ(object_attr_getlong(tab, gensym("activetab")), 2);
+  ASSERT_GE(jdataview_getnumrows(x->dv), 5) << "the object's five and the box's own";
+  for (t_atom_long i = 0; i < jdataview_getnumrows(x->dv); ++i)
+    EXPECT_EQ(inspector_rowcategory(static_cast<t_attreditor *>(jdataview_id2row(x->dv, i))), gensym("Behavior"));
+  inspector_selecttabname(tab, gensym("insptest"));
   // The tab of the object's class is chosen: its rows only.
   EXPECT_EQ(jdataview_getnumrows(x->dv), 11);
   for (t_atom_long i = 0; i < jdataview_getnumrows(x->dv); ++i)
     EXPECT_TRUE(static_cast<t_attreditor *>(jdataview_id2row(x->dv, i))->objectrow);
+}
+
+// Tabs are remembered on the object and for the class of the inspected boxes; a remembered tab that
+// another box's inspector does not list gives way to the next rule.
+TEST_F(InspectorWindows, ARememberedTabIsChosenWhereItExists) {
+  t_object *a = obox("insptest"), *b = obox("insptest2"), *c = obox("insptest");
+  setup({a});
+  inspector_selecttabname(tab_of(shared_inspector()), gensym("Color"));
+  setup({b});
+  EXPECT_EQ(object_attr_getsym(tab_of(shared_inspector()), gensym("activetabname")), gensym("Color"))
+      << "kept for the boxes' class";
+  inspector_selecttabname(tab_of(shared_inspector()), gensym("insptest2"));
+  setup({c});
+  EXPECT_EQ(object_attr_getsym(tab_of(shared_inspector()), gensym("activetabname")), gensym("insptest"))
+      << "another class's tab is not listed: the object's class tab";
+  setup({a});
+  EXPECT_EQ(object_attr_getsym(tab_of(shared_inspector()), gensym("activetabname")), gensym("Color"))
+      << "kept on the object";
 }
 
 TEST_F(InspectorWindows, ACategoryMarkedFirstComesRightAfterTheObjectTabs) {
@@ -313,13 +375,29 @@ TEST_F(InspectorWindows, ACategoryMarkedFirstComesRightAfterTheObjectTabs) {
 
 TEST_F(InspectorWindows, NamingOpensOnAllWithTheNameBeingEdited) {
   t_object *a = obox("insptest");
+  sched_settimertime(0);
+  yol_tick();
   setup({a}, 1);
   t_jinspector *x = shared_inspector();
   ASSERT_NE(x, nullptr);
-  EXPECT_EQ(jdataview_getnumrows(x->dv), static_cast<t_atom_long>(hashtab_getsize(x->objrows) + hashtab_getsize(x->ownrows)))
+  EXPECT_EQ(jdataview_getnumrows(x->dv),
+            static_cast<t_atom_long>(hashtab_getsize(x->objrows) + hashtab_getsize(x->ownrows)))
       << "every row is shown on All";
+  EXPECT_EQ(object_attr_getsym(tab_of(x), gensym("activetabname")), gensym("All"));
+  // The name's value cell opens for editing a moment later, in the window's table.
+  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
+  v->log = &log;
+  views.push_back(v);
+  jdataview_patchervis(x->dv, &v->ob);
+  log.clear();
+  sched_settimertime(400);
+  yol_tick();
+  t_attreditor *name = inspector_row(x, gensym("varname"), false);
+  ASSERT_NE(name, nullptr);
+  const std::string edit = "editcell " + std::to_string(jdataview_row2id(x->dv, name)) + " " +
+                           std::to_string(jcolumn_getid(jdataview_getnamedcolumn(x->dv, gensym("value"))));
+  EXPECT_NE(std::find(log.begin(), log.end(), edit), log.end()) << edit;
 }
-
 TEST_F(InspectorWindows, TheControllersCommandsActOnTheSelectedRow) {
   t_object *a = obox("insptest");
   setup({a});

@@ -63,6 +63,7 @@ struct Client {
   std::string description = "About the cell";
   t_atom_long editable = 1;
   std::function<void(const Cell &, std::vector<t_atom> &)> clamp;  // applied to each new value
+  std::function<void(const Cell &)> onRowComponent;   // called as the row-component message comes
   t_jsurface *icon = nullptr;                         // "getcellicon", kept by the test
   t_jrgba textColour{0, 0, 0, 1};                     // "textcolour" ("textstyle" answers bold)
   std::vector<std::string> log;                       // "begin b 1", "value b 1 3", "end b 1", ...
@@ -111,6 +112,7 @@ inline void cb_end(dvtest::DvBox *, t_symbol *colname, void *row) {
   client().log.push_back("end " + std::string(colname->s_name) + " " + std::to_string(dvtest::num(row)));
 }
 inline void cb_rowcomp(dvtest::DvBox *, t_symbol *colname, void *row, t_atom_long *kind, t_atom_long *options) {
+  if (client().onRowComponent) client().onRowComponent(cell(colname, row));
   auto k = client().kinds.find(cell(colname, row));
   auto ck = client().columnKinds.find(colname->s_name);
   const std::pair<t_atom_long, t_atom_long> answer = k != client().kinds.end()     ? k->second

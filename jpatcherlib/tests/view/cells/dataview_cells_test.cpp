@@ -9,6 +9,8 @@
 #include "view/findframe_support.h"
 #include "yol/jcolorpicker.h"
 #include "yol/jfontpanel.h"
+#include "yol/jlookandfeel.h"
+#include "yol/jpatcher_api.h"
 
 namespace {
 
@@ -97,9 +99,48 @@ TEST_F(CellTest, ReturnAndEnablingReachTheRowsComponents) {
   jdataview_enablerow(dv, dvtest::ref(2), 0);
   for (const char *column : {"slider", "check", "menu"}) EXPECT_FALSE(at(column, 1)->isEnabled()) << column;
   EXPECT_TRUE(at("check", 0)->isEnabled());
+  // Disabled components take no Return: neither the return-key column's menu nor the check box.
+  table->returnKeyPressed(1);
+  EXPECT_EQ(menusShown, 1);
+  jdataview_setreturnkeycolumn(dv, nullptr);
+  table->returnKeyPressed(1);
+  EXPECT_EQ(takeLog(), Log{});
   jdataview_enablecell(dv, gensym("check"), dvtest::ref(2), 1);
   EXPECT_TRUE(at("check", 1)->isEnabled());
   EXPECT_FALSE(at("menu", 1)->isEnabled());
+  table->returnKeyPressed(1);
+  EXPECT_EQ(takeLog(), (Log{"begin check 2", "value check 2 0", "end check 2"}));
+}
+
+// A component made disabled (0x1000) takes no Return either.
+TEST_F(CellTest, AComponentMadeDisabledTakesNoReturn) {
+  showCells({{"check", {1, 0x1000}}});
+  table->selectRowAlone(0);
+  takeLog();
+  table->returnKeyPressed(0);
+  EXPECT_EQ(takeLog(), Log{});
+  EXPECT_FALSE(at<CheckBoxCustomComponent>("check", 0)->getToggle().getToggleState());
+}
+
+// A stack overflow while the client answers which component a cell shows unwinds to the table's
+// callback: the cell's old component is deleted, not left behind in the row.
+TEST_F(CellTest, AnUnwindingWhileTheClientAnswersLeavesNoComponentBehind) {
+  t_object *a = newobject_sprintf(patcher, "@yolclass newobj @text \"t b\" @patching_rect 300 300 40 22");
+  t_object *b = newobject_sprintf(patcher, "@yolclass newobj @text \"t b\" @patching_rect 300 360 40 22");
+  connect(a, 0, b, 0);
+  connect(b, 0, a, 0);
+  showCells({{"check", {1, 0}}});
+  const juce::Component::SafePointer<DataTableComponent> old(at("check", 0));
+  ASSERT_NE(old.getComponent(), nullptr);
+  celltest::client().onRowComponent = [a](const celltest::Cell &c) {
+    if (c.second == 1) object_method(jbox_get_object(a), gensym("bang"));
+  };
+  refresh();
+  celltest::client().onRowComponent = nullptr;
+  EXPECT_TRUE(console.contains("this object was involved in a stack overflow"));
+  EXPECT_EQ(old.getComponent(), nullptr);
+  refresh();
+  EXPECT_NE(at<CheckBoxCustomComponent>("check", 0), nullptr) << "the table goes on";
 }
 
 // A check box shows any non-zero value ticked; a click sends the other state as 1 or 0 inside a
@@ -154,11 +195,14 @@ TEST_F(CellTest, AClientThatTakesTheRowAwayDuringAChangeIsSafe) {
 
 // A slider shows the cell's float value and sends each change as one float, without a change
 // around it; the value it was set to goes back to the client once. 0x2 makes its range 0 to 1,
-// 0x1 takes its text box away. Return is not its key.
+// 0x1 takes its text box away; without 0x2 the range grows to hold the value, so that showing the
+// cell never changes it. Return is not its key.
 TEST_F(CellTest, ASliderSendsEachChangeAsOneFloat) {
   celltest::client().values[{"a", 1}] = {F(0.25)};
   celltest::client().values[{"b", 1}] = {F(4)};
-  showCells({{"a", {3, 0x2 | 0x1}}, {"b", {3, 0}}});
+  celltest::client().values[{"c", 1}] = {L(440)};
+  celltest::client().values[{"c", 2}] = {F(-3)};
+  showCells({{"a", {3, 0x2 | 0x1}}, {"b", {3, 0}}, {"c", {3, 0}}});
   auto *a = at<SliderCustomComponent>("a", 0);
   auto *b = at<SliderCustomComponent>("b", 0);
   ASSERT_NE(a, nullptr);
@@ -167,9 +211,13 @@ TEST_F(CellTest, ASliderSendsEachChangeAsOneFloat) {
   EXPECT_DOUBLE_EQ(a->getSlider().getMaximum(), 1.0);
   EXPECT_EQ(a->getSlider().getTextBoxPosition(), juce::Slider::NoTextBox);
   EXPECT_NE(b->getSlider().getTextBoxPosition(), juce::Slider::NoTextBox);
+  EXPECT_DOUBLE_EQ(at<SliderCustomComponent>("c", 0)->getSlider().getValue(), 440);
+  EXPECT_DOUBLE_EQ(at<SliderCustomComponent>("c", 1)->getSlider().getValue(), -3);
   findframetest::settle();
-  const Log echoed = takeLog();
-  EXPECT_NE(std::find(echoed.begin(), echoed.end(), "value a 1 0.25"), echoed.end());
+  EXPECT_EQ(takeLog(), (Log{"value a 1 0.25", "value b 1 4", "value c 1 440", "value c 2 -3"}));
+  refresh();
+  findframetest::settle();
+  EXPECT_EQ(takeLog(), Log{}) << "once";
   a->getSlider().setValue(0.5, juce::sendNotificationSync);
   EXPECT_EQ(takeLog(), (Log{"value a 1 0.5"}));
   EXPECT_FALSE(a->returnKeyPressed());
@@ -210,6 +258,40 @@ TEST_F(CellTest, AColourCellReadsItsValueAndSendsThePickersChanges) {
   refresh();
   EXPECT_EQ(takeLog(), Log{});
   EXPECT_EQ(reinterpret_cast<t_jdataview *>(dv)->d_inchange, 0);
+}
+
+// A font name that is no well-formed UTF-8 is listed with its odd byte as one character, and sent
+// back as it came.
+TEST_F(CellTest, AFontMenuListsAMalformedNameByItsBytes) {
+  fontpanel_getinstance();
+  dictionary_clear(fontpanel_getrecent());
+  dictionary_clear(fontpanel_getfavorites());
+  fontpanel_addfavorite(gensym("Bad\xe2"));
+  celltest::client().values[{"a", 1}] = {S("Caf\xe9")};
+  showCells({{"a", {5, 0x2}}});
+  choose = 0;
+  at<MenuCustomComponent>("a", 0)->openMenu();
+  std::vector<juce::String> texts;
+  for (const celltest::MenuItem &i : shownItems) texts.push_back(juce::String(juce::CharPointer_UTF8(i.text.c_str())));
+  const juce::String bad = juce::String("Bad") + juce::String::charToString(0xe2);
+  const juce::String cafe = juce::String("Caf") + juce::String::charToString(0xe9);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), bad), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), cafe), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Add \"" + cafe + "\" to Favorites"), texts.end());
+  takeLog();
+  choose = 1000;
+  at<MenuCustomComponent>("a", 0)->openMenu();
+  EXPECT_EQ(takeLog(), (Log{"begin a 1", "value a 1 Bad\xe2", "end a 1"}));
+}
+
+// A menu cell's menus are light yellow; making one leaves every other menu of the application as
+// it was.
+TEST_F(CellTest, MenuCellsLeaveTheApplicationsMenusAlone) {
+  const juce::Colour before = yollookandfeel_get().findColour(juce::PopupMenu::backgroundColourId);
+  showCells({{"a", {5, 0}}});
+  ASSERT_NE(at<MenuCustomComponent>("a", 0), nullptr);
+  EXPECT_EQ(yollookandfeel_get().findColour(juce::PopupMenu::backgroundColourId), before);
+  EXPECT_EQ(cells::cellMenuLookAndFeel().findColour(juce::PopupMenu::backgroundColourId), juce::Colours::lightyellow);
 }
 
 // A menu cell lists the client's items (a "-" a separator, the enable flags applied) and sends the
@@ -265,6 +347,8 @@ TEST_F(CellTest, AMenuCellThatSelectsTellsTheClientFirst) {
 // that is no favourite.
 TEST_F(CellTest, AFontMenuListsRecentFontsAndFavorites) {
   fontpanel_getinstance();
+  dictionary_clear(fontpanel_getrecent());
+  dictionary_clear(fontpanel_getfavorites());
   fontpanel_addfavorite(gensym("Monaco"));
   fontpanel_addrecent(gensym("Geneva"));
   celltest::client().values[{"a", 1}] = {S("Courier")};

@@ -92,6 +92,11 @@ TEST_F(LabelCellTest, EditcellOpensTheLabelsEditor) {
   ASSERT_NE(at<LabelCustomComponent>("a", 1), nullptr);
   EXPECT_TRUE(at<LabelCustomComponent>("a", 1)->getLabel().isBeingEdited());
   EXPECT_FALSE(at<LabelCustomComponent>("a", 0)->getLabel().isBeingEdited());
+  // Not while the row is disabled.
+  at<LabelCustomComponent>("a", 1)->getLabel().inputAttemptWhenModal();
+  jdataview_enablerow(dv, dvtest::ref(2), 0);
+  jdataview_notifycomponents(dv, gensym("editcell"), &cell);
+  EXPECT_FALSE(at<LabelCustomComponent>("a", 1)->getLabel().isBeingEdited());
 }
 
 // With 0x400 a double click does not edit; a click outside while editing drops the edit, and a
@@ -215,13 +220,15 @@ TEST_F(LabelCellTest, ACellThatGoesWhileDraggingEndsTheChange) {
 // stored by its name, any other file (also one whose name the search path finds elsewhere) by its
 // full name; with the one type 'fold' a folder is chosen. A cancelled dialog changes nothing.
 TEST_F(LabelCellTest, ChooseStoresABareNameOnlyForAFileTheSearchPathFinds) {
-  const juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("cells", "");
+  const juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getNonexistentChildFile("cells" + juce::String(juce::Random::getSystemRandom().nextInt()), "");
   const juce::File inSearch = root.getChildFile("search"), elsewhere = root.getChildFile("elsewhere");
   for (const juce::File &f : {inSearch, elsewhere}) {
     ASSERT_TRUE(f.createDirectory());
     ASSERT_TRUE(f.getChildFile("tune.txt").replaceWithText("x"));
   }
   ASSERT_TRUE(inSearch.getChildFile("only.txt").replaceWithText("x"));
+  ASSERT_TRUE(inSearch.getChildFile("before").replaceWithText("x"));
   // A folder's id; the system's full name of a file or folder in it.
   const auto folderId = [](const juce::File &f) {
     t_fsref ref;
@@ -252,6 +259,7 @@ TEST_F(LabelCellTest, ChooseStoresABareNameOnlyForAFileTheSearchPathFinds) {
   };
   const std::vector<Case> cases = {
       {inSearch, "only.txt", {YOL_FOURCC('T', 'E', 'X', 'T')}, FILEDIALOG_OPEN, "only.txt"},
+      {inSearch, "before", {}, FILEDIALOG_OPEN, "before"},
       {inSearch, "tune.txt", {}, FILEDIALOG_OPEN, "tune.txt"},
       {elsewhere, "tune.txt", {}, FILEDIALOG_OPEN, fullName(elsewhere, "tune.txt")},
       {elsewhere, "", {YOL_FOURCC('f', 'o', 'l', 'd')}, FILEDIALOG_FOLDER, fullName(elsewhere, "")},
@@ -271,7 +279,8 @@ TEST_F(LabelCellTest, ChooseStoresABareNameOnlyForAFileTheSearchPathFinds) {
     c->buttonClicked(c->getButton());
     EXPECT_EQ(kind, k.kind);
     EXPECT_EQ(c->getLabel().getText(), k.stored);
-    if (k.stored != "before")
+    // The file chosen goes to the client also when its name is the text shown already.
+    if (k.stored != "before" || !folder.empty())
       EXPECT_EQ(takeLog(), (Log{"begin a 1", "value a 1 " + k.stored.toStdString(), "end a 1"}));
     else
       EXPECT_EQ(takeLog(), Log{});
@@ -286,12 +295,13 @@ TEST_F(LabelCellTest, ChooseStoresABareNameOnlyForAFileTheSearchPathFinds) {
 TEST_F(LabelCellTest, TheEditButtonEditsInTheModalEditor) {
   struct Case {
     int options;
-    int result;  // of the editor, -1 when none opens
+    int result;  // of the editor, -1 when none opens; 2: "OK" without a change
     const char *button;
     Log sent;
   };
   const std::vector<Case> cases = {
       {0x8 | 0x40 | 0x1, 1, "Edit", {"begin a 1", "value a 1 new text", "end a 1"}},
+      {0x8 | 0x40 | 0x1, 2, "Edit", {"begin a 1", "value a 1 old text", "end a 1"}},
       {0x8 | 0x40 | 0x1, 0, "Edit", {}},
       {0x8 | 0x1, -1, "Edit", {}},
       {0x8 | 0x20 | 0x40, -1, "View", {}},
@@ -309,9 +319,9 @@ TEST_F(LabelCellTest, TheEditButtonEditsInTheModalEditor) {
         ++opened;
         heading = w->getEditorComponent()->getLabel().getText().toStdString();
         started = w->getEditorComponent()->getEditor().getText().toStdString();
-        w->getEditorComponent()->getEditor().setText("new text");
+        if (result != 2) w->getEditorComponent()->getEditor().setText("new text");
       }
-      modal.exitModalState(result);
+      modal.exitModalState(result == 2 ? 1 : result);
     });
     LabelCustomComponent *c = label(k.options);
     ASSERT_NE(c->getButton(), nullptr);
