@@ -32,6 +32,9 @@ AutoCompletionComponent::AutoCompletionComponent(juce::TextEditor &editor, t_obj
   editor_.addListener(this);
   setWantsKeyboardFocus(false);
   setMouseClickGrabsKeyboardFocus(false);
+  // A click on a row must not bring the list's window to the front: that would take the keyboard
+  // (the window system's focus) from the editor being typed into.
+  setBroughtToFrontOnMouseClick(false);
   addMouseListener(this, true);
 }
 

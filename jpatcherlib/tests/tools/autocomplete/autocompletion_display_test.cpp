@@ -105,7 +105,8 @@ TEST_F(CompletionTyping, TheListShowsBelowTheEditorAndLeavesItTheKeyboard) {
                              time_);
   settle();
   EXPECT_EQ(e->getText().toStdString(), "metro");
-  EXPECT_TRUE(e->hasKeyboardFocus(false));
+  // The window server reports focus late under load: the editor has it once the reports are in.
+  EXPECT_TRUE(eventually([&] { return e->hasKeyboardFocus(false); }));
 
   // Tab ends the edit (the box wants no tab), and the list goes with it.
   key(KeyPress::tabKey, '\t');
