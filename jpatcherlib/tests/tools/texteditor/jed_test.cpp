@@ -297,6 +297,14 @@ TEST_F(Jed, FilesThatCannotBeReadOrWrittenAreReported) {
   ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
   EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind("missing.txt: can't open, error ", 0), 0u);
 
+  // A binary patcher that does not read: the reader's reason, then the window's.
+  write_bytes(tree.at("bad.ylb"), "not a binary patcher");
+  console.clear();
+  jed_openfile("bad.ylb", folder);
+  EXPECT_EQ(jedtest::newest(), nullptr);
+  ASSERT_FALSE(console.texts(POST_KIND_ERROR).empty());
+  EXPECT_EQ(console.texts(POST_KIND_ERROR).back().rfind("bad.ylb: read failed error ", 0), 0u);
+
   console.clear();
   g_yol_no_unlock = 1;  // a file read from a collective whose patchers stay locked
   jed_openfile("limit.txt", folder);
