@@ -161,13 +161,21 @@ void jed_openfile(const char *filename, short path) {
     h = read_file(filename, path);
   }
   if (!h) return;
+  // The text stops at a zero byte: a file holding one is shown only in part.
+  const t_ptr_size size = sysmem_handlesize(h);
+  const bool cut = !binary && size > 0 && std::memchr(*h, 0, size - ((*h)[size - 1] == 0 ? 1 : 0)) != nullptr;
   if (t_jed *x = show_handle(h, true)) {
-    // A binary patcher that no text file could be named like is shown untitled: saving the text
-    // must not overwrite the binary file.
-    if (binary && !fileformat_suffixcouldmap(filename, kText))
+    // A binary patcher that no text file could be named like, and a file shown only in part, are
+    // shown untitled: saving the text must not overwrite the file with less than it holds.
+    if (cut) {
+      error("%s: the file holds a zero byte: the text shown stops there and is not saved over the file",
+            filename);
       object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
-    else
+    } else if (binary && !fileformat_suffixcouldmap(filename, kText)) {
+      object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
+    } else {
       jed::set_filename(x, filename, path);
+    }
   }
   sysmem_freehandle(h);
 }

@@ -297,6 +297,21 @@ TEST_F(Jed, FilesThatCannotBeReadOrWrittenAreReported) {
   ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
   EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind("missing.txt: can't open, error ", 0), 0u);
 
+  // A file with a zero byte shows the text before it, untitled, so that saving cannot cut the file.
+  write_bytes(tree.at("zero.txt"), std::string("ab\0cd", 5));
+  console.clear();
+  jed_openfile("zero.txt", folder);
+  adopt(jedtest::newest());
+  ASSERT_NE(jedtest::newest(), nullptr);
+  EXPECT_EQ(text_of(jedtest::newest()), "ab");
+  EXPECT_EQ(object_attr_getsym(&jedtest::newest()->ob, gensym("filename")), gensym(""));
+  EXPECT_EQ(std::string(object_attr_getsym(&jedtest::newest()->ob, gensym("title"))->s_name).rfind("Untitled", 0), 0u);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            std::vector<std::string>{
+                "zero.txt: the file holds a zero byte: the text shown stops there and is not saved over the file"});
+  made_.pop_back();
+  object_free(jedtest::newest());
+
   // A binary patcher that does not read: the reader's reason, then the window's.
   write_bytes(tree.at("bad.ylb"), "not a binary patcher");
   console.clear();
