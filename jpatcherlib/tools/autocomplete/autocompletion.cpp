@@ -32,6 +32,9 @@ AutoCompletionComponent::AutoCompletionComponent(juce::TextEditor &editor, t_obj
   editor_.addListener(this);
   setWantsKeyboardFocus(false);
   setMouseClickGrabsKeyboardFocus(false);
+  // A click on a row must not bring the list's window to the front: that would take the keyboard
+  // (the window system's focus) from the editor being typed into.
+  setBroughtToFrontOnMouseClick(false);
   addMouseListener(this, true);
 }
 
@@ -182,10 +185,25 @@ void AutoCompletionComponent::paintListBoxItem(int row, juce::Graphics &g, int w
   yol::drawText(g, name_text(results_[row]), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
 }
 
-void AutoCompletionComponent::listBoxItemClicked(int row, const juce::MouseEvent &) { autocomplete(row); }
+// The keyboard stays with the editor: a click that the toolkit let take it (the list box itself
+// wants it) hands it back.
+void AutoCompletionComponent::keepFocusInEditor() {
+  if (editor_.isShowing() && !editor_.hasKeyboardFocus(false)) editor_.grabKeyboardFocus();
+}
+
+void AutoCompletionComponent::textEditorFocusLost(juce::TextEditor &) {
+  // Reported later than the loss: a loss already undone (the list's click) keeps the list.
+  if (!editor_.hasKeyboardFocus(false)) removeListBox();
+}
+
+void AutoCompletionComponent::listBoxItemClicked(int row, const juce::MouseEvent &) {
+  autocomplete(row);
+  keepFocusInEditor();
+}
 
 void AutoCompletionComponent::listBoxItemDoubleClicked(int row, const juce::MouseEvent &) {
   autocomplete(row);
+  keepFocusInEditor();
   // The list goes once the click that reached it has been delivered.
   juce::Component::SafePointer<AutoCompletionComponent> self(this);
   juce::MessageManager::callAsync([self] {

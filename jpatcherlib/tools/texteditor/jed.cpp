@@ -205,10 +205,12 @@ t_ptr_int jed_inserttext(t_jed *x, const char *text, t_symbol *encoding) {
 void jed_filename(t_jed *x, char *name, t_ptr_int path) { jed::set_filename(x, name, static_cast<short>(path)); }
 
 // ---- File types: the owner's answer, else plain text ----
+// The owner's hooks are called on the owner (its own record first), as the window object calls the
+// same messages on its owner.
 
 t_ptr_int jed_gettypelist(t_jed *x, short *count, t_fourcc **list) {
   if (method m = owner_hook(x, names().gettypelist))
-    return selector_call<t_atom_long (*)(t_object *, short *, t_fourcc **)>(m, obj(x), count, list);
+    return selector_call<t_atom_long (*)(t_object *, short *, t_fourcc **)>(m, x->owner, count, list);
   if (!count || !list) return -1;
   *list = static_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
   if (!*list) return -1;
@@ -219,7 +221,7 @@ t_ptr_int jed_gettypelist(t_jed *x, short *count, t_fourcc **list) {
 
 t_ptr_int jed_getdefext(t_jed *x, char *ext) {
   if (method m = owner_hook(x, names().getdefext))
-    return selector_call<t_atom_long (*)(t_object *, char *)>(m, obj(x), ext);
+    return selector_call<t_atom_long (*)(t_object *, char *)>(m, x->owner, ext);
   if (!ext) return -1;
   std::memcpy(ext, ".txt", 5);
   return 0;
@@ -227,7 +229,7 @@ t_ptr_int jed_getdefext(t_jed *x, char *ext) {
 
 t_ptr_int jed_getdeftype(t_jed *x, t_fourcc *type) {
   if (method m = owner_hook(x, names().getdeftype))
-    return selector_call<t_atom_long (*)(t_object *, t_fourcc *)>(m, obj(x), type);
+    return selector_call<t_atom_long (*)(t_object *, t_fourcc *)>(m, x->owner, type);
   if (!type) return -1;
   *type = kText;
   return 0;

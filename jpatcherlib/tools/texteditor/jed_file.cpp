@@ -87,6 +87,8 @@ t_jed *show_handle(t_handle h, bool guess) {
 
 namespace jed {
 
+t_atom_long max_text_bytes() { return s_maxbytes; }
+
 t_atom_long saveto(t_jed *x, const char *name, short path) {
   if (!name) name = "";
   t_atom_long length = 0;
@@ -105,12 +107,18 @@ t_atom_long saveto(t_jed *x, const char *name, short path) {
     if (err != YOL_ERR_NONE || !fh) {
       error("%s: error %d creating file", name, static_cast<int>(err ? err : YOL_ERR_GENERIC));
     } else {
-      if (const t_yol_err werr = sysfile_writetextfile(fh, h, TEXT_LB_NATIVE))
-        error("%s: error %d writing file", name, static_cast<int>(werr));
-      sysfile_close(fh);
+      const t_yol_err werr = sysfile_writetextfile(fh, h, TEXT_LB_NATIVE);
+      const t_yol_err cerr = sysfile_close(fh);
+      if (werr || cerr)
+        error("%s: error %d writing file", name, static_cast<int>(werr ? werr : cerr));
+      else
+        saved = true;
     }
   }
   sysmem_freehandle(h);
+  // A text that did not reach its file keeps the window's name and its dirty mark, and the answer
+  // says so: the window's close then keeps it open rather than lose the text.
+  if (!saved) return -1;
   set_filename(x, name, path);
   object_attr_setchar(&x->ob, gensym("dirty"), 0);
   return 0;
@@ -153,13 +161,21 @@ void jed_openfile(const char *filename, short path) {
     h = read_file(filename, path);
   }
   if (!h) return;
+  // The text stops at a zero byte: a file holding one is shown only in part.
+  const t_ptr_size size = sysmem_handlesize(h);
+  const bool cut = !binary && size > 0 && std::memchr(*h, 0, size - ((*h)[size - 1] == 0 ? 1 : 0)) != nullptr;
   if (t_jed *x = show_handle(h, true)) {
-    // A binary patcher that no text file could be named like is shown untitled: saving the text
-    // must not overwrite the binary file.
-    if (binary && !fileformat_suffixcouldmap(filename, kText))
+    // A binary patcher that no text file could be named like, and a file shown only in part, are
+    // shown untitled: saving the text must not overwrite the file with less than it holds.
+    if (cut) {
+      error("%s: the file holds a zero byte: the text shown stops there and is not saved over the file",
+            filename);
       object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
-    else
+    } else if (binary && !fileformat_suffixcouldmap(filename, kText)) {
+      object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
+    } else {
       jed::set_filename(x, filename, path);
+    }
   }
   sysmem_freehandle(h);
 }

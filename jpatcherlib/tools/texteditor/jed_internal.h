@@ -68,6 +68,8 @@ namespace jed {
 // the toolkit's editor takes too long to lay the text out, so the text is refused with a posted
 // error.
 constexpr t_atom_long kMaxTextBytes = 4 * 1024 * 1024;
+// The limit in force (files, binbufs and pasted text).
+t_atom_long max_text_bytes();
 
 // The editor's text as UTF-8 in a new handle of its length + 1 (zero-terminated), and the length;
 // null when there is no editor or no memory.
@@ -79,13 +81,15 @@ t_handle text_handle(t_jed *x, t_atom_long *length);
 t_yol_err put_text(t_jed *x, const char *text, t_symbol *encoding, bool replace, bool automatic);
 // The selection to the program's clipboard (nothing when empty).
 void copy_selection(t_jed *x);
-// The clipboard's text at the caret (compressed patcher text expanded first).
+// The clipboard's text at the caret (compressed patcher text expanded first); a text past the limit
+// is refused with a posted error.
 void paste(t_jed *x);
 // Find next and previous of the find bar's text (ignoring case), wrapping around.
 void find_next(t_jed *x);
 void find_prev(t_jed *x);
 // "saveto": the text to the owner's "edsave" or to the file; then named after it and not dirty.
-// 0, or -1 when no memory for the text can be had.
+// 0, or -1 (posted) when no memory for the text can be had or the file cannot be made or written;
+// the window then keeps its name and its dirty mark.
 t_atom_long saveto(t_jed *x, const char *name, short path);
 // Sets filename, path and title ("filename" message).
 void set_filename(t_jed *x, const char *name, short path);

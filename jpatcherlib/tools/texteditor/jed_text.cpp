@@ -9,6 +9,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_object.h"
+#include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
@@ -115,8 +116,9 @@ void JedTextEditor::replaceText(const juce::String &text) {
 
 void JedTextEditor::textEditorTextChanged(juce::TextEditor &) {
   // The notification comes later than the change: one that shows the text an undo or redo left
-  // keeps the redo.
-  if (getText() != afterUndo_) redoable_ = false;
+  // keeps the redo. (The whole text is compared only while a redo is possible: typing into a long
+  // text copies nothing.)
+  if (redoable_ && getText() != afterUndo_) redoable_ = false;
   t_jed *x = x_;
   jui_callback([&] { object_attr_setchar(obj(x), gensym("dirty"), 1); });
 }
@@ -221,7 +223,12 @@ void paste(t_jed *x) {
           sysmem_nullterminatehandle(expanded) == YOL_ERR_NONE)
         text = *expanded;
     }
-    put_text(x, text, utf8(), false, false);
+    const auto size = static_cast<t_atom_long>(std::strlen(text));
+    if (size > max_text_bytes())
+      error("paste: the text is too large (%ld bytes; at most %ld)", static_cast<long>(size),
+            static_cast<long>(max_text_bytes()));
+    else
+      put_text(x, text, utf8(), false, false);
     if (expanded) sysmem_freehandle(expanded);
   }
   sysmem_freehandle(h);

@@ -297,6 +297,29 @@ TEST_F(Jed, FilesThatCannotBeReadOrWrittenAreReported) {
   ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
   EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind("missing.txt: can't open, error ", 0), 0u);
 
+  // A file with a zero byte shows the text before it, untitled, so that saving cannot cut the file.
+  write_bytes(tree.at("zero.txt"), std::string("ab\0cd", 5));
+  console.clear();
+  jed_openfile("zero.txt", folder);
+  adopt(jedtest::newest());
+  ASSERT_NE(jedtest::newest(), nullptr);
+  EXPECT_EQ(text_of(jedtest::newest()), "ab");
+  EXPECT_EQ(object_attr_getsym(&jedtest::newest()->ob, gensym("filename")), gensym(""));
+  EXPECT_EQ(std::string(object_attr_getsym(&jedtest::newest()->ob, gensym("title"))->s_name).rfind("Untitled", 0), 0u);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            std::vector<std::string>{
+                "zero.txt: the file holds a zero byte: the text shown stops there and is not saved over the file"});
+  made_.pop_back();
+  object_free(jedtest::newest());
+
+  // A binary patcher that does not read: the reader's reason, then the window's.
+  write_bytes(tree.at("bad.ylb"), "not a binary patcher");
+  console.clear();
+  jed_openfile("bad.ylb", folder);
+  EXPECT_EQ(jedtest::newest(), nullptr);
+  ASSERT_FALSE(console.texts(POST_KIND_ERROR).empty());
+  EXPECT_EQ(console.texts(POST_KIND_ERROR).back().rfind("bad.ylb: read failed error ", 0), 0u);
+
   console.clear();
   g_yol_no_unlock = 1;  // a file read from a collective whose patchers stay locked
   jed_openfile("limit.txt", folder);
@@ -325,18 +348,25 @@ TEST_F(Jed, FilesThatCannotBeReadOrWrittenAreReported) {
   EXPECT_TRUE(console.texts().empty());
   jedtest::set_max_text_bytes(0);
 
-  // A file that cannot be made is reported; the window still takes the name and is clean.
+  // A file that cannot be made is reported as a failure: the window keeps its name and stays dirty,
+  // so that closing it still asks.
   t_jed *x = make();
   object_method(&x->ob, gensym("settext"), "text", nullptr);
+  object_attr_setsym(&x->ob, gensym("title"), gensym("Untitled9"));
   object_attr_setchar(&x->ob, gensym("dirty"), 1);
   const std::string bad = tree.at("no/such/folder.txt");
   console.clear();
-  EXPECT_EQ(object_method(&x->ob, gensym("saveto"), bad.c_str(), static_cast<t_ptr_int>(0)), nullptr);
+  EXPECT_EQ(reinterpret_cast<t_ptr_int>(object_method(&x->ob, gensym("saveto"), bad.c_str(), static_cast<t_ptr_int>(0))),
+            -1);
   ASSERT_EQ(console.texts(POST_KIND_ERROR).size(), 1u);
   EXPECT_EQ(console.texts(POST_KIND_ERROR)[0].rfind(bad + ": error ", 0), 0u);
   EXPECT_NE(console.texts(POST_KIND_ERROR)[0].find(" creating file"), std::string::npos);
-  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("title")), gensym(bad.c_str()));
-  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 0);
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("title")), gensym("Untitled9"));
+  EXPECT_EQ(object_attr_getsym(&x->ob, gensym("filename")), gensym(""));
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 1);
+  t_int16 answer = -1;
+  object_method(&x->ob, gensym("okclose"), "Save?", &answer);
+  EXPECT_EQ(answer, 0) << "closing still asks";
 }
 
 TEST_F(Jed, BinaryPatchersShowTheirMessageText) {
@@ -438,6 +468,15 @@ TEST_F(Jed, PastingCompressedPatcherTextInsertsItsJson) {
   command(x, "paste");
   EXPECT_EQ(text_of(x), json);
 
+  // Text past the limit is refused, the editor unchanged.
+  jedtest::set_max_text_bytes(5);
+  clipboard_put("123456");
+  command(x, "paste");
+  jedtest::set_max_text_bytes(0);
+  EXPECT_EQ(text_of(x), json);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            std::vector<std::string>{"paste: the text is too large (6 bytes; at most 5)"});
+
   // A new document from text on the clipboard: an untitled window holding it.
   clipboard_put("just words");
   auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
@@ -481,6 +520,12 @@ t_yol_err owner_selectall(Owner *o, t_symbol *, t_atom_long, t_atom *, t_atom *r
   atom_setlong(rv, o->answer);
   return YOL_ERR_NONE;
 }
+// "getdefext": its own extension, read from its own record.
+t_atom_long owner_getdefext(Owner *o, char *ext) {
+  o->log->push_back("getdefext");
+  std::strcpy(ext, ".own");
+  return 0;
+}
 void *owner_updatecommand(Owner *o, t_symbol *s, t_atom_long *handled) {
   if (s == gensym("find")) {
     *handled = 1;
@@ -500,6 +545,7 @@ Owner *new_owner(std::vector<std::string> *log, t_atom_long answer) {
     class_addmethod(c, yol_method(owner_okclose), "okclose", A_CANT, 0);
     class_addmethod(c, yol_method(owner_selectall), "selectall", A_GIMMEBACK, 0);
     class_addmethod(c, yol_method(owner_updatecommand), "updatecommand", A_CANT, 0);
+    class_addmethod(c, yol_method(owner_getdefext), "getdefext", A_CANT, 0);
     class_register(CLASS_NOBOX, c);
   }
   auto *o = static_cast<Owner *>(object_alloc(c));
@@ -576,6 +622,13 @@ TEST_F(Jed, TheOwnerHearsTheTextAndMayTakeOver) {
   o->answer = 0;
   object_method(&x->ob, gensym("saveto"), "mine.txt", static_cast<t_ptr_int>(folder));
   EXPECT_EQ(file_bytes(tree.at("mine.txt")), "owned text") << "the owner declined";
+
+  // The file type hooks are the owner's own methods: called on the owner.
+  log.clear();
+  char ext[16] = "";
+  object_method(&x->ob, gensym("getdefext"), ext);
+  EXPECT_STREQ(ext, ".own");
+  EXPECT_EQ(log, std::vector<std::string>{"getdefext"});
 
   // Commands: the owner's answer counts when it is a nonzero long.
   log.clear();

@@ -52,7 +52,7 @@ class AutoCompletionComponent : public juce::Component,
 
   // ---- The editor
   void textEditorTextChanged(juce::TextEditor &) override {}
-  void textEditorFocusLost(juce::TextEditor &) override { removeListBox(); }
+  void textEditorFocusLost(juce::TextEditor &) override;
   void textEditorReturnKeyPressed(juce::TextEditor &) override { removeListBox(); }
   void textEditorEscapeKeyPressed(juce::TextEditor &) override { removeListBox(); }
 
@@ -82,6 +82,7 @@ class AutoCompletionComponent : public juce::Component,
   // The name's description in the Clue window, or an empty Clue window.
   static void track(t_symbol *name);
   void hover(const juce::MouseEvent &e);
+  void keepFocusInEditor();
   void freeResults();
 
   std::unique_ptr<juce::ListBox> listBox_;
