@@ -31,10 +31,10 @@ void attreditor_free(t_attreditor *x) {
 
 t_symbol *m_getname(t_attreditor *x) { return x->name; }
 
+// The message that sets the attribute: its "msgattrname" when it names one (an object box's "color"
+// is set by "bordercolor"), else its name.
 t_symbol *m_getmsgname(t_attreditor *x) {
-  t_object *o = attreditor_first(x);
-  t_symbol *msg =
-      o && object_attr_get(o, gensym("msgattrname")) ? object_attr_getsym(o, gensym("msgattrname")) : nullptr;
+  t_symbol *msg = attr_meta_sym(attreditor_first(x), x->name, "msgattrname");
   return msg && msg->s_name[0] ? msg : x->name;
 }
 
@@ -82,9 +82,9 @@ t_atom_long m_dropaction(t_attreditor *x, t_object *target, t_object *, double p
   if (!patcher) return 0;
   t_object *c = jpatcher_get_controller(patcher);
   if (!c) return 0;
-  char text[512];
-  std::snprintf(text, sizeof text, "%s $1", m_getmsgname(x)->s_name);
-  t_dictionary *inner = dictionary_sprintf("@yolclass message @text \"%s\" @fixwidth 1", text);
+  std::string text = inspector_escaped(m_getmsgname(x)->s_name);
+  text += " $1";
+  t_dictionary *inner = dictionary_sprintf("@yolclass message @text \"%s\" @fixwidth 1", text.c_str());
   if (!inner) return 0;
   t_dictionary *outer = dictionary_new();
   dictionary_appenddictionary(outer, gensym("box"), reinterpret_cast<t_object *>(inner));

@@ -3,6 +3,7 @@
 #ifndef YOL_JPATCHERLIB_TOOLS_INSPECTOR_INTERNAL_H
 #define YOL_JPATCHERLIB_TOOLS_INSPECTOR_INTERNAL_H
 
+#include <string>
 #include <vector>
 
 #include "yol/ext_dictionary.h"
@@ -179,6 +180,8 @@ void inspector_handoff_clear();
 
 // ---- The windows (inspector_windows.cpp, inspector_controller.cpp, single_inspector.cpp) --------
 
+// A text to go between double quotes in box text: its quotes and backslashes escaped.
+std::string inspector_escaped(const char *s);
 // The window patcher of either kind, subscribed to by owner.
 t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol *toolbarid);
 // The inspector box below the tab box; null after posting "could not make inspector".

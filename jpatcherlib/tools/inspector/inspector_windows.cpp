@@ -30,16 +30,14 @@ t_hashtab *s_classtabs = nullptr;  // class name -> chosen tab (symbols)
 
 bool blank(const t_symbol *s) { return !s || !s->s_name[0]; }
 
-// A name as box text: quoted when it holds a blank.
+// A name as box text: quoted when it holds a blank or a quote.
 std::string quoted(const char *s) {
   std::string out = s ? s : "";
-  if (out.find_first_of(" \t") == std::string::npos && !out.empty()) return out;
+  if (out.find_first_of(" \t\"\\") == std::string::npos && !out.empty()) return out;
   std::string q = "\"";
-  for (char c : out) {
-    if (c == '"' || c == '\\') q.push_back('\\');
-    q.push_back(c);
-  }
-  return q + "\"";
+  q += inspector_escaped(out.c_str());
+  q += "\"";
+  return q;
 }
 
 t_symbol *system_font() {
@@ -65,6 +63,15 @@ void insert_sorted(std::vector<t_symbol *> &l, size_t from, t_symbol *s) {
 }
 
 }  // namespace
+
+std::string inspector_escaped(const char *s) {
+  std::string q;
+  for (const char *c = s ? s : ""; *c; ++c) {
+    if (*c == '"' || *c == '\\') q.push_back('\\');
+    q.push_back(*c);
+  }
+  return q;
+}
 
 void inspector_settabforclass(t_symbol *classname, t_symbol *tab) {
   if (!classname || !tab) return;

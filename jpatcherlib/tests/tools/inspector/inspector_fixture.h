@@ -151,7 +151,10 @@ class InspectorFixture : public ::testing::Test {
     inspector = inspector_makeinspector(nullptr, window, static_cast<t_atom_long>(objects.size()),
                                         objects.data(), t_jrgba{0.94, 0.94, 0.94, 1}, 0, boxtarget);
     if (!inspector) return nullptr;
-    auto *x = reinterpret_cast<t_jinspector *>(inspector);
+    return show_table(reinterpret_cast<t_jinspector *>(inspector));
+  }
+  // The inspector's data view shown in a stand-in table (table).
+  t_jinspector *show_table(t_jinspector *x) {
     auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
     v->log = &log;
     views.push_back(v);

@@ -485,5 +485,35 @@ TEST_F(Inspector, ARowIsDraggedAsItsAttribute) {
       << "a target without a drop role takes nothing";
 }
 
+// Dropped into a patcher, a row makes the message box that sets its attribute: by the message the
+// attribute names ("bordercolor" for an object box's "color"), its text kept whole whatever the name.
+TEST_F(Inspector, ADroppedRowMakesTheMessageThatSetsItsAttribute) {
+  t_object *box = obox("insptest");
+  ASSERT_NE(inspect({box}), nullptr);
+  t_object *target = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  ASSERT_NE(target, nullptr);
+  t_object *role = attribute_new("droprole", gensym("symbol"), 0, nullptr, nullptr);
+  ASSERT_EQ(object_addattr(target, role), 0);
+  object_attr_setsym(target, gensym("droprole"), gensym("patcher"));
+  t_attreditor *added = row(inspector_addattr(insp())->s_name);
+  t_atom quote;
+  atom_setsym(&quote, gensym("say\"it"));
+  jdataview_setcellvalue(dv(), gensym("name"), added, 1, &quote);
+  struct Case {
+    t_attreditor *row;
+    const char *text;
+  } const cases[] = {{row("color"), "bordercolor $1"}, {added, "say\"it $1"}};
+  for (const Case &c : cases) {
+    ASSERT_NE(c.row, nullptr) << c.text;
+    EXPECT_NE(object_method(c.row, gensym("dropaction"), target, nullptr, 10.0, 10.0), nullptr);
+    std::vector<std::string> texts;  // the boxes' texts (the message class may be missing here)
+    for (t_object *b = jpatcher_get_firstobject(target); b; b = jbox_get_nextobject(b))
+      if (t_symbol *text = object_attr_getsym(b, gensym("text"))) texts.emplace_back(text->s_name);
+    ASSERT_EQ(texts.size(), static_cast<size_t>(&c - cases + 1)) << "one box for each drop";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end()) << c.text;
+  }
+  object_free(target);
+}
+
 }  // namespace
 }  // namespace insptest

@@ -113,6 +113,12 @@ class InspectorWindows : public InspectorFixture {
     if (keys) sysmem_freeptr(keys);
     return found;
   }
+  // The shared window set up on the boxes, its table shown in a stand-in (null without an inspector).
+  t_jinspector *setup_shown(std::vector<t_object *> boxes) {
+    setup(std::move(boxes));
+    t_jinspector *x = shared_inspector();
+    return x ? show_table(x) : nullptr;
+  }
 
   std::vector<t_object *> singles;
 };
@@ -401,15 +407,9 @@ TEST_F(InspectorWindows, NamingOpensOnAllWithTheNameBeingEdited) {
 }
 TEST_F(InspectorWindows, TheControllersCommandsActOnTheSelectedRow) {
   t_object *a = obox("insptest");
-  setup({a});
-  t_jinspector *x = shared_inspector();
+  t_jinspector *x = setup_shown({a});
   ASSERT_NE(x, nullptr);
   t_object *c = inspectorcontroller_get();
-  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
-  v->log = &log;
-  views.push_back(v);
-  jdataview_patchervis(x->dv, &v->ob);
-  table = components.back().get();
   EXPECT_EQ(object_commandenabled(c, gensym("copy")), 0) << "no row selected";
   EXPECT_NE(object_commandenabled(c, gensym("addattr")), 0);
   t_attreditor *first = inspector_row(x, gensym("first"), true);
@@ -462,15 +462,9 @@ TEST_F(InspectorWindows, TheMenuItemsNameTheAttributeAndShowTheNameColumnsState)
   };
   auto label = [](const char *command) { return std::string(jcommand_lookup(gensym(command))->label->s_name); };
   t_object *a = obox("insptest");
-  setup({a});
-  t_jinspector *x = shared_inspector();
+  t_jinspector *x = setup_shown({a});
   ASSERT_NE(x, nullptr);
   t_object *c = inspectorcontroller_get();
-  auto *v = static_cast<dataviewtest::View *>(object_alloc(dataviewtest::view_class()));
-  v->log = &log;
-  views.push_back(v);
-  jdataview_patchervis(x->dv, &v->ob);
-  table = components.back().get();
   table->selection = {jdataview_row2id(x->dv, inspector_row(x, gensym("first"), true))};
   EXPECT_NE(object_commandenabled(c, gensym("copy")), 0);
   EXPECT_EQ(item_text(0), label("copy") + " Attribute");
