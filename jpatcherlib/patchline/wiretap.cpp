@@ -2,6 +2,7 @@
 // cord's connection, what they record of each message, and the ring of recent atoms.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -144,7 +145,7 @@ t_atom_long recorded(t_symbol *s, t_atom_long argc, const t_atom *argv, t_atom *
 // history while it is on. Under the lock.
 void record(t_wiretap *x, t_symbol *s, t_atom_long argc, const t_atom *argv, t_atom_long n) {
   recorded(s, argc, argv, x->w_last);
-  x->w_count++;
+  if (x->w_count < INT32_MAX) x->w_count++;  // a count that has reached the most it holds stays there
   if (x->w_historyon && x->w_history)
     for (t_atom_long i = 0; i < n; ++i) history_appendatom(x->w_history, x->w_last + i);
 }

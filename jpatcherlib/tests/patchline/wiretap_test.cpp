@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -239,6 +240,10 @@ TEST_F(Wiretap, WithHistoryOffMessagesAreCountedAndKeptAsTheLastOnly) {
   EXPECT_EQ(full(w), "1");
   wiretap_resetcount(w);
   EXPECT_EQ(w->w_count, 0);
+  // A count that reached the most it holds stays there (a long run in overdrive), never negative.
+  w->w_count = INT32_MAX - 1;
+  for (int i = 0; i < 3; ++i) send(a, "int", {L(i)});
+  EXPECT_EQ(w->w_count, INT32_MAX);
   object_free(l);
 }
 
