@@ -276,6 +276,11 @@ void m_fontinfochanged(t_singleinspector *x) {
 
 t_object *m_getfontview(t_singleinspector *x) { return O(x); }
 
+// A value set in the window: the client, subscribed to the window, hears which attribute.
+void m_inspectorchange(t_singleinspector *x, t_symbol *name) {
+  object_notify(O(x), gensym("inspectorchange"), name);
+}
+
 void m_updatelookandfeel(t_singleinspector *x) {
   if (!x->tabbox) return;
   t_symbol *font = preferences_getsym("system_fontname");
@@ -377,6 +382,7 @@ void singleinspector_initclass() {
   class_addmethod(c, yol_method(m_patcherview_invis), "patcherview_invis", A_CANT, 0);
   class_addmethod(c, yol_method(m_fontinfochanged), "fontinfochanged", A_CANT, 0);
   class_addmethod(c, yol_method(m_getfontview), "getfontview", A_CANT, 0);
+  class_addmethod(c, yol_method(m_inspectorchange), "inspectorchange", A_CANT, 0);
   class_addmethod(c, yol_method(m_updatelookandfeel), "updatelookandfeel", 0);
   class_addattr(
       c, attr_offset_new("inspectee", gensym("object"), ATTR_GET_OPAQUE_USER | ATTR_SET_OPAQUE_USER, nullptr,

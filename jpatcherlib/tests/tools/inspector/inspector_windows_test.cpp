@@ -42,6 +42,11 @@ void client_listpaths(Client *x, t_symbol *, t_atom_long, t_atom *, t_atom *rv) 
   x->log->push_back(std::string("listpaths ") +
                     (atom_gettype(rv) == A_SYM ? atom_getsym(rv)->s_name : std::to_string(atom_gettype(rv))));
 }
+t_yol_err client_notify(Client *x, t_symbol *, t_symbol *msg, void *, void *data) {
+  if (msg == gensym("inspectorchange") && x->log && data)
+    x->log->push_back(std::string("inspectorchange ") + static_cast<t_symbol *>(data)->s_name);
+  return 0;
+}
 t_class *client_class() {
   static t_class *c = [] {
     t_class *k = class_new("inspclient", nullptr, nullptr, sizeof(Client), nullptr, 0);
@@ -53,6 +58,7 @@ t_class *client_class() {
     class_addmethod(k, yol_method(client_addattr), "addattr", A_GIMMEBACK, 0);
     class_addmethod(k, yol_method(client_removeattr), "removeattr", A_GIMMEBACK, 0);
     class_addmethod(k, yol_method(client_listpaths), "listpaths", A_GIMMEBACK, 0);
+    class_addmethod(k, yol_method(client_notify), "notify", A_CANT, 0);
     class_register(CLASS_NOBOX, k);
     return k;
   }();
@@ -197,6 +203,12 @@ TEST_F(InspectorWindows, TheClientEnablesAndRunsTheSingleInspectorsCommands) {
   table->selection = {jdataview_row2id(x->dv, extra)};
   object_handlecommand(w, gensym("listpaths"), nullptr, nullptr, nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{"listpaths extra"})) << "the selected row's name travels along";
+  calls.clear();
+  t_atom four;
+  atom_setlong(&four, 4);
+  jdataview_setcellvalue(x->dv, gensym("value"), inspector_row(x, gensym("size"), false), 1, &four);
+  EXPECT_EQ(client->size, 4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"inspectorchange size"})) << "the client hears of every value set";
   EXPECT_NE(object_commandenabled(w, gensym("removeattr_single")), 0);
   object_handlecommand(w, gensym("removeattr_single"), nullptr, nullptr, nullptr);
   EXPECT_EQ(inspector_row(x, gensym("extra"), false), nullptr);
