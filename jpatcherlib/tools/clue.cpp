@@ -122,23 +122,11 @@ t_jclue *jclue_new() {
   if (!x) return nullptr;
   x->patcher = x->textbox = x->headbox = x->view = nullptr;
   x->listening = x->user = 0;
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title Clue @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid \"\"",
-      s_rect.x, s_rect.y, s_rect.width, s_rect.height, s_systembg.red, s_systembg.green, s_systembg.blue,
-      s_systembg.alpha);
-  t_atom a;
-  atom_setobj(&a, d);
-  x->patcher =
-      d ? static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a)) : nullptr;
-  if (d) object_free(d);
+  x->patcher = toolwindow_newpatcher(&x->header, s_rect, {"Clue", s_systembg, "\"\"", nullptr});
   if (!x->patcher) {
     object_free(x);
     return nullptr;
   }
-  jpatcher_set_locked(x->patcher, 1);
-  object_attr_setchar(x->patcher, gensym("enablehscroll"), 0);
-  object_attr_setchar(x->patcher, gensym("enablevscroll"), 0);
-  object_attach_byptr_register(x, x->patcher, CLASS_NOBOX);
   t_atom av[2];
   atom_setsym(av, gensym("flags"));
   atom_setsym(av + 1, gensym("float"));
@@ -152,14 +140,8 @@ t_jclue *jclue_new() {
 }
 
 void jclue_free(t_jclue *x) {
-  if (x->view) object_detach_byptr(x, x->view);
-  x->view = nullptr;
-  if (t_object *p = x->patcher) {
-    toolwindow_disownviews(x->patcher, &x->header);
-    x->patcher = nullptr;
-    object_detach_byptr(x, p);
-    object_free(p);
-  }
+  toolwindow_letgo(&x->header, {&x->view});
+  toolwindow_free(&x->header, &x->patcher, {});
   if (s_window == x) s_window = nullptr;
 }
 

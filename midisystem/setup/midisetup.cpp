@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -226,57 +227,25 @@ void v_getrowcolor(t_deviceviewer *x, void *r, t_atom_long alternate, t_jrgba *c
     *c = alternate ? x->outstripe1 : x->outstripe2;
 }
 
-t_atom_long v_containersizechange(t_deviceviewer *x, double width, double height, double *newwidth,
-                                  double *newheight) {
-  t_rect r;
-  jbox_get_patching_rect(obj(x), &r);
-  const double w = width - r.x, h = height - r.y;
-  r.width = w;
-  r.height = h;
-  jbox_set_patching_rect(obj(x), &r);
-  if (newwidth) *newwidth = w;
-  if (newheight) *newheight = h;
-  return 1;
-}
-
-void v_newpatcherview(t_deviceviewer *x, t_object *view) {
-  if (x->dv) jdataview_patchervis(x->dv, view);
-}
-void v_freepatcherview(t_deviceviewer *x, t_object *view) {
-  if (x->dv) jdataview_patcherinvis(x->dv, view);
-}
 void v_portdeleted(t_deviceviewer *x, t_midiportinfo *port) {
   if (port) remove_port(x, port);
 }
-t_atom_long v_notify(t_deviceviewer *, t_symbol *, t_symbol *, void *, void *) { return 0; }
 
 // ---- The viewer's life ----
 
 t_object *add_column(t_object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
                      t_atom_long max, t_atom_long hideable) {
-  t_object *col = jdataview_addcolumn(dv, gensym(name), nullptr, 1);
-  if (!col) return nullptr;
-  jcolumn_setlabel(col, gensym(label));
-  jcolumn_setwidth(col, width);
-  jcolumn_setminwidth(col, min);
-  jcolumn_setmaxwidth(col, max);
-  jcolumn_sethideable(col, hideable);
+  t_object *col = toolviewer_addcolumn(dv, name, label, width, min, max);
+  if (col) jcolumn_sethideable(col, hideable);
   return col;
 }
 
 t_object *make_dataview(t_deviceviewer *x) {
-  t_object *dv = jdataview_new();
+  t_object *dv =
+      toolviewer_newdataview(obj(x), x->box.b_fontname, x->box.b_fontsize, x->rowheight, &x->selectcolor);
   if (!dv) return nullptr;
-  jdataview_setclient(dv, obj(x));
-  jdataview_setautosizeright(dv, 1);
-  jdataview_setautosizebottom(dv, 1);
-  jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
-  jdataview_setfontname(dv, x->box.b_fontname);
-  jdataview_setfontsize(dv, x->box.b_fontsize);
   jdataview_setrowcolor1(dv, &x->instripe1);
   jdataview_setrowcolor2(dv, &x->instripe2);
-  jdataview_setselectcolor(dv, &x->selectcolor);
-  jdataview_setdragenabled(dv, 0);
   t_symbol *const textstyle = gensym("textstyle");
   if (t_object *col = add_column(dv, "kind", "Type", 50, 40, 80, 0)) jcolumn_setcelltextstylemsg(col, textstyle);
   if (t_object *col = add_column(dv, "enable", "On", 29, 21, 50, 0)) {
@@ -298,17 +267,9 @@ t_object *make_dataview(t_deviceviewer *x) {
 }
 
 void *viewer_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  t_dictionary *d = object_dictionaryarg(argc, argv);
-  if (!d) return nullptr;
-  auto *x = static_cast<t_deviceviewer *>(object_alloc(s_viewer_class));
+  t_dictionary *d = nullptr;
+  t_deviceviewer *x = toolviewer_alloc<t_deviceviewer>(s_viewer_class, kBoxFlags, argc, argv, &d);
   if (!x) return nullptr;
-  x->rows = nullptr;
-  x->dv = nullptr;
-  if (jbox_new(&x->box, kBoxFlags, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->box.b_firstin = obj(x);
   x->instripe1 = {.96, .97, .835, 1.};
   x->instripe2 = {0.99, 0.99, 0.878, 1.};
   x->outstripe1 = {.90, .95, .937, 1.};
@@ -348,44 +309,23 @@ void viewer_free(t_deviceviewer *x) {
 void row_free(t_devdisplay *r) { object_unregister(r); }
 t_atom_long row_notify(t_devdisplay *, t_symbol *, t_symbol *, void *, void *) { return 0; }
 
+// The table's colours take the attribute's own setter: the window draws nothing without a display.
 void add_colour(t_class *c, const char *name, const char *def, size_t offset) {
-  class_addattr(
-      c, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                               static_cast<t_ptr_int>(offset)));
-  class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, "rgba");
-  class_attr_addattr_parse(c, name, "paint", gensym("long"), 0, "1");
-  class_attr_addattr_parse(c, name, "default", gensym("float64"), 0, def);
+  toolwindow_addrgba(c, name, def, offset, nullptr);
 }
 
 // ---- The window's owner ----
 
 void make_window(t_midisetup *x) {
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title MIDI Setup @bgcolor %.6f %.6f %.6f %.6f @presentation 0 "
-      "@toolbarid \"\"",
-      s_rect.x, s_rect.y, s_rect.width, s_rect.height, 1., 1., 1., 1.);
-  if (!d) return;
-  t_atom a;
-  atom_setobj(&a, d);
-  x->patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
+  x->patcher = toolwindow_newpatcher(obj(x), s_rect, {"MIDI Setup", {1., 1., 1., 1.}, "\"\"", nullptr});
   if (!x->patcher) return;
-  jpatcher_set_locked(x->patcher, 1);
-  object_attr_setchar(x->patcher, names().enablehscroll, 0);
-  object_attr_setchar(x->patcher, names().enablevscroll, 0);
-  object_attach_byptr_register(x, x->patcher, CLASS_NOBOX);
-  double r[4] = {s_rect.x, s_rect.y, s_rect.width, s_rect.height};
-  object_attr_getdouble_array(x->patcher, names().defrect, 4, r);
+  const t_rect r = toolwindow_defrect(x->patcher, s_rect);
   t_symbol *font = preferences_getsym("system_fontname");
-  x->box = newobject_sprintf(x->patcher,
-                             "@yolclass deviceviewer @patching_rect 0. 0. %.6f %.6f @fontname \"%s\" \t\t"
-                             "@fontsize 14. @rowheight 21. @frgba .87 .97 .89 1.0 @brgba 1.0 1.0 1.0 1.0",
-                             r[2], r[3], font && font->s_name[0] ? font->s_name : "Arial");
-  if (!x->box) {
-    error("could not make deviceviewer");
-    return;
-  }
-  object_attach_byptr(x, x->box);
+  x->box =
+      toolwindow_newbox(obj(x), x->patcher, "deviceviewer",
+                        "@patching_rect 0. 0. %.6f %.6f @fontname \"%s\" \t\t@fontsize 14. @rowheight 21. "
+                        "@frgba .87 .97 .89 1.0 @brgba 1.0 1.0 1.0 1.0",
+                        r.width, r.height, font && font->s_name[0] ? font->s_name : "Arial");
 }
 
 // The window's place: its first view's rectangle, or the patcher's own while it has no view.
@@ -410,25 +350,21 @@ void *setup_new() {
 
 void setup_free(t_midisetup *x) {
   if (s_setup == x) s_setup = nullptr;
-  if (t_object *p = x->patcher) {
-    if (x->box) object_detach_byptr(x, x->box);
-    x->patcher = x->box = nullptr;
-    object_detach_byptr(x, p);
-    object_free(p);
-  }
+  toolwindow_free(obj(x), &x->patcher, {&x->box});
 }
 
 void setup_notify(t_midisetup *x, t_symbol *, t_symbol *msg, void *sender, void *) {
-  if (msg != names().free || !sender) return;
-  if (sender == x->box) {
-    object_detach_byptr(x, x->box);
-    x->box = nullptr;
-  } else if (sender == x->patcher) {
-    remember_place(x);
-    if (x->box) object_detach_byptr(x, x->box);
-    object_detach_byptr(x, x->patcher);
-    x->patcher = x->box = nullptr;
-    object_free(x);
+  switch (toolwindow_freeing(msg, sender, x->patcher, x->box)) {
+    case t_toolwindow_part::box:
+      toolwindow_letgo(obj(x), {&x->box});
+      break;
+    case t_toolwindow_part::patcher:
+      remember_place(x);
+      toolwindow_letgo(obj(x), {&x->box, &x->patcher});
+      object_free(x);
+      break;
+    case t_toolwindow_part::other:
+      break;
   }
 }
 
@@ -443,45 +379,37 @@ void initclasses() {
                 A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
-  struct Method {
-    const char *name;
-    method fn;
-  } const cant[] = {
-      {"getcelltext", yol_method(v_getcelltext)},
-      {"getcellvalue", yol_method(v_getcellvalue)},
-      {"getcellmenu", yol_method(v_getcellmenu)},
-      {"enable_rowcomponent", yol_method(v_enable_rowcomponent)},
-      {"abbrev_rowcomponent", yol_method(v_menu_rowcomponent)},
-      {"offset_rowcomponent", yol_method(v_menu_rowcomponent)},
-      {"enable_setvalue", yol_method(v_enable_setvalue)},
-      {"abbrev_setvalue", yol_method(v_abbrev_setvalue)},
-      {"offset_setvalue", yol_method(v_offset_setvalue)},
-      {"textstyle", yol_method(v_textstyle)},
-      {"getrowcolor", yol_method(v_getrowcolor)},
-      {"containersizechange", yol_method(v_containersizechange)},
-      {"newpatcherview", yol_method(v_newpatcherview)},
-      {"freepatcherview", yol_method(v_freepatcherview)},
-      {"inportdeleted", yol_method(v_portdeleted)},
-      {"outportdeleted", yol_method(v_portdeleted)},
-      {"notify", yol_method(v_notify)},
-  };
-  for (const Method &m : cant) class_addmethod(c, m.fn, m.name, A_CANT, 0);
+  toolwindow_addmethods(
+      c, {
+             {"getcelltext", yol_method(v_getcelltext)},
+             {"getcellvalue", yol_method(v_getcellvalue)},
+             {"getcellmenu", yol_method(v_getcellmenu)},
+             {"enable_rowcomponent", yol_method(v_enable_rowcomponent)},
+             {"abbrev_rowcomponent", yol_method(v_menu_rowcomponent)},
+             {"offset_rowcomponent", yol_method(v_menu_rowcomponent)},
+             {"enable_setvalue", yol_method(v_enable_setvalue)},
+             {"abbrev_setvalue", yol_method(v_abbrev_setvalue)},
+             {"offset_setvalue", yol_method(v_offset_setvalue)},
+             {"textstyle", yol_method(v_textstyle)},
+             {"getrowcolor", yol_method(v_getrowcolor)},
+             {"containersizechange", yol_method(toolviewer_containersizechange<t_deviceviewer>)},
+             {"newpatcherview", yol_method(toolviewer_newpatcherview<t_deviceviewer>)},
+             {"freepatcherview", yol_method(toolviewer_freepatcherview<t_deviceviewer>)},
+             {"inportdeleted", yol_method(v_portdeleted)},
+             {"outportdeleted", yol_method(v_portdeleted)},
+             {"notify", yol_method(toolviewer_notify)},
+         });
   add_colour(c, "instripe1", ".96 .97 .835 1.", offsetof(t_deviceviewer, instripe1));
   add_colour(c, "instripe2", "0.99 0.99 0.878 1.", offsetof(t_deviceviewer, instripe2));
   add_colour(c, "outstripe1", ".90 .95 .937 1.", offsetof(t_deviceviewer, outstripe1));
   add_colour(c, "outstripe2", ".933 1. 1. 1.", offsetof(t_deviceviewer, outstripe2));
   add_colour(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_deviceviewer, selectcolor));
-  class_addattr(c, attr_offset_new("dv", gensym("object"), ATTR_SET_OPAQUE_USER, nullptr, nullptr,
-                                   static_cast<t_ptr_int>(offsetof(t_deviceviewer, dv))));
-  class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
-                                   static_cast<t_ptr_int>(offsetof(t_deviceviewer, rowheight))));
-  class_attr_addattr_parse(c, "rowheight", "default", gensym("float64"), 0, "18");
-  class_attr_addattr_parse(c, "patching_rect", "default", gensym("float64"), 0, "0. 0. 200. 200.");
+  toolviewer_addattrs<t_deviceviewer>(c, ATTR_SET_OPAQUE_USER, nullptr, "18");
   class_register(CLASS_BOX, c);
   s_viewer_class = c;
 
   c = class_new("midisetup", yol_method(setup_new), yol_method(setup_free), sizeof(t_midisetup), nullptr, 0);
-  class_addmethod(c, yol_method(setup_notify), "notify", A_CANT, 0);
+  toolwindow_addmethods(c, {{"notify", yol_method(setup_notify)}});
   class_register(CLASS_NOBOX, c);
   s_setup_class = c;
 }

@@ -5,6 +5,7 @@
 
 #include "docs/docwindow/docwindow_internal.h"
 #include "tools/tool_prefs.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -163,20 +164,9 @@ void make_window(t_docwindow *x, t_symbol *url, t_symbol *style) {
   x->style = style_or_default(style);
   StyleInfo &i = style_info(x->style);
   const double *r = i.stored;
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title Documentation @bgcolor %.6f %.6f %.6f %.6f @presentation 0 "
-      "@toolbarid docwindow",
-      r[0], r[1], r[2], r[3], 1., 1., 1., 1.);
-  if (!d) return;
-  t_atom a;
-  atom_setobj(&a, d);
-  x->patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
+  x->patcher = toolwindow_newpatcher(&x->ob, t_rect{r[0], r[1], r[2], r[3]},
+                                     {"Documentation", {1., 1., 1., 1.}, "docwindow", nullptr});
   if (!x->patcher) return;
-  jpatcher_set_locked(x->patcher, 1);
-  object_attr_setchar(x->patcher, gensym("enablehscroll"), 0);
-  object_attr_setchar(x->patcher, gensym("enablevscroll"), 0);
-  object_attach_byptr_register(x, x->patcher, CLASS_NOBOX);
   std::memcpy(x->rect, r, sizeof x->rect);
   object_method(x->patcher, gensym("vis"));
   x->url = document_url(url);
@@ -211,38 +201,20 @@ void *docwindow_make(t_symbol *, t_atom_long argc, t_atom *argv) {
   return docwindow_new(url, style, newwindow);
 }
 
-// The views of the patcher stop asking the window, which goes before them.
-void disown_views(t_docwindow *x) {
-  int guard = 0;
-  for (t_object *v = x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr; v && guard++ < 1024;
-       v = patcherview_get_nextview(v))
-    if (object_attr_getobj(v, gensym("owner")) == &x->ob) object_attr_setobj(v, gensym("owner"), nullptr);
-}
-
-void detach_all(t_docwindow *x) {
-  if (x->patcher) object_detach_byptr(x, x->patcher);
-  if (x->view) object_detach_byptr(x, x->view);
-  if (x->searchbox) object_detach_byptr(x, x->searchbox);
-}
-
 void docwindow_free(t_docwindow *x) {
   store_rect(x);
   if (s_reused == x) s_reused = nullptr;
-  if (t_object *p = x->patcher) {
-    disown_views(x);
-    detach_all(x);
-    x->patcher = nullptr;
-    object_free(p);
-  }
+  toolwindow_free(&x->ob, &x->patcher, {&x->view, &x->searchbox});
+  x->webbox = nullptr;
 }
 
 void docwindow_notify(t_docwindow *x, t_symbol *, t_symbol *msg, void *sender, void *data) {
-  if (msg == gensym("free") && sender && sender == x->patcher) {
+  if (toolwindow_freeing(msg, sender, x->patcher, nullptr) == t_toolwindow_part::patcher) {
     // The window's patcher goes (the user closed it): the window goes with it.
     store_rect(x);
-    disown_views(x);
-    detach_all(x);
-    x->patcher = x->view = x->webbox = x->searchbox = nullptr;
+    toolwindow_disownviews(x->patcher, &x->ob);
+    toolwindow_letgo(&x->ob, {&x->patcher, &x->view, &x->searchbox});
+    x->webbox = nullptr;
     object_free(x);
     return;
   }
@@ -274,7 +246,6 @@ void docwindow_notify(t_docwindow *x, t_symbol *, t_symbol *msg, void *sender, v
 
 void *en_fwd(t_docwindow *x, t_symbol *) { return answer(ask_char(x->webbox, "canforward") != 0); }
 void *en_back(t_docwindow *x, t_symbol *) { return answer(ask_char(x->webbox, "canback") != 0); }
-void *en_always(t_docwindow *, t_symbol *) { return answer(1); }
 void *en_webbox(t_docwindow *x, t_symbol *) { return answer(x->webbox != nullptr); }
 void *en_related(t_docwindow *x, t_symbol *) { return answer(x->webbox && !yol::docs::relatedEmpty()); }
 void *en_patch(t_docwindow *x, t_symbol *) {
@@ -346,37 +317,30 @@ void cmd_web(t_docwindow *x, t_symbol *, void *, void *, void *) {
   if (t_object *yol = gensym("yol")->s_thing) typedmess(yol, gensym("launchbrowser"), 1, &a);
 }
 
-t_yol_err command_back(t_docwindow *x, t_symbol *s, t_atom_long, t_atom *, t_atom *rv) {
-  object_handlecommand(&x->ob, s, nullptr, nullptr, nullptr);
-  if (rv) atom_setlong(rv, 1);
-  return YOL_ERR_NONE;
-}
-
+// Only the window's own commands are its: it leaves the others to whoever is asked next.
 void *docwindow_updatecommand(t_docwindow *x, t_symbol *name, t_atom_long *handled) {
   method m = nullptr;
   if (object_getenabler(&x->ob, name, &m) != YOL_ERR_NONE || !m) return answer(0);
-  if (handled) *handled = 1;
-  return answer(object_commandenabled(&x->ob, name));
+  return toolwindow_updatecommand(&x->ob, name, handled);
 }
 
 void add_commands(t_class *c) {
-  struct Command {
-    const char *name;
-    method fn, enabler;
-  } const commands[] = {
-      {"browser_fwd", yol_method(cmd_fwd), yol_method(en_fwd)},
-      {"browser_back", yol_method(cmd_back), yol_method(en_back)},
-      {"find", yol_method(cmd_find), yol_method(en_always)},
-      {"browser_home", yol_method(cmd_home), yol_method(en_webbox)},
-      {"browser_related", yol_method(cmd_related), yol_method(en_related)},
-      {"browser_patch", yol_method(cmd_patch), yol_method(en_patch)},
-      {"browser_web", yol_method(cmd_web), yol_method(en_web)},
-      {"cut", yol_method(cmd_edit<kBcut>), yol_method(en_edit<kCanCut>)},
-      {"copy", yol_method(cmd_edit<kBcopy>), yol_method(en_edit<kCanCopy>)},
-      {"paste", yol_method(cmd_edit<kBpaste>), yol_method(en_edit<kCanPaste>)},
-      {"selectall", yol_method(cmd_edit<kSelectAll>), yol_method(en_edit<kCanSelectAll>)},
-  };
-  for (const Command &cmd : commands) class_addcommand(c, cmd.fn, cmd.enabler, yol_method(command_back), cmd.name);
+  const method always = yol_method(toolwindow_always);
+  toolwindow_addcommands(
+      c, yol_method(toolwindow_command),
+      {
+          {"browser_fwd", yol_method(cmd_fwd), yol_method(en_fwd)},
+          {"browser_back", yol_method(cmd_back), yol_method(en_back)},
+          {"find", yol_method(cmd_find), always},
+          {"browser_home", yol_method(cmd_home), yol_method(en_webbox)},
+          {"browser_related", yol_method(cmd_related), yol_method(en_related)},
+          {"browser_patch", yol_method(cmd_patch), yol_method(en_patch)},
+          {"browser_web", yol_method(cmd_web), yol_method(en_web)},
+          {"cut", yol_method(cmd_edit<kBcut>), yol_method(en_edit<kCanCut>)},
+          {"copy", yol_method(cmd_edit<kBcopy>), yol_method(en_edit<kCanCopy>)},
+          {"paste", yol_method(cmd_edit<kBpaste>), yol_method(en_edit<kCanPaste>)},
+          {"selectall", yol_method(cmd_edit<kSelectAll>), yol_method(en_edit<kCanSelectAll>)},
+      });
 }
 
 void *style_new() { return nullptr; }
@@ -420,8 +384,10 @@ void docwindow_initclass(void) {
   if (s_class) return;
   t_class *c = class_new("docwindow", yol_method(docwindow_make), yol_method(docwindow_free), sizeof(t_docwindow),
                          nullptr, A_GIMME, 0);
-  class_addmethod(c, yol_method(docwindow_notify), "notify", A_CANT, 0);
-  class_addmethod(c, yol_method(docwindow_updatecommand), "updatecommand", A_CANT, 0);
+  toolwindow_addmethods(c, {
+                               {"notify", yol_method(docwindow_notify)},
+                               {"updatecommand", yol_method(docwindow_updatecommand)},
+                           });
   add_commands(c);
   class_register(CLASS_NOBOX, c);
   s_class = c;

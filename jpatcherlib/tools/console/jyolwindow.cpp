@@ -48,15 +48,13 @@ constexpr const char *kPrefFile = "yolwindow.yolpref";
 const t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
 
 struct Names {
-  t_symbol *free, *owner, *listwindow, *vis, *imbed, *rect, *defrect, *quitting, *yol, *getwind, *order,
-      *locked, *enablehscroll, *enablevscroll, *yolatstartup;
+  t_symbol *owner, *listwindow, *vis, *imbed, *rect, *defrect, *quitting, *yol, *getwind, *order,
+      *yolatstartup;
 };
 const Names &names() {
-  static const Names n{gensym("free"),          gensym("owner"),         gensym("listwindow"),
-                       gensym("vis"),           gensym("imbed"),         gensym("rect"),
-                       gensym("defrect"),       gensym("quitting"),      gensym("yol"),
-                       gensym("getwind"),       gensym("order"),         gensym("locked"),
-                       gensym("enablehscroll"), gensym("enablevscroll"), gensym("yolatstartup")};
+  static const Names n{gensym("owner"),   gensym("listwindow"), gensym("vis"),         gensym("imbed"),
+                       gensym("rect"),    gensym("defrect"),    gensym("quitting"),    gensym("yol"),
+                       gensym("getwind"), gensym("order"),      gensym("yolatstartup")};
   return n;
 }
 
@@ -84,59 +82,37 @@ t_dictionary *read_widths() {
 // ---- The window patcher ----
 
 void make_patcher(t_jyolwindow *x) {
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title %s @bgcolor %.6f %.6f %.6f %.6f "
-      "@presentation 0 @toolbarid yolwindow @defaultfocusbox theyolviewer",
-      s_rect.x, s_rect.y, s_rect.width, s_rect.height, "Yol", 0.999, 0.999, 0.999, 1.0);
-  if (!d) return;
-  t_atom a;
-  atom_setobj(&a, d);
-  x->patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
+  x->patcher = toolwindow_newpatcher(
+      obj(x), s_rect, {"Yol", {0.999, 0.999, 0.999, 1.}, "yolwindow", "@defaultfocusbox theyolviewer"});
   if (!x->patcher) return;
-  jpatcher_set_locked(x->patcher, 1);
-  object_attr_setchar(x->patcher, names().enablehscroll, 0);
-  object_attr_setchar(x->patcher, names().enablevscroll, 0);
-  object_attach_byptr_register(x, x->patcher, CLASS_NOBOX);
-  double r[4] = {s_rect.x, s_rect.y, s_rect.width, s_rect.height};
-  object_attr_getdouble_array(x->patcher, names().defrect, 4, r);
-  x->box =
-      newobject_sprintf(x->patcher,
-                        "@yolclass yolviewer @patching_rect 0. 0. %.6f %.6f @fontname \"%s\" @fontsize %.2f "
-                        "@rowheight %d @varname theyolviewer",
-                        r[2], r[3], s_fontname->s_name, s_fontsize,
-                        static_cast<int>(console_rowheight(s_fontname, s_fontsize)));
+  const t_rect r = toolwindow_defrect(x->patcher, s_rect);
+  x->box = toolwindow_newbox(obj(x), x->patcher, "yolviewer",
+                             "@patching_rect 0. 0. %.6f %.6f @fontname \"%s\" @fontsize %.2f @rowheight %d "
+                             "@varname theyolviewer",
+                             r.width, r.height, s_fontname->s_name, s_fontsize,
+                             static_cast<int>(console_rowheight(s_fontname, s_fontsize)));
   fontpanel_clientwindow_setfontinfo(obj(x), s_fontname, s_fontsize, 0);
-  if (!x->box) {
-    error("could not make yolviewer");
-    return;
-  }
-  object_attach_byptr_register(x, x->box, CLASS_NOBOX);
 }
 
 void jyolwindow_free(t_jyolwindow *x) {
   console_setwindow(nullptr);
-  if (t_object *p = x->patcher) {
-    toolwindow_disownviews(x->patcher, obj(x));
-    if (x->box) object_detach_byptr(x, x->box);
-    x->patcher = x->box = nullptr;
-    object_detach_byptr(x, p);
-    object_free(p);
-  }
+  toolwindow_free(obj(x), &x->patcher, {&x->box});
   console_queue_free(x);
   if (x->widths) object_free(x->widths);
   x->widths = nullptr;
 }
 
 void jyolwindow_notify(t_jyolwindow *x, t_symbol *, t_symbol *msg, void *sender, void *) {
-  if (msg != names().free || !sender) return;
-  if (sender == x->box) {
-    object_detach_byptr(x, x->box);
-    x->box = nullptr;
-  } else if (sender == x->patcher) {
-    object_detach_byptr(x, x->patcher);
-    x->patcher = x->box = nullptr;
-    x->announced = 0;
+  switch (toolwindow_freeing(msg, sender, x->patcher, x->box)) {
+    case t_toolwindow_part::box:
+      toolwindow_letgo(obj(x), {&x->box});
+      break;
+    case t_toolwindow_part::patcher:
+      toolwindow_letgo(obj(x), {&x->box, &x->patcher});
+      x->announced = 0;
+      break;
+    case t_toolwindow_part::other:
+      break;
   }
 }
 
@@ -241,7 +217,6 @@ t_object *single_object(t_jyolwindow *x) {
 }
 
 void *en_selection(t_jyolwindow *x, t_symbol *) { return answer(selected_count(x) > 0); }
-void *en_always(t_jyolwindow *, t_symbol *) { return answer(1); }
 void *en_single(t_jyolwindow *x, t_symbol *) { return answer(single_object(x) != nullptr); }
 
 void cmd_copy(t_jyolwindow *x, t_symbol *, void *, void *, void *) {
@@ -308,19 +283,6 @@ void cmd_clearall(t_jyolwindow *x, t_symbol *, void *, void *, void *) {
   yolviewer_deleterows(yolviewer_get(), rows);
   sysmem_freeptr(rows);
   x->openrow = nullptr;
-}
-
-// The commands' method: the command runs and says it was handled.
-t_yol_err command_back(t_jyolwindow *x, t_symbol *s, t_atom_long, t_atom *, t_atom *rv) {
-  object_handlecommand(obj(x), s, nullptr, nullptr, nullptr);
-  if (rv) atom_setlong(rv, 1);
-  return YOL_ERR_NONE;
-}
-
-// Every command asked of the window is the window's: its enabler answers.
-void *jyolwindow_updatecommand(t_jyolwindow *x, t_symbol *name, t_atom_long *handled) {
-  if (handled) *handled = 1;
-  return answer(object_commandenabled(obj(x), name));
 }
 
 // "selectedboxes": the box of the first selected row's object.
@@ -406,24 +368,22 @@ void define_preferences() {
     preferences_define(p.name, p.type, p.label, p.style, "Windows", 0, p.get, p.set, PREFERENCES_INVISIBLE);
 }
 
+// Every command asked of the window is the window's: its enabler answers.
 void add_commands(t_class *c) {
-  struct Command {
-    const char *name;
-    method fn, enabler;
-  } const commands[] = {
-      {"cut", yol_method(cmd_cut), yol_method(en_selection)},
-      {"copy", yol_method(cmd_copy), yol_method(en_selection)},
-      {"clr", yol_method(cmd_clr), yol_method(en_selection)},
-      {"selectall", yol_method(cmd_selectall), yol_method(en_always)},
-      {"windsaveas", yol_method(cmd_windsaveas), yol_method(en_always)},
-      {"windsave", yol_method(cmd_windsave), yol_method(en_always)},
-      {"sortbytime", yol_method(cmd_sortbytime), yol_method(en_always)},
-      {"reveal", yol_method(cmd_reveal), yol_method(en_single)},
-      {"dialog", yol_method(cmd_dialog), yol_method(en_single)},
-      {"yolclearall", yol_method(cmd_clearall), yol_method(en_always)},
-  };
-  for (const Command &cmd : commands)
-    class_addcommand(c, cmd.fn, cmd.enabler, yol_method(command_back), cmd.name);
+  const method always = yol_method(toolwindow_always);
+  toolwindow_addcommands(c, yol_method(toolwindow_command),
+                         {
+                             {"cut", yol_method(cmd_cut), yol_method(en_selection)},
+                             {"copy", yol_method(cmd_copy), yol_method(en_selection)},
+                             {"clr", yol_method(cmd_clr), yol_method(en_selection)},
+                             {"selectall", yol_method(cmd_selectall), always},
+                             {"windsaveas", yol_method(cmd_windsaveas), always},
+                             {"windsave", yol_method(cmd_windsave), always},
+                             {"sortbytime", yol_method(cmd_sortbytime), always},
+                             {"reveal", yol_method(cmd_reveal), yol_method(en_single)},
+                             {"dialog", yol_method(cmd_dialog), yol_method(en_single)},
+                             {"yolclearall", yol_method(cmd_clearall), always},
+                         });
 }
 
 }  // namespace
@@ -472,15 +432,17 @@ void jyolwindow_initclass(void) {
   yolviewer_initclass();
   t_class *c =
       class_new("jyolwindow", nullptr, yol_method(jyolwindow_free), sizeof(t_jyolwindow), nullptr, 0, 0);
-  class_addmethod(c, yol_method(jyolwindow_notify), "notify", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_updatecommand), "updatecommand", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_saveto), "saveto", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_patcherview_invis), "patcherview_invis", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_caninspect), "caninspect", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_gettypelist), "gettypelist", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_getdefext), "getdefext", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_getdeftype), "getdeftype", A_CANT, 0);
-  class_addmethod(c, yol_method(jyolwindow_fontinfochanged), "fontinfochanged", A_CANT, 0);
+  toolwindow_addmethods(c, {
+                               {"notify", yol_method(jyolwindow_notify)},
+                               {"updatecommand", yol_method(toolwindow_updatecommand)},
+                               {"saveto", yol_method(jyolwindow_saveto)},
+                               {"patcherview_invis", yol_method(jyolwindow_patcherview_invis)},
+                               {"caninspect", yol_method(jyolwindow_caninspect)},
+                               {"gettypelist", yol_method(jyolwindow_gettypelist)},
+                               {"getdefext", yol_method(jyolwindow_getdefext)},
+                               {"getdeftype", yol_method(jyolwindow_getdeftype)},
+                               {"fontinfochanged", yol_method(jyolwindow_fontinfochanged)},
+                           });
   class_addattr(c, attribute_new("selectedboxes", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER,
                                  yol_method(selectedboxes_get), nullptr));
   add_commands(c);

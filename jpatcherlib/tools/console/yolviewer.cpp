@@ -82,10 +82,6 @@ void m_getrowcolor(t_yolviewer *x, void *r, t_atom_long odd, t_jrgba *c) {
   }
 }
 
-void *m_getrowobject(t_yolviewer *, void *r) { return r; }
-
-void m_nothing(t_yolviewer *) {}
-
 void m_doubleclick(t_yolviewer *, t_symbol *, void *r) {
   if (t_object *o = live_object(row_of(r))) object_show(1, &o);
 }
@@ -112,34 +108,20 @@ void m_cellclue(t_yolviewer *, t_symbol *colname, void *r, char **head, char **t
   }
 }
 
-t_atom_long m_notify(t_yolviewer *, t_symbol *, t_symbol *, void *, void *) { return 0; }
-
 // ---- Life ----
 
 t_object *add_column(t_object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
                      t_atom_long max) {
-  t_object *col = jdataview_addcolumn(dv, gensym(name), nullptr, 1);
-  if (!col) return nullptr;
-  jcolumn_setlabel(col, gensym(label));
-  jcolumn_setwidth(col, width);
-  jcolumn_setminwidth(col, min);
-  jcolumn_setmaxwidth(col, max);
-  jcolumn_setcellcluemsg(col, gensym("cellclue"));
+  t_object *col = toolviewer_addcolumn(dv, name, label, width, min, max);
+  if (col) jcolumn_setcellcluemsg(col, gensym("cellclue"));
   return col;
 }
 
 t_object *make_dataview(t_yolviewer *x) {
-  t_object *dv = jdataview_new();
+  t_object *dv = toolviewer_newdataview(reinterpret_cast<t_object *>(x), x->box.b_fontname, x->box.b_fontsize,
+                                        x->rowheight, &x->selectcolor);
   if (!dv) return nullptr;
-  jdataview_setclient(dv, reinterpret_cast<t_object *>(x));
   jdataview_setusecharheightfont(dv, 1);
-  jdataview_setautosizeright(dv, 1);
-  jdataview_setautosizebottom(dv, 1);
-  jdataview_setfontname(dv, x->box.b_fontname);
-  jdataview_setfontsize(dv, x->box.b_fontsize);
-  jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
-  jdataview_setselectcolor(dv, &x->selectcolor);
-  jdataview_setdragenabled(dv, 0);
   jdataview_setcanselectmultiple(dv, 1);
   jdataview_setcolumnheadercluemsg(dv, gensym("columnclue"));
   jdataview_setenabledeletekey(dv, 1);
@@ -156,15 +138,9 @@ t_object *make_dataview(t_yolviewer *x) {
 }
 
 void *yolviewer_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  t_dictionary *d = object_dictionaryarg(argc, argv);
-  if (!d) return nullptr;
-  auto *x = static_cast<t_yolviewer *>(object_alloc(s_class));
+  t_dictionary *d = nullptr;
+  t_yolviewer *x = toolviewer_alloc<t_yolviewer>(s_class, kBoxFlags, argc, argv, &d);
   if (!x) return nullptr;
-  if (jbox_new(&x->box, kBoxFlags, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->box.b_firstin = reinterpret_cast<t_object *>(x);
   x->darken = 0.07;
   x->rowcolor1 = {1., 1., 1., 1.};
   x->rowcolor2 = {0.96, 0.96, 0.96, 1.};
@@ -235,37 +211,29 @@ void yolviewer_initclass() {
                          sizeof(t_yolviewer), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
-  struct Method {
-    const char *name;
-    method fn;
-  } const cant[] = {
-      {"getcelltext", yol_method(m_getcelltext)},
-      {"getcellvalue", yol_method(m_getcellvalue)},
-      {"getrowcolor", yol_method(m_getrowcolor)},
-      {"getrowobject", yol_method(m_getrowobject)},
-      {"getcellmenu", yol_method(m_nothing)},
-      {"selected", yol_method(m_nothing)},
-      {"doubleclick", yol_method(m_doubleclick)},
-      {"columnclue", yol_method(m_columnclue)},
-      {"cellclue", yol_method(m_cellclue)},
-      {"containersizechange", yol_method(toolviewer_containersizechange<t_yolviewer>)},
-      {"newpatcherview", yol_method(toolviewer_newpatcherview<t_yolviewer>)},
-      {"freepatcherview", yol_method(toolviewer_freepatcherview<t_yolviewer>)},
-      {"notify", yol_method(m_notify)},
-  };
-  for (const Method &m : cant) class_addmethod(c, m.fn, m.name, A_CANT, 0);
+  toolwindow_addmethods(c,
+                        {
+                            {"getcelltext", yol_method(m_getcelltext)},
+                            {"getcellvalue", yol_method(m_getcellvalue)},
+                            {"getrowcolor", yol_method(m_getrowcolor)},
+                            {"getrowobject", yol_method(toolviewer_rowobject)},
+                            {"getcellmenu", yol_method(toolviewer_nothing)},
+                            {"selected", yol_method(toolviewer_nothing)},
+                            {"doubleclick", yol_method(m_doubleclick)},
+                            {"columnclue", yol_method(m_columnclue)},
+                            {"cellclue", yol_method(m_cellclue)},
+                            {"containersizechange", yol_method(toolviewer_containersizechange<t_yolviewer>)},
+                            {"newpatcherview", yol_method(toolviewer_newpatcherview<t_yolviewer>)},
+                            {"freepatcherview", yol_method(toolviewer_freepatcherview<t_yolviewer>)},
+                            {"notify", yol_method(toolviewer_notify)},
+                        });
   toolwindow_addrgba(c, "brgba", "1. 1. 1. 1.", offsetof(t_yolviewer, rowcolor1));
   toolwindow_addrgba(c, "frgba", "0.96 0.96 0.96 1.", offsetof(t_yolviewer, rowcolor2));
   toolwindow_addrgba(c, "frgba3", "1. 0.75 0.74 1.", offsetof(t_yolviewer, errorcolor));
   toolwindow_addrgba(c, "frgba4", "1. 0.87 0.70 1.", offsetof(t_yolviewer, warncolor));
   toolwindow_addrgba(c, "frgba5", "0.76 0.87 1. 1.", offsetof(t_yolviewer, bugcolor));
   toolwindow_addrgba(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_yolviewer, selectcolor));
-  class_addattr(c, attr_offset_new("dv", gensym("object"), ATTR_SET_OPAQUE_USER, nullptr, nullptr,
-                                   static_cast<t_ptr_int>(offsetof(t_yolviewer, dv))));
-  class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
-                                   static_cast<t_ptr_int>(offsetof(t_yolviewer, rowheight))));
-  class_attr_addattr_parse(c, "rowheight", "default", gensym("float64"), 0, "14");
-  class_attr_addattr_parse(c, "patching_rect", "default", gensym("float64"), 0, "0. 0. 200. 200.");
+  toolviewer_addattrs<t_yolviewer>(c, ATTR_SET_OPAQUE_USER, nullptr, "14");
   class_register(CLASS_BOX, c);
   s_class = c;
 }

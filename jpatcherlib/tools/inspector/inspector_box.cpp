@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tools/inspector/inspector_internal.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -446,12 +447,6 @@ t_atom_long m_containersizechange(t_jinspector *x, double width, double height, 
       object_notify(O(x), gensym("attr_modified"), attr);
   return r;
 }
-void m_newpatcherview(t_jinspector *x, t_object *view) {
-  if (x->dv) jdataview_patchervis(x->dv, view);
-}
-void m_freepatcherview(t_jinspector *x, t_object *view) {
-  if (x->dv) jdataview_patcherinvis(x->dv, view);
-}
 
 }  // namespace
 
@@ -476,20 +471,16 @@ void inspector_initclass() {
                          sizeof(t_jinspector), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
-  struct Method {
-    const char *name;
-    method fn;
-  } const cant[] = {
-      {"notify", yol_method(inspector_notify)},
-      {"getselected", yol_method(m_getselected)},
-      {"editattr", yol_method(m_editattr)},
-      {"getfonttarget", yol_method(m_getfonttarget)},
-      {"textselected", yol_method(m_textselected)},
-      {"containersizechange", yol_method(m_containersizechange)},
-      {"newpatcherview", yol_method(m_newpatcherview)},
-      {"freepatcherview", yol_method(m_freepatcherview)},
-  };
-  for (const Method &m : cant) class_addmethod(c, m.fn, m.name, A_CANT, 0);
+  toolwindow_addmethods(c, {
+                               {"notify", yol_method(inspector_notify)},
+                               {"getselected", yol_method(m_getselected)},
+                               {"editattr", yol_method(m_editattr)},
+                               {"getfonttarget", yol_method(m_getfonttarget)},
+                               {"textselected", yol_method(m_textselected)},
+                               {"containersizechange", yol_method(m_containersizechange)},
+                               {"newpatcherview", yol_method(toolviewer_newpatcherview<t_jinspector>)},
+                               {"freepatcherview", yol_method(toolviewer_freepatcherview<t_jinspector>)},
+                           });
   class_addmethod(c, yol_method(m_selectcategory), "selectcategory", A_SYM, 0);
   class_addmethod(c, yol_method(m_attr_added), "attr_added", A_SYM, 0);
   class_addmethod(c, yol_method(m_attr_deleted), "attr_deleted", A_SYM, 0);

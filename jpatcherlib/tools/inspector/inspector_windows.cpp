@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/inspector/inspector_internal.h"
+#include "toolwindow/toolwindow.h"
 #include "windows/palette_boxes.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
@@ -95,22 +96,9 @@ void inspector_forgettabs() {
 
 t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol *toolbarid) {
   const std::string toolbar = quoted(blank(toolbarid) ? "" : toolbarid->s_name);
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title inspector @bgcolor %.6f %.6f %.6f %.6f @presentation 0 @toolbarid "
-      "%s "
-      "@defaultfocusbox insp",
-      rect[0], rect[1], rect[2], rect[3], 0.91328, 0.91328, 0.91328, 1.0, toolbar.c_str());
-  if (!d) return nullptr;
-  t_atom a;
-  atom_setobj(&a, d);
-  auto *patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
-  if (!patcher) return nullptr;
-  jpatcher_set_locked(patcher, 1);
-  object_attr_setchar(patcher, gensym("enablehscroll"), 0);
-  object_attr_setchar(patcher, gensym("enablevscroll"), 0);
-  if (owner) object_attach_byptr_register(owner, patcher, CLASS_NOBOX);
-  return patcher;
+  const double g = 0.91328;
+  return toolwindow_newpatcher(owner, t_rect{rect[0], rect[1], rect[2], rect[3]},
+                               {"inspector", {g, g, g, 1.}, toolbar.c_str(), "@defaultfocusbox insp"});
 }
 
 t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_long count,

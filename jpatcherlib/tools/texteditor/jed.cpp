@@ -6,6 +6,7 @@
 #include "obj/selectorcall.h"
 #include "tools/texteditor/jed_internal.h"
 #include "tools/tool_prefs.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -247,7 +248,6 @@ void *jed_getcomponent(t_jed *x) { return static_cast<juce::Component *>(x->fram
 bool has_selection(t_jed *x) { return x->editor && !x->editor->getHighlightedRegion().isEmpty(); }
 
 void *en_selection(t_jed *x, t_symbol *) { return answer(has_selection(x)); }
-void *en_always(t_jed *, t_symbol *) { return answer(1); }
 void *en_paste(t_jed *, t_symbol *) { return answer((jclipboard_datatypes() & (JCLIPBOARD_TEXT | JCLIPBOARD_PATCHER)) != 0); }
 void *en_undo(t_jed *x, t_symbol *) { return answer(x->editor && x->editor->canUndo()); }
 void *en_redo(t_jed *x, t_symbol *) { return answer(x->editor && x->editor->canRedo()); }
@@ -309,8 +309,7 @@ void *jed_updatecommand(t_jed *x, t_symbol *name, t_atom_long *handled) {
       return r;
     }
   }
-  if (handled) *handled = 1;
-  return answer(object_commandenabled(obj(x), name));
+  return toolwindow_updatecommand(obj(x), name, handled);
 }
 
 // ---- Find bar ----
@@ -398,57 +397,51 @@ void add_attributes(t_class *c) {
 }
 
 void add_messages(t_class *c) {
-  struct Message {
-    method fn;
-    const char *name;
-  } const messages[] = {
-      {yol_method(jed_vis), "vis"},
-      {yol_method(jed_invis), "invis"},
-      {yol_method(jed_settext), "settext"},
-      {yol_method(jed_inserttext), "inserttext"},
-      {yol_method(jed_filename), "filename"},
-      {yol_method(jed_saveto_m), "saveto"},
-      {yol_method(jed_okclose), "okclose"},
-      {yol_method(jed_close), "close"},
-      {yol_method(jed_wclose), "wclose"},
-      {yol_method(jed_gettypelist), "gettypelist"},
-      {yol_method(jed_getdefext), "getdefext"},
-      {yol_method(jed_getdeftype), "getdeftype"},
-      {yol_method(jed_getwind), "getwind"},
-      {yol_method(jed_getcomponent), "getcomponent"},
-      {yol_method(jed_updatecommand), "updatecommand"},
-      {yol_method(jed_fontinfochanged), "fontinfochanged"},
-      {yol_method(jed_findnext), "findnextclicked"},
-      {yol_method(jed_findnext), "findreturnkeypressed"},
-      {yol_method(jed_findprev), "findprevclicked"},
-      {yol_method(jed_finddone), "finddoneclicked"},
-      {yol_method(jed_findnothing), "findselectallclicked"},
-      {yol_method(jed_findnothing), "findtextchanged"},
-      {yol_method(jed_findnothing), "findresults1clicked"},
-      {yol_method(jed_findnothing), "findresults2clicked"},
-  };
-  for (const Message &m : messages) class_addmethod(c, m.fn, m.name, A_CANT, 0);
+  toolwindow_addmethods(c, {
+                               {"vis", yol_method(jed_vis)},
+                               {"invis", yol_method(jed_invis)},
+                               {"settext", yol_method(jed_settext)},
+                               {"inserttext", yol_method(jed_inserttext)},
+                               {"filename", yol_method(jed_filename)},
+                               {"saveto", yol_method(jed_saveto_m)},
+                               {"okclose", yol_method(jed_okclose)},
+                               {"close", yol_method(jed_close)},
+                               {"wclose", yol_method(jed_wclose)},
+                               {"gettypelist", yol_method(jed_gettypelist)},
+                               {"getdefext", yol_method(jed_getdefext)},
+                               {"getdeftype", yol_method(jed_getdeftype)},
+                               {"getwind", yol_method(jed_getwind)},
+                               {"getcomponent", yol_method(jed_getcomponent)},
+                               {"updatecommand", yol_method(jed_updatecommand)},
+                               {"fontinfochanged", yol_method(jed_fontinfochanged)},
+                               {"findnextclicked", yol_method(jed_findnext)},
+                               {"findreturnkeypressed", yol_method(jed_findnext)},
+                               {"findprevclicked", yol_method(jed_findprev)},
+                               {"finddoneclicked", yol_method(jed_finddone)},
+                               {"findselectallclicked", yol_method(jed_findnothing)},
+                               {"findtextchanged", yol_method(jed_findnothing)},
+                               {"findresults1clicked", yol_method(jed_findnothing)},
+                               {"findresults2clicked", yol_method(jed_findnothing)},
+                           });
 }
 
 void add_commands(t_class *c) {
-  struct Command {
-    const char *name;
-    method fn, enabler;
-  } const commands[] = {
-      {"cut", yol_method(cmd_cut), yol_method(en_selection)},
-      {"copy", yol_method(cmd_copy), yol_method(en_selection)},
-      {"paste", yol_method(cmd_paste), yol_method(en_paste)},
-      {"clr", yol_method(cmd_clr), yol_method(en_selection)},
-      {"selectall", yol_method(cmd_selectall), yol_method(en_always)},
-      {"windsave", yol_method(cmd_windsave), yol_method(en_always)},
-      {"windsaveas", yol_method(cmd_windsaveas), yol_method(en_always)},
-      {"undo", yol_method(cmd_undo), yol_method(en_undo)},
-      {"redo", yol_method(cmd_redo), yol_method(en_redo)},
-      {"find", yol_method(cmd_find), yol_method(en_always)},
-      {"findnext", yol_method(cmd_findnext), yol_method(en_always)},
-      {"findprev", yol_method(cmd_findprev), yol_method(en_always)},
-  };
-  for (const Command &cmd : commands) class_addcommand(c, cmd.fn, cmd.enabler, yol_method(jed_command), cmd.name);
+  const method always = yol_method(toolwindow_always);
+  toolwindow_addcommands(c, yol_method(jed_command),
+                         {
+                             {"cut", yol_method(cmd_cut), yol_method(en_selection)},
+                             {"copy", yol_method(cmd_copy), yol_method(en_selection)},
+                             {"paste", yol_method(cmd_paste), yol_method(en_paste)},
+                             {"clr", yol_method(cmd_clr), yol_method(en_selection)},
+                             {"selectall", yol_method(cmd_selectall), always},
+                             {"windsave", yol_method(cmd_windsave), always},
+                             {"windsaveas", yol_method(cmd_windsaveas), always},
+                             {"undo", yol_method(cmd_undo), yol_method(en_undo)},
+                             {"redo", yol_method(cmd_redo), yol_method(en_redo)},
+                             {"find", yol_method(cmd_find), always},
+                             {"findnext", yol_method(cmd_findnext), always},
+                             {"findprev", yol_method(cmd_findprev), always},
+                         });
 }
 
 }  // namespace

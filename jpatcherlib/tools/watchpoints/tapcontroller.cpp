@@ -29,11 +29,10 @@ t_rect s_rect{300, 100, 380, 400};
 constexpr const char *kPrefFile = "tapwindow.yolpref";
 
 struct Names {
-  t_symbol *free, *owner, *vis, *rect, *enablehscroll, *enablevscroll;
+  t_symbol *owner, *vis, *rect;
 };
 const Names &names() {
-  static const Names n{gensym("free"), gensym("owner"),         gensym("vis"),
-                       gensym("rect"), gensym("enablehscroll"), gensym("enablevscroll")};
+  static const Names n{gensym("owner"), gensym("vis"), gensym("rect")};
   return n;
 }
 
@@ -55,59 +54,36 @@ void keep_rect(t_object *view) {
 }
 
 void make_patcher(t_tapcontroller *x) {
-  t_dictionary *d = dictionary_sprintf(
-      "@defrect %.6f %.6f %.6f %.6f @title Watchpoints @bgcolor %.6f %.6f %.6f %.6f @presentation 0 "
-      "@toolbarid \"\"",
-      s_rect.x, s_rect.y, s_rect.width, s_rect.height, 1., 1., 1., 1.);
-  if (!d) return;
-  t_atom a;
-  atom_setobj(&a, d);
-  x->patcher = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a));
-  object_free(d);
+  x->patcher = toolwindow_newpatcher(obj(x), s_rect, {"Watchpoints", {1., 1., 1., 1.}, "\"\"", nullptr});
   if (!x->patcher) return;
-  jpatcher_set_locked(x->patcher, 1);
-  object_attr_setchar(x->patcher, names().enablehscroll, 0);
-  object_attr_setchar(x->patcher, names().enablevscroll, 0);
-  object_attach_byptr_register(x, x->patcher, CLASS_NOBOX);
   t_symbol *font = preferences_getsym("system_fontname");
   if (!font || !font->s_name[0]) font = gensym("Arial");
-  x->viewer =
-      newobject_sprintf(x->patcher,
-                        "@yolclass tapviewer @patching_rect %.6f %.6f %.6f %.6f @fontname \"%s\" "
-                        "\t\t@fontsize 14. @rowheight 21. @frgba .97 .97 .89 1.0 @brgba 1.0 1.0 1.0 1.0",
-                        0., 0., s_rect.width, s_rect.height, font->s_name);
-  if (!x->viewer) {
-    error("could not make tapviewer");
-    return;
-  }
-  object_attach_byptr_register(x, x->viewer, CLASS_NOBOX);
+  x->viewer = toolwindow_newbox(obj(x), x->patcher, "tapviewer",
+                                "@patching_rect %.6f %.6f %.6f %.6f @fontname \"%s\" \t\t@fontsize 14. "
+                                "@rowheight 21. @frgba .97 .97 .89 1.0 @brgba 1.0 1.0 1.0 1.0",
+                                0., 0., s_rect.width, s_rect.height, font->s_name);
 }
 
 void tapcontroller_free(t_tapcontroller *x) {
   if (s_controller == x) s_controller = nullptr;
-  if (t_object *p = x->patcher) {
-    toolwindow_disownviews(x->patcher, obj(x));
-    if (x->viewer) object_detach_byptr(x, x->viewer);
-    x->patcher = x->viewer = nullptr;
-    object_detach_byptr(x, p);
-    object_free(p);
-  }
+  toolwindow_free(obj(x), &x->patcher, {&x->viewer});
   if (x->widths) object_free(x->widths);
   x->widths = nullptr;
 }
 
 // The box or the patcher goes away: with the patcher the window ends, keeping its place.
 void tapcontroller_notify(t_tapcontroller *x, t_symbol *, t_symbol *msg, void *sender, void *) {
-  if (msg != names().free || !sender) return;
-  if (sender == x->viewer) {
-    object_detach_byptr(x, x->viewer);
-    x->viewer = nullptr;
-  } else if (sender == x->patcher) {
-    keep_rect(firstview(x));
-    if (x->viewer) object_detach_byptr(x, x->viewer);
-    object_detach_byptr(x, x->patcher);
-    x->patcher = x->viewer = nullptr;
-    object_free(x);
+  switch (toolwindow_freeing(msg, sender, x->patcher, x->viewer)) {
+    case t_toolwindow_part::box:
+      toolwindow_letgo(obj(x), {&x->viewer});
+      break;
+    case t_toolwindow_part::patcher:
+      keep_rect(firstview(x));
+      toolwindow_letgo(obj(x), {&x->viewer, &x->patcher});
+      object_free(x);
+      break;
+    case t_toolwindow_part::other:
+      break;
   }
 }
 
@@ -123,9 +99,9 @@ void tapcontroller_patcherview_invis(t_tapcontroller *x, t_object *view) {
 }
 
 // Every command asked of the window is enabled.
-void *tapcontroller_updatecommand(t_tapcontroller *, t_symbol *, t_atom_long *handled) {
+void *tapcontroller_updatecommand(t_tapcontroller *x, t_symbol *s, t_atom_long *handled) {
   if (handled) *handled = 1;
-  return reinterpret_cast<void *>(static_cast<t_ptr_int>(1));
+  return toolwindow_always(obj(x), s);
 }
 
 // The widths of the preferences folder's file; a file that is no dictionary is reported.
@@ -170,9 +146,11 @@ void tapcontroller_initclass() {
   if (s_class) return;
   t_class *c = class_new("tapcontroller", nullptr, yol_method(tapcontroller_free), sizeof(t_tapcontroller),
                          nullptr, 0);
-  class_addmethod(c, yol_method(tapcontroller_notify), "notify", A_CANT, 0);
-  class_addmethod(c, yol_method(tapcontroller_patcherview_invis), "patcherview_invis", A_CANT, 0);
-  class_addmethod(c, yol_method(tapcontroller_updatecommand), "updatecommand", A_CANT, 0);
+  toolwindow_addmethods(c, {
+                               {"notify", yol_method(tapcontroller_notify)},
+                               {"patcherview_invis", yol_method(tapcontroller_patcherview_invis)},
+                               {"updatecommand", yol_method(tapcontroller_updatecommand)},
+                           });
   class_register(CLASS_NOBOX, c);
   s_class = c;
   preferences_define("tapwindow_rect", "atom", "Wiretap Window Location", "rect", "Windows", 0,

@@ -280,10 +280,6 @@ void m_columnclue(t_tapviewer *, t_object *col, t_atom_long, char **head, char *
   toolviewer_columnclue("tapwindow", col, head, text, ismessage);
 }
 
-void *m_getrowobject(t_tapviewer *, void *r) { return r; }
-void m_nothing(t_tapviewer *) {}
-t_atom_long m_notify(t_tapviewer *, t_symbol *, t_symbol *, void *, void *) { return 0; }
-
 // ---- Life ----
 
 struct Column {
@@ -303,26 +299,15 @@ const Column kColumns[] = {
 };
 
 t_object *make_dataview(t_tapviewer *x) {
-  t_object *dv = jdataview_new();
+  t_object *dv = toolviewer_newdataview(reinterpret_cast<t_object *>(x), x->box.b_fontname, x->box.b_fontsize,
+                                        x->rowheight, &x->selectcolor);
   if (!dv) return nullptr;
-  jdataview_setclient(dv, reinterpret_cast<t_object *>(x));
-  jdataview_setautosizeright(dv, 1);
-  jdataview_setautosizebottom(dv, 1);
-  jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
-  jdataview_setfontname(dv, x->box.b_fontname);
-  jdataview_setfontsize(dv, x->box.b_fontsize);
   jdataview_setrowcolor1(dv, &x->rowcolor1);
   jdataview_setrowcolor2(dv, &x->rowcolor2);
-  jdataview_setselectcolor(dv, &x->selectcolor);
-  jdataview_setdragenabled(dv, 0);
   jdataview_setcolumnheadercluemsg(dv, gensym("columnclue"));
   for (const Column &k : kColumns) {
-    t_object *col = jdataview_addcolumn(dv, gensym(k.name), nullptr, 1);
+    t_object *col = toolviewer_addcolumn(dv, k.name, k.label, k.width, k.min, k.max);
     if (!col) continue;
-    jcolumn_setlabel(col, gensym(k.label));
-    jcolumn_setwidth(col, k.width);
-    jcolumn_setminwidth(col, k.min);
-    jcolumn_setmaxwidth(col, k.max);
     jcolumn_sethideable(col, k.hideable);
     if (k.paint) jcolumn_setcustompaint(col, gensym(k.paint));
     if (k.component) jcolumn_setrowcomponentmsg(col, gensym(k.component));
@@ -338,15 +323,9 @@ void tapviewer_initialize(t_tapviewer *x) {
 }
 
 void *tapviewer_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  t_dictionary *d = object_dictionaryarg(argc, argv);
-  if (!d) return nullptr;
-  auto *x = static_cast<t_tapviewer *>(object_alloc(s_class));
+  t_dictionary *d = nullptr;
+  t_tapviewer *x = toolviewer_alloc<t_tapviewer>(s_class, kBoxFlags, argc, argv, &d);
   if (!x) return nullptr;
-  if (jbox_new(&x->box, kBoxFlags, argc, argv) != 0) {
-    object_free(x);
-    return nullptr;
-  }
-  x->box.b_firstin = reinterpret_cast<t_object *>(x);
   x->rowcolor1 = {1., 1., 1., 1.};
   x->rowcolor2 = {0.95, 0.95, 0.95, 1.};
   x->selectcolor = {0.65, 0.67, 0.75, 1.};
@@ -401,36 +380,28 @@ void tapviewer_initclass() {
                          sizeof(t_tapviewer), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
-  struct Method {
-    const char *name;
-    method fn;
-  } const cant[] = {
-      {"getcelltext", yol_method(m_getcelltext)},
-      {"getcellvalue", yol_method(m_getcellvalue)},
-      {"getcellmenu", yol_method(m_getcellmenu)},
-      {"number_rowcomponent", yol_method(m_number_rowcomponent)},
-      {"action_rowcomponent", yol_method(m_action_rowcomponent)},
-      {"number_setvalue", yol_method(m_number_setvalue)},
-      {"action_setvalue", yol_method(m_action_setvalue)},
-      {"number_paint", yol_method(m_number_paint)},
-      {"columnclue", yol_method(m_columnclue)},
-      {"getrowobject", yol_method(m_getrowobject)},
-      {"selected", yol_method(m_nothing)},
-      {"containersizechange", yol_method(toolviewer_containersizechange<t_tapviewer>)},
-      {"newpatcherview", yol_method(toolviewer_newpatcherview<t_tapviewer>)},
-      {"freepatcherview", yol_method(toolviewer_freepatcherview<t_tapviewer>)},
-      {"notify", yol_method(m_notify)},
-  };
-  for (const Method &m : cant) class_addmethod(c, m.fn, m.name, A_CANT, 0);
+  toolwindow_addmethods(c,
+                        {
+                            {"getcelltext", yol_method(m_getcelltext)},
+                            {"getcellvalue", yol_method(m_getcellvalue)},
+                            {"getcellmenu", yol_method(m_getcellmenu)},
+                            {"number_rowcomponent", yol_method(m_number_rowcomponent)},
+                            {"action_rowcomponent", yol_method(m_action_rowcomponent)},
+                            {"number_setvalue", yol_method(m_number_setvalue)},
+                            {"action_setvalue", yol_method(m_action_setvalue)},
+                            {"number_paint", yol_method(m_number_paint)},
+                            {"columnclue", yol_method(m_columnclue)},
+                            {"getrowobject", yol_method(toolviewer_rowobject)},
+                            {"selected", yol_method(toolviewer_nothing)},
+                            {"containersizechange", yol_method(toolviewer_containersizechange<t_tapviewer>)},
+                            {"newpatcherview", yol_method(toolviewer_newpatcherview<t_tapviewer>)},
+                            {"freepatcherview", yol_method(toolviewer_freepatcherview<t_tapviewer>)},
+                            {"notify", yol_method(toolviewer_notify)},
+                        });
   toolwindow_addrgba(c, "brgba", "1. 1. 1. 1.", offsetof(t_tapviewer, rowcolor1));
   toolwindow_addrgba(c, "frgba", "0.95 0.95 0.95 1.", offsetof(t_tapviewer, rowcolor2));
   toolwindow_addrgba(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_tapviewer, selectcolor));
-  class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
-                                   static_cast<t_ptr_int>(offsetof(t_tapviewer, rowheight))));
-  class_attr_addattr_parse(c, "rowheight", "default", gensym("float64"), 0, "18");
-  class_addattr(c, attr_offset_new("dv", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER, nullptr,
-                                   yol_method(refuse), static_cast<t_ptr_int>(offsetof(t_tapviewer, dv))));
-  class_attr_addattr_parse(c, "patching_rect", "default", gensym("float64"), 0, "0. 0. 200. 200.");
+  toolviewer_addattrs<t_tapviewer>(c, ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER, yol_method(refuse), "18");
   class_register(CLASS_BOX, c);
   s_class = c;
 }
