@@ -37,10 +37,10 @@ struct Names {
   t_symbol *empty = gensym(""), *jwind = gensym("jwind"), *vis = gensym("vis"), *invis = gensym("invis"),
            *close = gensym("close"), *getrect = gensym("getrect"), *setrect = gensym("setrect"),
            *getwindowrect = gensym("getwindowrect"), *setwindowrect = gensym("setwindowrect"),
-           *okclose = gensym("okclose"), *edclose = gensym("edclose"), *updatecommand = gensym("updatecommand"),
-           *gettypelist = gensym("gettypelist"), *getdefext = gensym("getdefext"),
-           *getdeftype = gensym("getdeftype"), *save = gensym("save"), *saveas = gensym("saveas"),
-           *dirty = gensym("dirty");
+           *okclose = gensym("okclose"), *edclose = gensym("edclose"),
+           *updatecommand = gensym("updatecommand"), *gettypelist = gensym("gettypelist"),
+           *getdefext = gensym("getdefext"), *getdeftype = gensym("getdeftype"), *save = gensym("save"),
+           *saveas = gensym("saveas"), *dirty = gensym("dirty"), *free = gensym("free");
 };
 const Names &names() {
   static const Names n;
@@ -325,6 +325,17 @@ void jed_findnothing(t_jed *) {}
 
 void *jed_new_m(t_object *owner, t_ptr_int flags) { return jed_new(owner, static_cast<t_atom_long>(flags)); }
 
+// The owner is watched: once it is freed the window is on its own and never calls it.
+void forget_owner(t_jed *x) {
+  if (!x->owner) return;
+  object_detach_byptr(x, x->owner);
+  x->owner = nullptr;
+}
+
+void jed_notify(t_jed *x, t_symbol *, t_symbol *msg, void *sender, void *) {
+  if (msg == names().free && sender && sender == x->owner) forget_owner(x);
+}
+
 void jed_free(t_jed *x) {
   if (s_newest == x) s_newest = nullptr;
   if (x->wind) object_method(x->wind, names().invis);
@@ -338,6 +349,7 @@ void jed_free(t_jed *x) {
       error("jed_free: error allocating memory");
     }
   }
+  forget_owner(x);  // also when the owner went while it heard "edclose"
   delete x->frame;
   x->frame = nullptr;
   x->editor = nullptr;
@@ -398,6 +410,7 @@ void add_attributes(t_class *c) {
 
 void add_messages(t_class *c) {
   toolwindow_addmethods(c, {
+                               {"notify", yol_method(jed_notify)},
                                {"vis", yol_method(jed_vis)},
                                {"invis", yol_method(jed_invis)},
                                {"settext", yol_method(jed_settext)},
@@ -459,6 +472,8 @@ t_jed *jed_new(t_object *owner, t_atom_long flags) {
   if (!x) return nullptr;
   x = static_cast<t_jed *>(object_register(CLASS_NOBOX, symbol_unique(), x));
   x->owner = owner;
+  // The owner's freeing is heard (it is registered for that when it is not yet).
+  if (owner && object_attach_byptr_register(x, owner, CLASS_NOBOX) != YOL_ERR_NONE) x->owner = nullptr;
   x->wind = nullptr;
   s_newest = x;
   x->frame = new JedFrameComponent(x);

@@ -1,6 +1,7 @@
 // The text editor window without a display: its text in encodings and the dirty mark, the find,
 // files opened and saved (and refused past the size limit), the clipboard, the commands, the
 // rectangles, the close question, the owner's hooks, the font and the frame's layout.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -649,6 +650,40 @@ TEST_F(Jed, TheOwnerHearsTheTextAndMayTakeOver) {
   object_free(x);
   EXPECT_EQ(log, std::vector<std::string>{"edclose final owned text"});
   object_free(o);
+}
+
+TEST_F(Jed, AnOwnerFreedFirstIsNeverCalledAgain) {
+  std::vector<std::string> log;
+  Owner *o = new_owner(&log, 1);
+  t_jed *x = make(&o->ob);
+  t_jed *y = make(&o->ob);
+  object_method(&x->ob, gensym("settext"), "left behind", nullptr);
+  object_free(o);  // before its editors: they hear it go
+  EXPECT_EQ(x->owner, nullptr);
+  EXPECT_EQ(y->owner, nullptr);
+
+  // No hook reaches the freed owner (the sanitizers would report it): the windows answer alone.
+  double r[4] = {};
+  object_attr_getdouble_array(&x->ob, gensym("rect"), 4, r);
+  EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{0, 0, 640, 480}));
+  t_int16 result = -1;
+  object_method(&x->ob, gensym("okclose"), "Save?", &result);
+  EXPECT_EQ(result, 0);
+  x->editor->setHighlightedRegion({0, 0});
+  command(x, "selectall");
+  EXPECT_EQ(x->editor->getHighlightedRegion().getLength(), 11);
+  EXPECT_EQ(enabled(x, "find"), 1);
+  for (t_jed *ed : {x, y}) {
+    made_.erase(std::find(made_.begin(), made_.end(), ed));
+    object_free(ed);  // closed after its owner: no "edclose"
+  }
+  EXPECT_TRUE(log.empty());
+
+  // An owner that outlives its editor hears "edclose" once and is no longer watched.
+  Owner *p = new_owner(&log, 0);
+  object_free(jed_new(&p->ob, 1));
+  EXPECT_EQ(log, std::vector<std::string>{"edclose "});
+  object_free(p);
 }
 
 // ---- Font and the object's messages ----

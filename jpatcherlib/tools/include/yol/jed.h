@@ -29,7 +29,8 @@ typedef struct JedTextEditor JedTextEditor;
 typedef struct _jed {
   t_object ob;
   void *obex;
-  t_object *owner;           // the object this editor serves; null for a free-standing editor
+  t_object *owner;           // the object this editor serves (watched: null once it is freed); null
+                             // for a free-standing editor
   t_object *wind;            // the window object (attribute "wind", read-only)
   JedFrameComponent *frame;  // the window's content: the find bar and the editor (owned)
   JedTextEditor *editor;     // inside the frame
