@@ -185,6 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"PollNextConnectionRemoved", Runner::kPoll, Change::kNextConnectionRemoved},
                     Case{"PrivateRunMonitorFreed", Runner::kPrivateRun, Change::kMonitorFreed},
                     Case{"PrivateRunNextConnectionRemoved", Runner::kPrivateRun, Change::kNextConnectionRemoved}),
-    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
 
 }  // namespace
