@@ -633,6 +633,37 @@ class Substitution {
         if (in_chain(x->o_dll, s.dll)) s = SavedOutlet{s.outlet, nullptr, s.sym, {0, 0}};
       }
   }
+  // Where x's own connections are kept while a grab lends it others: the outermost such grab's
+  // saved state of x; null when no grab on this thread lent x anything.
+  static SavedOutlet *own_saved(const t_outlet *x) {
+    SavedOutlet *own = nullptr;
+    if (!t_innermost) [[likely]]
+      return own;
+    for (Substitution *t = t_innermost; t; t = t->outer_)
+      for (t_ptr_size i = 0; i < t->n_; ++i)
+        if (t->saved_[i].outlet == x) own = &t->saved_[i];
+    return own;
+  }
+  // Before the connection d is removed: no grab on this thread keeps d as the first of the
+  // connections an outlet holds for the grab or gets back afterwards, and an outlet that holds or
+  // gets back connections with d among them keeps no connection for its next send.
+  static void connection_going(const t_dll *d) {
+    if (!t_innermost) [[likely]]
+      return;
+    for (Substitution *t = t_innermost; t; t = t->outer_)
+      for (t_ptr_size i = 0; i < t->n_; ++i) {
+        SavedOutlet &s = t->saved_[i];
+        if (!s.outlet) continue;
+        if (in_chain(s.outlet->o_dll, d)) {
+          if (s.outlet->o_dll == d) s.outlet->o_dll = d->d_next;
+          clear_cache(s.outlet);
+        }
+        if (in_chain(s.dll, d)) {
+          if (s.dll == d) s.dll = d->d_next;
+          s.cache[0] = s.cache[1] = 0;
+        }
+      }
+  }
   Substitution(const Substitution &) = delete;
   Substitution &operator=(const Substitution &) = delete;
 
@@ -874,13 +905,15 @@ t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
     if (report) bug("outlet_add: bad receiver");
     return 1;
   }
-  for (t_dll *d = x->o_dll; d; d = d->d_next) {
+  // During a grab that lends x other connections and their type, x's own are checked.
+  const SavedOutlet *own = Substitution::own_saved(x);
+  for (t_dll *d = own ? own->dll : x->o_dll; d; d = d->d_next) {
     if (d->d_x != r) continue;
     if (!report) return 1;
     object_warn(r, "outlet_add: already in table");
     break;
   }
-  t_symbol *type = x->o_sym;
+  t_symbol *type = own ? own->sym : x->o_sym;
   if (!type) return 0;
 
   if (method checkin = zgetfn(r, s_sym_checkin)) {
@@ -905,13 +938,18 @@ t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
   classes();
   TimerRegion region;
   if (outlet_docheck(x, receiver, 1)) return 1;
-  method fn = x->o_sym ? egetfn(receiver, x->o_sym) : nullptr;
-  t_dll *d = dll_push(&x->o_dll, receiver, fn);
+  // During a grab that lends x other connections, the new one joins x's own, which it gets back,
+  // with the method for x's own type.
+  SavedOutlet *own = Substitution::own_saved(x);
+  t_symbol *type = own ? own->sym : x->o_sym;
+  method fn = type ? egetfn(receiver, type) : nullptr;
+  t_dll *d = dll_push(own ? &own->dll : &x->o_dll, receiver, fn);
   if (!d) {
     error("outlet_add: out of memory");
     return 1;
   }
   clear_cache(x);
+  if (own) own->cache[0] = own->cache[1] = 0;
   if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 1);
   return 0;
 }
@@ -923,14 +961,19 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   }
   TimerRegion region;
   clear_cache(x);
-  t_dll *d = x->o_dll;
+  // During a grab that lends x other connections, the connection goes from x's own, which it gets
+  // back; every grab in progress lets go of it.
+  SavedOutlet *own = Substitution::own_saved(x);
+  t_dll **head = own ? &own->dll : &x->o_dll;
+  t_dll *d = *head;
   while (d && d->d_x != receiver) d = d->d_next;
   if (!d) {
     bug("outlet_rm: wasn't in table");
     return;
   }
   if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 0);
-  dll_remove(&x->o_dll, d);
+  Substitution::connection_going(d);
+  dll_remove(head, d);
 }
 
 void outlet_notify(t_outlet *x) {

@@ -5,6 +5,7 @@
 #include "obj/class_internal.h"
 #include "sched/abort_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/systhread_internal.h"
 #include "sched/timer_region.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_post.h"
@@ -53,19 +54,35 @@ t_clock *take_due(t_scheduler *x, double until) {
   return c;
 }
 
+// Leaves the timer region for one clock function and enters it again afterwards.
+class RegionLeft {
+ public:
+  RegionLeft() { critical_exit(CRITICAL_GLOBAL); }
+  ~RegionLeft() { critical_enter(CRITICAL_GLOBAL); }
+  RegionLeft(const RegionLeft &) = delete;
+  RegionLeft &operator=(const RegionLeft &) = delete;
+};
+
+// The timer region is held for the run (overdrive only). On the main thread it is let go around
+// each clock function, which then runs as any other code of the main thread. On any other thread the
+// clock functions run inside it, as those of the timer thread's poll do: the main thread changes
+// connections and monitors, and frees objects, inside the region, and so never while such a clock
+// function is delivering through them.
 void run_step(t_scheduler *x, double until) {
   evnum_incr();
   CurrentScope current(x);
   {
-    TimerRegion region;  // held for the run (overdrive only), released around clock functions
+    TimerRegion region;
+    const bool on_main = systhread_ismainthread() != 0;
     for (int i = 0; i < kRunLimit; ++i) {
       t_clock *c = take_due(x, until);
       if (!c) break;
-      critical_exit(CRITICAL_GLOBAL);
-      struct Reenter {
-        ~Reenter() { critical_enter(CRITICAL_GLOBAL); }
-      } reenter;
-      clock_execute(c);
+      if (on_main) {
+        RegionLeft left;
+        clock_execute(c);
+      } else {
+        clock_execute(c);
+      }
     }
     x->s_time = until;
   }

@@ -163,18 +163,27 @@ void *rec_nest(Rec *x, t_atom_long n) {
 }
 // Sends what it gets on through its first outlet (for grab sends), then frees g_free_in_forward
 // (once) when it is set, perhaps itself, after removing the cord from g_cord_into_freed into it (as
-// its patcher would).
+// its patcher would); with g_forward_again it then sends the message on once more.
 Rec *g_free_in_forward = nullptr;
 t_outlet *g_cord_into_freed = nullptr;
+bool g_forward_again = false;
+std::function<void()> g_in_forward;  // run (once) after the first send, then the message goes on again
 void *rec_forward(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   note(x, "forward " + std::string(s->s_name) + atoms_text(argc, argv));
   if (x->throw_at) throw std::runtime_error("from a grabbed method");
   outlet_anything(x->out, s, argc, argv);
+  if (std::function<void()> f = std::move(g_in_forward)) {
+    g_in_forward = nullptr;
+    f();
+    outlet_anything(x->out, s, argc, argv);
+  }
   if (Rec *gone = g_free_in_forward) {
     g_free_in_forward = nullptr;
     if (g_cord_into_freed) outlet_rm(g_cord_into_freed, &gone->ob);
     g_cord_into_freed = nullptr;
     object_free(gone);
+    if (g_forward_again && gone != x) outlet_anything(x->out, s, argc, argv);
+    g_forward_again = false;
   }
   return nullptr;
 }
@@ -715,6 +724,80 @@ TEST_F(OutletTest, AnObjectFreedDuringAGrabSendLeavesTheOtherOutletsSound) {
       EXPECT_EQ(log(), (Log{"U:anything after"}));
     }
   }
+}
+
+TEST_F(OutletTest, AReceiverThatGoesDuringAGrabSendLeavesNoConnectionToIt) {
+  // While the grab lasts, the grabbed object's outlet holds the substitute's connections. A receiver
+  // of the grabbed outlet's own connections that goes meanwhile (its cord removed first, or only its
+  // inlet going with it) is taken from the connections put back afterwards, and from the one the
+  // outlet kept for its next int; one of the substitute's receivers that goes is taken from those the
+  // grabbed outlet holds for the rest of the grab.
+  enum class Gone { kOwnReceiver, kOwnInletsOwner, kSubstitutesReceiver };
+  const struct {
+    const char *name;
+    Gone gone;
+    Log log;
+  } cases[] = {
+      {"own receiver", Gone::kOwnReceiver,
+       {"G:forward forward 2", "B:anything forward 2", "B:anything forward 2", "B:anything after"}},
+      {"own inlet's owner", Gone::kOwnInletsOwner,
+       {"G:forward forward 2", "B:anything forward 2", "B:anything forward 2", "B:anything after"}},
+      {"substitute's receiver", Gone::kSubstitutesReceiver, {"G:forward forward 2", "B:anything forward 2", "U:int 3"}},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.name);
+    yoltest::ConsoleCapture cap;
+    Rec *src = make("src", 0);
+    Rec *grabbed = make("G", kForward);
+    Rec *usual = make("U", kInt | kIn1 | kAnything);
+    Rec *lender = make("L", 0);
+    Rec *grabber = make("B", kAnything);
+    grabbed->out = static_cast<t_outlet *>(intout(grabbed));
+    t_object *into = ob(usual);
+    if (k.gone == Gone::kOwnInletsOwner) into = static_cast<t_object *>(intin(usual, 1));
+    ASSERT_EQ(outlet_add(grabbed->out, into), 0);
+    outlet_int(grabbed->out, 1);  // kept for the next int
+    t_outlet *sub = static_cast<t_outlet *>(outlet_new(lender, nullptr));
+    t_outlet *send = static_cast<t_outlet *>(outlet_new(src, nullptr));
+    ASSERT_EQ(outlet_add(sub, ob(grabber)), 0);
+    ASSERT_EQ(outlet_add(send, ob(grabbed)), 0);
+    log();
+
+    Rec *gone = k.gone == Gone::kSubstitutesReceiver ? grabber : usual;
+    g_free_in_forward = gone;
+    g_cord_into_freed = k.gone == Gone::kOwnReceiver ? grabbed->out : k.gone == Gone::kSubstitutesReceiver ? sub : nullptr;
+    g_forward_again = true;
+    t_atom av[] = {L(2)};
+    outlet_substmess(send, sub, gensym("forward"), 1, av);
+    std::erase(objects_, gone);
+    outlet_int(grabbed->out, 3);
+    outlet_anything(sub, gensym("after"), 0, nullptr);
+    EXPECT_EQ(log(), k.log);
+    EXPECT_EQ(cap.count(), 0u);
+  }
+}
+
+TEST_F(OutletTest, AConnectionMadeDuringAGrabSendJoinsTheGrabbedOutletsOwn) {
+  // Made while the grab lends the outlet the substitute's connections, it takes no part in the
+  // grab and is there with the outlet's own connections afterwards.
+  Rec *src = make("src", 0);
+  Rec *grabbed = make("G", kForward);
+  Rec *usual = make("U", kInt);
+  Rec *added = make("A", kInt);
+  Rec *grabber = make("B", kAnything);
+  grabbed->out = static_cast<t_outlet *>(intout(grabbed));
+  ASSERT_EQ(outlet_add(grabbed->out, ob(usual)), 0);
+  outlet_int(grabbed->out, 1);  // kept for the next int
+  t_outlet *sub = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  t_outlet *send = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(sub, ob(grabber)), 0);
+  ASSERT_EQ(outlet_add(send, ob(grabbed)), 0);
+  log();
+  g_in_forward = [&] { ASSERT_EQ(outlet_add(grabbed->out, ob(added)), 0); };
+  t_atom av[] = {L(2)};
+  outlet_substmess(send, sub, gensym("forward"), 1, av);
+  outlet_int(grabbed->out, 3);
+  EXPECT_EQ(log(), (Log{"G:forward forward 2", "B:anything forward 2", "B:anything forward 2", "A:int 3", "U:int 3"}));
 }
 
 // The steps of ASingleConnectionKeptForTheNextSendFollowsEveryChange, with the sends each makes.

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "console_capture.h"
 #include "sched_fixture.h"
+#include "yol/ext_critical.h"
 #include "yol/ext_obj.h"
 
 namespace {
@@ -106,6 +108,37 @@ TEST_F(SchedulerTest, RunRefusesWhatIsNotAScheduler) {
   scheduler_run(nullptr, 10);
   EXPECT_TRUE(fired.empty());
   EXPECT_EQ(cap.texts(), std::vector<std::string>{"scheduler_run: not a scheduler"});
+}
+
+// In overdrive a run holds the timer region. On the main thread it lets go of it around each clock
+// function; on any other thread the clock functions run inside it, as the timer thread's poll runs
+// them, so that the main thread's changes of connections wait for their sends.
+bool g_region_free_in_clock = false;
+void see_region(void *) {
+  std::thread other([] {
+    g_region_free_in_clock = critical_tryenter(CRITICAL_GLOBAL_ALWAYS) == 0;
+    if (g_region_free_in_clock) critical_exit(CRITICAL_GLOBAL_ALWAYS);
+  });
+  other.join();
+}
+
+TEST_F(SchedulerTest, InOverdriveOnlyARunOnTheMainThreadLetsGoOfTheTimerRegionForItsClocks) {
+  t_scheduler *prev = scheduler_set(s);
+  t_clock *c = clock_new(nullptr, yol_method(see_region));
+  scheduler_set(prev);
+  critical_setoverdrive(1);
+  for (bool on_main : {true, false}) {
+    SCOPED_TRACE(on_main ? "main thread" : "another thread");
+    g_region_free_in_clock = !on_main;
+    clock_fdelay(c, 0);
+    if (on_main)
+      scheduler_run(s, 1);
+    else
+      std::thread([&] { scheduler_run(s, 1); }).join();
+    EXPECT_EQ(g_region_free_in_clock, on_main);
+  }
+  critical_setoverdrive(0);
+  clock_free(c);
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// Sends made by clock functions on the timer thread in overdrive while the main thread changes the
+// connections they go through: a monitor removed and freed, or the next connection of the walk
+// removed, must wait until the delivery in progress is over.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "obj/appflags.h"
+#include "obj/outlet_internal.h"
+#include "sched/abort_internal.h"
+#include "sched/sched_internal.h"
+#include "sched/systhread_internal.h"
+#include "sched/timer_region.h"
+#include "systimer_internal.h"
+#include "yol/ext_class.h"
+#include "yol/ext_obj.h"
+#include "yol/ext_object.h"
+#include "yol/ext_symbol.h"
+
+namespace {
+
+// A delivery in progress on the timer thread waits here until the main thread's change has returned,
+// or for a while when the change waits for it. It then writes into the record it was delivered to.
+std::atomic<bool> g_inside{false};
+std::atomic<bool> g_changed{false};
+std::atomic<bool> g_changed_while_inside{false};
+
+void hold_delivery() {
+  g_inside = true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (!g_changed && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  g_changed_while_inside = g_changed.load();
+}
+
+struct Counter {
+  t_object ob;
+  t_atom_long seen;
+  bool holds;  // the first delivery to it is held
+};
+
+void counter_int(Counter *x, t_atom_long) {
+  if (x->holds) {
+    x->holds = false;
+    hold_delivery();
+  }
+  x->seen++;
+}
+void counter_monitor(Counter *x, t_symbol *, t_ptr_int, t_atom *) {
+  if (x->holds) {
+    x->holds = false;
+    hold_delivery();
+  }
+  x->seen++;
+}
+
+t_class *counter_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("ts_counter", nullptr, nullptr, sizeof(Counter), nullptr, 0);
+    class_addmethod(k, yol_method(counter_int), "int", A_LONG, 0);
+    class_addmethod(k, yol_method(counter_monitor), "monitor", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+Counter *counter(bool holds) {
+  auto *x = static_cast<Counter *>(object_alloc(counter_class()));
+  x->seen = 0;
+  x->holds = holds;
+  return x;
+}
+
+struct Sender {
+  t_object ob;
+};
+t_outlet *g_out = nullptr;
+void send_from_clock(void *) { outlet_int(g_out, 7); }
+
+t_class *sender_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("ts_sender", nullptr, nullptr, sizeof(Sender), nullptr, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
+enum class Runner { kPoll, kPrivateRun };
+enum class Change { kMonitorFreed, kNextConnectionRemoved };
+
+struct Case {
+  const char *name;
+  Runner runner;
+  Change change;
+};
+
+class TimerSends : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    systimer_init();
+    systimer_setpolls(nullptr, nullptr);
+    sched_restart();
+    critical_setoverdrive(0);
+    g_inside = false;
+    g_changed = false;
+    g_changed_while_inside = false;
+  }
+  void TearDown() override {
+    critical_setoverdrive(0);
+    g_timer_in_isr = 0;
+  }
+};
+
+TEST_P(TimerSends, AChangeOnTheMainThreadWaitsForTheTimerThreadsDelivery) {
+  const Case &k = GetParam();
+  auto *src = static_cast<Sender *>(object_alloc(sender_class()));
+  g_out = static_cast<t_outlet *>(intout(src));
+  // The walk reaches the held receiver first (newest connection first), the other one next.
+  Counter *next = counter(false);
+  Counter *first = counter(k.change == Change::kNextConnectionRemoved);
+  Counter *mon = counter(k.change == Change::kMonitorFreed);
+  ASSERT_EQ(outlet_add(g_out, &next->ob), 0);
+  ASSERT_EQ(outlet_add(g_out, &first->ob), 0);
+  t_symbol *key = gensym("monitor");
+  outlet_addmonitor(g_out, &mon->ob, &first->ob, key, DLL_FLAG_MONITOR);
+
+  t_scheduler *priv = nullptr;
+  t_clock *c = nullptr;
+  if (k.runner == Runner::kPoll) {
+    c = clock_new(nullptr, yol_method(send_from_clock));
+    scheduler_settime(nullptr, systimer_time());
+    clock_fdelay(c, 0);
+  } else {
+    priv = scheduler_new();
+    t_scheduler *prev = scheduler_set(priv);
+    c = clock_new(nullptr, yol_method(send_from_clock));
+    scheduler_set(prev);
+    clock_fdelay(c, 0);
+  }
+  critical_setoverdrive(1);
+  std::thread timer([&] {
+    systhread_settimerthread();
+    if (k.runner == Runner::kPoll)
+      systimer_pollaction();
+    else
+      scheduler_run(priv, 1);
+  });
+  while (!g_inside) std::this_thread::yield();
+  if (k.change == Change::kMonitorFreed) {
+    // What removing a watchpoint does: its monitor comes off the connection, then it is freed.
+    {
+      TimerRegion region;
+      outlet_removemonitor(g_out, &first->ob, key, DLL_FLAG_MONITOR);
+    }
+    object_free(mon);
+  } else {
+    outlet_rm(g_out, &next->ob);
+  }
+  g_changed = true;
+  timer.join();
+  critical_setoverdrive(0);
+
+  EXPECT_FALSE(g_changed_while_inside);
+  EXPECT_EQ(first->seen, 1);
+  EXPECT_EQ(next->seen, 1);  // the connection went after the send
+  if (k.change != Change::kMonitorFreed) {
+    EXPECT_EQ(mon->seen, 1);
+    object_free(mon);
+  }
+  clock_free(c);
+  if (priv) object_free(priv);
+  object_free(src);
+  object_free(first);
+  object_free(next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimerSends,
+    testing::Values(Case{"PollMonitorFreed", Runner::kPoll, Change::kMonitorFreed},
+                    Case{"PollNextConnectionRemoved", Runner::kPoll, Change::kNextConnectionRemoved},
+                    Case{"PrivateRunMonitorFreed", Runner::kPrivateRun, Change::kMonitorFreed},
+                    Case{"PrivateRunNextConnectionRemoved", Runner::kPrivateRun, Change::kNextConnectionRemoved}),
+    [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
+
+}  // namespace
