@@ -497,7 +497,18 @@ void YolTopLevelWindow::sendToBack() {
 void YolTopLevelWindow::updateMenuBar() {
   juce::MenuBarModel *model = theMenuBarModel();
   const bool show = model != nullptr && !plainBorder_ && !fullScreen_ && !model->getMenuBarNames().isEmpty();
-  setMenuBar(show ? model : nullptr);
+  menuBar_.setMenus(model);
+  setMenuBar(show ? &menuBar_ : nullptr);
+  fitMenuBar(true);  // the menus or their titles may have changed
+}
+
+void YolTopLevelWindow::fitMenuBar(bool always) {
+  if (auto *bar = dynamic_cast<juce::MenuBarComponent *>(getMenuBarComponent())) menuBar_.fit(*bar, always);
+}
+
+void YolTopLevelWindow::resized() {
+  juce::DocumentWindow::resized();
+  fitMenuBar(false);
 }
 
 void YolTopLevelWindow::menuBarItemsChanged(juce::MenuBarModel *) { updateMenuBar(); }

@@ -262,6 +262,42 @@ TEST_F(TopLevel, FullScreenHasNeitherTitleBarNorMenuBarAndLeavingItBringsBothBac
   EXPECT_EQ(d.window->getMenuBarComponent(), nullptr);
 }
 
+// A window too narrow for the application's menus shows those that fit and lists the others in the
+// bar's last item; wider, it shows them all, and new titles reach it.
+TEST_F(TopLevel, ANarrowWindowsMenuBarListsTheMenusThatDoNotFitInItsLastItem) {
+  Bar bar;
+  bar.names = {"File", "Edit", "Options", "Debug", "Extras", "Window", "Help"};
+  YolTopLevelWindow::setMenuBarModel(&bar);
+  Document d("narrow");
+  d.window->makeVisible();
+  d.window->setBounds(100, 100, 320, 200);
+  settle();
+  auto *shown = dynamic_cast<juce::MenuBarComponent *>(d.window->getMenuBarComponent());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->getModel(), nullptr);
+  const juce::StringArray names = shown->getModel()->getMenuBarNames();
+  ASSERT_GE(names.size(), 2);
+  EXPECT_EQ(names[names.size() - 1], YolFittingMenuBar::overflowTitle());
+  const int first = names.size() - 1;
+  const juce::PopupMenu rest = shown->getModel()->getMenuForIndex(first, names[first]);
+  juce::StringArray listed;
+  for (juce::PopupMenu::MenuItemIterator it(rest); it.next();) listed.add(it.getItem().text);
+  juce::StringArray hidden = bar.names;
+  hidden.removeRange(0, first);
+  EXPECT_EQ(listed, hidden) << "every menu the bar cannot show is in its last item";
+
+  d.window->setSize(900, 200);
+  settle();
+  EXPECT_EQ(shown->getModel()->getMenuBarNames(), bar.names);
+  bar.names.set(0, "Files");
+  bar.menuItemsChanged();
+  settle();
+  ASSERT_NE(d.window->getMenuBarComponent(), nullptr);
+  auto *again = dynamic_cast<juce::MenuBarComponent *>(d.window->getMenuBarComponent());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getModel()->getMenuBarNames()[0], "Files");
+}
+
 TEST_F(TopLevel, ActivationSetsTheApplicationsActiveWindowAndTellsTheOwner) {
   Document a("a"), b("b");
   a.window->makeVisible();

@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "yol/ext_object.h"
+#include "yol/jmenubar_fit.h"
 
 struct t_jwind;
 
@@ -113,6 +114,7 @@ class YolTopLevelWindow : public juce::DocumentWindow,
   void addToDesktop(int windowStyleFlags, void *nativeWindowToAttachTo = nullptr) override;
   void paint(juce::Graphics &g) override;
   void moved() override;
+  void resized() override;
   void visibilityChanged() override;
   void lookAndFeelChanged() override;
   void activeWindowStatusChanged() override;
@@ -147,7 +149,7 @@ class YolTopLevelWindow : public juce::DocumentWindow,
                                           juce::BorderSize<int> frame, juce::Rectangle<int> bounds);
 
   // The application's menu bar, shown under the title bar of every window that has one (and has
-  // titles to show). Null: none.
+  // titles to show), each window's fitted to its width (yol/jmenubar_fit.h). Null: none.
   static void setMenuBarModel(juce::MenuBarModel *model);
   static juce::MenuBarModel *getMenuBarModel();
 
@@ -159,12 +161,14 @@ class YolTopLevelWindow : public juce::DocumentWindow,
   void menuCommandInvoked(juce::MenuBarModel *,
                           const juce::ApplicationCommandTarget::InvocationInfo &) override {}
   void updateMenuBar();
+  void fitMenuBar(bool always);
   void applyNativeTitle();
   juce::Colour shownBackground() const;
   juce::String shownTitle() const;
 
   t_jwind *jwind_;
   t_object *owner_;
+  YolFittingMenuBar menuBar_;  // outlives the bar component: the destructor takes the bar away first
   int cascadeSlot_ = YolCascadeSlots::kNone;
   int modified_ = 0;
   int floating_ = 0;
