@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "program_env.h"
 
 namespace {
 
@@ -39,16 +39,7 @@ struct Fixture {
     std::ofstream(script) << "yol openfile empty " << (dir / "empty.yolpat").string() << ";\nyol quit;\n";
     fs::create_directories(dir / "config");
     fs::create_directories(dir / "data");
-    for (char **e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-          v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TMPDIR=", 0) == 0)
-        continue;
-      env.push_back(v);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
-    env.push_back("XDG_DATA_HOME=" + (dir / "data").string());
-    env.push_back("TMPDIR=" + dir.string());
+    env = yoltest::program_environment((dir / "config").string(), (dir / "data").string(), dir.string(), "");
   }
   ~Fixture() {
     std::error_code ec;
