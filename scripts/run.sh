@@ -7,4 +7,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup-deps.sh"
 bash "$root/scripts/build.sh" "$root/build/main" --target yolapp_bundle -DCMAKE_BUILD_TYPE=Release
 [ $# -gt 0 ] || set -- "$root/examples/hello.yolpat"
-exec "$root/build/main/yolapp.app/Contents/MacOS/yolapp" "$@"
+exec "$root/build/main/program/yolapp.app/Contents/MacOS/yolapp" "$@"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display_support.h"
+#include "program_env.h"
 #include "reference_image.h"
 #include "temp_tree.h"
 
@@ -25,8 +26,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char **environ;
 
 namespace {
 
@@ -49,17 +48,8 @@ std::string read_text(const std::string &path) {
 class Child {
  public:
   Child(const std::string &file, const std::string &cwd) : log_(cwd + "/output.txt") {
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_DATA_HOME=", 0) == 0 ||
-          v.rfind("TMPDIR=", 0) == 0)
-        continue;
-      env.push_back(v);
-    }
-    env.push_back("TMPDIR=" + cwd);
-    env.push_back(std::string("XDG_CONFIG_HOME=") + YOL_TEST_HOME + "/config");
-    env.push_back(std::string("XDG_DATA_HOME=") + YOL_TEST_HOME + "/data");
+    std::vector<std::string> env = yoltest::program_environment(
+        std::string(YOL_TEST_HOME) + "/config", std::string(YOL_TEST_HOME) + "/data", cwd, nullptr);
     std::vector<char *> envp;
     for (std::string &v : env) envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "program_env.h"
 #include "temp_tree.h"
-
-extern char **environ;
 
 namespace {
 
@@ -43,18 +42,9 @@ struct Outcome {
 // running after the deadline is killed.
 Outcome run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                     const std::string &display = "", const std::string &config = "") {
-  std::vector<std::string> env;
-  for (char **e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-        v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TMPDIR=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  env.push_back("TMPDIR=" + cwd);
-  env.push_back("XDG_CONFIG_HOME=" + (config.empty() ? std::string(YOL_TEST_HOME) + "/config" : config));
-  env.push_back(std::string("XDG_DATA_HOME=") + YOL_TEST_HOME + "/data");
-  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  std::vector<std::string> env =
+      yoltest::program_environment(config.empty() ? std::string(YOL_TEST_HOME) + "/config" : config,
+                                   std::string(YOL_TEST_HOME) + "/data", cwd, display.c_str());
   std::vector<char *> envp, argv{const_cast<char *>(program.c_str())};
   for (std::string &v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
