@@ -79,19 +79,21 @@ juce::Point<t_atom_long> box_on_screen(t_object *box, t_object *view, t_rect &r,
 
 // ---- Look-and-feel and listener --------------------------------------------------------------------------
 
-JPopupMenuLookAndFeel::JPopupMenuLookAndFeel()
-    : font_(juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont()) {
+YolTypefacesLookAndFeel::YolTypefacesLookAndFeel() {
   // Making a look-and-feel hands the toolkit's typeface look-up to the default one: take it back.
   yol::installTypefaces();
 }
 
+juce::Typeface::Ptr YolTypefacesLookAndFeel::getTypefaceForFont(const juce::Font &font) {
+  return yol::typefaceForFont(font);
+}
+
+JPopupMenuLookAndFeel::JPopupMenuLookAndFeel()
+    : font_(juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont()) {}
+
 juce::Font JPopupMenuLookAndFeel::getPopupMenuFont() { return font_; }
 
 void JPopupMenuLookAndFeel::setPopupMenuFont(const t_jfont &font) { font_ = font.font; }
-
-juce::Typeface::Ptr JPopupMenuLookAndFeel::getTypefaceForFont(const juce::Font &font) {
-  return yol::typefaceForFont(font);
-}
 
 void JPopupMenuLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics &g, const juce::Rectangle<int> &area,
                                                          bool highlighted, const juce::PopupMenu::Item &item,
