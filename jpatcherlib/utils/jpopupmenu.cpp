@@ -89,7 +89,10 @@ juce::Typeface::Ptr YolTypefacesLookAndFeel::getTypefaceForFont(const juce::Font
 }
 
 JPopupMenuLookAndFeel::JPopupMenuLookAndFeel()
-    : font_(juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont()) {}
+    : font_(juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont()) {
+  // The toolkit may have made its default look-and-feel for that font only now.
+  yol::installTypefaces();
+}
 
 juce::Font JPopupMenuLookAndFeel::getPopupMenuFont() { return font_; }
 
