@@ -807,7 +807,8 @@ void dump_dictionary(t_dictionary *d, bool recurse, bool console) {
 }
 
 // At class registration: every class attribute that carries an attribute "default" (looked at
-// first) or "defaultname" puts that value into the class's prototype under its own name.
+// first) or "defaultname" puts that value into the class's prototype under its own name; one that
+// carries "defaultname" is also default-able in the object defaults, whether or not it has "default".
 void build_prototype(t_mclass *c) {
   if (!c || !c->c_attributes) return;
   static t_symbol *const s_default = gensym("default"), *const s_defaultname = gensym("defaultname");
@@ -823,7 +824,7 @@ void build_prototype(t_mclass *c) {
                                                                 : nullptr;
         if (!word) return 0;
         if (t_dictionary *proto = dictionary_prototypefromclass(cl)) dictionary_appendattribute(proto, he->key, word, attr);
-        if (word == s_defaultname) defaults_register(cl, attr);
+        if (word == s_defaultname || object_attr_get(attr, s_defaultname)) defaults_register(cl, attr);
         return 0;
       },
       c);

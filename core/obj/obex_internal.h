@@ -105,6 +105,10 @@ t_ptr_int object_sendbox(t_object *x, t_symbol *s, t_atom_long argc, t_atom *arg
 
 // 1 when the first symbol's text sorts before or equal to the second's.
 t_atom_long quickref_symcompare(t_symbol **a, t_symbol **b);
+// The order of documented messages (the quick reference, reference pages): "bang", "int", "float",
+// "list" and "anything" first, in that order, then the other selectors in the byte order of their
+// names. 1 when a sorts first or with b; an entry without a selector sorts last.
+t_atom_long quickref_messlist_sort(const t_messlist *a, const t_messlist *b);
 
 // Quick-reference flags.
 enum {

@@ -496,6 +496,19 @@ t_atom_long quickref_symcompare(t_symbol **a, t_symbol **b) {
   return std::strcmp((*a)->s_name, (*b)->s_name) <= 0 ? 1 : 0;
 }
 
+t_atom_long quickref_messlist_sort(const t_messlist *a, const t_messlist *b) {
+  static t_symbol *const first[] = {gensym("bang"), gensym("int"), gensym("float"), gensym("list"),
+                                    gensym("anything")};
+  t_symbol *sa = a ? a->m_sym : nullptr;
+  t_symbol *sb = b ? b->m_sym : nullptr;
+  for (t_symbol *s : first) {
+    if (sa == s) return 1;
+    if (sb == s) return 0;
+  }
+  if (!sa || !sb) return sa ? 1 : 0;
+  return std::strcmp(sa->s_name, sb->s_name) <= 0 ? 1 : 0;
+}
+
 void quickref_argstring(const char *types, char *dst, t_ptr_size cap) {
   if (!dst || cap == 0) return;
   dst[0] = 0;
@@ -591,7 +604,7 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
   }
   if (names) sysmem_freeptr(names);
 
-  // Messages.
+  // Messages, in the order of documented messages.
   std::vector<t_symbol *> lines;
   t_mclass *c = ob_class(x);
   if (c->c_messlist) {
@@ -605,9 +618,15 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
     t_linklist *list = nullptr;
     auto messlist = g_obex_hooks.refpage_messlist ? g_obex_hooks.refpage_messlist : quickref_messlist;
     messlist(c, x, c->c_messlist, c->c_messcount, &list, mode);
+    std::vector<const t_messlist *> entries;
     for (t_atom_long i = 0, size = linklist_getsize(list); i < size; ++i) {
-      auto *m = static_cast<t_messlist *>(linklist_getindex(list, i));
-      if (!m || !m->m_sym) continue;
+      auto *m = static_cast<const t_messlist *>(linklist_getindex(list, i));
+      if (m && m->m_sym) entries.push_back(m);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const t_messlist *a, const t_messlist *b) {
+      return quickref_messlist_sort(a, b) && !quickref_messlist_sort(b, a);
+    });
+    for (const t_messlist *m : entries) {
       char args[128];
       quickref_argstring(m->m_type, args, sizeof args);
       Line line;
@@ -619,7 +638,6 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
   if (n <= QUICKREF_MAXITEMS - 2) {
     if (flags & QUICKREF_SPACERS) put(ps_);
     put(gensym("Messages:"));
-    std::stable_sort(lines.begin(), lines.end(), symbol_before);
     for (t_symbol *s : lines) put(s);
   }
   *numitems = n;

@@ -1,13 +1,12 @@
 // The names reference pages use: the page of an object name, the display names of the hidden input
 // methods, the type names of method arguments and attributes, and the order of messages.
-#include <cstring>
-
 #include "yol/ext_nametab.h"
 #include "yol/ext_path.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/jrefpage.h"
 #include "docs/refpage_internal.h"
+#include "obj/obex_internal.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ struct Names {
                              gensym("mousedoubleclick")};
   t_symbol *drag_sels[3] = {gensym("dropfiles"), gensym("acceptsdrag_unlocked"), gensym("acceptsdrag_locked")};
   t_symbol *types[5] = {gensym("int"), gensym("float"), gensym("symbol"), gensym("list"), gensym("")};
-  t_symbol *first[5] = {gensym("bang"), gensym("int"), gensym("float"), gensym("list"), gensym("anything")};
   t_symbol *charsym = gensym("char");
   t_symbol *longsym = gensym("long");
   t_symbol *float32 = gensym("float32");
@@ -93,16 +91,7 @@ t_symbol *object_refpage_attr2yoltype(t_symbol *type) {
 }
 
 t_atom_long object_refpage_messlist_sort(void *a, void *b) {
-  auto *ma = static_cast<t_messlist *>(a);
-  auto *mb = static_cast<t_messlist *>(b);
-  t_symbol *sa = ma ? ma->m_sym : nullptr;
-  t_symbol *sb = mb ? mb->m_sym : nullptr;
-  for (t_symbol *s : names().first) {
-    if (sa == s) return 1;
-    if (sb == s) return 0;
-  }
-  if (!sa || !sb) return sa ? 1 : 0;
-  return std::strcmp(sa->s_name, sb->s_name) <= 0 ? 1 : 0;
+  return quickref_messlist_sort(static_cast<const t_messlist *>(a), static_cast<const t_messlist *>(b));
 }
 
 t_atom_long object_refpage_find_by_messlistsym(void *entry, void *selector) {

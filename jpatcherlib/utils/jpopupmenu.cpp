@@ -79,19 +79,24 @@ juce::Point<t_atom_long> box_on_screen(t_object *box, t_object *view, t_rect &r,
 
 // ---- Look-and-feel and listener --------------------------------------------------------------------------
 
+YolTypefacesLookAndFeel::YolTypefacesLookAndFeel() {
+  // Making a look-and-feel hands the toolkit's typeface look-up to the default one: take it back.
+  yol::installTypefaces();
+}
+
+juce::Typeface::Ptr YolTypefacesLookAndFeel::getTypefaceForFont(const juce::Font &font) {
+  return yol::typefaceForFont(font);
+}
+
 JPopupMenuLookAndFeel::JPopupMenuLookAndFeel()
     : font_(juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont()) {
-  // Making a look-and-feel hands the toolkit's typeface look-up to the default one: take it back.
+  // The toolkit may have made its default look-and-feel for that font only now.
   yol::installTypefaces();
 }
 
 juce::Font JPopupMenuLookAndFeel::getPopupMenuFont() { return font_; }
 
 void JPopupMenuLookAndFeel::setPopupMenuFont(const t_jfont &font) { font_ = font.font; }
-
-juce::Typeface::Ptr JPopupMenuLookAndFeel::getTypefaceForFont(const juce::Font &font) {
-  return yol::typefaceForFont(font);
-}
 
 void JPopupMenuLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics &g, const juce::Rectangle<int> &area,
                                                          bool highlighted, const juce::PopupMenu::Item &item,

@@ -228,7 +228,9 @@ void patcherview_initjuce(void) {
   jfont_copy_juce_platform_fontname(nullptr, 0);
   yollookandfeel_get();
   if (!s_defaultlook) {
-    s_defaultlook = std::make_unique<juce::LookAndFeel_V1>();
+    // The windows' default look answers the program's typefaces, so that the toolkit's look-up
+    // keeps them after any later look-and-feel takes it over.
+    s_defaultlook = std::make_unique<YolTypefacesLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel(s_defaultlook.get());
   }
   s_tooltip = &TrackingTooltipWindow::getShared();

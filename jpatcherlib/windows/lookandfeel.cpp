@@ -22,16 +22,9 @@ YolLookAndFeel &yollookandfeel_get() {
   return *lf;
 }
 
-YolLookAndFeel::YolLookAndFeel() {
-  // Making a look-and-feel hands the toolkit's typeface look-up to the default one: take it back.
-  yol::installTypefaces();
-}
+YolLookAndFeel::YolLookAndFeel() = default;
 
 YolLookAndFeel::~YolLookAndFeel() = default;
-
-juce::Typeface::Ptr YolLookAndFeel::getTypefaceForFont(const juce::Font &font) {
-  return yol::typefaceForFont(font);
-}
 
 juce::Font YolLookAndFeel::getPopupMenuFont() {
   return yol::makeFont(yollookandfeel_systemfontfamily(), true, false, 14.0f);

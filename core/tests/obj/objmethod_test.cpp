@@ -533,12 +533,19 @@ TEST(Quickref, SortingAndArgumentStrings) {
 
 void *q_method(t_object *) { return nullptr; }
 
+// Messages: "bang", "int", "float", "list" and "anything" first, then the others by name, as the
+// reference pages order them; the byte order of the lines' texts would put "anything" first.
 TEST(Quickref, MessagesAreSortedOncePerSelectorAndCapped) {
   obex_init();
   t_class *c = class_new("om_quick", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+  class_addmethod(c, yol_method(q_method), "zed", 0);
+  class_addmethod(c, yol_method(q_method), "anything", A_GIMME, 0);
   class_addmethod(c, yol_method(q_method), "int", A_LONG, 0);
+  class_addmethod(c, yol_method(q_method), "apple", A_SYM, 0);
+  class_addmethod(c, yol_method(q_method), "list", A_GIMME, 0);
   class_addmethod(c, yol_method(q_method), "bang", 0);
   class_addmethod(c, yol_method(q_method), "bang", A_LONG, 0);  // a second entry of a selector stays hidden
+  class_addmethod(c, yol_method(q_method), "float", A_FLOAT, 0);
   class_addmethod(c, yol_method(q_method), "peek", A_CANT, 0);
   t_object *x = static_cast<t_object *>(object_alloc(c));
   t_symbol *items[QUICKREF_MAXITEMS];
@@ -546,7 +553,9 @@ TEST(Quickref, MessagesAreSortedOncePerSelectorAndCapped) {
   EXPECT_EQ(object_obex_quickref(x, &n, items), 0);
   std::vector<std::string> got;
   for (t_atom_long i = 0; i < n; ++i) got.push_back(items[i]->s_name);
-  EXPECT_EQ(got, (std::vector<std::string>{"", "Messages:", "    bang ", "    int [int]"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"", "Messages:", "    bang ", "    int [int]", "    float [float]",
+                                           "    list [variable]", "    anything [variable]",
+                                           "    apple [symbol]", "    zed "}));
   EXPECT_EQ(object_obex_quickref_extended(x, 0, nullptr, items), YOL_ERR_INVALID_PTR);
   object_free(x);
   class_free(c);

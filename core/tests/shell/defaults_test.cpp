@@ -30,7 +30,10 @@ TEST_F(Defaults, ClassAttributesWithADefaultNameBecomeDefaults) {
   thing_class("dt_one", {{"color", {"defaultname=0.1 0.2 0.3 1.", "label=Colour", "style=rgba"}},
                          {"size", {"defaultname=12", "enumvals=8 12 16"}},
                          {"hidden", {"defaultname=3", "nodefaultname=1"}}});
-  thing_class("dt_two", {{"plain", {"default=5"}}, {"zero", {"defaultname=0", "nodefaultname=0"}}});
+  // With both "default" and "defaultname" the class's own default is the starting value.
+  thing_class("dt_two", {{"plain", {"default=5"}},
+                         {"zero", {"defaultname=0", "nodefaultname=0"}},
+                         {"both", {"default=4", "defaultname=6"}}});
   EXPECT_EQ(gensym("defs")->s_thing, defs());
   struct Row {
     const char *name, *value, *label, *style, *classname, *attrname, *category;
@@ -38,6 +41,7 @@ TEST_F(Defaults, ClassAttributesWithADefaultNameBecomeDefaults) {
       {"dt_one_color", "0.1 0.2 0.3 1", "Colour (dt_one)", "rgba", "dt_one", "color", "dt_one"},
       {"dt_one_size", "12", "", "", "dt_one", "size", "dt_one"},
       {"dt_two_zero", "0", "", "", "dt_two", "zero", "dt_two"},
+      {"dt_two_both", "4", "", "", "dt_two", "both", "dt_two"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);

@@ -1,9 +1,12 @@
 // The inspector window of one client object (class "singleinspector", one per client): made with the
 // client as argument, shaped by the client's answers ("inspector_rect", "inspector_title", ...),
 // with the commands the client enables. Rectangles, chosen tabs and column widths are remembered per
-// client or per class until the program quits.
+// client or per class until the program quits; a client's rectangle under the name the client is
+// registered by (the window registers it when needed), so that an object made later where a freed
+// client was, which has no such name, does not take it.
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "obj/selectorcall.h"
 #include "tools/inspector/inspector_internal.h"
@@ -42,10 +45,11 @@ struct t_singleinspector {
 struct Rect {
   double v[4];
 };
+using RectKey = std::pair<t_symbol *, t_symbol *>;  // the client's namespace and registered name
 
 t_class *s_class = nullptr;
 std::map<t_object *, t_singleinspector *> s_clients;  // client -> window
-std::map<t_object *, Rect> s_rects;                   // client -> saved rectangle
+std::map<RectKey, Rect> s_rects;                      // client -> saved rectangle
 std::map<t_symbol *, t_symbol *> s_tabs;              // class name -> chosen tab
 std::map<t_symbol *, t_dictionary *> s_widths;        // class name -> column widths
 
@@ -80,10 +84,20 @@ void show(t_singleinspector *x) {
   if (t_object *v = first_view(x)) object_attr_setobj(v, gensym("owner"), O(x));
 }
 
+// The key of a client's rectangle: where it is registered (false when it is not).
+bool rect_key(t_object *client, RectKey *key) {
+  t_symbol *ns = nullptr, *name = nullptr;
+  if (!client || object_findregisteredbyptr(&ns, &name, client) != YOL_ERR_NONE || !ns || !name) return false;
+  *key = {ns, name};
+  return true;
+}
+
 void save_rect(t_singleinspector *x) {
   t_object *v = first_view(x);
   Rect r{};
-  if (v && object_attr_getdouble_array(v, gensym("rect"), 4, r.v) == 4) s_rects[x->client] = r;
+  RectKey key;
+  if (v && rect_key(x->client, &key) && object_attr_getdouble_array(v, gensym("rect"), 4, r.v) == 4)
+    s_rects[key] = r;
 }
 
 // The client's font into the window (and the font panel's record of it).
@@ -191,7 +205,8 @@ void *singleinspector_new(t_object *client) {
   object_attach_byptr(client, x);
   // The rectangle: the one kept for the client, else the client's answer.
   double r[4] = {0, 0, 0, 0};
-  auto kept = s_rects.find(client);
+  RectKey key;
+  auto kept = rect_key(client, &key) ? s_rects.find(key) : s_rects.end();
   if (kept != s_rects.end()) {
     std::memcpy(r, kept->second.v, sizeof r);
   } else {

@@ -170,6 +170,49 @@ TEST_F(InspectorWindowsDisplay, ASingleInspectorOpensItsOwnWindow) {
   EXPECT_EQ(jwind_getcount(), windows - 1);
 }
 
+// A closed window's rectangle stays with its client while the client lives; an object made later
+// where a freed client was opens at the default place, not where the freed client's window was.
+TEST_F(InspectorWindowsDisplay, ASingleInspectorsRectangleStaysWithItsClientOnly) {
+  auto open = [](t_object *client) {
+    auto *single = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("singleinspector"), client));
+    settle();
+    return single ? object_attr_getobj(single, gensym("inspector_patcher")) : nullptr;
+  };
+  auto *client = static_cast<t_object *>(object_alloc(thing_class(0)));
+  t_object *p = open(client);
+  ASSERT_NE(p, nullptr);
+  const std::vector<double> moved = {260, 240, 420, 380};
+  object_attr_setdouble_array(jpatcher_get_firstview(p), gensym("rect"), 4, moved.data());
+  settle();
+  object_free(p);  // closed by hand
+  settle();
+  p = open(client);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(view_rect(p), moved) << "opened again where it was closed";
+  object_free(p);
+  settle();
+
+  const void *where = client;
+  object_free(client);
+  std::vector<t_object *> others;
+  t_object *again = nullptr;
+  for (int i = 0; i < 64 && !again; ++i) {
+    auto *o = static_cast<t_object *>(object_alloc(thing_class(0)));
+    if (o == where)
+      again = o;
+    else
+      others.push_back(o);
+  }
+  for (t_object *o : others) object_free(o);
+  ASSERT_NE(again, nullptr) << "no object was made where the freed client was";
+  p = open(again);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(view_rect(p), (std::vector<double>{100, 100, 300, 400}));
+  object_free(p);
+  settle();
+  object_free(again);
+}
+
 // The cells of the shared window edit every selected box's object, each edit one undoable step.
 TEST_F(InspectorWindowsDisplay, ACellEditOfTwoBoxesIsOneUndoableStep) {
   t_object *second = newobject_sprintf(patcher, "@yolclass newobj @text insptest @patching_rect 40 90 60 20");

@@ -23,6 +23,7 @@
 #include "view/dataview_support.h"
 #include "yol/ext_atomconv.h"
 #include "yol/jgraphics_utils_juce.h"
+#include "yol/juce_nativetext.h"
 
 namespace celltest {
 
@@ -239,6 +240,14 @@ inline t_object *makeCellBox(t_object *patcher, const Columns &columns, int rows
 
 class CellFixture : public boxtest::BoxFixture {
  protected:
+  static void SetUpTestSuite() {
+    BoxFixture::SetUpTestSuite();
+    // The toolkit made again for the suite makes its default look-and-feel on first use, and making
+    // a look-and-feel takes the typeface look-up over: made now, the look-up is taken back, as the
+    // program's start-up leaves it.
+    juce::LookAndFeel::getDefaultLookAndFeel();
+    yol::installTypefaces();
+  }
   void SetUp() override {
     BoxFixture::SetUp();
     dvtest::dataview_setup();

@@ -58,15 +58,25 @@ int jpopupmenu_show(juce::PopupMenu &menu, const juce::PopupMenu::Options &optio
 // ---- The pop-up menu record
 // ---------------------------------------------------------------------------------
 
+// The toolkit's old-school look whose typefaces are the program's own (yol::typefaceForFont).
+// Making any look-and-feel hands the toolkit's typeface look-up to the default look-and-feel; with
+// one of these as the default, text set in a font named by its family keeps the program's typefaces
+// whichever look-and-feel was made last. The program's windows take one as their default; the
+// program's other looks derive from it.
+class YolTypefacesLookAndFeel : public juce::LookAndFeel_V1 {
+ public:
+  YolTypefacesLookAndFeel();
+  juce::Typeface::Ptr getTypefaceForFont(const juce::Font &font) override;
+};
+
 // A menu's look-and-feel: the menu's colours set on it under the toolkit's popup menu colour ids
 // (juce::PopupMenu::textColourId and the others), and its own popup menu font. Every item it draws
 // highlighted reports to the one listener.
-class JPopupMenuLookAndFeel : public juce::LookAndFeel_V1 {
+class JPopupMenuLookAndFeel : public YolTypefacesLookAndFeel {
  public:
   JPopupMenuLookAndFeel();
   juce::Font getPopupMenuFont() override;
   void setPopupMenuFont(const t_jfont &font);
-  juce::Typeface::Ptr getTypefaceForFont(const juce::Font &font) override;
   void drawPopupMenuItemWithOptions(juce::Graphics &g, const juce::Rectangle<int> &area, bool highlighted,
                                     const juce::PopupMenu::Item &item,
                                     const juce::PopupMenu::Options &options) override;

@@ -8,12 +8,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class YolLookAndFeel : public juce::LookAndFeel_V1 {
+#include "yol/jgraphics_utils_juce.h"
+
+class YolLookAndFeel : public YolTypefacesLookAndFeel {
  public:
   YolLookAndFeel();
   ~YolLookAndFeel() override;
 
-  juce::Typeface::Ptr getTypefaceForFont(const juce::Font &font) override;
   juce::Font getPopupMenuFont() override;
   juce::Label *createSliderTextBox(juce::Slider &slider) override;
   // The laid-out text 8 pixels wider and 4 higher, beside the mouse as the toolkit places tooltips.
