@@ -896,9 +896,9 @@ class PoolSwitch {
 
 TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
   // A typed outlet with one connection keeps it for the next sends of its own type: each step below
-  // follows a send that used what was kept, and must see the change it makes. Deep in a chain of
-  // sends the kept connection is read from the outlet pool's copy, which must follow as well; a heap
-  // outlet keeps only its own words at every depth.
+  // follows a send that used what was kept, and must see the change it makes. An outlet of the pool
+  // is sent through the pool's copy of what it keeps, which must follow as well; a heap outlet keeps
+  // only its own words. Both at a shallow depth and deep in a chain of sends.
   for (bool pool : {false, true}) {
     PoolSwitch on(pool);
     for (t_atom_long depth : {0, 40}) {
