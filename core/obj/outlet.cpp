@@ -541,9 +541,10 @@ template <Kind K, class Fn, class... Args>
   const t_ptr_int w[2] = {receiver, fn};
   t_proxy *p = cached_via<K>(w);
   t_object *owner = static_cast<t_object *>(cached_receiver(w));
+  const method m = proxy_ownermethod<K>(p);
   Nest nest;
   yol::ProxyEntry entry(p, owner);
-  selector_call<Fn>(proxy_ownermethod<K>(p), owner, args...);
+  selector_call<Fn>(m, owner, args...);
   return kRan;
 }
 
