@@ -492,17 +492,16 @@ template <Kind K, class Fn, class... Args>
 }
 
 // The common case of a typed send, inlined into the send: a connection kept for the send's kind and
-// nothing traced. While fewer than kDenseDepth sends are nested the kept words are read from the
-// outlet's record, at a fixed offset from the outlet's address; from there on (for an outlet of the
-// pool) from the dense copy, which costs a shift and an addition more but keeps a long chain of
-// sends from filling the data cache with the records' lines. The words are read into registers on
-// either branch and the delivery is one call site for both, so that the returns of a chain deeper
-// than the processor's return predictor still go where it expects them. The choice is one
-// predictable branch, and so is the depth: only at a checking depth where the inlined stack check
-// does not settle it does the send leave the inlined code. No value is kept across the delivery,
-// so the send's frame is a return address and an alignment word. False when the send must take the
-// other paths (which decide everything again).
-constexpr t_atom_long kDenseDepth = 32;
+// nothing traced. For an outlet of the pool the kept words are read from its dense copy (a shift and
+// an addition from the outlet's address), at every depth: a chain of sends then touches a quarter of
+// a line for each outlet instead of a line of its own, so that a deep chain's lines (the receivers',
+// the dense words' and the stack's) fit the data cache better. Other outlets are read at
+// their record. The words are read into registers on either branch and the delivery is one call
+// site for both, so that the returns of a chain deeper than the processor's return predictor still
+// go where it expects them. The depth costs one predictable branch: only at a checking depth where
+// the inlined stack check does not settle it does the send leave the inlined code. No value is kept
+// across the delivery, so the send's frame is a return address and an alignment word. False when
+// the send must take the other paths (which decide everything again).
 
 enum class Cached {
   kNo,     // the other paths decide
@@ -515,15 +514,15 @@ template <Kind K, class Fn, class... Args>
   if (g_outlet_trace.tracing) [[unlikely]]
     return Cached::kNo;
   const t_atom_long depth = t_depth;
-  if (depth < kDenseDepth || !pooled(x)) [[likely]] {
+  if (pooled(x)) [[likely]] {
+    const t_ptr_int *d = dense_words(x);
+    w[0] = d[0];
+    w[1] = d[1];
+  } else {
     if (!x) [[unlikely]]
       return Cached::kNo;
     w[0] = x->o_cache[0];
     w[1] = x->o_cache[1];
-  } else {
-    const t_ptr_int *d = dense_words(x);
-    w[0] = d[0];
-    w[1] = d[1];
   }
   if (!cached<K>(w) || (checking_depth(depth + 1) && !stack_fine_inline())) [[unlikely]]
     return cached_proxy<K>(w) && !(checking_depth(depth + 1) && !stack_fine_inline()) ? Cached::kProxy
@@ -542,9 +541,10 @@ template <Kind K, class Fn, class... Args>
   const t_ptr_int w[2] = {receiver, fn};
   t_proxy *p = cached_via<K>(w);
   t_object *owner = static_cast<t_object *>(cached_receiver(w));
+  const method m = proxy_ownermethod<K>(p);
   Nest nest;
   yol::ProxyEntry entry(p, owner);
-  selector_call<Fn>(proxy_ownermethod<K>(p), owner, args...);
+  selector_call<Fn>(m, owner, args...);
   return kRan;
 }
 
@@ -1009,8 +1009,13 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
 }
 
 // ---- sends ----
+//
+// The three typed sends start on a cache line of their own: their common path then always takes the
+// same lines and fetch windows, whatever code comes before them (it moved the deep chains' figures
+// by up to a fifth from one build to another).
+#define YOL_SEND_ALIGNED __attribute__((aligned(64)))
 
-void *outlet_bang(t_outlet *x) {
+YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kBang, BangFn>(x, w);
   if (c == Cached::kSent) [[likely]]
@@ -1021,7 +1026,7 @@ void *outlet_bang(t_outlet *x) {
   return typed_general<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0);
 }
 
-void *outlet_int(t_outlet *x, t_atom_long n) {
+YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kInt, IntFn>(x, w, n);
   if (c == Cached::kSent) [[likely]]
@@ -1032,7 +1037,7 @@ void *outlet_int(t_outlet *x, t_atom_long n) {
   return typed_general<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n);
 }
 
-void *outlet_float(t_outlet *x, double f) {
+YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kFloat, FloatFn>(x, w, f);
   if (c == Cached::kSent) [[likely]]

@@ -58,7 +58,7 @@ t_atom_long outlet_isoutlet(const void *x);
 // Outlets are made in a stretch of address space of their own (outlet_pool.cpp): records
 // kOutletPoolRecord bytes apart from g_outletpool.base, and in front of them a dense part with
 // kOutletPoolWords bytes for each record, which holds a copy of the outlet's kept connection
-// (o_cache) for deep chains of sends. The dense words of the record at x lie at
+// (o_cache), the words the common send reads. The dense words of the record at x lie at
 // kOutletPoolBias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had, once it
 // is full, or while the pool is off (the default in sanitizer builds, whose leak checker would
 // otherwise take every live record as a root) are heap blocks.

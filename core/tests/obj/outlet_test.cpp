@@ -896,9 +896,9 @@ class PoolSwitch {
 
 TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
   // A typed outlet with one connection keeps it for the next sends of its own type: each step below
-  // follows a send that used what was kept, and must see the change it makes. Deep in a chain of
-  // sends the kept connection is read from the outlet pool's copy, which must follow as well; a heap
-  // outlet keeps only its own words at every depth.
+  // follows a send that used what was kept, and must see the change it makes. An outlet of the pool
+  // is sent through the pool's copy of what it keeps, which must follow as well; a heap outlet keeps
+  // only its own words. Both at a shallow depth and deep in a chain of sends.
   for (bool pool : {false, true}) {
     PoolSwitch on(pool);
     for (t_atom_long depth : {0, 40}) {
@@ -1069,29 +1069,33 @@ TEST_F(OutletTest, TypedLoopsOfEveryKindCheckAtTheSameDepthsAndUnwind) {
   sysexception_set(1);
   g_full_at = 36;
   outlet_setstackcheck(fake_stackcheck);
-  // Each loop into the object's own input, and into a proxy inlet of it.
-  for (bool via_proxy : {false, true})
-    for (const Case &c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (via_proxy ? " through a proxy" : ""));
-      g_checks.clear();
-      Rec *loop = make("L", c.methods);
-      loop->out = static_cast<t_outlet *>(c.outlet_make(loop));
-      void *proxy = via_proxy ? proxy_new(loop, 1, &loop->where) : nullptr;
-      t_object *into = via_proxy ? static_cast<t_object *>(inlet_nth(ob(loop), 1)) : ob(loop);
-      ASSERT_EQ(outlet_add(loop->out, into), 0);
-      loop->where = 5;
-      yoltest::ConsoleCapture cap;
-      t_ptr_int r = yol::sysexception_try(0, [&] { c.start(loop->out); });
-      EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
-      EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36}));
-      EXPECT_EQ(loop->maxdepth, 35);
-      EXPECT_EQ(outlet_depth(), 0);
-      EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
-      EXPECT_EQ(loop->where, 5);  // every proxy delivery unwound put the location back
-      EXPECT_EQ(proxy_getinlet(ob(loop)), 0);
-      outlet_rm(loop->out, into);
-      if (proxy) object_free(proxy);
-    }
+  // Each loop into the object's own input, and into a proxy inlet of it; through an outlet of the
+  // pool (the send reads the pool's copy of what the outlet keeps) and one on the heap.
+  for (bool pool : {false, true})
+    for (bool via_proxy : {false, true})
+      for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (via_proxy ? " through a proxy" : "") +
+                     (pool ? ", pool" : ", heap"));
+        PoolSwitch on(pool);
+        g_checks.clear();
+        Rec *loop = make("L", c.methods);
+        loop->out = static_cast<t_outlet *>(c.outlet_make(loop));
+        void *proxy = via_proxy ? proxy_new(loop, 1, &loop->where) : nullptr;
+        t_object *into = via_proxy ? static_cast<t_object *>(inlet_nth(ob(loop), 1)) : ob(loop);
+        ASSERT_EQ(outlet_add(loop->out, into), 0);
+        loop->where = 5;
+        yoltest::ConsoleCapture cap;
+        t_ptr_int r = yol::sysexception_try(0, [&] { c.start(loop->out); });
+        EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
+        EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36}));
+        EXPECT_EQ(loop->maxdepth, 35);
+        EXPECT_EQ(outlet_depth(), 0);
+        EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
+        EXPECT_EQ(loop->where, 5);  // every proxy delivery unwound put the location back
+        EXPECT_EQ(proxy_getinlet(ob(loop)), 0);
+        outlet_rm(loop->out, into);
+        if (proxy) object_free(proxy);
+      }
 }
 
 TEST_F(OutletTest, CordLoopOverflowsTheRealStackCheck) {
