@@ -281,8 +281,8 @@ inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, 
 }
 
 // The walk of the connection chain. The next node is read before each delivery, so a receiver may
-// remove the connection it is reached through; one removed before the walk reached it is passed over
-// (outlet_rm keeps it for the walk).
+// remove the connection it is reached through. A connection removed before the walk reached it is
+// still there for the walk, marked gone (outlet_rm), and passed over.
 template <class Deliver>
 inline void each_connection(t_outlet *x, Deliver deliver) {
   for (t_dll *d = x->o_dll; d;) {
