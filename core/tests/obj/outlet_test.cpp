@@ -217,6 +217,11 @@ void *rec_cut_monitor(Rec *x, t_symbol *s, t_ptr_int argc, t_atom *argv) {
   run_cut();
   return nullptr;
 }
+void *rec_cut_poke(Rec *x, void *, void *) {
+  note(x, "poke");
+  run_cut();
+  return nullptr;
+}
 
 enum : unsigned {
   kBang = 1u << 0,
@@ -273,6 +278,7 @@ t_class *rec_class(unsigned methods) {
     class_addmethod(c, yol_method(rec_cut_gimme), "list", A_GIMME, 0);
     class_addmethod(c, yol_method(rec_cut_gimme), "anything", A_GIMME, 0);
     class_addmethod(c, yol_method(rec_cut_monitor), "monitor", A_CANT, 0);
+    class_addmethod(c, yol_method(rec_cut_poke), "poke", A_CANT, 0);
   }
   class_register(CLASS_NOBOX, c);
   classes[methods] = c;
@@ -662,6 +668,23 @@ TEST_F(OutletTest, AConnectionRemovedDuringASendIsPassedOverAndItsReceiverMayGo)
     outlet_int(out, 5);
     EXPECT_EQ(log(), (Log{"A:int 5", "C:int 5"}));
   }
+
+  // The same for a message to the owners of the inlets the outlet goes into.
+  Rec *src = make("src", 0);
+  Rec *c = make("C", kCut | kIn1);
+  Rec *b = make("B", kCut | kIn1);
+  Rec *a = make("A", kCut | kIn1);
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  for (Rec *r : {c, b, a}) {
+    intin(r, 1);
+    ASSERT_EQ(outlet_add(out, static_cast<t_object *>(inlet_nth(ob(r), 1))), 0);
+  }
+  g_cut = [&] {
+    std::erase(objects_, b);
+    object_free(b);  // its inlet goes, and with it the connection into it
+  };
+  outlet_msg(out, object_classname(a), gensym("poke"), nullptr, nullptr);
+  EXPECT_EQ(log(), (Log{"A:poke", "C:poke"}));
 }
 
 TEST_F(OutletTest, OutletsInOrderOfPosition) {
