@@ -10,6 +10,7 @@
 // Sends are exception-neutral: a stack overflow unwinds through them to the thread's abort point as
 // a C++ exception, and everything a send changes for the duration of a call (the nesting depth, the
 // outlets a grab send substitutes) is put back by destructors.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,7 @@
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_systhread.h"
 
 namespace {
 
@@ -217,15 +219,22 @@ struct Trace {
   object_method(monitor, s_sym_monitor, s, static_cast<t_ptr_int>(argc), argv);
 }
 
-// The steps before one delivery when the connection is monitored or the send is traced: false when
-// the debugger asked for an abort (delivering stops).
-[[gnu::noinline]] bool observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
+// What follows the steps before one delivery.
+enum class Seen {
+  kDeliver,  // deliver through the connection
+  kSkip,     // the connection was removed meanwhile: go on with the next one
+  kStop      // the debugger asked for an abort: delivering stops
+};
+
+// The steps before one delivery when the connection is monitored or the send is traced. The monitor
+// or the paused debugger may remove the connection.
+[[gnu::noinline]] Seen observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (d->d_flags & DLL_FLAG_MONITOR) notify_monitor(d, s, argc, argv);
-  if (tr.on) {
+  if (tr.on && !(d->d_flags & DLL_FLAG_GONE)) {
     if (s_debug.target) s_debug.target(tr.stack, x, d);
-    if (g_outlet_trace.abort) return false;
+    if (g_outlet_trace.abort) return Seen::kStop;
   }
-  return true;
+  return (d->d_flags & DLL_FLAG_GONE) ? Seen::kSkip : Seen::kDeliver;
 }
 
 inline bool observed(const Trace &tr, const t_dll *d) { return tr.on || (d->d_flags & DLL_FLAG_MONITOR); }
@@ -272,12 +281,15 @@ inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, 
 }
 
 // The walk of the connection chain. The next node is read before each delivery, so a receiver may
-// remove the connection it is reached through.
+// remove the connection it is reached through. A connection removed before the walk reached it is
+// still there for the walk, marked gone (outlet_rm), and passed over.
 template <class Deliver>
 inline void each_connection(t_outlet *x, Deliver deliver) {
   for (t_dll *d = x->o_dll; d;) {
     t_dll *next = d->d_next;
-    if (!deliver(d)) break;
+    if (!(d->d_flags & DLL_FLAG_GONE)) [[likely]] {
+      if (!deliver(d)) break;
+    }
     d = next;
   }
 }
@@ -302,11 +314,14 @@ inline t_atom number_atom(t_atom_long n, double f) {
 }
 
 // The monitor of a connection told of a bang, int or float, out of line so that the inlined send
-// keeps no atom of its own.
+// keeps no atom of its own. False when the connection is gone (removed before the walk reached it,
+// or by the monitor): nothing is delivered through it.
 template <Kind K>
-[[gnu::noinline]] void notify_number(t_dll *d, t_atom_long n, double f) {
+[[gnu::noinline]] bool notify_number(t_dll *d, t_atom_long n, double f) {
+  if (d->d_flags & DLL_FLAG_GONE) return false;
   t_atom a = number_atom<K>(n, f);
   notify_monitor(d, K == Kind::kBang ? ps_bang : K == Kind::kInt ? ps_int : ps_float, 1, &a);
+  return !(d->d_flags & DLL_FLAG_GONE);
 }
 
 // bang, int and float share one shape: the cached method when the outlet has the send's own type,
@@ -320,7 +335,8 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
     if (x->o_sym == sel) {
       each_connection(x, [&](t_dll *d) {
         if (observed(tr, d)) [[unlikely]] {
-          if (!observe(tr, x, d, sel, 1, &a)) return false;
+          const Seen seen = observe(tr, x, d, sel, 1, &a);
+          if (seen != Seen::kDeliver) return seen == Seen::kSkip;
         }
         selector_call<Fn>(d->d_fn, d->d_x, args...);
         return true;
@@ -330,7 +346,8 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
         method m = listed_method(d->d_x, sel);
         if (!m) return true;
         if (observed(tr, d)) [[unlikely]] {
-          if (!observe(tr, x, d, sel, 1, &a)) return false;
+          const Seen seen = observe(tr, x, d, sel, 1, &a);
+          if (seen != Seen::kDeliver) return seen == Seen::kSkip;
         }
         selector_call<Fn>(m, d->d_x, args...);
         return true;
@@ -484,7 +501,12 @@ template <Kind K, class Fn, class... Args>
   if (d) fill_cache<K>(x, d);
   while (d) {
     t_dll *next = d->d_next;
-    if (d->d_flags & DLL_FLAG_MONITOR) [[unlikely]] notify_number<K>(d, n, f);
+    if (d->d_flags & (DLL_FLAG_MONITOR | DLL_FLAG_GONE)) [[unlikely]] {
+      if (!notify_number<K>(d, n, f)) {
+        d = next;
+        continue;
+      }
+    }
     selector_call<Fn>(d->d_fn, d->d_x, args...);
     d = next;
   }
@@ -565,12 +587,80 @@ void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
       t_messlist *m = typedmess_lookup(r, s, kExact ? 1 : 0);
       if (!m) return true;
       if (observed(tr, d)) [[unlikely]] {
-        if (!observe(tr, x, d, s, argc, argv)) return false;
+        const Seen seen = observe(tr, x, d, s, argc, argv);
+        if (seen != Seen::kDeliver) return seen == Seen::kSkip;
       }
       typedmess_fun(r, m, s, argc, argv);
       return true;
     });
   });
+}
+
+// ---- connections removed while a send may hold them ----
+
+// Walks outside the sends (outlet_msg) in progress on the calling thread: like a send, each holds
+// nodes, though it counts no nesting depth.
+thread_local t_atom_long t_walks = 0;
+
+class Walk {
+ public:
+  Walk() { ++t_walks; }
+  ~Walk() { --t_walks; }
+  Walk(const Walk &) = delete;
+  Walk &operator=(const Walk &) = delete;
+};
+
+// The removed connections not freed yet, chained through d_prev; pushed on any thread, taken whole.
+std::atomic<t_dll *> s_retired{nullptr};
+std::atomic<t_atom_long> s_retiredcount{0};
+
+// Holds the timer region whatever overdrive is, when it can be had at once: then the calling thread
+// is the only one that can be walking connections (the timer thread's poll holds the region).
+class RegionNow {
+ public:
+  RegionNow() : held_(critical_tryenter(CRITICAL_GLOBAL_ALWAYS) == 0) {}
+  ~RegionNow() {
+    if (held_) critical_exit(CRITICAL_GLOBAL_ALWAYS);
+  }
+  bool held() const { return held_; }
+  RegionNow(const RegionNow &) = delete;
+  RegionNow &operator=(const RegionNow &) = delete;
+
+ private:
+  bool held_;
+};
+
+// True when no walk of any thread can hold a node: the calling thread is the main thread, inside no
+// send or walk, and holds the region (r).
+inline bool no_walks(const RegionNow &r) {
+  return r.held() && t_depth == 0 && t_walks == 0 && systhread_ismainthread();
+}
+
+// Unlinks d from the chain at *head and keeps it, marked gone, with its next node, for the walks
+// that may hold it.
+void retire(t_dll **head, t_dll *d) {
+  if (*head == d) *head = d->d_next;
+  if (d->d_prev) d->d_prev->d_next = d->d_next;
+  if (d->d_next) d->d_next->d_prev = d->d_prev;
+  __atomic_fetch_or(&d->d_flags, static_cast<t_ptr_int>(DLL_FLAG_GONE), __ATOMIC_RELEASE);
+  t_dll *top = s_retired.load(std::memory_order_relaxed);
+  do {
+    d->d_prev = top;
+  } while (!s_retired.compare_exchange_weak(top, d, std::memory_order_acq_rel, std::memory_order_relaxed));
+  s_retiredcount.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Frees every retired connection (only where no walk can hold one).
+void free_retired() {
+  t_dll *d = s_retired.exchange(nullptr, std::memory_order_acq_rel);
+  while (d) {
+    t_dll *next = d->d_prev;
+    d->d_prev = nullptr;  // unlinked already: its free function has nothing to unlink
+    d->d_next = nullptr;
+    s_retiredcount.fetch_sub(1, std::memory_order_relaxed);
+    object_free(d);
+    d = next;
+  }
 }
 
 // ---- the "two further words" and substitution ----
@@ -973,8 +1063,24 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   }
   if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 0);
   Substitution::connection_going(d);
-  dll_remove(head, d);
+  // Freed at once only when no walk can hold it; then those removed meanwhile go too.
+  RegionNow now;
+  if (no_walks(now)) {
+    dll_remove(head, d);
+    free_retired();
+  } else {
+    retire(head, d);
+  }
 }
+
+void outlet_reclaim(void) {
+  if (!s_retired.load(std::memory_order_acquire)) [[likely]]
+    return;
+  RegionNow now;
+  if (no_walks(now)) free_retired();
+}
+
+t_atom_long outlet_retiredcount(void) { return s_retiredcount.load(std::memory_order_relaxed); }
 
 void outlet_notify(t_outlet *x) {
   if (!valid_outlet(x)) return;
@@ -1055,7 +1161,8 @@ void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   return run_send(x, s, argc, argv, [&](const Trace &tr) {
     each_connection(x, [&](t_dll *d) {
       if (observed(tr, d)) [[unlikely]] {
-        if (!observe(tr, x, d, s, argc, argv)) return false;
+        const Seen seen = observe(tr, x, d, s, argc, argv);
+        if (seen != Seen::kDeliver) return seen == Seen::kSkip;
       }
       stdlist(static_cast<t_object *>(d->d_x), s, argc, argv);
       return true;
@@ -1091,6 +1198,7 @@ void *outlet_atoms(t_outlet *x, t_atom_long argc, t_atom *argv) {
 
 void *outlet_msg(t_outlet *x, t_symbol *cname, t_symbol *s, void *a, void *b) {
   if (!valid_outlet(x) || !s) return nullptr;
+  Walk walk;
   each_connection(x, [&](t_dll *d) {
     if (!is_inlet(d->d_x)) return true;
     t_object *owner = inlet_owner(static_cast<t_inlet *>(d->d_x));

@@ -188,6 +188,41 @@ void *rec_forward(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   return nullptr;
 }
 
+// Logs, then runs g_cut (once): a receiver or monitor that removes another connection of the send
+// in progress, and perhaps frees its receiver.
+std::function<void()> g_cut;
+void run_cut() {
+  if (std::function<void()> f = std::move(g_cut)) {
+    g_cut = nullptr;
+    f();
+  }
+}
+void *rec_cut_int(Rec *x, t_atom_long n) {
+  note(x, "int " + std::to_string(n));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_float(Rec *x, double f) {
+  note(x, "float " + num(f));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_gimme(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  note(x, std::string(s->s_name) + atoms_text(argc, argv));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_monitor(Rec *x, t_symbol *s, t_ptr_int argc, t_atom *argv) {
+  note(x, "monitor " + std::string(s->s_name) + atoms_text(argc, argv));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_poke(Rec *x, void *, void *) {
+  note(x, "poke");
+  run_cut();
+  return nullptr;
+}
+
 enum : unsigned {
   kBang = 1u << 0,
   kInt = 1u << 1,
@@ -207,6 +242,7 @@ enum : unsigned {
   kLoopFloat = 1u << 15,  // float is rec_loop_float
   kRewire = 1u << 16,     // int is rec_rewire
   kNest = 1u << 17,       // int is rec_nest
+  kCut = 1u << 18,        // int, float, list, anything and monitor log and run g_cut
 };
 
 t_class *rec_class(unsigned methods) {
@@ -236,6 +272,14 @@ t_class *rec_class(unsigned methods) {
   if (methods & kLoopFloat) class_addmethod(c, yol_method(rec_loop_float), "float", A_FLOAT, 0);
   if (methods & kRewire) class_addmethod(c, yol_method(rec_rewire), "int", A_LONG, 0);
   if (methods & kNest) class_addmethod(c, yol_method(rec_nest), "int", A_LONG, 0);
+  if (methods & kCut) {
+    class_addmethod(c, yol_method(rec_cut_int), "int", A_LONG, 0);
+    class_addmethod(c, yol_method(rec_cut_float), "float", A_FLOAT, 0);
+    class_addmethod(c, yol_method(rec_cut_gimme), "list", A_GIMME, 0);
+    class_addmethod(c, yol_method(rec_cut_gimme), "anything", A_GIMME, 0);
+    class_addmethod(c, yol_method(rec_cut_monitor), "monitor", A_CANT, 0);
+    class_addmethod(c, yol_method(rec_cut_poke), "poke", A_CANT, 0);
+  }
   class_register(CLASS_NOBOX, c);
   classes[methods] = c;
   return c;
@@ -578,6 +622,69 @@ TEST_F(OutletTest, MonitorSeesEachDeliveryOnItsConnection) {
   outlet_int(out, 9);
   EXPECT_EQ(log(), (Log{"B:int 9"}));
   object_free(mon);
+}
+
+TEST_F(OutletTest, AConnectionRemovedDuringASendIsPassedOverAndItsReceiverMayGo) {
+  // The send reaches A, then B, then C. While it is in A (or in the monitor of B's connection), B's
+  // connection is removed and B freed, as deleting B's box would: the send goes on with C, and the
+  // next send finds the connection gone.
+  const t_atom two[] = {L(1), L(2)};
+  const struct {
+    const char *name;
+    bool by_monitor;
+    std::function<void(t_outlet *)> send;
+    std::string seen;  // as the receivers log it
+  } cases[] = {
+      {"int through an int outlet", false, [](t_outlet *o) { outlet_int(o, 1); }, "int 1"},
+      {"float through an int outlet", false, [](t_outlet *o) { outlet_float(o, 1.5); }, "float 1.5"},
+      {"list", false, [&](t_outlet *o) { outlet_list(o, ps_list, 2, const_cast<t_atom *>(two)); }, "list 1 2"},
+      {"anything", false, [](t_outlet *o) { outlet_anything(o, gensym("go"), 0, nullptr); }, "anything go"},
+      {"int, by the monitor", true, [](t_outlet *o) { outlet_int(o, 1); }, "int 1"},
+      {"list, by the monitor", true, [&](t_outlet *o) { outlet_list(o, ps_list, 2, const_cast<t_atom *>(two)); },
+       "list 1 2"},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.name);
+    const unsigned plain = kInt | kFloat | kList | kAnything;
+    Rec *src = make("src", 0);
+    Rec *c = make("C", plain);
+    Rec *b = make("B", plain);
+    Rec *a = make("A", k.by_monitor ? plain : kCut);
+    Rec *mon = make("M", kCut);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    for (Rec *r : {c, b, a}) ASSERT_EQ(outlet_add(out, ob(r)), 0);
+    if (k.by_monitor) outlet_addmonitor(out, ob(mon), ob(b), gensym("monitor"), DLL_FLAG_MONITOR);
+    g_cut = [&] {
+      outlet_rm(out, ob(b));
+      std::erase(objects_, b);
+      object_free(b);
+    };
+    k.send(out);
+    // The cutting receiver logs the selector of an "anything" without the word "anything".
+    Log want{"A:" + (k.by_monitor || k.seen != "anything go" ? k.seen : std::string("go"))};
+    if (k.by_monitor) want.push_back("M:monitor " + k.seen);
+    want.push_back("C:" + k.seen);
+    EXPECT_EQ(log(), want);
+    outlet_int(out, 5);
+    EXPECT_EQ(log(), (Log{"A:int 5", "C:int 5"}));
+  }
+
+  // The same for a message to the owners of the inlets the outlet goes into.
+  Rec *src = make("src", 0);
+  Rec *c = make("C", kCut | kIn1);
+  Rec *b = make("B", kCut | kIn1);
+  Rec *a = make("A", kCut | kIn1);
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  for (Rec *r : {c, b, a}) {
+    intin(r, 1);
+    ASSERT_EQ(outlet_add(out, static_cast<t_object *>(inlet_nth(ob(r), 1))), 0);
+  }
+  g_cut = [&] {
+    std::erase(objects_, b);
+    object_free(b);  // its inlet goes, and with it the connection into it
+  };
+  outlet_msg(out, object_classname(a), gensym("poke"), nullptr, nullptr);
+  EXPECT_EQ(log(), (Log{"A:poke", "C:poke"}));
 }
 
 TEST_F(OutletTest, OutletsInOrderOfPosition) {
