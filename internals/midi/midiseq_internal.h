@@ -140,4 +140,12 @@ void follow_init(void);
 
 YOL_END_C
 
+#ifdef __cplusplus
+#include <string>
+
+// The text "dump" shows for the bytes of an open tool file, read to its end: each byte in decimal
+// and a blank, a line break after every eighth byte. Built whole, to be handed over at once.
+std::string midiseq_dumptext(t_toolfile *f);
+#endif
+
 #endif
