@@ -596,6 +596,14 @@ void midiseq_dumpfile(t_midiseq *x, t_symbol *, t_atom_long, t_atom *) {
     object_error(&x->s_ob, "%s: can't open", name);
     return;
   }
+  // A file past the limit is refused before it is read: its text would not fit a window.
+  t_atom_long size = 0;
+  if (f->t_file && sysfile_geteof(f->t_file, &size) == 0 && size > MIDISEQ_MAXDUMP) {
+    object_error(&x->s_ob, "%s: too large to dump (%lld bytes, at most %d)", name,
+                 static_cast<long long>(size), MIDISEQ_MAXDUMP);
+    freeobject(reinterpret_cast<t_object *>(f));
+    return;
+  }
   const std::string text = midiseq_dumptext(f);
   freeobject(reinterpret_cast<t_object *>(f));
   show_text(x, text);

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -437,6 +438,17 @@ TEST_F(MidiFileTest, DumpShowsTheBytesInATextEditor) {
       g_editors[0],
       "77 84 104 100 0 0 0 6 \n0 0 0 1 0 96 77 84 \n114 107 0 0 0 12 0 240 \n5 1 2 3 4 247 0 255 \n47 0 ");
   EXPECT_EQ(g_inserts[0], 1) << "the text is handed over at once";
+
+  // A file past the limit is refused unread (a sparse file: nothing is written).
+  {
+    std::ofstream(at("huge.mid"));
+    std::filesystem::resize_file(at("huge.mid"), MIDISEQ_MAXDUMP + 1);
+  }
+  g_dialogs = Dialogs{tree_.at(), "huge.mid"};
+  cap.clear();
+  msg(x, "dump");
+  EXPECT_TRUE(cap.contains("huge.mid: too large to dump (16777217 bytes, at most 16777216)")) << cap.last();
+  EXPECT_EQ(g_editors.size(), 1u);
 
   tree_.dir("folder.mid");  // chosen, but no file to read
   g_dialogs = Dialogs{tree_.at(), "folder.mid"};
