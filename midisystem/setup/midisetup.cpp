@@ -66,14 +66,12 @@ constexpr t_atom_long kMenuOptions = 9;  // the value is the item's index; a cli
 constexpr t_atom_long kShadedStyle = 2;
 
 struct Names {
-  t_symbol *kind, *enable, *name, *abbrev, *offset, *free, *front, *enablehscroll, *enablevscroll,
-      *getinports, *getoutports, *defrect;
+  t_symbol *kind, *enable, *name, *abbrev, *offset, *front, *getinports, *getoutports, *defrect;
 };
 const Names &names() {
-  static const Names n{gensym("kind"),          gensym("enable"),        gensym("name"),
-                       gensym("abbrev"),        gensym("offset"),        gensym("free"),
-                       gensym("front"),         gensym("enablehscroll"), gensym("enablevscroll"),
-                       gensym("getinports"),    gensym("getoutports"),   gensym("defrect")};
+  static const Names n{gensym("kind"),       gensym("enable"),      gensym("name"),
+                       gensym("abbrev"),     gensym("offset"),      gensym("front"),
+                       gensym("getinports"), gensym("getoutports"), gensym("defrect")};
   return n;
 }
 
