@@ -1,6 +1,6 @@
 // The native menus as the toolkit shows them: the built pop-up menus, walked headless, the populate
-// event before a menu is built, the colour items' swatches, pop-up choices through the shower, the menu bar
-// model and the shortcuts.
+// event before a menu is built, the colour items' swatches, pop-up choices through the shower, the
+// menu bar model and the shortcuts.
 #include <gtest/gtest.h>
 
 #include <string>
