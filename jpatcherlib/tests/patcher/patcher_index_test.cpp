@@ -191,6 +191,15 @@ TEST_F(PatcherIndex, BoxesFoundByIdLatelyAnswerAsTheListStands) {
   EXPECT_EQ(jpatcher_getboxfromid(jp(), renamed), c);
   EXPECT_EQ(jpatcher_getboxfromid(jp(), other_id), other);
   expect_matches_lists("after a box went and an id changed");
+
+  // Asked by its old id again (the index forgets its boxes), then every box goes: nothing is found.
+  B(other)->b_id = gensym("obj-other-renamed");
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), other_id), nullptr);
+  for (t_object *b : {c, other}) jpatcher_unlinkbox(jp(), b);
+  ASSERT_EQ(nboxes(), 0);
+  for (t_symbol *s : {id, renamed, other_id, gensym("obj-other-renamed")})
+    EXPECT_EQ(jpatcher_getboxfromid(jp(), s), nullptr) << s->s_name;
+  for (t_object *b : {c, other}) object_free(b);
 }
 
 // A box class whose free asks the patcher about the other boxes and cords, as a box's free method
