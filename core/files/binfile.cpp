@@ -5,6 +5,7 @@
 #include "files/binfile_internal.h"
 #include "files/sysfile_internal.h"
 #include "obj/mess_internal.h"
+#include "obj/symtab_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atombuf.h"
 #include "yol/ext_charset.h"
@@ -111,17 +112,16 @@ bool read_number(t_atom_long n, t_atom_long *out) {
 }
 
 // Reads a NUL-terminated text; false when the data ends before the NUL.
+// A symbol's name, as long as the symbol table keeps names (the writer writes the whole name): the
+// bytes past that are left out, as the symbol table leaves them out.
 bool read_text(t_symbol **out) {
-  char text[4096];
+  static char text[SYMTAB_MAX_NAME + 1];  // the reader's state is one for the program too
   size_t n = 0;
   for (;;) {
     const t_atom_long c = toolfile_getc(s_r.tf);
     if (c < 0) return false;
     if (c == 0) break;
-    if (n < sizeof text - 1)
-      text[n++] = static_cast<char>(c);
-    else
-      text[sizeof text - 2] = static_cast<char>(c);  // later characters overwrite the last
+    if (n < sizeof text - 1) text[n++] = static_cast<char>(c);
   }
   text[n] = 0;
   *out = gensym(text);

@@ -70,6 +70,18 @@ void charset_makeclass() {
 
 bool is_cont(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
+// Whether a lead byte's first continuation byte (already known to be one) makes a shortest form of
+// a character up to U+10FFFF that is no surrogate: the leads E0, ED, F0 and F4 narrow its range.
+bool second_in_range(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0: return second >= 0xA0;  // below: a character that fits in two bytes
+    case 0xED: return second <= 0x9F;  // above: the surrogates U+D800 to U+DFFF
+    case 0xF0: return second >= 0x90;  // below: a character that fits in three bytes
+    case 0xF4: return second <= 0x8F;  // above: past U+10FFFF
+    default: return true;
+  }
+}
+
 // Continuation bytes a lead byte calls for; -1 for a byte that is neither ASCII nor a lead byte.
 int trail_count(unsigned char c) {
   if (c < 0x80) return 0;
@@ -116,8 +128,7 @@ bool decode_utf8(const unsigned char *s, t_ptr_size n, unsigned short *out, t_pt
       if (i + static_cast<t_ptr_size>(k) >= n || !is_cont(s[i + k])) return false;
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
-    if ((t == 2 && cp < 0x800) || (t == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
+    if (t > 0 && !second_in_range(c, s[i + 1])) return false;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       if (out) {
@@ -396,6 +407,7 @@ t_atom_long charset_isvalidutf8(const char *text, t_atom_long length, t_atom_lon
     if (t < 0) return 0;
     for (int k = 1; k <= t; ++k)
       if (i + static_cast<t_ptr_size>(k) >= n || !is_cont(s[i + k])) return 0;
+    if (!second_in_range(c, s[i + 1])) return 0;
     i += static_cast<t_ptr_size>(t) + 1;
   }
   return 1;

@@ -571,6 +571,37 @@ TEST(Binbuf, BinaryManySymbolsAndBadImages) {
   sysmem_freehandle(ho);
 }
 
+// A name reads back as long as the symbol table keeps names, which is what the writer wrote; one
+// longer still keeps what the symbol table would keep of it.
+TEST(Binbuf, BinaryImageKeepsLongNamesWhole) {
+  using namespace std::string_literals;
+  // The atoms read from an image.
+  auto read = [](const std::string &image) {
+    t_handle h = sysmem_newhandle(image.size());
+    std::memcpy(*h, image.data(), image.size());
+    Binbuf y;
+    EXPECT_EQ(binbuf_newread(y.b, "long", h, static_cast<t_atom_long>(image.size())), 0);
+    sysmem_freehandle(h);
+    return y.atoms();
+  };
+  const std::string longest(32767, 'n');
+  for (const std::string &name : {std::string(5000, 'm'), longest}) {
+    Binbuf x;
+    t_atom a[2];
+    atom_setsym(a, gensym(name.c_str()));
+    atom_setlong(a + 1, 3);
+    binbuf_insert(x.b, nullptr, 2, a);
+    const std::vector<t_atom> back = read(binary_of(x.b));
+    ASSERT_GE(back.size(), 2u);
+    EXPECT_EQ(back[0].a_w.w_sym, gensym(name.c_str())) << name.size() << " bytes";
+    EXPECT_EQ(back[1].a_w.w_long, 3);
+  }
+  const std::vector<t_atom> back = read("\x02\x00\x00\x00\x70"s + std::string(40000, 'n') + "\x00\x51"s);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(std::string(back[0].a_w.w_sym->s_name), longest);
+  EXPECT_EQ(back[1].a_w.w_long, 1);
+}
+
 TEST(Binbuf, BinaryImageCutInsideAnAtomIsRefused) {
   using namespace std::string_literals;
   yoltest::ConsoleCapture cap;

@@ -176,6 +176,16 @@ TEST(Charset, ValidUtf8Table) {
       {std::string(20, 'a') + "\xC3" + std::string(9, 'b'), 0, 0, 0},
       {std::string(19, 'a') + std::string("\0", 1) + "bcdefghij", 29, 0, 1},
       {std::string(23, 'a') + std::string("\0", 1), 24, 1, 1},
+      // Only the shortest form of a character up to U+10FFFF that is no surrogate.
+      {"\xE0\x8B\x9F", 0, 0, 0},
+      {"\xE0\x9F\xBF", 0, 0, 0},
+      {"\xE0\xA0\x80", 0, 1, 0},
+      {"\xED\x9F\xBF", 0, 1, 0},
+      {"\xED\xA0\x80", 0, 0, 0},
+      {"\xED\xBF\xBF", 0, 0, 0},
+      {"\xF0\x8F\xBF\xBF", 0, 0, 0},
+      {"\xF0\x90\x80\x80", 0, 1, 0},
+      {"\xF4\x90\x80\x80", 0, 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -152,6 +152,10 @@ TEST_F(Jed, TextInOtherEncodingsIsShownConverted) {
       {"named Mac Roman", "\xA5 item", "macroman", "\xE2\x80\xA2 item"},
       {"named Latin 1", "na\xEFve", "iso-8859-1", "na\xC3\xAFve"},
       {"bytes that are not UTF-8 never pass as UTF-8", "caf\x8E", "utf-8", "caf\xC3\xA9"},
+      // Shown as they are, they would be saved as other bytes than the file's.
+      {"a longer form than a character's shortest is no UTF-8", "\xE0\x8B\x9F", nullptr,
+       "\xE2\x80\xA1\xC3\xA3\xC3\xBC"},
+      {"nor is a surrogate", "\xED\xA0\x80", "utf-8", "\xC3\x8C\xE2\x80\xA0\xC3\x84"},
   };
   t_jed *x = make();
   for (const Case &c : cases) {
@@ -161,7 +165,7 @@ TEST_F(Jed, TextInOtherEncodingsIsShownConverted) {
   }
   EXPECT_NE(object_method(&x->ob, gensym("settext"), "x", gensym("no-such-encoding")), nullptr)
       << "the converter's error";
-  EXPECT_EQ(text_of(x), cases[4].shown) << "a failed conversion changes nothing";
+  EXPECT_EQ(text_of(x), cases[6].shown) << "a failed conversion changes nothing";
 }
 
 // ---- Find ----
