@@ -671,6 +671,27 @@ TEST_F(OutletTest, AConnectionRemovedDuringASendIsPassedOverAndItsReceiverMayGo)
     EXPECT_EQ(log(), (Log{"A:int 5", "C:int 5"}));
   }
 
+  // The same when the connection is removed by a receiver further down, reached from A's own outlet.
+  {
+    Rec *src = make("src", 0);
+    Rec *c = make("C", kInt);
+    Rec *b = make("B", kInt);
+    Rec *a = make("A", kRelay);
+    Rec *d = make("D", kCut);
+    a->limit = 1;
+    a->out = static_cast<t_outlet *>(intout(a));
+    ASSERT_EQ(outlet_add(a->out, ob(d)), 0);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    for (Rec *r : {c, b, a}) ASSERT_EQ(outlet_add(out, ob(r)), 0);
+    g_cut = [&] {
+      outlet_rm(out, ob(b));
+      std::erase(objects_, b);
+      object_free(b);
+    };
+    outlet_int(out, 0);
+    EXPECT_EQ(log(), (Log{"A:int 0", "D:int 1", "C:int 0"}));
+  }
+
   // The same for a message to the owners of the inlets the outlet goes into.
   Rec *src = make("src", 0);
   Rec *c = make("C", kCut | kIn1);
