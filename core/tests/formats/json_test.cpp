@@ -562,4 +562,46 @@ TEST(JsonDeepDocuments, WritingAndFreeingTakeTheSameStackAtAnyDepth) {
   });
 }
 
+// What the reader reads, and deeper, copies on the same small stack: a copy writes as its source.
+TEST(JsonDeepDocuments, CopyingTakesTheSameStackAtAnyDepth) {
+  on_small_stack([] {
+    const t_atom_long before = dictionary_instancecount();
+    auto same_copy = [](t_dictionary *d, const char *what) {
+      t_dictionary *c = dictionary_clone(d);
+      ASSERT_NE(c, nullptr) << what;
+      EXPECT_TRUE(write(c) == write(d)) << what;
+      object_free(c);
+    };
+    Parse p;
+    parse(nested("{\"d\":", "1", "}", JSONREADER_MAXDEPTH), p);
+    ASSERT_EQ(p.code, 0) << p.message;
+    same_copy(reinterpret_cast<t_dictionary *>(p.obj()), "dictionaries at the reader's limit");
+
+    t_dictionary *chain = deep_chain(20000);
+    same_copy(chain, "dictionaries and arrays in turn");
+    // An atom array's copy holds copies of what it holds.
+    t_atomarray *inner = nullptr;
+    ASSERT_EQ(dictionary_getatomarray(chain, gensym("a"), reinterpret_cast<t_object **>(&inner)), 0);
+    t_atomarray *copy = atomarray_clone(inner);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->count, 2);
+    EXPECT_NE(copy->atoms[1].a_w.w_obj, inner->atoms[1].a_w.w_obj);
+    t_dictionary *holder = dictionary_new();  // frees the copy with what it holds
+    dictionary_appendatomarray(holder, gensym("copy"), reinterpret_cast<t_object *>(copy));
+    object_free(holder);
+    object_free(chain);
+
+    t_dictionary *deep = dictionary_new();
+    t_dictionary *d = deep;
+    for (int i = 0; i < 20000; i++) {
+      t_dictionary *next = dictionary_new();
+      dictionary_appenddictionary(d, gensym("d"), reinterpret_cast<t_object *>(next));
+      d = next;
+    }
+    same_copy(deep, "dictionaries in dictionaries");
+    object_free(deep);
+    EXPECT_EQ(dictionary_instancecount(), before + JSONREADER_MAXDEPTH) << "only the parsed document is left";
+  });
+}
+
 }  // namespace
