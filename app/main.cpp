@@ -10,6 +10,7 @@
 #include "pointer_ui.h"
 #include "sketch/sketch.h"
 #include "yol/ext_object.h"
+#include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
 #include "yol/jpatcherlib_ui.h"
 
@@ -34,7 +35,10 @@ class YolApplication : public juce::JUCEApplication {
     // Without a display, a command line that opens nothing ends the program (after whatever the
     // start-up queued for the first tick); with one, the program stays open for the user.
     const t_atom_long headless = !jpatcherlib_ui_hasdisplay();
-    if (!headless) yolui::install_systemclipboard();  // else the clipboard stays in memory
+    if (!headless) {
+      yolui::install_systemclipboard();  // else the clipboard stays in memory
+      post_mayshow();                    // the console, when the option "Console at Start-up" is on
+    }
     const t_atom_long status = yolapp_processcommandline(commandLine.toRawUTF8(), headless);
     if (headless && status != YOLAPP_EXIT_OPENED) app_quitlater(status);
   }

@@ -83,6 +83,13 @@ t_atom_long popup_hook(t_sysmenu *menu, t_int16 top, t_int16 left, t_int16 item)
   return packed_choice(ids, shower()(pm, top, left, item));
 }
 
+// The model's key for a toolkit key code (the inverse of key_code), 0 for keys no item can have.
+t_atom_long model_key(int code) {
+  for (t_int16 key : {8, 127, 13, 9, 27})
+    if (code == key_code(key)) return key;
+  return code > 0 && code < 256 ? code : 0;
+}
+
 void bar_changed(t_atom_long) {
   if (juce::MessageManager::getInstanceWithoutCreating()) menubar().menuItemsChanged();
 }
@@ -149,6 +156,18 @@ void MenuBar::menuItemSelected(int id, int index) {
     sysmenu_sendcommand(info.cmdid);
 }
 
+bool shortcut_command(const juce::KeyPress &key) {
+  const juce::ModifierKeys mods = key.getModifiers();
+  // The user-interface bits of the model: 1 command, 2 shift, 8 option.
+  const t_atom_long modifiers =
+      (mods.isCommandDown() ? 1 : 0) | (mods.isShiftDown() ? 2 : 0) | (mods.isAltDown() ? 8 : 0);
+  const t_atom_long k = model_key(key.getKeyCode());
+  const t_uint32 cmdid = k ? sysmenu_cmdid_forkey(k, modifiers) : 0;
+  if (!cmdid) return false;
+  sysmenu_sendcommand(cmdid);
+  return true;
+}
+
 MenuBar &menubar() {
   static MenuBar *bar = new MenuBar();  // lives as long as the program
   return *bar;
@@ -181,6 +200,7 @@ void sysmenu_init(void) {
   if (jpatcherlib_ui_hasdisplay()) {
     yolui::set_popupshower(yolui::show_on_screen);
     YolTopLevelWindow::setMenuBarModel(&yolui::menubar());  // under the title bar of every window
+    YolTopLevelWindow::setShortcutHandler(yolui::shortcut_command);
   }
 }
 

@@ -30,6 +30,11 @@ juce::String shortcut_text(const t_sysmenu_iteminfo &info);
 // The model's packed choice for a toolkit id, 0 when it stands for nothing.
 t_atom_long packed_choice(const MenuIds &ids, int id);
 
+// A key that no component of a window used, as a shortcut of the bar's menus: the command of the
+// first enabled item whose shortcut it is (the model's sysmenu_cmdid_forkey, which populates the
+// menus first) is sent. Whether one was.
+bool shortcut_command(const juce::KeyPress &key);
+
 // The menu bar: the model's bar menus by title (none while the bar is hidden); a chosen item's
 // command goes to the model's command handler.
 class MenuBar : public juce::MenuBarModel {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "yol/ext_sysmem.h"
 
@@ -25,6 +26,18 @@ double *kernelgen(t_bitwrap_filter filter, double support, t_atom_long *n_out) {
   for (t_atom_long i = 0; i <= n; ++i)
     t[i] = filter(support * static_cast<double>(i) / static_cast<double>(n));
   *n_out = n;
+  return t;
+}
+
+// Start-up asks for the tables (bitwrap_init) but each is made when it is first asked for, since
+// most programs never ask: from bitwrap_init to bitwrap_quit a table asked for is there, made as
+// start-up would have made it. The lock covers the tables and the flag.
+std::mutex s_tables_lock;
+bool s_tables_wanted = false;
+
+// The table, made now when start-up asked for the tables and it has not been made yet.
+t_bitwrap_table &table_made(t_bitwrap_table &t) {
+  if (s_tables_wanted && !t.values) t.values = kernelgen(t.filter, t.support, &t.n);
   return t;
 }
 
@@ -174,25 +187,32 @@ double bitwrap_filter_filter(double t) {
 t_bitwrap_filter bitwrap_filter_default(void) { return bitwrap_mitchell_filter; }
 
 t_atom_long bitwrap_filter_support(t_bitwrap_filter filter, double *support, const double **table) {
-  for (const t_bitwrap_table &t : s_tables)
+  for (t_bitwrap_table &t : s_tables)
     if (t.filter == filter) {
       if (support) *support = t.support;
-      if (table) *table = t.values;
+      if (table) {
+        const std::lock_guard<std::mutex> hold(s_tables_lock);
+        *table = table_made(t).values;
+      }
       return 1;
     }
   return 0;
 }
 
 const t_bitwrap_table *bitwrap_table_at(t_atom_long i) {
-  return i >= 0 && i < BITWRAP_TABLE_COUNT ? &s_tables[i] : nullptr;
+  if (i < 0 || i >= BITWRAP_TABLE_COUNT) return nullptr;
+  const std::lock_guard<std::mutex> hold(s_tables_lock);
+  return &table_made(s_tables[i]);
 }
 
 void bitwrap_init(void) {
-  for (t_bitwrap_table &t : s_tables)
-    if (!t.values) t.values = kernelgen(t.filter, t.support, &t.n);
+  const std::lock_guard<std::mutex> hold(s_tables_lock);
+  s_tables_wanted = true;
 }
 
 void bitwrap_quit(void) {
+  const std::lock_guard<std::mutex> hold(s_tables_lock);
+  s_tables_wanted = false;
   for (t_bitwrap_table &t : s_tables) {
     if (t.values) sysmem_freeptr(t.values);
     t.values = nullptr;

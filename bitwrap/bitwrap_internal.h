@@ -12,10 +12,10 @@ typedef struct _bitwrap_table {
   t_bitwrap_filter filter;
   double support;
   t_atom_long n;   // samples - 1
-  double *values;  // n + 1 samples: filter(support x i / n); null before bitwrap_init
+  double *values;  // n + 1 samples: filter(support x i / n); null until asked for after bitwrap_init
 } t_bitwrap_table;
 
-// The table made i-th (0 .. BITWRAP_TABLE_COUNT - 1), or null.
+// The table made i-th (0 .. BITWRAP_TABLE_COUNT - 1), made now when not yet made; or null.
 const t_bitwrap_table *bitwrap_table_at(t_atom_long i);
 
 YOL_END_C

@@ -173,4 +173,10 @@ juce::String getPlatformSansSerifFamily() {
   return platform_sans(t);
 }
 
+juce::String getChosenSansSerifFamily() {
+  Typefaces &t = typefaces();
+  std::lock_guard<std::mutex> g(t.lock);
+  return t.default_sans;
+}
+
 }  // namespace yol

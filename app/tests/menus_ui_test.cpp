@@ -153,4 +153,67 @@ TEST_F(MenusUi, MenuBarShowsTheBarAndSendsItsChoices) {
   sysmenu_destroybar(saved);
 }
 
+// Keys that no window used are the menus' shortcuts: the command key with the item's own modifiers,
+// found in submenus too, sent only for an enabled item.
+TEST_F(MenusUi, ShortcutsSendTheCommandsOfTheBarsItems) {
+  t_sysmenubar *saved = sysmenu_getbar();
+  sysmenu_clearbar();
+  {
+    Menu file(530, "File"), edit(531, "Edit"), more(532, "More");
+    sysmenu_insert(file, 0);
+    sysmenu_insert(edit, 0);
+    struct Item {
+      t_sysmenu *menu;
+      const char *text;
+      t_uint32 cmdid;
+      t_int16 key, modifiers;
+    };
+    const Item items[] = {
+        {file, "Save", 51, 'S', 0},          {file, "Save As", 52, 'S', SYSMENU_MOD_SHIFT},
+        {file, "Close", 53, 'W', 0},         {edit, "Copy", 61, 'C', 0},
+        {edit, "Super", 62, 'K', SYSMENU_MOD_CONTROL}, {more, "Inner", 71, 'O', SYSMENU_MOD_OPTION},
+    };
+    for (const Item &it : items) {
+      sysmenu_appenditem(it.menu, it.text);
+      const t_int16 n = sysmenu_itemcount(it.menu);
+      sysmenu_cmdid_set(it.menu, n, it.cmdid);
+      sysmenu_setshortcut(it.menu, n, 1, it.key, it.modifiers, 0, 0);
+    }
+    sysmenu_appenditem(edit, "More");
+    sysmenu_assignsubmenu(edit, sysmenu_itemcount(edit), more);
+    sysmenu_setitem(file, 3, 0);  // Close: disabled
+    g_commands.clear();
+    sysmenu_setcommandhandler([](t_uint32 id) -> t_atom_long {
+      g_commands.push_back(id);
+      return 0;
+    });
+    const int ctrl = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier,
+              alt = juce::ModifierKeys::altModifier;
+    struct Press {
+      int key, mods;
+      bool taken;
+    };
+    const Press presses[] = {
+        {'s', ctrl, true},          // Save
+        {'S', ctrl | shift, true},  // Save As
+        {'o', ctrl | alt, true},    // Inner, in Edit's submenu
+        {'w', ctrl, false},         // Close is disabled
+        {'s', 0, false},            // no command key: typing
+        {'q', ctrl, false},         // nobody's shortcut
+        {'k', ctrl, false},         // a control-key shortcut never comes from the toolkit
+        {'c', ctrl | juce::ModifierKeys::leftButtonModifier, true},  // a held button does not count
+    };
+    yol.updated.clear();
+    for (const Press &p : presses)
+      EXPECT_EQ(yolui::shortcut_command(juce::KeyPress(p.key, juce::ModifierKeys(p.mods), 0)), p.taken)
+          << static_cast<char>(p.key) << " " << p.mods;
+    EXPECT_EQ(g_commands, (std::vector<t_uint32>{51, 52, 71, 61}));
+    // The bar's menus were populated before their commands went.
+    EXPECT_EQ(yol.updated.front(), file.m);
+    sysmenu_init();
+  }
+  sysmenu_setbar(saved);
+  sysmenu_destroybar(saved);
+}
+
 }  // namespace

@@ -244,6 +244,14 @@ TEST_F(ProgramDisplay, AFileOpensInItsWindowAsTheUserSeesIt) {
   EXPECT_TRUE(child_->running()) << "a program with a display stays open";
 }
 
+// With the option "Console at Start-up" on (as it is by default), the console opens with the program;
+// the document's window opens as well.
+TEST_F(ProgramDisplay, TheConsoleOpensAtStartUp) {
+  start("yolshow.yolpat");
+  ASSERT_NE(wait_for_window("yolshow"), 0u) << child_->output();
+  EXPECT_NE(wait_for_window("Yol"), 0u) << "no console window; the program wrote:\n" << child_->output();
+}
+
 // Closing the window of the last document (the close box: the window manager's delete request)
 // takes the window off the screen; the program runs on, as a program with a display does.
 TEST_F(ProgramDisplay, ClosingTheLastWindowLeavesTheProgramRunning) {

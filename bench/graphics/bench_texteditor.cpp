@@ -1,12 +1,15 @@
 // The text editor window at the sizes it opens: a whole text set into its editor ("settext", as a
 // file or a binbuf's text opens), for texts of 64 KB, 1 MB and the 4 MB the window reads at most
-// (ms per text), and one find of a word near the end of a 1 MB text (ms). Lines of 60 characters.
+// (ms per text), and one find of a word near the end of a 1 MB text (ms). Lines of 60 characters. A
+// sequencer's dump of a MIDI file into a new window (ms per file).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "../patcher_start.h"
 #include "tools/texteditor/jed_internal.h"
+#include "yol/ext_class.h"
 #include "yol/jed.h"
 
 namespace {
@@ -43,6 +46,27 @@ void BM_jed_settext(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_jed_settext)->Arg(64 << 10)->Arg(1 << 20)->Arg(jed::kMaxTextBytes)->Unit(benchmark::kMillisecond);
+
+// The sequencer's "dump" of a MIDI file of 256 KB and 1 MB: a new window takes the file's bytes as
+// text ("%d " a byte, eight to a line: about 4.4 characters a byte) in one "inserttext".
+void BM_jed_dump(benchmark::State &state) {
+  editor();
+  std::string text;
+  char num[8];
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    std::snprintf(num, sizeof num, "%d ", static_cast<int>((i * 37) & 0xFF));
+    text += num;
+    if ((i + 1) % 8 == 0) text += '\n';
+  }
+  for (auto _ : state) {
+    auto *ed = static_cast<t_object *>(
+        object_new(CLASS_NOBOX, gensym("jed"), nullptr, reinterpret_cast<void *>(static_cast<t_ptr_int>(1))));
+    object_method(ed, gensym("inserttext"), text.c_str(), gensym("utf-8"));
+    object_free(ed);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_jed_dump)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_jed_findnext_1MB(benchmark::State &state) {
   t_jed *x = editor();

@@ -1,6 +1,6 @@
 // The sequencer and the score follower at the sizes users reach: recording and playing a sequence
 // (per event), MIDI files and the text form written and read (10,000 and 100,000 events), and
-// following a score note by note.
+// following a score note by note; the text "dump" makes of a MIDI file of 1 and 3 MB.
 #include <benchmark/benchmark.h>
 
 #include "midi/midiseq_internal.h"
@@ -126,6 +126,33 @@ void BM_text_write_read(benchmark::State &state) {
   freeobject(&x->s_ob);
 }
 BENCHMARK(BM_text_write_read)->Arg(10000)->Arg(100000);
+
+// A MIDI file of about the bytes asked for (note events written as a file), in a new handle.
+t_handle midi_file_of(t_atom_long bytes, t_atom_long *size) {
+  t_midiseq *x = make("seq");
+  fill(x, bytes / 3);  // about three bytes an event with running status
+  t_handle h = sysmem_newhandle(0);
+  t_toolfile *w = toolfile_tohandle(h);
+  midiseq_writemidi(x, w);
+  freeobject(reinterpret_cast<t_object *>(w));
+  freeobject(&x->s_ob);
+  *size = static_cast<t_atom_long>(sysmem_handlesize(h));
+  return h;
+}
+
+// The text "dump" shows for a MIDI file of 1 and 3 MB (bytes: the file's).
+void BM_seq_dumptext(benchmark::State &state) {
+  t_atom_long size = 0;
+  t_handle h = midi_file_of(state.range(0), &size);
+  for (auto _ : state) {
+    t_toolfile *f = toolfile_fromhandle(h, size);
+    benchmark::DoNotOptimize(midiseq_dumptext(f));
+    freeobject(reinterpret_cast<t_object *>(f));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+  sysmem_freehandle(h);
+}
+BENCHMARK(BM_seq_dumptext)->Arg(1 << 20)->Arg(3 << 20)->Unit(benchmark::kMillisecond);
 
 struct t_sink {
   t_object ob;

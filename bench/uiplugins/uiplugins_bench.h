@@ -31,7 +31,11 @@ inline Painter &painter() {
     Painter q;
     jpatcherlib_ui_install();
     patcherharness::start(false);
-    static juce::ScopedJuceInitialiser_GUI gui;
+    // Made once and kept to the end: the toolkit's list of objects it deletes at shutdown is a
+    // static made when its first such object is, which may come after this, so a static initialiser
+    // here would be destroyed after that list and shut the toolkit down through it.
+    static juce::ScopedJuceInitialiser_GUI *gui = new juce::ScopedJuceInitialiser_GUI;
+    (void)gui;
     for (const char *bundle : {"togglebox", "labelbutton", "numbox"})
       if (!yoltest::load_bundle(YOL_BENCH_APP_BUNDLE, YOL_BENCH_EXTENSIONS, bundle)) return q;
     q.patcher = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));

@@ -10,6 +10,7 @@
 // Sends are exception-neutral: a stack overflow unwinds through them to the thread's abort point as
 // a C++ exception, and everything a send changes for the duration of a call (the nesting depth, the
 // outlets a grab send substitutes) is put back by destructors.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,7 @@
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_systhread.h"
 
 namespace {
 
@@ -217,15 +219,22 @@ struct Trace {
   object_method(monitor, s_sym_monitor, s, static_cast<t_ptr_int>(argc), argv);
 }
 
-// The steps before one delivery when the connection is monitored or the send is traced: false when
-// the debugger asked for an abort (delivering stops).
-[[gnu::noinline]] bool observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
+// What follows the steps before one delivery.
+enum class Seen {
+  kDeliver,  // deliver through the connection
+  kSkip,     // the connection was removed meanwhile: go on with the next one
+  kStop      // the debugger asked for an abort: delivering stops
+};
+
+// The steps before one delivery when the connection is monitored or the send is traced. The monitor
+// or the paused debugger may remove the connection.
+[[gnu::noinline]] Seen observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (d->d_flags & DLL_FLAG_MONITOR) notify_monitor(d, s, argc, argv);
-  if (tr.on) {
+  if (tr.on && !(d->d_flags & DLL_FLAG_GONE)) {
     if (s_debug.target) s_debug.target(tr.stack, x, d);
-    if (g_outlet_trace.abort) return false;
+    if (g_outlet_trace.abort) return Seen::kStop;
   }
-  return true;
+  return (d->d_flags & DLL_FLAG_GONE) ? Seen::kSkip : Seen::kDeliver;
 }
 
 inline bool observed(const Trace &tr, const t_dll *d) { return tr.on || (d->d_flags & DLL_FLAG_MONITOR); }
@@ -272,12 +281,15 @@ inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, 
 }
 
 // The walk of the connection chain. The next node is read before each delivery, so a receiver may
-// remove the connection it is reached through.
+// remove the connection it is reached through. A connection removed before the walk reached it is
+// still there for the walk, marked gone (outlet_rm), and passed over.
 template <class Deliver>
 inline void each_connection(t_outlet *x, Deliver deliver) {
   for (t_dll *d = x->o_dll; d;) {
     t_dll *next = d->d_next;
-    if (!deliver(d)) break;
+    if (!(d->d_flags & DLL_FLAG_GONE)) [[likely]] {
+      if (!deliver(d)) break;
+    }
     d = next;
   }
 }
@@ -302,11 +314,14 @@ inline t_atom number_atom(t_atom_long n, double f) {
 }
 
 // The monitor of a connection told of a bang, int or float, out of line so that the inlined send
-// keeps no atom of its own.
+// keeps no atom of its own. False when the connection is gone (removed before the walk reached it,
+// or by the monitor): nothing is delivered through it.
 template <Kind K>
-[[gnu::noinline]] void notify_number(t_dll *d, t_atom_long n, double f) {
+[[gnu::noinline]] bool notify_number(t_dll *d, t_atom_long n, double f) {
+  if (d->d_flags & DLL_FLAG_GONE) return false;
   t_atom a = number_atom<K>(n, f);
   notify_monitor(d, K == Kind::kBang ? ps_bang : K == Kind::kInt ? ps_int : ps_float, 1, &a);
+  return !(d->d_flags & DLL_FLAG_GONE);
 }
 
 // bang, int and float share one shape: the cached method when the outlet has the send's own type,
@@ -320,7 +335,8 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
     if (x->o_sym == sel) {
       each_connection(x, [&](t_dll *d) {
         if (observed(tr, d)) [[unlikely]] {
-          if (!observe(tr, x, d, sel, 1, &a)) return false;
+          const Seen seen = observe(tr, x, d, sel, 1, &a);
+          if (seen != Seen::kDeliver) return seen == Seen::kSkip;
         }
         selector_call<Fn>(d->d_fn, d->d_x, args...);
         return true;
@@ -330,7 +346,8 @@ inline void *typed_send(t_outlet *x, t_symbol *sel, t_atom_long n, double f, Arg
         method m = listed_method(d->d_x, sel);
         if (!m) return true;
         if (observed(tr, d)) [[unlikely]] {
-          if (!observe(tr, x, d, sel, 1, &a)) return false;
+          const Seen seen = observe(tr, x, d, sel, 1, &a);
+          if (seen != Seen::kDeliver) return seen == Seen::kSkip;
         }
         selector_call<Fn>(m, d->d_x, args...);
         return true;
@@ -484,7 +501,12 @@ template <Kind K, class Fn, class... Args>
   if (d) fill_cache<K>(x, d);
   while (d) {
     t_dll *next = d->d_next;
-    if (d->d_flags & DLL_FLAG_MONITOR) [[unlikely]] notify_number<K>(d, n, f);
+    if (d->d_flags & (DLL_FLAG_MONITOR | DLL_FLAG_GONE)) [[unlikely]] {
+      if (!notify_number<K>(d, n, f)) {
+        d = next;
+        continue;
+      }
+    }
     selector_call<Fn>(d->d_fn, d->d_x, args...);
     d = next;
   }
@@ -492,17 +514,16 @@ template <Kind K, class Fn, class... Args>
 }
 
 // The common case of a typed send, inlined into the send: a connection kept for the send's kind and
-// nothing traced. While fewer than kDenseDepth sends are nested the kept words are read from the
-// outlet's record, at a fixed offset from the outlet's address; from there on (for an outlet of the
-// pool) from the dense copy, which costs a shift and an addition more but keeps a long chain of
-// sends from filling the data cache with the records' lines. The words are read into registers on
-// either branch and the delivery is one call site for both, so that the returns of a chain deeper
-// than the processor's return predictor still go where it expects them. The choice is one
-// predictable branch, and so is the depth: only at a checking depth where the inlined stack check
-// does not settle it does the send leave the inlined code. No value is kept across the delivery,
-// so the send's frame is a return address and an alignment word. False when the send must take the
-// other paths (which decide everything again).
-constexpr t_atom_long kDenseDepth = 32;
+// nothing traced. For an outlet of the pool the kept words are read from its dense copy (a shift and
+// an addition from the outlet's address), at every depth: a chain of sends then touches a quarter of
+// a line for each outlet instead of a line of its own, so that a deep chain's lines (the receivers',
+// the dense words' and the stack's) fit the data cache better. Other outlets are read at
+// their record. The words are read into registers on either branch and the delivery is one call
+// site for both, so that the returns of a chain deeper than the processor's return predictor still
+// go where it expects them. The depth costs one predictable branch: only at a checking depth where
+// the inlined stack check does not settle it does the send leave the inlined code. No value is kept
+// across the delivery, so the send's frame is a return address and an alignment word. False when
+// the send must take the other paths (which decide everything again).
 
 enum class Cached {
   kNo,     // the other paths decide
@@ -515,15 +536,15 @@ template <Kind K, class Fn, class... Args>
   if (g_outlet_trace.tracing) [[unlikely]]
     return Cached::kNo;
   const t_atom_long depth = t_depth;
-  if (depth < kDenseDepth || !pooled(x)) [[likely]] {
+  if (pooled(x)) [[likely]] {
+    const t_ptr_int *d = dense_words(x);
+    w[0] = d[0];
+    w[1] = d[1];
+  } else {
     if (!x) [[unlikely]]
       return Cached::kNo;
     w[0] = x->o_cache[0];
     w[1] = x->o_cache[1];
-  } else {
-    const t_ptr_int *d = dense_words(x);
-    w[0] = d[0];
-    w[1] = d[1];
   }
   if (!cached<K>(w) || (checking_depth(depth + 1) && !stack_fine_inline())) [[unlikely]]
     return cached_proxy<K>(w) && !(checking_depth(depth + 1) && !stack_fine_inline()) ? Cached::kProxy
@@ -542,9 +563,10 @@ template <Kind K, class Fn, class... Args>
   const t_ptr_int w[2] = {receiver, fn};
   t_proxy *p = cached_via<K>(w);
   t_object *owner = static_cast<t_object *>(cached_receiver(w));
+  const method m = proxy_ownermethod<K>(p);
   Nest nest;
   yol::ProxyEntry entry(p, owner);
-  selector_call<Fn>(proxy_ownermethod<K>(p), owner, args...);
+  selector_call<Fn>(m, owner, args...);
   return kRan;
 }
 
@@ -565,12 +587,80 @@ void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
       t_messlist *m = typedmess_lookup(r, s, kExact ? 1 : 0);
       if (!m) return true;
       if (observed(tr, d)) [[unlikely]] {
-        if (!observe(tr, x, d, s, argc, argv)) return false;
+        const Seen seen = observe(tr, x, d, s, argc, argv);
+        if (seen != Seen::kDeliver) return seen == Seen::kSkip;
       }
       typedmess_fun(r, m, s, argc, argv);
       return true;
     });
   });
+}
+
+// ---- connections removed while a send may hold them ----
+
+// Walks outside the sends (outlet_msg) in progress on the calling thread: like a send, each holds
+// nodes, though it counts no nesting depth.
+thread_local t_atom_long t_walks = 0;
+
+class Walk {
+ public:
+  Walk() { ++t_walks; }
+  ~Walk() { --t_walks; }
+  Walk(const Walk &) = delete;
+  Walk &operator=(const Walk &) = delete;
+};
+
+// The removed connections not freed yet, chained through d_prev; pushed on any thread, taken whole.
+std::atomic<t_dll *> s_retired{nullptr};
+std::atomic<t_atom_long> s_retiredcount{0};
+
+// Holds the timer region whatever overdrive is, when it can be had at once: then the calling thread
+// is the only one that can be walking connections (the timer thread's poll holds the region).
+class RegionNow {
+ public:
+  RegionNow() : held_(critical_tryenter(CRITICAL_GLOBAL_ALWAYS) == 0) {}
+  ~RegionNow() {
+    if (held_) critical_exit(CRITICAL_GLOBAL_ALWAYS);
+  }
+  bool held() const { return held_; }
+  RegionNow(const RegionNow &) = delete;
+  RegionNow &operator=(const RegionNow &) = delete;
+
+ private:
+  bool held_;
+};
+
+// True when no walk of any thread can hold a node: the calling thread is the main thread, inside no
+// send or walk, and holds the region (r).
+inline bool no_walks(const RegionNow &r) {
+  return r.held() && t_depth == 0 && t_walks == 0 && systhread_ismainthread();
+}
+
+// Unlinks d from the chain at *head and keeps it, marked gone, with its next node, for the walks
+// that may hold it.
+void retire(t_dll **head, t_dll *d) {
+  if (*head == d) *head = d->d_next;
+  if (d->d_prev) d->d_prev->d_next = d->d_next;
+  if (d->d_next) d->d_next->d_prev = d->d_prev;
+  __atomic_fetch_or(&d->d_flags, static_cast<t_ptr_int>(DLL_FLAG_GONE), __ATOMIC_RELEASE);
+  t_dll *top = s_retired.load(std::memory_order_relaxed);
+  do {
+    d->d_prev = top;
+  } while (!s_retired.compare_exchange_weak(top, d, std::memory_order_acq_rel, std::memory_order_relaxed));
+  s_retiredcount.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Frees every retired connection (only where no walk can hold one).
+void free_retired() {
+  t_dll *d = s_retired.exchange(nullptr, std::memory_order_acq_rel);
+  while (d) {
+    t_dll *next = d->d_prev;
+    d->d_prev = nullptr;  // unlinked already: its free function has nothing to unlink
+    d->d_next = nullptr;
+    s_retiredcount.fetch_sub(1, std::memory_order_relaxed);
+    object_free(d);
+    d = next;
+  }
 }
 
 // ---- the "two further words" and substitution ----
@@ -973,8 +1063,24 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   }
   if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 0);
   Substitution::connection_going(d);
-  dll_remove(head, d);
+  // Freed at once only when no walk can hold it; then those removed meanwhile go too.
+  RegionNow now;
+  if (no_walks(now)) {
+    dll_remove(head, d);
+    free_retired();
+  } else {
+    retire(head, d);
+  }
 }
+
+void outlet_reclaim(void) {
+  if (!s_retired.load(std::memory_order_acquire)) [[likely]]
+    return;
+  RegionNow now;
+  if (no_walks(now)) free_retired();
+}
+
+t_atom_long outlet_retiredcount(void) { return s_retiredcount.load(std::memory_order_relaxed); }
 
 void outlet_notify(t_outlet *x) {
   if (!valid_outlet(x)) return;
@@ -1009,8 +1115,13 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
 }
 
 // ---- sends ----
+//
+// The three typed sends start on a cache line of their own: their common path then always takes the
+// same lines and fetch windows, whatever code comes before them (it moved the deep chains' figures
+// by up to a fifth from one build to another).
+#define YOL_SEND_ALIGNED __attribute__((aligned(64)))
 
-void *outlet_bang(t_outlet *x) {
+YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kBang, BangFn>(x, w);
   if (c == Cached::kSent) [[likely]]
@@ -1021,7 +1132,7 @@ void *outlet_bang(t_outlet *x) {
   return typed_general<Kind::kBang, BangFn>(x, ps_bang, 0, 0.0);
 }
 
-void *outlet_int(t_outlet *x, t_atom_long n) {
+YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kInt, IntFn>(x, w, n);
   if (c == Cached::kSent) [[likely]]
@@ -1032,7 +1143,7 @@ void *outlet_int(t_outlet *x, t_atom_long n) {
   return typed_general<Kind::kInt, IntFn>(x, ps_int, n, 0.0, n);
 }
 
-void *outlet_float(t_outlet *x, double f) {
+YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kFloat, FloatFn>(x, w, f);
   if (c == Cached::kSent) [[likely]]
@@ -1050,7 +1161,8 @@ void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   return run_send(x, s, argc, argv, [&](const Trace &tr) {
     each_connection(x, [&](t_dll *d) {
       if (observed(tr, d)) [[unlikely]] {
-        if (!observe(tr, x, d, s, argc, argv)) return false;
+        const Seen seen = observe(tr, x, d, s, argc, argv);
+        if (seen != Seen::kDeliver) return seen == Seen::kSkip;
       }
       stdlist(static_cast<t_object *>(d->d_x), s, argc, argv);
       return true;
@@ -1086,6 +1198,7 @@ void *outlet_atoms(t_outlet *x, t_atom_long argc, t_atom *argv) {
 
 void *outlet_msg(t_outlet *x, t_symbol *cname, t_symbol *s, void *a, void *b) {
   if (!valid_outlet(x) || !s) return nullptr;
+  Walk walk;
   each_connection(x, [&](t_dll *d) {
     if (!is_inlet(d->d_x)) return true;
     t_object *owner = inlet_owner(static_cast<t_inlet *>(d->d_x));

@@ -40,7 +40,8 @@ typedef struct dll {
 
 enum {
   DLL_FLAG_MONITOR = 1,  // the object stored under "monitor" is notified of each delivery
-  DLL_FLAG_BREAK = 2     // the message debugger pauses at this connection
+  DLL_FLAG_BREAK = 2,    // the message debugger pauses at this connection
+  DLL_FLAG_GONE = 4      // removed while a send may hold it: passed over, freed later (outlet_rm)
 };
 
 // ---- Classes ---------------------------------------------------------------------------------------
@@ -58,7 +59,7 @@ t_atom_long outlet_isoutlet(const void *x);
 // Outlets are made in a stretch of address space of their own (outlet_pool.cpp): records
 // kOutletPoolRecord bytes apart from g_outletpool.base, and in front of them a dense part with
 // kOutletPoolWords bytes for each record, which holds a copy of the outlet's kept connection
-// (o_cache) for deep chains of sends. The dense words of the record at x lie at
+// (o_cache), the words the common send reads. The dense words of the record at x lie at
 // kOutletPoolBias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had, once it
 // is full, or while the pool is off (the default in sanitizer builds, whose leak checker would
 // otherwise take every live record as a root) are heap blocks.
@@ -117,6 +118,21 @@ t_dll *dll_push(t_dll **head, void *receiver, method fn);
 void dll_remove(t_dll **head, t_dll *node);
 // The class's free function: unlinks the node from its neighbours.
 void dll_free(t_dll *x);
+
+// ---- Connections removed during sends ----------------------------------------------------------------
+//
+// A walk of an outlet's connections holds the node it delivers through and the next one. A connection
+// removed (outlet_rm) while the removing thread is inside a send, or on a thread other than the main
+// one (whose sends hold no region), or while the timer thread may be polling, is unlinked at once and
+// marked DLL_FLAG_GONE, keeping its next node, so that a walk holding it passes it over and goes on;
+// it is freed later on the main thread outside every send with the timer region held, when no walk
+// of any thread holds a node: at the next removal made there, or at the main tick (outlet_reclaim).
+
+// Frees the connections removed meanwhile when the calling thread is the main thread outside every
+// send and the timer region is free; else leaves them for the next time.
+void outlet_reclaim(void);
+// Connections removed and not freed yet.
+t_atom_long outlet_retiredcount(void);
 
 // ---- Inspection ------------------------------------------------------------------------------------
 

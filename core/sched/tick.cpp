@@ -45,6 +45,7 @@ void yol_tick(void) {
   if (s_sysdequeue) step(s_sysdequeue);
   step(utils_poll);
   if (!paused && !critical_overdrive()) step(sched_poll);
+  outlet_reclaim();  // connections removed while sends held them
 }
 
 YOL_END_C

@@ -4,11 +4,6 @@
 #include "sketch/sketch_stroke.h"
 #include "sketchimage/sketchimage.h"
 
-#define GL_GLEXT_PROTOTYPES 1  // glWindowPos2i
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/glu.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -22,6 +17,8 @@
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
 #include "yol/ext_sysmem.h"
+
+#include "sketch/sketch_glapi.h"  // last: GL by its usual names
 
 namespace {
 

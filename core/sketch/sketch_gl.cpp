@@ -1,8 +1,6 @@
 // The drawing object's GL commands: one message per GL or GLU call, with the keyword and index
 // tables through which messages name GL enumerations, and the small routines the shapes, text and
 // strokes share.
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstddef>
@@ -12,6 +10,8 @@
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
+
+#include "sketch/sketch_glapi.h"  // last: GL by its usual names
 
 namespace {
 

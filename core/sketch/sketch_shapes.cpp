@@ -1,7 +1,6 @@
 // The drawing object's shapes: the pen and its points and lines, triangles and quadrilaterals with
 // their normals, circles and ellipses, and the tessellated plane, rounded plane, cube, sphere,
 // cylinder and torus with normals and texture coordinates, drawn at once in immediate mode.
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -11,6 +10,8 @@
 #include "yol/ext_class.h"
 #include "yol/ext_post.h"
 #include "yol/ext_symbol.h"
+
+#include "sketch/sketch_glapi.h"  // last: GL by its usual names
 
 namespace {
 

@@ -2,7 +2,6 @@
 // curve, and "sketch_stroke_basic2d", a 2D ribbon of variable width, colour and texture with an
 // optional outline. Points and parameters gather until "endstroke" evaluates the curve and draws
 // it into the current context.
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstddef>
@@ -15,6 +14,8 @@
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
+
+#include "sketch/sketch_glapi.h"  // last: GL by its usual names
 
 namespace {
 

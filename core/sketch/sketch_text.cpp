@@ -1,7 +1,6 @@
 // The drawing object's text: measured and drawn with the toolkit's fonts straight into the
 // offscreen at the pen, after GL's drawing is finished there, so that text lies over whatever GL
 // drew before it. Text is upright and unscaled in offscreen pixels, in the GL colour without alpha.
-#include <GL/gl.h>
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,6 +12,8 @@
 #include "yol/ext_class.h"
 #include "yol/ext_symbol.h"
 #include "yol/juce_nativetext.h"
+
+#include "sketch/sketch_glapi.h"  // last: GL by its usual names
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The Mesa off-screen contexts that render into native images.
 #include "sketch/sketchsys.h"
 
-#include <GL/osmesa.h>
-
 #include "yol/ext_post.h"
 #include "yol/ext_sysmem.h"
+
+#include "sketch/sketch_glapi.h"  // last: GL by its usual names
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Sequences in files: standard MIDI files (format 0, one track), bare tracks, and the text form of
 // one message per event; the "read", "write" and "dump" messages and the look-up by name.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "yol/ext_qelem.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysfile.h"
 
 namespace {
 
@@ -556,6 +558,22 @@ void midiseq_file(t_midiseq *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
     midiseq_writeascii(x, buf, path);
 }
 
+// The text of each byte value, "0 " to "255 ", and its length.
+struct ByteText {
+  char text[5];
+  unsigned char length;
+};
+const ByteText *byte_texts() {
+  static const auto table = [] {
+    std::array<ByteText, 256> t{};
+    for (int i = 0; i < 256; ++i)
+      t[static_cast<size_t>(i)].length = static_cast<unsigned char>(
+          std::snprintf(t[static_cast<size_t>(i)].text, sizeof t[0].text, "%d ", i));
+    return t;
+  }();
+  return table.data();
+}
+
 // Shows text in a new text editor window, when the program has the window class.
 void show_text(t_midiseq *x, const std::string &text) {
   t_symbol *jed = gensym("jed");
@@ -578,19 +596,39 @@ void midiseq_dumpfile(t_midiseq *x, t_symbol *, t_atom_long, t_atom *) {
     object_error(&x->s_ob, "%s: can't open", name);
     return;
   }
-  std::string text;
-  char num[16];
-  long count = 0;
-  for (t_atom_long c; (c = toolfile_getc(f)) >= 0;) {
-    std::snprintf(num, sizeof num, "%d ", static_cast<int>(c & 0xFF));
-    text += num;
-    if (++count % 8 == 0) text += '\n';
+  // A file past the limit is refused before it is read: its text would not fit a window.
+  t_atom_long size = 0;
+  if (f->t_file && sysfile_geteof(f->t_file, &size) == 0 && size > MIDISEQ_MAXDUMP) {
+    object_error(&x->s_ob, "%s: too large to dump (%lld bytes, at most %d)", name,
+                 static_cast<long long>(size), MIDISEQ_MAXDUMP);
+    freeobject(reinterpret_cast<t_object *>(f));
+    return;
   }
+  const std::string text = midiseq_dumptext(f);
   freeobject(reinterpret_cast<t_object *>(f));
   show_text(x, text);
 }
 
 }  // namespace
+
+std::string midiseq_dumptext(t_toolfile *f) {
+  std::string text;
+  // The bytes to come give the text's size: at most four characters a byte, a line break every eight.
+  t_atom_long size = 0;
+  if (f && f->t_file)
+    sysfile_geteof(f->t_file, &size);
+  else if (f && f->t_data)
+    size = static_cast<t_atom_long>(f->t_readlimit - f->t_current);
+  if (size > 0) text.reserve(static_cast<size_t>(size) * 4 + static_cast<size_t>(size) / 8 + 1);
+  const ByteText *texts = byte_texts();
+  t_atom_long count = 0;
+  for (t_atom_long c; (c = toolfile_getc(f)) >= 0;) {
+    const ByteText &b = texts[c & 0xFF];
+    text.append(b.text, b.length);
+    if (++count % 8 == 0) text += '\n';
+  }
+  return text;
+}
 
 YOL_BEGIN_C
 

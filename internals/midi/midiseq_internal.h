@@ -106,6 +106,8 @@ t_atom_long midiseq_empty(const t_midiseq *x);
 
 // ---- Files (midiseq_file.cpp) ---------------------------------------------------------------------
 
+// The largest file "dump" shows (16 MB: its text is about 70 MB); a larger one is refused.
+#define MIDISEQ_MAXDUMP (16 * 1024 * 1024)
 // "read" and "write" (deferred to the main thread) and "dump".
 void midiseq_rw(t_midiseq *x, t_symbol *s, t_atom_long argc, t_atom *argv);
 void midiseq_dump(t_midiseq *x);
@@ -139,5 +141,13 @@ void seq_init(void);
 void follow_init(void);
 
 YOL_END_C
+
+#ifdef __cplusplus
+#include <string>
+
+// The text "dump" shows for the bytes of an open tool file, read to its end: each byte in decimal
+// and a blank, a line break after every eighth byte. Built whole, to be handed over at once.
+std::string midiseq_dumptext(t_toolfile *f);
+#endif
 
 #endif

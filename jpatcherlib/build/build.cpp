@@ -130,10 +130,12 @@ void loadbang_box(t_object *box) {
   if (obj && obj != box && has_method(obj, s_loadbang)) object_method(obj, s_loadbang);
 }
 
+// The patcher's boxes front to back, read in one walk of the list.
 std::vector<t_object *> boxes_of(t_jpatcher *p) {
-  std::vector<t_object *> v;
-  for (t_atom_long i = 0, n = linklist_getsize(p->p_boxes); i < n; ++i)
-    v.push_back(static_cast<t_object *>(linklist_getindex(p->p_boxes, i)));
+  std::vector<t_object *> v(static_cast<size_t>(linklist_getsize(p->p_boxes)));
+  if (v.empty()) return v;
+  const t_atom_long n = linklist_makearray(p->p_boxes, reinterpret_cast<void **>(v.data()), static_cast<t_atom_long>(v.size()));
+  v.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return v;
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 double s_fontscale = 1.0;
 char s_platform_fontname[128];
+bool s_platform_pending = false;  // the record is the platform's family, not looked up yet
 
 juce::String from_utf8(const char *text) { return yol::stringFromUTF8(text); }
 
@@ -146,8 +147,17 @@ void jfont_copy_juce_fallback_fontname(char *buffer, t_atom_long size) {
 
 void jfont_copy_juce_platform_fontname(char *buffer, t_atom_long size) {
   if (!buffer) {
-    copy_name(yol::getDefaultSansSerifFamily(), s_platform_fontname, sizeof s_platform_fontname);
+    // The default family as it stands now. A family set already is copied at once; the platform's
+    // own, which cannot change later, is looked up when the record is first read: finding it reads
+    // every installed font file, which start-up need not wait for.
+    const juce::String chosen = yol::getChosenSansSerifFamily();
+    s_platform_pending = chosen.isEmpty();
+    if (!s_platform_pending) copy_name(chosen, s_platform_fontname, sizeof s_platform_fontname);
     return;
+  }
+  if (s_platform_pending) {
+    copy_name(yol::getPlatformSansSerifFamily(), s_platform_fontname, sizeof s_platform_fontname);
+    s_platform_pending = false;
   }
   copy_name(from_utf8(s_platform_fontname), buffer, size);
 }

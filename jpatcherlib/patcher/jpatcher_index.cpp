@@ -7,6 +7,7 @@
 #include "patcher/jpatcher_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -34,6 +35,30 @@ class PairTable {
       return;
     }
   }
+  // One walk of the key's run: the value of the first pair with the key when there is one (nothing
+  // is stored), else null after storing (key, value).
+  const void *find_or_insert(const void *key, const void *value) {
+    if ((live_ + gone_ + 1) * 4 > slots_.size() * 3) grow();
+    Pair *free = nullptr;
+    for (std::size_t i = start(key);; i = next(i)) {
+      Pair &p = slots_[i];
+      if (p.key == key) return p.value ? p.value : kPresent;
+      if (p.key == kGone) {
+        if (!free) free = &p;
+        continue;
+      }
+      if (p.key) continue;
+      if (free)
+        --gone_;
+      else
+        free = &p;
+      *free = Pair{key, value};
+      ++live_;
+      return nullptr;
+    }
+  }
+  // What find_or_insert answers for a key held with a null value.
+  static inline const void *const kPresent = reinterpret_cast<const void *>(2);
   // The value of the first pair with the key, or null.
   const void *find(const void *key) const {
     const void *found = nullptr;
@@ -108,6 +133,20 @@ struct Index {
   PairTable from;          // source box -> its cords
   PairTable to;            // destination box -> its cords (filed once the cord has one)
   std::uintptr_t stamp = 0;
+  // The boxes found by id lately: the cords of a file name each box more than once, mostly one
+  // after another, and find it here again without a walk of byid's megabytes. An entry holds only
+  // while no box has left byid since it was made (a box leaving may be freed).
+  struct Recent {
+    t_symbol *id;
+    const void *box;
+    std::uintptr_t era;
+  };
+  std::array<Recent, 32> recent{};
+  std::uintptr_t era = 1;
+  Recent &recent_slot(const t_symbol *id) {
+    const auto k = reinterpret_cast<std::uintptr_t>(id) >> 3;
+    return recent[(k ^ (k >> 5)) & (recent.size() - 1)];
+  }
 };
 
 std::mutex s_lock;
@@ -135,16 +174,16 @@ void file_id(Index &ix, const void *box) {
     ix.sharedids = true;
 }
 
-void add_box(Index &ix, t_object *box) {
-  if (ix.byid_stale)
-    ix.boxes.insert(box, nullptr);
-  else
-    file_id(ix, box);
-}
-
-void add_line(Index &ix, t_object *line) {
+// Files a cord; unless once, also one that is filed already (the list holds it twice).
+void add_line(Index &ix, t_object *line, bool once) {
   const t_jpatchline *l = line_of(line);
-  ix.lines.insert(line, reinterpret_cast<const void *>(++ix.stamp));
+  const void *stamp = reinterpret_cast<const void *>(ix.stamp + 1);
+  if (once) {
+    if (ix.lines.find_or_insert(line, stamp)) return;  // one walk of the table either way
+  } else {
+    ix.lines.insert(line, stamp);
+  }
+  ++ix.stamp;
   if (l->l_box1) ix.from.insert(l->l_box1, line);
   if (l->l_box2) ix.to.insert(l->l_box2, line);
 }
@@ -185,6 +224,7 @@ Index *index_of(t_jpatcher *x) {
     ++s_rebuilds;
     ix.boxes.clear();
     ix.byid.clear();
+    ++ix.era;
     ix.sharedids = false;
     ix.byid_stale = true;
     for (t_object *b : elements(x->p_boxes)) ix.boxes.insert(b, nullptr);
@@ -195,7 +235,7 @@ Index *index_of(t_jpatcher *x) {
     ix.from.clear();
     ix.to.clear();
     std::vector<t_object *> v = elements(x->p_lines);
-    for (auto l = v.rbegin(); l != v.rend(); ++l) add_line(ix, *l);
+    for (auto l = v.rbegin(); l != v.rend(); ++l) add_line(ix, *l, false);
   }
   return &ix;
 }
@@ -218,9 +258,11 @@ void jpatcher_index_linkbox(t_jpatcher *x, t_object *box) {
   std::lock_guard<std::mutex> g(s_lock);
   Index *ix = find_index(x);
   if (!ix) return;
-  bool listed = false;
-  ix->boxes.each(box, [&](const void *) { return !(listed = true); });
-  if (!listed) add_box(*ix, box);
+  // Filed under the id it has now, unless it is filed already (one walk of each table).
+  t_symbol *id = ix->byid_stale ? nullptr : id_of(box);
+  if (ix->boxes.find_or_insert(box, id) || !id) return;
+  const void *held = ix->byid.find_or_insert(id, box);
+  if (held && held != box) ix->sharedids = true;
 }
 
 void jpatcher_index_unlinkbox(t_jpatcher *x, t_object *box) {
@@ -237,14 +279,14 @@ void jpatcher_index_unlinkbox(t_jpatcher *x, t_object *box) {
   if (!listed) return;
   ix->boxes.erase(box);
   if (!ix->byid_stale) ix->byid.erase(id, box);
+  ++ix->era;
   // The box a shared id named may be gone: the next look-up builds the index again.
   if (ix->sharedids) ix->boxes.clear();
 }
 
 void jpatcher_index_linkline(t_jpatcher *x, t_object *line) {
   std::lock_guard<std::mutex> g(s_lock);
-  Index *ix = find_index(x);
-  if (ix && !ix->lines.find(line)) add_line(*ix, line);
+  if (Index *ix = find_index(x)) add_line(*ix, line, true);
 }
 
 void jpatcher_index_unlinkline(t_jpatcher *x, t_object *line) {
@@ -272,7 +314,10 @@ t_object *jpatcher_index_boxfromid(t_jpatcher *x, t_symbol *id) {
         for (t_object *b : elements(x->p_boxes)) file_id(*ix, b);
       }
       if (!ix->sharedids) {
-        auto *box = static_cast<t_object *>(const_cast<void *>(ix->byid.find(id)));
+        Index::Recent &r = ix->recent_slot(id);
+        const void *held = r.id == id && r.era == ix->era ? r.box : nullptr;
+        if (!held && (held = ix->byid.find(id))) r = Index::Recent{id, held, ix->era};
+        auto *box = static_cast<t_object *>(const_cast<void *>(held));
         if (!box || id_of(box) == id) return box;
         ix->boxes.clear();  // an id changed: built again on the next look-up
       }

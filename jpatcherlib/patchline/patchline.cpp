@@ -86,12 +86,19 @@ void notify(t_jpatchline *x, const char *what) {
 
 // A box named by an end's first atom: a symbol is an id (mapped through the patcher's name-change
 // log), then a scripting name; an object atom is the box itself when it is one of the patcher's.
-t_object *find_box(t_jpatcher *p, const t_atom *a, bool symbols_allowed) {
-  if (a->a_type == A_OBJ)  // only a box of this patcher: anything else is not read as a box
-    return jpatcher_hasbox(p, a->a_w.w_obj) ? static_cast<t_object *>(a->a_w.w_obj) : nullptr;
+// *listed: the box was found in the patcher's list (by the object or its id).
+t_object *find_box(t_jpatcher *p, const t_atom *a, bool symbols_allowed, bool *listed) {
+  *listed = false;
+  if (a->a_type == A_OBJ) {  // only a box of this patcher: anything else is not read as a box
+    *listed = jpatcher_hasbox(p, a->a_w.w_obj);
+    return *listed ? static_cast<t_object *>(a->a_w.w_obj) : nullptr;
+  }
   if (a->a_type != A_SYM || !symbols_allowed) return nullptr;
   t_symbol *id = jpatcher_getnamechange(reinterpret_cast<t_object *>(p), a->a_w.w_sym);
-  if (t_object *b = jpatcher_getboxfromid(p, id)) return b;
+  if (t_object *b = jpatcher_getboxfromid(p, id)) {
+    *listed = true;
+    return b;
+  }
   return jpatcher_getnamedbox(p, id);
 }
 
@@ -425,6 +432,34 @@ bool renumber_end(t_jpatchline *x, t_object *box, t_atom_long (*count)(t_jbox *)
   return false;
 }
 
+// listed: the box is known to be in the cord's patcher. linked: the cord may be in the patcher's
+// list already (a cord that is being made is not).
+t_atom_long complete_connection(t_jpatchline *x, t_object *box, t_atom_long inlet, bool listed, bool linked) {
+  if (x->l_box2) {
+    error("jpatchline_completeconnection: connection already completed.");
+    return -1;
+  }
+  if (!box || !patcher_of(x) || (!listed && !jpatcher_hasbox(patcher_of(x), box))) {
+    error("jpatchline_completeconnection: can't find box");
+    return -1;
+  }
+  if (!is_placeholder(box) && (inlet < 0 || inlet >= jbox_numinlets(box_of(box)))) {
+    error("jpatchline_completeconnection: index out of range.");
+    return -1;
+  }
+  // One cord per pair of ends: connecting what is connected already makes no second cord.
+  if (t_object *same = jpatcher_getpatchline(patcher_of(x), x->l_box1, x->l_outletnum, box, inlet))
+    if (same != &x->l_ob) return -1;
+  x->l_box2 = box;
+  x->l_inletnum = inlet;
+  if (jpatchline_plugin(x) != 0) {
+    x->l_box2 = nullptr;
+    return -1;
+  }
+  if (linked) jpatcher_index_lineends(patcher_of(x), &x->l_ob);  // filed under its new end
+  return 0;
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -455,7 +490,8 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     dstc = argc - 3 > 0 ? argc - 3 : 0;
     dstv = argv + 3;
   }
-  t_object *src = srcc >= 1 ? find_box(p, srcv, d != nullptr) : nullptr;
+  bool listed = false;
+  t_object *src = srcc >= 1 ? find_box(p, srcv, d != nullptr, &listed) : nullptr;
   if (!src) {
     error("jpatchline_new: can't find box");
     return nullptr;
@@ -468,7 +504,7 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 
   // A cord read from a dictionary joins two boxes; one made from atoms may be left open (being
   // drawn), but not when the end it names is not there.
-  t_object *dst = dstc >= 1 ? find_box(p, dstv, d != nullptr) : nullptr;
+  t_object *dst = dstc >= 1 ? find_box(p, dstv, d != nullptr, &listed) : nullptr;
   if (!dst && (d || dstc >= 1)) {
     error("jpatchline_new: can't find destination box");
     return nullptr;
@@ -487,7 +523,7 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   if (dst) {
     const t_atom_long inletnum = dstc >= 2 ? atom_getlong(dstv + 1) : 0;
     x->l_outlet = nullptr;  // stored again by the plug-in step
-    if (jpatchline_completeconnection(x, dst, inletnum) != 0) {
+    if (complete_connection(x, dst, inletnum, listed, false) != 0) {
       object_free(x);
       return nullptr;
     }
@@ -530,29 +566,7 @@ void jpatchline_free(t_jpatchline *x) {
 }
 
 t_atom_long jpatchline_completeconnection(t_jpatchline *x, t_object *box, t_atom_long inlet) {
-  if (x->l_box2) {
-    error("jpatchline_completeconnection: connection already completed.");
-    return -1;
-  }
-  if (!box || !patcher_of(x) || !jpatcher_hasbox(patcher_of(x), box)) {
-    error("jpatchline_completeconnection: can't find box");
-    return -1;
-  }
-  if (!is_placeholder(box) && (inlet < 0 || inlet >= jbox_numinlets(box_of(box)))) {
-    error("jpatchline_completeconnection: index out of range.");
-    return -1;
-  }
-  // One cord per pair of ends: connecting what is connected already makes no second cord.
-  if (t_object *same = jpatcher_getpatchline(patcher_of(x), x->l_box1, x->l_outletnum, box, inlet))
-    if (same != &x->l_ob) return -1;
-  x->l_box2 = box;
-  x->l_inletnum = inlet;
-  if (jpatchline_plugin(x) != 0) {
-    x->l_box2 = nullptr;
-    return -1;
-  }
-  jpatcher_index_lineends(patcher_of(x), &x->l_ob);  // a cord already linked is filed under its new end
-  return 0;
+  return complete_connection(x, box, inlet, false, true);
 }
 
 t_atom_long jpatchline_plugin(t_jpatchline *x) {

@@ -143,11 +143,23 @@ t_atom_long toolviewer_containersizechange(Box *x, double width, double height, 
                                        1);
 }
 
-// What every list box answers alike: its rows are the data view's row objects ("getrowobject"),
-// "selected" and "getcellmenu" do nothing, and it hears notifications without acting.
+// What list boxes answer alike: their rows are the data view's row objects ("getrowobject"),
+// "selected" and "getcellmenu" may do nothing, and they hear notifications without acting.
 void *toolviewer_rowobject(t_object *x, void *row);
 void toolviewer_nothing(t_object *x);
 t_atom_long toolviewer_notify(t_object *x, t_symbol *s, t_symbol *msg, void *sender, void *data);
+
+// The methods every list box has: "containersizechange", "newpatcherview", "freepatcherview" and
+// "notify" as above.
+template <class Box>
+void toolviewer_addmethods(t_class *c) {
+  toolwindow_addmethods(c, {
+                               {"containersizechange", yol_method(toolviewer_containersizechange<Box>)},
+                               {"newpatcherview", yol_method(toolviewer_newpatcherview<Box>)},
+                               {"freepatcherview", yol_method(toolviewer_freepatcherview<Box>)},
+                               {"notify", yol_method(toolviewer_notify)},
+                           });
+}
 
 // A header's hint: the clue of the window's category named by the column.
 void toolviewer_columnclue(const char *category, t_object *col, char **head, char **text, char *ismessage);

@@ -215,7 +215,10 @@ t_atom_long jwind_saveas(t_jwind *x) {
   t_atom_long result = -1;
   if (saveasdialog_extended(name, &folder, &type, types, count) == 0) {
     result = saveto(x, name, folder, 0);
-    if (result == 0) recent_add(name, folder, type, 0);
+    if (result == 0)
+      recent_add(name, folder, type, 0);
+    else  // the user chose where to save: that it failed must not pass unseen
+      object_error(x->owner, "could not save \"%s\"", name);
   }
   if (types) sysmem_freeptr(types);
   return result;
@@ -653,6 +656,30 @@ void add_forwarded(t_class *c, const char *name, const char *type, bool readonly
            readonly ? nullptr : yol_method(forward_set));
 }
 
+// ---- Commands of the menus ----
+// A menu command aimed at the front window comes as a typed message with the command's id. The
+// window object closes, saves and brings itself forward; any other command is its owner's (the
+// patcher view dispatches the edit commands to its owner and its own command table).
+
+void *as_answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
+void *jwind_close_typed(t_jwind *x, t_symbol *, t_atom_long, t_atom *) { return as_answer(jwind_close(x)); }
+void *jwind_save_typed(t_jwind *x, t_symbol *, t_atom_long, t_atom *) { return as_answer(jwind_save(x)); }
+void *jwind_saveas_typed(t_jwind *x, t_symbol *, t_atom_long, t_atom *) { return as_answer(jwind_saveas(x)); }
+void *jwind_selectwindow_typed(t_jwind *x, t_symbol *, t_atom_long, t_atom *) {
+  jwind_bringtofront(x);
+  return nullptr;
+}
+
+void *jwind_anything(t_jwind *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  static int depth = 0;  // an owner that hands the message back ends here
+  if (!x->owner || depth > 0) return nullptr;
+  ++depth;
+  t_atom ignored;
+  object_method_typed(x->owner, s, argc, argv, &ignored);
+  --depth;
+  return nullptr;
+}
+
 void *getsyswind_of(t_object *window) {
   return as_jwind(window) ? jwind_getsyswind(as_jwind(window)) : nullptr;
 }
@@ -685,12 +712,14 @@ void jwind_initclass(void) {
       class_new("jwind", yol_method(jwind_new), yol_method(jwind_free), sizeof(t_jwind), nullptr, A_GIMME, 0);
   class_obexoffset_set(c, offsetof(t_jwind, obex));
 
-  class_addmethod(c, yol_method(jwind_close), "close", 0);
+  class_addmethod(c, yol_method(jwind_close), "close", A_CANT, 0);
+  class_addtypedwrapper(c, yol_method(jwind_close_typed), "close", A_GIMME, 0);
   class_addmethod(c, yol_method(jwind_minimize), "minimize", 0);
   class_addmethod(c, yol_method(jwind_restore), "restore", 0);
   class_addmethod(c, yol_method(jwind_zoomwindow), "zoomwindow", 0);
   class_addmethod(c, yol_method(jwind_refresh), "refresh", 0);
-  class_addmethod(c, yol_method(jwind_bringtofront), "selectwindow", 0);
+  class_addmethod(c, yol_method(jwind_bringtofront), "selectwindow", A_CANT, 0);
+  class_addtypedwrapper(c, yol_method(jwind_selectwindow_typed), "selectwindow", A_GIMME, 0);
   class_addmethod(c, yol_method(jwind_sendtoback), "sendwindowtoback", 0);
   class_addmethod(c, yol_method(jwind_previouswindow), "previouswindow", 0);
   class_addmethod(c, yol_method(jwind_nextwindow), "nextwindow", 0);
@@ -704,6 +733,9 @@ void jwind_initclass(void) {
   class_addmethod(c, yol_method(jwind_release), "release", A_CANT, 0);
   class_addmethod(c, yol_method(jwind_save), "save", A_CANT, 0);
   class_addmethod(c, yol_method(jwind_saveas), "saveas", A_CANT, 0);
+  class_addtypedwrapper(c, yol_method(jwind_save_typed), "save", A_GIMME, 0);
+  class_addtypedwrapper(c, yol_method(jwind_saveas_typed), "saveas", A_GIMME, 0);
+  class_addmethod(c, yol_method(jwind_anything), "anything", A_GIMME, 0);
   class_addmethod(c, yol_method(jwind_savewindow), "savewindow", A_CANT, 0);
   class_addmethod(c, yol_method(jwind_window), "window", A_CANT, 0);
   class_addmethod(c, yol_method(jwind_fullscreen), "fullscreen", A_CANT, 0);

@@ -21,6 +21,11 @@ YolWindowGeometry &geometry() {
   return g;
 }
 
+std::function<bool(const juce::KeyPress &)> &shortcutHandler() {
+  static std::function<bool(const juce::KeyPress &)> handler;
+  return handler;
+}
+
 juce::MenuBarModel *&theMenuBarModel() {
   static juce::MenuBarModel *model = nullptr;
   return model;
@@ -525,3 +530,12 @@ void YolTopLevelWindow::setMenuBarModel(juce::MenuBarModel *model) {
 }
 
 juce::MenuBarModel *YolTopLevelWindow::getMenuBarModel() { return theMenuBarModel(); }
+
+void YolTopLevelWindow::setShortcutHandler(std::function<bool(const juce::KeyPress &)> handler) {
+  shortcutHandler() = std::move(handler);
+}
+
+bool YolTopLevelWindow::keyPressed(const juce::KeyPress &key) {
+  if (shortcutHandler() && shortcutHandler()(key)) return true;
+  return juce::DocumentWindow::keyPressed(key);
+}

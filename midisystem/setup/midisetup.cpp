@@ -66,14 +66,12 @@ constexpr t_atom_long kMenuOptions = 9;  // the value is the item's index; a cli
 constexpr t_atom_long kShadedStyle = 2;
 
 struct Names {
-  t_symbol *kind, *enable, *name, *abbrev, *offset, *free, *front, *enablehscroll, *enablevscroll,
-      *getinports, *getoutports, *defrect;
+  t_symbol *kind, *enable, *name, *abbrev, *offset, *front, *getinports, *getoutports, *defrect;
 };
 const Names &names() {
-  static const Names n{gensym("kind"),          gensym("enable"),        gensym("name"),
-                       gensym("abbrev"),        gensym("offset"),        gensym("free"),
-                       gensym("front"),         gensym("enablehscroll"), gensym("enablevscroll"),
-                       gensym("getinports"),    gensym("getoutports"),   gensym("defrect")};
+  static const Names n{gensym("kind"),       gensym("enable"),      gensym("name"),
+                       gensym("abbrev"),     gensym("offset"),      gensym("front"),
+                       gensym("getinports"), gensym("getoutports"), gensym("defrect")};
   return n;
 }
 
@@ -379,26 +377,22 @@ void initclasses() {
                 A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
-  toolwindow_addmethods(
-      c, {
-             {"getcelltext", yol_method(v_getcelltext)},
-             {"getcellvalue", yol_method(v_getcellvalue)},
-             {"getcellmenu", yol_method(v_getcellmenu)},
-             {"enable_rowcomponent", yol_method(v_enable_rowcomponent)},
-             {"abbrev_rowcomponent", yol_method(v_menu_rowcomponent)},
-             {"offset_rowcomponent", yol_method(v_menu_rowcomponent)},
-             {"enable_setvalue", yol_method(v_enable_setvalue)},
-             {"abbrev_setvalue", yol_method(v_abbrev_setvalue)},
-             {"offset_setvalue", yol_method(v_offset_setvalue)},
-             {"textstyle", yol_method(v_textstyle)},
-             {"getrowcolor", yol_method(v_getrowcolor)},
-             {"containersizechange", yol_method(toolviewer_containersizechange<t_deviceviewer>)},
-             {"newpatcherview", yol_method(toolviewer_newpatcherview<t_deviceviewer>)},
-             {"freepatcherview", yol_method(toolviewer_freepatcherview<t_deviceviewer>)},
-             {"inportdeleted", yol_method(v_portdeleted)},
-             {"outportdeleted", yol_method(v_portdeleted)},
-             {"notify", yol_method(toolviewer_notify)},
-         });
+  toolwindow_addmethods(c, {
+                               {"getcelltext", yol_method(v_getcelltext)},
+                               {"getcellvalue", yol_method(v_getcellvalue)},
+                               {"getcellmenu", yol_method(v_getcellmenu)},
+                               {"enable_rowcomponent", yol_method(v_enable_rowcomponent)},
+                               {"abbrev_rowcomponent", yol_method(v_menu_rowcomponent)},
+                               {"offset_rowcomponent", yol_method(v_menu_rowcomponent)},
+                               {"enable_setvalue", yol_method(v_enable_setvalue)},
+                               {"abbrev_setvalue", yol_method(v_abbrev_setvalue)},
+                               {"offset_setvalue", yol_method(v_offset_setvalue)},
+                               {"textstyle", yol_method(v_textstyle)},
+                               {"getrowcolor", yol_method(v_getrowcolor)},
+                               {"inportdeleted", yol_method(v_portdeleted)},
+                               {"outportdeleted", yol_method(v_portdeleted)},
+                           });
+  toolviewer_addmethods<t_deviceviewer>(c);
   add_colour(c, "instripe1", ".96 .97 .835 1.", offsetof(t_deviceviewer, instripe1));
   add_colour(c, "instripe2", "0.99 0.99 0.878 1.", offsetof(t_deviceviewer, instripe2));
   add_colour(c, "outstripe1", ".90 .95 .937 1.", offsetof(t_deviceviewer, outstripe1));

@@ -1,6 +1,8 @@
 // Sends made by clock functions on the timer thread in overdrive while the main thread changes the
 // connections they go through: a monitor removed and freed, or the next connection of the walk
-// removed, must wait until the delivery in progress is over.
+// removed, must wait until the delivery in progress is over. And the other way round: a connection
+// that a clock function removes while the main thread's send is about to reach it is passed over,
+// and freed once the main thread is outside every send.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -186,5 +188,61 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"PrivateRunMonitorFreed", Runner::kPrivateRun, Change::kMonitorFreed},
                     Case{"PrivateRunNextConnectionRemoved", Runner::kPrivateRun, Change::kNextConnectionRemoved}),
     [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
+
+// The main thread's send is in A while a clock function on the timer thread removes the connection
+// to B, which comes next, and frees B.
+struct Cut {
+  t_outlet *out = nullptr;
+  Counter *b = nullptr;
+};
+Cut g_cut;
+void cut_from_clock(void *) {
+  outlet_rm(g_cut.out, &g_cut.b->ob);
+  object_free(g_cut.b);
+  g_changed = true;
+}
+void wait_for_cut(Counter *) {
+  g_inside = true;
+  while (!g_changed) std::this_thread::yield();
+}
+
+class TimerCuts : public TimerSends {};
+
+TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsPassedOverByTheMainThreadsSendAndFreedLater) {
+  static t_class *holder = [] {
+    t_class *k = class_new("ts_holder", nullptr, nullptr, sizeof(Counter), nullptr, 0);
+    class_addmethod(k, yol_method(wait_for_cut), "int", A_LONG, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  auto *src = static_cast<Sender *>(object_alloc(sender_class()));
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  Counter *c = counter(false);
+  Counter *b = counter(false);
+  auto *a = static_cast<Counter *>(object_alloc(holder));
+  for (Counter *r : {c, b, a}) ASSERT_EQ(outlet_add(out, &r->ob), 0);
+  g_cut = Cut{out, b};
+  t_clock *clock = clock_new(nullptr, yol_method(cut_from_clock));
+  scheduler_settime(nullptr, systimer_time());
+  clock_fdelay(clock, 0);
+  const t_atom_long retired = outlet_retiredcount();
+  critical_setoverdrive(1);
+  std::thread timer([] {
+    while (!g_inside) std::this_thread::yield();
+    systhread_settimerthread();
+    systimer_pollaction();
+  });
+  outlet_int(out, 3);
+  timer.join();
+  critical_setoverdrive(0);
+  EXPECT_EQ(c->seen, 1);
+  EXPECT_EQ(outlet_retiredcount(), retired + 1);  // the main thread's send might have held it
+  yol_tick();
+  EXPECT_EQ(outlet_retiredcount(), 0);
+  clock_free(clock);
+  object_free(src);
+  object_free(a);
+  object_free(c);
+}
 
 }  // namespace

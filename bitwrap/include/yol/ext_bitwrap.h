@@ -61,8 +61,9 @@ double bitwrap_sinc(double x);  // sin(pi x) / (pi x), 1 at 0
 // For a built-in filter: its support and its table (null before bitwrap_init), answering 1. For any
 // other function nothing changes and the answer is 0.
 t_atom_long bitwrap_filter_support(t_bitwrap_filter filter, double *support, const double **table);
-// The kernel tables of the built-in filters: made at start-up, freed at shutdown. Each holds
-// trunc(support x 16384) + 1 samples of its filter from 0 to the support.
+// The kernel tables of the built-in filters: asked for at start-up (each is made when first asked
+// for), freed at shutdown. Each holds trunc(support x 16384) + 1 samples of its filter from 0 to
+// the support.
 void bitwrap_init(void);
 void bitwrap_quit(void);
 

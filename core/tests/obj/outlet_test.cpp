@@ -188,6 +188,41 @@ void *rec_forward(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   return nullptr;
 }
 
+// Logs, then runs g_cut (once): a receiver or monitor that removes another connection of the send
+// in progress, and perhaps frees its receiver.
+std::function<void()> g_cut;
+void run_cut() {
+  if (std::function<void()> f = std::move(g_cut)) {
+    g_cut = nullptr;
+    f();
+  }
+}
+void *rec_cut_int(Rec *x, t_atom_long n) {
+  note(x, "int " + std::to_string(n));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_float(Rec *x, double f) {
+  note(x, "float " + num(f));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_gimme(Rec *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  note(x, std::string(s->s_name) + atoms_text(argc, argv));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_monitor(Rec *x, t_symbol *s, t_ptr_int argc, t_atom *argv) {
+  note(x, "monitor " + std::string(s->s_name) + atoms_text(argc, argv));
+  run_cut();
+  return nullptr;
+}
+void *rec_cut_poke(Rec *x, void *, void *) {
+  note(x, "poke");
+  run_cut();
+  return nullptr;
+}
+
 enum : unsigned {
   kBang = 1u << 0,
   kInt = 1u << 1,
@@ -207,6 +242,7 @@ enum : unsigned {
   kLoopFloat = 1u << 15,  // float is rec_loop_float
   kRewire = 1u << 16,     // int is rec_rewire
   kNest = 1u << 17,       // int is rec_nest
+  kCut = 1u << 18,        // int, float, list, anything and monitor log and run g_cut
 };
 
 t_class *rec_class(unsigned methods) {
@@ -236,6 +272,14 @@ t_class *rec_class(unsigned methods) {
   if (methods & kLoopFloat) class_addmethod(c, yol_method(rec_loop_float), "float", A_FLOAT, 0);
   if (methods & kRewire) class_addmethod(c, yol_method(rec_rewire), "int", A_LONG, 0);
   if (methods & kNest) class_addmethod(c, yol_method(rec_nest), "int", A_LONG, 0);
+  if (methods & kCut) {
+    class_addmethod(c, yol_method(rec_cut_int), "int", A_LONG, 0);
+    class_addmethod(c, yol_method(rec_cut_float), "float", A_FLOAT, 0);
+    class_addmethod(c, yol_method(rec_cut_gimme), "list", A_GIMME, 0);
+    class_addmethod(c, yol_method(rec_cut_gimme), "anything", A_GIMME, 0);
+    class_addmethod(c, yol_method(rec_cut_monitor), "monitor", A_CANT, 0);
+    class_addmethod(c, yol_method(rec_cut_poke), "poke", A_CANT, 0);
+  }
   class_register(CLASS_NOBOX, c);
   classes[methods] = c;
   return c;
@@ -580,6 +624,69 @@ TEST_F(OutletTest, MonitorSeesEachDeliveryOnItsConnection) {
   object_free(mon);
 }
 
+TEST_F(OutletTest, AConnectionRemovedDuringASendIsPassedOverAndItsReceiverMayGo) {
+  // The send reaches A, then B, then C. While it is in A (or in the monitor of B's connection), B's
+  // connection is removed and B freed, as deleting B's box would: the send goes on with C, and the
+  // next send finds the connection gone.
+  const t_atom two[] = {L(1), L(2)};
+  const struct {
+    const char *name;
+    bool by_monitor;
+    std::function<void(t_outlet *)> send;
+    std::string seen;  // as the receivers log it
+  } cases[] = {
+      {"int through an int outlet", false, [](t_outlet *o) { outlet_int(o, 1); }, "int 1"},
+      {"float through an int outlet", false, [](t_outlet *o) { outlet_float(o, 1.5); }, "float 1.5"},
+      {"list", false, [&](t_outlet *o) { outlet_list(o, ps_list, 2, const_cast<t_atom *>(two)); }, "list 1 2"},
+      {"anything", false, [](t_outlet *o) { outlet_anything(o, gensym("go"), 0, nullptr); }, "anything go"},
+      {"int, by the monitor", true, [](t_outlet *o) { outlet_int(o, 1); }, "int 1"},
+      {"list, by the monitor", true, [&](t_outlet *o) { outlet_list(o, ps_list, 2, const_cast<t_atom *>(two)); },
+       "list 1 2"},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.name);
+    const unsigned plain = kInt | kFloat | kList | kAnything;
+    Rec *src = make("src", 0);
+    Rec *c = make("C", plain);
+    Rec *b = make("B", plain);
+    Rec *a = make("A", k.by_monitor ? plain : kCut);
+    Rec *mon = make("M", kCut);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    for (Rec *r : {c, b, a}) ASSERT_EQ(outlet_add(out, ob(r)), 0);
+    if (k.by_monitor) outlet_addmonitor(out, ob(mon), ob(b), gensym("monitor"), DLL_FLAG_MONITOR);
+    g_cut = [&] {
+      outlet_rm(out, ob(b));
+      std::erase(objects_, b);
+      object_free(b);
+    };
+    k.send(out);
+    // The cutting receiver logs the selector of an "anything" without the word "anything".
+    Log want{"A:" + (k.by_monitor || k.seen != "anything go" ? k.seen : std::string("go"))};
+    if (k.by_monitor) want.push_back("M:monitor " + k.seen);
+    want.push_back("C:" + k.seen);
+    EXPECT_EQ(log(), want);
+    outlet_int(out, 5);
+    EXPECT_EQ(log(), (Log{"A:int 5", "C:int 5"}));
+  }
+
+  // The same for a message to the owners of the inlets the outlet goes into.
+  Rec *src = make("src", 0);
+  Rec *c = make("C", kCut | kIn1);
+  Rec *b = make("B", kCut | kIn1);
+  Rec *a = make("A", kCut | kIn1);
+  t_outlet *out = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  for (Rec *r : {c, b, a}) {
+    intin(r, 1);
+    ASSERT_EQ(outlet_add(out, static_cast<t_object *>(inlet_nth(ob(r), 1))), 0);
+  }
+  g_cut = [&] {
+    std::erase(objects_, b);
+    object_free(b);  // its inlet goes, and with it the connection into it
+  };
+  outlet_msg(out, object_classname(a), gensym("poke"), nullptr, nullptr);
+  EXPECT_EQ(log(), (Log{"A:poke", "C:poke"}));
+}
+
 TEST_F(OutletTest, OutletsInOrderOfPosition) {
   Rec *x = make("X", 0);
   t_outlet *right = static_cast<t_outlet *>(intout(x));
@@ -896,9 +1003,9 @@ class PoolSwitch {
 
 TEST_F(OutletTest, ASingleConnectionKeptForTheNextSendFollowsEveryChange) {
   // A typed outlet with one connection keeps it for the next sends of its own type: each step below
-  // follows a send that used what was kept, and must see the change it makes. Deep in a chain of
-  // sends the kept connection is read from the outlet pool's copy, which must follow as well; a heap
-  // outlet keeps only its own words at every depth.
+  // follows a send that used what was kept, and must see the change it makes. An outlet of the pool
+  // is sent through the pool's copy of what it keeps, which must follow as well; a heap outlet keeps
+  // only its own words. Both at a shallow depth and deep in a chain of sends.
   for (bool pool : {false, true}) {
     PoolSwitch on(pool);
     for (t_atom_long depth : {0, 40}) {
@@ -1069,29 +1176,33 @@ TEST_F(OutletTest, TypedLoopsOfEveryKindCheckAtTheSameDepthsAndUnwind) {
   sysexception_set(1);
   g_full_at = 36;
   outlet_setstackcheck(fake_stackcheck);
-  // Each loop into the object's own input, and into a proxy inlet of it.
-  for (bool via_proxy : {false, true})
-    for (const Case &c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (via_proxy ? " through a proxy" : ""));
-      g_checks.clear();
-      Rec *loop = make("L", c.methods);
-      loop->out = static_cast<t_outlet *>(c.outlet_make(loop));
-      void *proxy = via_proxy ? proxy_new(loop, 1, &loop->where) : nullptr;
-      t_object *into = via_proxy ? static_cast<t_object *>(inlet_nth(ob(loop), 1)) : ob(loop);
-      ASSERT_EQ(outlet_add(loop->out, into), 0);
-      loop->where = 5;
-      yoltest::ConsoleCapture cap;
-      t_ptr_int r = yol::sysexception_try(0, [&] { c.start(loop->out); });
-      EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
-      EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36}));
-      EXPECT_EQ(loop->maxdepth, 35);
-      EXPECT_EQ(outlet_depth(), 0);
-      EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
-      EXPECT_EQ(loop->where, 5);  // every proxy delivery unwound put the location back
-      EXPECT_EQ(proxy_getinlet(ob(loop)), 0);
-      outlet_rm(loop->out, into);
-      if (proxy) object_free(proxy);
-    }
+  // Each loop into the object's own input, and into a proxy inlet of it; through an outlet of the
+  // pool (the send reads the pool's copy of what the outlet keeps) and one on the heap.
+  for (bool pool : {false, true})
+    for (bool via_proxy : {false, true})
+      for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (via_proxy ? " through a proxy" : "") +
+                     (pool ? ", pool" : ", heap"));
+        PoolSwitch on(pool);
+        g_checks.clear();
+        Rec *loop = make("L", c.methods);
+        loop->out = static_cast<t_outlet *>(c.outlet_make(loop));
+        void *proxy = via_proxy ? proxy_new(loop, 1, &loop->where) : nullptr;
+        t_object *into = via_proxy ? static_cast<t_object *>(inlet_nth(ob(loop), 1)) : ob(loop);
+        ASSERT_EQ(outlet_add(loop->out, into), 0);
+        loop->where = 5;
+        yoltest::ConsoleCapture cap;
+        t_ptr_int r = yol::sysexception_try(0, [&] { c.start(loop->out); });
+        EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
+        EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36}));
+        EXPECT_EQ(loop->maxdepth, 35);
+        EXPECT_EQ(outlet_depth(), 0);
+        EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
+        EXPECT_EQ(loop->where, 5);  // every proxy delivery unwound put the location back
+        EXPECT_EQ(proxy_getinlet(ob(loop)), 0);
+        outlet_rm(loop->out, into);
+        if (proxy) object_free(proxy);
+      }
 }
 
 TEST_F(OutletTest, CordLoopOverflowsTheRealStackCheck) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +15,8 @@
 #include "temp_tree.h"
 #include "yol/ext_class.h"
 #include "yol/ext_path.h"
+#include "yol/ext_sysmem.h"
+#include "yol/ext_toolfile.h"
 
 namespace {
 
@@ -87,15 +91,18 @@ struct t_fakeeditor {
   t_object ob;
 };
 std::vector<std::string> g_editors;  // the text each new editor was given
+std::vector<int> g_inserts;          // and in how many inserts
 std::vector<t_object *> g_editor_objects;
 void *fakeeditor_new(void *, t_atom_long) {
   static t_class *c = class_findbyname(CLASS_NOBOX, gensym("jed"));
   g_editors.emplace_back();
+  g_inserts.push_back(0);
   g_editor_objects.push_back(static_cast<t_object *>(object_alloc(c)));
   return g_editor_objects.back();
 }
 void *fakeeditor_inserttext(t_fakeeditor *, const char *text, t_symbol *encoding) {
   if (encoding == gensym("utf-8")) g_editors.back() += text;
+  ++g_inserts.back();
   return nullptr;
 }
 
@@ -430,6 +437,18 @@ TEST_F(MidiFileTest, DumpShowsTheBytesInATextEditor) {
   EXPECT_EQ(
       g_editors[0],
       "77 84 104 100 0 0 0 6 \n0 0 0 1 0 96 77 84 \n114 107 0 0 0 12 0 240 \n5 1 2 3 4 247 0 255 \n47 0 ");
+  EXPECT_EQ(g_inserts[0], 1) << "the text is handed over at once";
+
+  // A file past the limit is refused unread (a sparse file: nothing is written).
+  {
+    std::ofstream(at("huge.mid"));
+    std::filesystem::resize_file(at("huge.mid"), MIDISEQ_MAXDUMP + 1);
+  }
+  g_dialogs = Dialogs{tree_.at(), "huge.mid"};
+  cap.clear();
+  msg(x, "dump");
+  EXPECT_TRUE(cap.contains("huge.mid: too large to dump (16777217 bytes, at most 16777216)")) << cap.last();
+  EXPECT_EQ(g_editors.size(), 1u);
 
   tree_.dir("folder.mid");  // chosen, but no file to read
   g_dialogs = Dialogs{tree_.at(), "folder.mid"};
@@ -438,6 +457,26 @@ TEST_F(MidiFileTest, DumpShowsTheBytesInATextEditor) {
   EXPECT_TRUE(cap.contains("folder.mid: can't open")) << cap.last();
   EXPECT_EQ(g_editors.size(), 1u);
   for (t_object *ed : g_editor_objects) object_free(ed);
+}
+
+// Every byte value's text, a line break after every eighth byte; an empty file gives no text.
+TEST(MidiDumpText, EachByteInDecimalAndABlankEightToALine) {
+  std::string bytes, expected;
+  char num[8];
+  for (int i = 0; i < 256 + 3; ++i) {
+    bytes += static_cast<char>(i & 0xFF);
+    std::snprintf(num, sizeof num, "%d ", i & 0xFF);
+    expected += num;
+    if ((i + 1) % 8 == 0) expected += '\n';
+  }
+  for (const std::string &in : {bytes, std::string()}) {
+    t_handle h = sysmem_newhandle(static_cast<t_ptr_size>(in.size()));
+    if (!in.empty()) std::memcpy(*h, in.data(), in.size());
+    t_toolfile *f = toolfile_fromhandle(h, static_cast<t_atom_long>(in.size()));
+    EXPECT_EQ(midiseq_dumptext(f), in.empty() ? "" : expected);
+    freeobject(reinterpret_cast<t_object *>(f));
+    sysmem_freehandle(h);
+  }
 }
 
 }  // namespace

@@ -201,6 +201,24 @@ TEST(FontList, StyleVariantsOfListedFamiliesGo) {
   EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
 }
 
+// The start-up record of the default family: the platform's is looked up only when the record is
+// read, and it is still the platform's when a preference changed the default in between; a family
+// set before the record is what it holds.
+TEST_F(Text, ThePlatformFamilyRecordHoldsTheDefaultAsStartUpFoundIt) {
+  char buf[64];
+  jfont_set_juce_default_fontname("");
+  jfont_copy_juce_platform_fontname(nullptr, 0);  // as start-up records it
+  jfont_set_juce_default_fontname("Geneva");       // a preference, before anything reads the record
+  jfont_copy_juce_platform_fontname(buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), yol::getPlatformSansSerifFamily().toStdString());
+  EXPECT_STRNE(buf, "Geneva");
+  jfont_copy_juce_platform_fontname(nullptr, 0);  // recorded again with Geneva set
+  jfont_set_juce_default_fontname("");
+  jfont_copy_juce_platform_fontname(buf, sizeof buf);
+  EXPECT_STREQ(buf, "Geneva");
+  jfont_copy_juce_platform_fontname(nullptr, 0);
+}
+
 TEST_F(Text, FamilyNamesAndSwitchesAsThePreferencesSeeThem) {
   EXPECT_EQ(jgraphics_fontname_hasglyph("Arial", 'a'), 1);
   EXPECT_EQ(jgraphics_fontname_hasglyph("arial", 'a'), 0);

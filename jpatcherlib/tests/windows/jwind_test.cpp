@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "obj/selectorcall.h"
+#include "console_capture.h"
 #include "patcher_fixture.h"
 #include "temp_tree.h"
 #include "test_atoms.h"
@@ -293,6 +294,33 @@ TEST_F(JWindTest, SaveAndSaveAsInTheirOrder) {
   sent().clear();
   EXPECT_EQ(call(o->window, "saveas"), -1);
   EXPECT_TRUE(sent().empty());
+}
+
+// The menus send the front window's object their commands typed, with the command's id: saving,
+// closing and bringing forward are the window's own (with no warning about the id), any other
+// command goes to the owner; a command nobody knows is the owner's to report.
+TEST_F(JWindTest, MenuCommandsReachTheWindowAndItsOwner) {
+  yoltest::ConsoleCapture posts;
+  windows_.dialog_name = "picked.yolpat";
+  windows_.dialog_folder = tree_.at();
+  t_owner *o = owner("W", false);
+  o->filepath = saved("a.yolpat");
+  t_atom id;
+  atom_setlong(&id, 7);
+  t_atom rv;
+  sent().clear();
+  for (const char *command : {"save", "saveas", "cut", "selectwindow"})
+    EXPECT_EQ(object_method_typed(o->window, gensym(command), 1, &id, &rv), YOL_ERR_NONE) << command;
+  EXPECT_EQ(sent(), (Lines{"W: saveto a.yolpat 0", "W: saveto picked.yolpat 0", "W: cut 1"}));
+  EXPECT_EQ(object_method_typed(o->window, gensym("close"), 1, &id, &rv), YOL_ERR_NONE);
+  EXPECT_EQ(o->window, nullptr) << "closed";
+  EXPECT_EQ(posts.count(), 0u) << posts.last();
+
+  // A document that cannot be saved says so once the user has chosen where to save it.
+  t_owner *unsaved = owner("U", false);
+  unsaved->saveto_result = -1;
+  EXPECT_EQ(object_method_typed(unsaved->window, gensym("save"), 1, &id, &rv), YOL_ERR_NONE);
+  EXPECT_EQ(posts.texts(), std::vector<std::string>{"could not save \"picked.yolpat\""});
 }
 
 // The script words queue at most twenty flags; "jw_size" needs exactly four values; "jw_exec"

@@ -17,6 +17,9 @@
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
 
+// The toolkit's key press under a name that Xlib's macro of that name leaves alone.
+using JKeyPress = juce::KeyPress;
+
 // Last: its macros (None, Status) would rename the toolkit's and the test framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -296,6 +299,34 @@ TEST_F(TopLevel, ANarrowWindowsMenuBarListsTheMenusThatDoNotFitInItsLastItem) {
   auto *again = dynamic_cast<juce::MenuBarComponent *>(d.window->getMenuBarComponent());
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->getModel()->getMenuBarNames()[0], "Files");
+}
+
+// A key that the window's components leave goes to the shortcut handler (the menus' shortcuts);
+// one they use does not.
+TEST_F(TopLevel, KeysTheContentLeavesGoToTheShortcutHandler) {
+  std::vector<int> handled;
+  YolTopLevelWindow::setShortcutHandler([&](const JKeyPress &key) {
+    handled.push_back(key.getKeyCode());
+    return key.getKeyCode() == 'S';
+  });
+  struct Typing : juce::Component {
+    bool keyPressed(const JKeyPress &key) override { return key.getKeyCode() == 'T'; }
+  } typing;
+  Document d("keys");
+  d.content.addAndMakeVisible(typing);
+  typing.setBounds(0, 0, 10, 10);
+  typing.setWantsKeyboardFocus(true);
+  d.window->makeVisible();
+  settle();
+  typing.grabKeyboardFocus();
+  juce::ComponentPeer *peer = d.window->getPeer();
+  ASSERT_NE(peer, nullptr);
+  const juce::ModifierKeys command(juce::ModifierKeys::commandModifier);
+  EXPECT_TRUE(peer->handleKeyPress(JKeyPress('S', command, 0)));
+  EXPECT_FALSE(peer->handleKeyPress(JKeyPress('Q', command, 0)));
+  EXPECT_TRUE(peer->handleKeyPress(JKeyPress('T', command, 0)));  // the content's own
+  EXPECT_EQ(handled, (std::vector<int>{'S', 'Q'}));
+  YolTopLevelWindow::setShortcutHandler(nullptr);
 }
 
 TEST_F(TopLevel, ActivationSetsTheApplicationsActiveWindowAndTellsTheOwner) {

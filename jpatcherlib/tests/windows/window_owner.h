@@ -97,6 +97,11 @@ inline void *owner_getcomponent(t_owner *x) { return x->component; }
 inline void owner_recreate_invis(t_owner *x) { owner_log(x, "recreate_invis"); }
 inline void owner_recreate_vis(t_owner *x) { owner_log(x, "recreate_vis"); }
 inline void owner_activate(t_owner *x, t_atom_long on) { owner_log(x, "activate " + std::to_string(on)); }
+// A command of the owner's own, as a menu sends it (the view's "cut" takes the whole message).
+inline void *owner_cut(t_owner *x, t_symbol *s, t_atom_long argc, t_atom *) {
+  owner_log(x, std::string(s->s_name) + " " + std::to_string(argc));
+  return nullptr;
+}
 
 // The owner classes: with the optional "hidewindow" and "okclose", and without them.
 inline t_class *owner_class(bool full) {
@@ -138,6 +143,7 @@ inline t_class *owner_class(bool full) {
   class_addmethod(c, yol_method(owner_recreate_invis), "recreate_invis", A_CANT, 0);
   class_addmethod(c, yol_method(owner_recreate_vis), "recreate_vis", A_CANT, 0);
   class_addmethod(c, yol_method(owner_activate), "activate", A_CANT, 0);
+  class_addmethod(c, yol_method(owner_cut), "cut", A_GIMME, 0);
   if (full) {
     class_addmethod(c, yol_method(owner_hidewindow), "hidewindow", A_CANT, 0);
     class_addmethod(c, yol_method(owner_okclose), "okclose", A_CANT, 0);

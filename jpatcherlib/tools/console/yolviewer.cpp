@@ -211,22 +211,18 @@ void yolviewer_initclass() {
                          sizeof(t_yolviewer), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
-  toolwindow_addmethods(c,
-                        {
-                            {"getcelltext", yol_method(m_getcelltext)},
-                            {"getcellvalue", yol_method(m_getcellvalue)},
-                            {"getrowcolor", yol_method(m_getrowcolor)},
-                            {"getrowobject", yol_method(toolviewer_rowobject)},
-                            {"getcellmenu", yol_method(toolviewer_nothing)},
-                            {"selected", yol_method(toolviewer_nothing)},
-                            {"doubleclick", yol_method(m_doubleclick)},
-                            {"columnclue", yol_method(m_columnclue)},
-                            {"cellclue", yol_method(m_cellclue)},
-                            {"containersizechange", yol_method(toolviewer_containersizechange<t_yolviewer>)},
-                            {"newpatcherview", yol_method(toolviewer_newpatcherview<t_yolviewer>)},
-                            {"freepatcherview", yol_method(toolviewer_freepatcherview<t_yolviewer>)},
-                            {"notify", yol_method(toolviewer_notify)},
-                        });
+  toolwindow_addmethods(c, {
+                               {"getcelltext", yol_method(m_getcelltext)},
+                               {"getcellvalue", yol_method(m_getcellvalue)},
+                               {"getrowcolor", yol_method(m_getrowcolor)},
+                               {"getrowobject", yol_method(toolviewer_rowobject)},
+                               {"getcellmenu", yol_method(toolviewer_nothing)},
+                               {"selected", yol_method(toolviewer_nothing)},
+                               {"doubleclick", yol_method(m_doubleclick)},
+                               {"columnclue", yol_method(m_columnclue)},
+                               {"cellclue", yol_method(m_cellclue)},
+                           });
+  toolviewer_addmethods<t_yolviewer>(c);
   toolwindow_addrgba(c, "brgba", "1. 1. 1. 1.", offsetof(t_yolviewer, rowcolor1));
   toolwindow_addrgba(c, "frgba", "0.96 0.96 0.96 1.", offsetof(t_yolviewer, rowcolor2));
   toolwindow_addrgba(c, "frgba3", "1. 0.75 0.74 1.", offsetof(t_yolviewer, errorcolor));

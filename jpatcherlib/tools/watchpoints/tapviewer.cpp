@@ -380,24 +380,20 @@ void tapviewer_initclass() {
                          sizeof(t_tapviewer), nullptr, A_GIMME, 0);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, kClassFlags);
-  toolwindow_addmethods(c,
-                        {
-                            {"getcelltext", yol_method(m_getcelltext)},
-                            {"getcellvalue", yol_method(m_getcellvalue)},
-                            {"getcellmenu", yol_method(m_getcellmenu)},
-                            {"number_rowcomponent", yol_method(m_number_rowcomponent)},
-                            {"action_rowcomponent", yol_method(m_action_rowcomponent)},
-                            {"number_setvalue", yol_method(m_number_setvalue)},
-                            {"action_setvalue", yol_method(m_action_setvalue)},
-                            {"number_paint", yol_method(m_number_paint)},
-                            {"columnclue", yol_method(m_columnclue)},
-                            {"getrowobject", yol_method(toolviewer_rowobject)},
-                            {"selected", yol_method(toolviewer_nothing)},
-                            {"containersizechange", yol_method(toolviewer_containersizechange<t_tapviewer>)},
-                            {"newpatcherview", yol_method(toolviewer_newpatcherview<t_tapviewer>)},
-                            {"freepatcherview", yol_method(toolviewer_freepatcherview<t_tapviewer>)},
-                            {"notify", yol_method(toolviewer_notify)},
-                        });
+  toolwindow_addmethods(c, {
+                               {"getcelltext", yol_method(m_getcelltext)},
+                               {"getcellvalue", yol_method(m_getcellvalue)},
+                               {"getcellmenu", yol_method(m_getcellmenu)},
+                               {"number_rowcomponent", yol_method(m_number_rowcomponent)},
+                               {"action_rowcomponent", yol_method(m_action_rowcomponent)},
+                               {"number_setvalue", yol_method(m_number_setvalue)},
+                               {"action_setvalue", yol_method(m_action_setvalue)},
+                               {"number_paint", yol_method(m_number_paint)},
+                               {"columnclue", yol_method(m_columnclue)},
+                               {"getrowobject", yol_method(toolviewer_rowobject)},
+                               {"selected", yol_method(toolviewer_nothing)},
+                           });
+  toolviewer_addmethods<t_tapviewer>(c);
   toolwindow_addrgba(c, "brgba", "1. 1. 1. 1.", offsetof(t_tapviewer, rowcolor1));
   toolwindow_addrgba(c, "frgba", "0.95 0.95 0.95 1.", offsetof(t_tapviewer, rowcolor2));
   toolwindow_addrgba(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_tapviewer, selectcolor));

@@ -79,7 +79,12 @@ void installTypefaces();
 // toolkit picks among the installed families, until this is set.
 void setDefaultSansSerifFamily(const juce::String &family);
 juce::String getDefaultSansSerifFamily();
+// The platform's: found once, the first time it is asked for (the toolkit reads every installed
+// font file to choose it).
 juce::String getPlatformSansSerifFamily();
+// The family set with setDefaultSansSerifFamily, empty while the platform's stands; never looks for
+// the platform's.
+juce::String getChosenSansSerifFamily();
 
 }  // namespace yol
 

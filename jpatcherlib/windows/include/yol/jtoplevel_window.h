@@ -152,6 +152,10 @@ class YolTopLevelWindow : public juce::DocumentWindow,
   // titles to show), each window's fitted to its width (yol/jmenubar_fit.h). Null: none.
   static void setMenuBarModel(juce::MenuBarModel *model);
   static juce::MenuBarModel *getMenuBarModel();
+  // What takes a key that no component of a window used (the menus' shortcuts); it answers whether
+  // it took the key. Empty: nothing does.
+  static void setShortcutHandler(std::function<bool(const juce::KeyPress &key)> handler);
+  bool keyPressed(const juce::KeyPress &key) override;
 
  protected:
   juce::ComponentPeer *createNewPeer(int styleFlags, void *nativeWindowToAttachTo) override;
