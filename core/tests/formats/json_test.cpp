@@ -415,14 +415,23 @@ TEST(JsonWriter, FloatsMatchThePrintfForm) {
   }
 }
 
-TEST(JsonWriter, DeepIndentStopsAt512Tabs) {
+// Dictionaries in dictionaries under "d", depth of them below the one answered; *innermost
+// becomes the deepest.
+t_dictionary *nested_dictionaries(int depth, t_dictionary **innermost) {
   t_dictionary *root = dictionary_new();
   t_dictionary *cur = root;
-  for (int i = 0; i < 520; i++) {
+  for (int i = 0; i < depth; i++) {
     t_dictionary *next = dictionary_new();
     dictionary_appenddictionary(cur, gensym("d"), reinterpret_cast<t_object *>(next));
     cur = next;
   }
+  *innermost = cur;
+  return root;
+}
+
+TEST(JsonWriter, DeepIndentStopsAt512Tabs) {
+  t_dictionary *cur = nullptr;
+  t_dictionary *root = nested_dictionaries(520, &cur);
   dictionary_appendlong(cur, gensym("leaf"), 1);
   const std::string out = write(root);
   EXPECT_NE(out.find(std::string(512, '\t') + "\"leaf\""), std::string::npos);
@@ -591,13 +600,8 @@ TEST(JsonDeepDocuments, CopyingTakesTheSameStackAtAnyDepth) {
     object_free(holder);
     object_free(chain);
 
-    t_dictionary *deep = dictionary_new();
-    t_dictionary *d = deep;
-    for (int i = 0; i < 20000; i++) {
-      t_dictionary *next = dictionary_new();
-      dictionary_appenddictionary(d, gensym("d"), reinterpret_cast<t_object *>(next));
-      d = next;
-    }
+    t_dictionary *innermost = nullptr;
+    t_dictionary *deep = nested_dictionaries(20000, &innermost);
     same_copy(deep, "dictionaries in dictionaries");
     object_free(deep);
     EXPECT_EQ(dictionary_instancecount(), before + JSONREADER_MAXDEPTH) << "only the parsed document is left";
