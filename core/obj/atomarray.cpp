@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "obj/dataclasses_internal.h"
+#include "obj/dictionary_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
@@ -98,18 +99,8 @@ t_atomarray *atomarray_duplicate(t_atomarray *x) {
 
 t_atomarray *atomarray_clone(t_atomarray *x) {
   if (!x) return nullptr;
-  t_atomarray *y = atomarray_duplicate(x);
-  if (!y) return nullptr;
-  // Without memory for the copy the clone is empty: nothing to replace.
-  t_atom_long n = y->count < x->count ? y->count : x->count;
-  for (t_atom_long i = 0; i < n; ++i) {
-    if (x->atoms[i].a_type != A_OBJ) continue;
-    auto *o = static_cast<t_object *>(x->atoms[i].a_w.w_obj);
-    void *copy = o ? object_clone(o) : nullptr;
-    if (!copy) cpost("atomarray_clone: non-clonable entity; class is %s", o ? object_classname(o)->s_name : "<NULL>");
-    atom_setobj(&y->atoms[i], copy);
-  }
-  return y;
+  // With the dictionaries and atom arrays it holds, at any depth.
+  return reinterpret_cast<t_atomarray *>(dictionary_clonevalue(reinterpret_cast<t_object *>(x)));
 }
 
 t_yol_err atomarray_appendatoms(t_atomarray *x, t_atom_long count, const t_atom *atoms) {

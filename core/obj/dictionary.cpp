@@ -712,18 +712,48 @@ const char *class_name_of(t_object *o) {
   return object_classname(o)->s_name;
 }
 
+// A copy of a dictionary or an atom array still to be filled: the source, and the copy already in
+// its place (an empty dictionary, or an atom array holding the source's atoms). Copies are filled
+// from such a list, not by calls into calls, so that copying takes the same stack at any depth.
+struct CloneWork {
+  t_object *from, *to;
+};
+using CloneList = std::vector<CloneWork>;
+
+inline bool is_dictionary_object(t_object *o) {
+  return o->o_magic == OB_MAGIC && g_dictionary_class && ob_class(o) == g_dictionary_class;
+}
+
+// The copy of o (null when it has none); *queued becomes whether it is a dictionary or atom array
+// copy that still has to be filled (added to the list by the caller once it has its place).
+t_object *clone_shell(t_object *o, bool *queued) {
+  *queued = false;
+  if (!o) return nullptr;
+  t_object *c = nullptr;
+  if (is_atomarray_object(o))
+    c = reinterpret_cast<t_object *>(atomarray_duplicate(reinterpret_cast<t_atomarray *>(o)));
+  else if (is_dictionary_object(o))
+    c = reinterpret_cast<t_object *>(dictionary_new());
+  else
+    return static_cast<t_object *>(object_clone(o));
+  *queued = c != nullptr;
+  return c;
+}
+
+void fill_clones(CloneList &work);
+void settle_all(t_dictionary *d);
+
 // Appends to dst a copy of the entry: owned objects cloned (always when clone_all), references
-// shared, other atoms copied.
-void copy_entry(t_dictionary *dst, const Slot *e, const t_atom *value, bool clone_all, const char *who) {
+// shared, other atoms copied. A dictionary or atom array copy goes on the list when there is one,
+// else it is filled before this returns.
+void copy_entry(t_dictionary *dst, const Slot *e, const t_atom *value, bool clone_all, const char *who,
+                CloneList *work = nullptr) {
   t_atom a = *value;
   t_int32 flags = e->flags;
+  bool queued = false;
   if (a.a_type == A_OBJ && (clone_all || (flags & kRefBits) == 0)) {
     t_object *o = a.a_w.w_obj;
-    // An atom array's "object_clone" is atomarray_clone: called at once, not through a message.
-    t_object *c = !o ? nullptr
-                  : is_atomarray_object(o)
-                      ? reinterpret_cast<t_object *>(atomarray_clone(reinterpret_cast<t_atomarray *>(o)))
-                      : static_cast<t_object *>(object_clone(o));
+    t_object *c = clone_shell(o, &queued);
     if (!c)
       cpost("%s: non-clonable entity for key %s; class is %s", who, e->key->s_name, class_name_of(o));
     atom_setobj(&a, c);
@@ -733,6 +763,38 @@ void copy_entry(t_dictionary *dst, const Slot *e, const t_atom *value, bool clon
       a.a_w.w_obj && a.a_w.w_obj != value->a_w.w_obj) {
     t_atom drop = a;
     free_owned(&drop);
+    return;
+  }
+  if (!queued) return;
+  CloneList own;
+  CloneList &list = work ? *work : own;
+  list.push_back({value->a_w.w_obj, a.a_w.w_obj});
+  if (!work) fill_clones(own);
+}
+
+// Fills the listed copies, and the copies their values need, until none is left.
+void fill_clones(CloneList &work) {
+  while (!work.empty()) {
+    const CloneWork w = work.back();
+    work.pop_back();
+    if (is_atomarray_object(w.to)) {
+      auto *from = reinterpret_cast<t_atomarray *>(w.from), *to = reinterpret_cast<t_atomarray *>(w.to);
+      // Without memory for the copy the copy is empty: nothing to replace.
+      const t_atom_long n = to->count < from->count ? to->count : from->count;
+      for (t_atom_long i = 0; i < n; ++i) {
+        if (from->atoms[i].a_type != A_OBJ) continue;
+        t_object *o = from->atoms[i].a_w.w_obj;
+        bool queued = false;
+        t_object *c = clone_shell(o, &queued);
+        if (!c) cpost("atomarray_clone: non-clonable entity; class is %s", class_name_of(o));
+        atom_setobj(&to->atoms[i], c);
+        if (queued) work.push_back({o, c});
+      }
+      continue;
+    }
+    auto *from = reinterpret_cast<t_dictionary *>(w.from), *to = reinterpret_cast<t_dictionary *>(w.to);
+    settle_all(from);
+    each_entry(from, [&](Slot *e) { copy_entry(to, e, &e->value, false, "dictionary_clone_cb", &work); });
   }
 }
 
@@ -1032,12 +1094,22 @@ t_yol_err dictionary_readonly(t_dictionary *d, t_atom_long readonly) {
   return YOL_ERR_NONE;
 }
 
+t_object *dictionary_clonevalue(t_object *o) {
+  bool queued = false;
+  t_object *c = clone_shell(o, &queued);
+  if (queued) {
+    CloneList work{{o, c}};
+    fill_clones(work);
+  }
+  return c;
+}
+
 t_dictionary *dictionary_clone(t_dictionary *d) {
   if (!d) return nullptr;
   t_dictionary *c = dictionary_new();
   if (!c) return nullptr;
-  settle_all(d);
-  each_entry(d, [&](Slot *e) { copy_entry(c, e, &e->value, false, "dictionary_clone_cb"); });
+  CloneList work{{reinterpret_cast<t_object *>(d), reinterpret_cast<t_object *>(c)}};
+  fill_clones(work);
   return c;
 }
 

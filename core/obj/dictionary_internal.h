@@ -87,6 +87,11 @@ void dictionary_funall_raw(t_dictionary *d, t_dictionary_rawfn fn, void *arg);
 // it must not be kept, passed on or sent messages.
 void dictionary_funall_transient(t_dictionary *d, t_dictionary_funfn fn, void *arg);
 
+// A copy of an object value (null when it has none): a dictionary or an atom array with the
+// dictionaries and atom arrays it holds, copied at any depth on the same stack; any other object
+// through its "object_clone" method.
+t_object *dictionary_clonevalue(t_object *o);
+
 extern t_class *g_dictionary_class;
 extern t_class *g_dictionary_entry_class;
 

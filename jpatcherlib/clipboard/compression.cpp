@@ -5,6 +5,7 @@
 // other line ends and spaces do no harm.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ namespace {
 constexpr t_atom_long kMarker = JCLIPBOARD_MARKER_LENGTH;
 constexpr t_atom_long kLine = JCLIPBOARD_LINE_LENGTH;
 constexpr t_ptr_size kDeflateStep = 1024;   // the compressed stream grows by this much
-constexpr t_ptr_size kInflateStep = 32768;  // the expanded text grows by this much ...
+constexpr t_ptr_size kInflateStep = 32768;  // the expanded text's first room, doubled ...
 constexpr t_ptr_size kInflateSlack = 1024;  // ... whenever less than this is free
+// One byte past the longest text: a text that fills it is too long.
+constexpr t_ptr_size kInflateRoom = static_cast<t_ptr_size>(JCLIPBOARD_MAX_EXPANDED) + 1;
 
 bool at(const char *text, t_atom_long length, t_atom_long i, const char *what) {
   return i + kMarker <= length && std::memcmp(text + i, what, kMarker) == 0;
@@ -126,21 +129,27 @@ t_yol_err compression_decompressjson(const char *text, t_atom_long length, t_han
   t_yol_err result = 0;
   for (;;) {
     t_ptr_size size = sysmem_handlesize(h);
-    if (size - produced < kInflateSlack) {
-      if (sysmem_resizehandle(h, size + kInflateStep) != 0) {
+    if (size - produced < kInflateSlack && size < kInflateRoom) {
+      const t_ptr_size grown = std::min(std::max(2 * size, size + kInflateStep), kInflateRoom);
+      if (sysmem_resizehandle(h, grown) != 0) {
         result = -1;
         break;
       }
-      size += kInflateStep;
+      size = grown;
     }
     z.next_out = reinterpret_cast<Bytef *>(*h + produced);
     z.avail_out = static_cast<uInt>(size - produced);
     const int r = inflate(&z, Z_NO_FLUSH);
     produced = size - z.avail_out;
-    if (r != Z_OK) break;  // the end of the stream, damage, or nothing more to read
+    // The end of the stream, damage, nothing more to read, or no room left.
+    if (r != Z_OK) break;
   }
   inflateEnd(&z);
   if (result != 0) return result;
+  if (produced >= kInflateRoom) {
+    if (sysmem_resizehandle(h, 1) == 0) (*h)[0] = 0;
+    return YOL_ERR_OUT_OF_MEM;
+  }
   if (sysmem_resizehandle(h, produced + 1) != 0) return -1;
   (*h)[produced] = 0;
   return 0;

@@ -415,14 +415,23 @@ TEST(JsonWriter, FloatsMatchThePrintfForm) {
   }
 }
 
-TEST(JsonWriter, DeepIndentStopsAt512Tabs) {
+// Dictionaries in dictionaries under "d", depth of them below the one answered; *innermost
+// becomes the deepest.
+t_dictionary *nested_dictionaries(int depth, t_dictionary **innermost) {
   t_dictionary *root = dictionary_new();
   t_dictionary *cur = root;
-  for (int i = 0; i < 520; i++) {
+  for (int i = 0; i < depth; i++) {
     t_dictionary *next = dictionary_new();
     dictionary_appenddictionary(cur, gensym("d"), reinterpret_cast<t_object *>(next));
     cur = next;
   }
+  *innermost = cur;
+  return root;
+}
+
+TEST(JsonWriter, DeepIndentStopsAt512Tabs) {
+  t_dictionary *cur = nullptr;
+  t_dictionary *root = nested_dictionaries(520, &cur);
   dictionary_appendlong(cur, gensym("leaf"), 1);
   const std::string out = write(root);
   EXPECT_NE(out.find(std::string(512, '\t') + "\"leaf\""), std::string::npos);
@@ -559,6 +568,43 @@ TEST(JsonDeepDocuments, WritingAndFreeingTakeTheSameStackAtAnyDepth) {
     EXPECT_EQ(out.substr(out.size() - 7), "}\n ]\n}\n");
     object_free(chain);
     EXPECT_EQ(dictionary_instancecount(), before);
+  });
+}
+
+// What the reader reads, and deeper, copies on the same small stack: a copy writes as its source.
+TEST(JsonDeepDocuments, CopyingTakesTheSameStackAtAnyDepth) {
+  on_small_stack([] {
+    const t_atom_long before = dictionary_instancecount();
+    auto same_copy = [](t_dictionary *d, const char *what) {
+      t_dictionary *c = dictionary_clone(d);
+      ASSERT_NE(c, nullptr) << what;
+      EXPECT_TRUE(write(c) == write(d)) << what;
+      object_free(c);
+    };
+    Parse p;
+    parse(nested("{\"d\":", "1", "}", JSONREADER_MAXDEPTH), p);
+    ASSERT_EQ(p.code, 0) << p.message;
+    same_copy(reinterpret_cast<t_dictionary *>(p.obj()), "dictionaries at the reader's limit");
+
+    t_dictionary *chain = deep_chain(20000);
+    same_copy(chain, "dictionaries and arrays in turn");
+    // An atom array's copy holds copies of what it holds.
+    t_atomarray *inner = nullptr;
+    ASSERT_EQ(dictionary_getatomarray(chain, gensym("a"), reinterpret_cast<t_object **>(&inner)), 0);
+    t_atomarray *copy = atomarray_clone(inner);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->count, 2);
+    EXPECT_NE(copy->atoms[1].a_w.w_obj, inner->atoms[1].a_w.w_obj);
+    t_dictionary *holder = dictionary_new();  // frees the copy with what it holds
+    dictionary_appendatomarray(holder, gensym("copy"), reinterpret_cast<t_object *>(copy));
+    object_free(holder);
+    object_free(chain);
+
+    t_dictionary *innermost = nullptr;
+    t_dictionary *deep = nested_dictionaries(20000, &innermost);
+    same_copy(deep, "dictionaries in dictionaries");
+    object_free(deep);
+    EXPECT_EQ(dictionary_instancecount(), before + JSONREADER_MAXDEPTH) << "only the parsed document is left";
   });
 }
 

@@ -155,6 +155,21 @@ TEST_F(Clipboard, BadJsonPostsTheConversionErrorAndGivesNothing) {
   EXPECT_EQ(console.count(), 0u);
 }
 
+TEST_F(Clipboard, CompressedTextTooLargeWhenExpandedIsRefusedWithAPostedError) {
+  std::string json(JCLIPBOARD_MAX_EXPANDED + 1, ' ');
+  json.front() = '{';
+  json.back() = '}';
+  t_handle h = sysmem_newhandle(0);
+  ASSERT_EQ(compression_compressjson(json.data(), static_cast<t_atom_long>(json.size()), h), 0);
+  put(*h);
+  sysmem_freehandle(h);
+  t_dictionary *d = reinterpret_cast<t_dictionary *>(this);
+  EXPECT_EQ(call("todictionary", &d), YOL_ERR_OUT_OF_MEM);
+  EXPECT_EQ(d, nullptr);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            std::vector<std::string>{"compressed patcher text expands to more than 67108864 bytes: not read"});
+}
+
 TEST_F(Clipboard, OldPatcherTextIsWrappedIntoAWholePatcher) {
   auto text_of = [](t_binbuf *b) {
     t_handle h = sysmem_newhandle(0);

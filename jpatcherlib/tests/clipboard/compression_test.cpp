@@ -196,4 +196,22 @@ TEST(Compression, DamagedPayloads) {
   }
 }
 
+// A few hundred kilobytes of text may stand for gigabytes: a text expands up to the limit, and
+// one byte more is refused with an empty text.
+TEST(Compression, TextsExpandUpToTheLimitAndNoFurther) {
+  std::string text(JCLIPBOARD_MAX_EXPANDED, ' ');
+  text.front() = '{';
+  text.back() = '}';
+  std::string out;
+  ASSERT_EQ(expand(compress(text), out), 0);
+  EXPECT_TRUE(out == text) << out.size() << " bytes";
+  text.back() = ' ';
+  text += '}';
+  const std::string c = compress(text);
+  EXPECT_LT(c.size(), 200000u);
+  Handle h;
+  EXPECT_EQ(compression_decompressjson(c.data(), static_cast<t_atom_long>(c.size()), h.h), YOL_ERR_OUT_OF_MEM);
+  EXPECT_EQ(h.str(), "");
+}
+
 }  // namespace
