@@ -2,12 +2,14 @@
 // model, the pop-up hook and the command handler of the bar.
 #include "menus_ui.h"
 
+#include <memory>
 #include <vector>
 
 #include "app_internal.h"
 #include "yol/ext_sysmidi.h"
 #include "yol/jgraphics_utils_juce.h"
 #include "yol/jmenu_app.h"
+#include "yol/jpatcher_api.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
 
@@ -47,6 +49,18 @@ int toolkit_id(MenuIds &ids, t_uint32 cmdid, t_sysmenu *menu, t_int16 index) {
   return id;
 }
 
+// The colour items' icons (the Color submenu of the Edit menu): a swatch of the default colour,
+// then one of each box colour.
+constexpr t_int16 kFirstColourIcon = 143, kColourIcons = 17;
+constexpr int kSwatch = 14;
+
+juce::Colour box_colour(int entry) {
+  t_jrgba c{};
+  set_jrgba_from_boxcolor_index(entry + 1, &c);
+  return juce::Colour::fromFloatRGBA(static_cast<float>(c.red), static_cast<float>(c.green),
+                                     static_cast<float>(c.blue), 1.0f);
+}
+
 juce::PopupMenu build(t_sysmenu *menu, MenuIds &ids, std::vector<t_sysmenu *> &open) {
   juce::PopupMenu pm;
   if (!menu || open.size() > 16) return pm;
@@ -66,6 +80,7 @@ juce::PopupMenu build(t_sysmenu *menu, MenuIds &ids, std::vector<t_sysmenu *> &o
     item.isEnabled = info.enabled != 0;
     item.isTicked = info.mark != 0;
     item.shortcutKeyDescription = shortcut_text(info);
+    item.image = menu_icon(info.icon);
     if (info.submenu)
       item.subMenu = std::make_unique<juce::PopupMenu>(build(info.submenu, ids, open));
     else
@@ -110,6 +125,24 @@ void mouse_position(t_int16 *h, t_int16 *v) {
 juce::PopupMenu build_popupmenu(t_sysmenu *menu, MenuIds &ids) {
   std::vector<t_sysmenu *> open;
   return build(menu, ids, open);
+}
+
+std::unique_ptr<juce::Drawable> menu_icon(t_int16 icon) {
+  if (icon < kFirstColourIcon || icon >= kFirstColourIcon + kColourIcons) return nullptr;
+  const int k = icon - kFirstColourIcon;
+  juce::Image image(juce::Image::ARGB, kSwatch, kSwatch, true, juce::SoftwareImageType());
+  {
+    juce::Graphics g(image);
+    const juce::Rectangle<float> r = image.getBounds().toFloat();
+    g.setColour(k == 0 ? juce::Colours::white : box_colour(k - 1));
+    g.fillRect(r);
+    g.setColour(juce::Colours::grey);
+    g.drawRect(r, 1.0f);
+    if (k == 0) g.drawLine({r.getBottomLeft(), r.getTopRight()}, 1.0f);  // the default: struck through
+  }
+  auto drawable = std::make_unique<juce::DrawableImage>();
+  drawable->setImage(image);
+  return drawable;
 }
 
 juce::String shortcut_text(const t_sysmenu_iteminfo &info) {

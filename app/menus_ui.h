@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "yol/ext_sysmenu.h"
@@ -24,6 +25,9 @@ struct MenuIds {
 
 // The menu with its submenus, each populated first.
 juce::PopupMenu build_popupmenu(t_sysmenu *menu, MenuIds &ids);
+// What an item shows for its icon number: a colour swatch for the colour items' icons 143 to 159
+// (143 the default colour, struck through; 144 to 159 the box colours 0 to 15), none for others.
+std::unique_ptr<juce::Drawable> menu_icon(t_int16 icon);
 // The shortcut as the menu shows it: Ctrl (the command key), then Shift, Alt (option) and Super
 // (control) as the item's modifiers say, then the key; empty without a key.
 juce::String shortcut_text(const t_sysmenu_iteminfo &info);

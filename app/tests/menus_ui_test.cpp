@@ -1,5 +1,6 @@
 // The native menus as the toolkit shows them: the built pop-up menus, walked headless, the populate
-// event before a menu is built, pop-up choices through the shower and the menu bar model.
+// event before a menu is built, the colour items' swatches, pop-up choices through the shower, the
+// menu bar model and the shortcuts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app_internal.h"
 #include "menus_ui.h"
+#include "reference_image.h"
 #include "yol_stub.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -41,6 +43,10 @@ void describe(const juce::PopupMenu &pm, std::vector<std::string> &out, const st
 
 class MenusUi : public ::testing::Test {
  protected:
+  // The colour swatches are drawable components.
+  static void SetUpTestSuite() { gui_ = new juce::ScopedJuceInitialiser_GUI; }
+  static void TearDownTestSuite() { delete gui_; }
+  static inline juce::ScopedJuceInitialiser_GUI *gui_ = nullptr;
   void SetUp() override {
     // The receiver renames item 1 of every menu it is asked to update.
     yol.onupdate = [this](t_sysmenu *menu) {
@@ -117,6 +123,37 @@ TEST_F(MenusUi, PopupAnswersTheChosenItemOrZero) {
   EXPECT_EQ(args, (std::vector<t_int16>{5, 6, 1}));
   yolui::set_popupshower([](const juce::PopupMenu &, t_int16, t_int16, t_int16) { return 0; });
   EXPECT_EQ(sysmenu_cmdid_popup(top, 0, 0, 0), 0u);
+}
+
+// The Color submenu's items have no text, only their icons 143 to 159: the built items show them as
+// swatches, the default colour first (struck through), then the sixteen box colours.
+TEST_F(MenusUi, ColourItemsShowTheirSwatches) {
+  Menu colours(505, "Color");
+  for (t_int16 k = 0; k < 17; ++k) {
+    sysmenu_appenditem(colours, "");
+    sysmenu_seticon(colours, static_cast<t_int16>(k + 1), static_cast<t_int16>(143 + k));
+  }
+  sysmenu_appenditem(colours, "plain");
+  sysmenu_seticon(colours, 18, 142);  // an icon number nothing stands for
+  yolui::MenuIds ids;
+  const juce::PopupMenu pm = yolui::build_popupmenu(colours, ids);
+  constexpr int kCell = 16;
+  juce::Image strip(juce::Image::ARGB, 17 * kCell, kCell, true, juce::SoftwareImageType());
+  juce::Graphics g(strip);
+  g.fillAll(juce::Colours::white);
+  int index = 0;
+  for (juce::PopupMenu::MenuItemIterator it(pm); it.next(); ++index) {
+    const juce::PopupMenu::Item &item = it.getItem();
+    if (index == 17) {
+      EXPECT_EQ(item.image, nullptr) << "no swatch for another icon";
+      continue;
+    }
+    ASSERT_NE(item.image, nullptr) << index;
+    item.image->drawWithin(g, juce::Rectangle<float>(index * kCell + 1.0f, 1.0f, kCell - 2.0f, kCell - 2.0f),
+                           juce::RectanglePlacement::centred, 1.0f);
+  }
+  EXPECT_EQ(index, 18);
+  EXPECT_TRUE(yoltest::matches_reference(strip, "menu_colours.png", 8));
 }
 
 std::vector<t_uint32> g_commands;

@@ -2,8 +2,9 @@
 // value on through its own int outlet, reaching the next object's method cached in the connection),
 // reported per hop; the same for bang, int and float chains 10, 50 and 200 deep, whose cost per hop
 // should not grow with the depth, also when the cords go into inlets or proxies (and when each
-// object asks proxy_getinlet, as an object with proxies does); and a 2-atom message sent by selector
-// with outlet_anything, per delivery.
+// object asks proxy_getinlet, as an object with proxies does), and for int through outlets made on
+// the heap instead of the outlet pool; and a 2-atom message sent by selector with outlet_anything,
+// per delivery.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -112,12 +113,15 @@ void BM_outlet_int_chain(benchmark::State &state) {
 }
 BENCHMARK(BM_outlet_int_chain);
 
-// A chain of typed outlets as deep as the argument (one hop per object); Kind 0 bang, 1 int, 2 float.
+// A chain of typed outlets as deep as the argument (one hop per object); Kind 0 bang, 1 int, 2 float;
+// Kind 3 int through outlets made on the heap (as when the outlet pool cannot be had or is full),
+// whose sends read what each outlet keeps at its record.
 template <int Kind>
 void BM_outlet_chain_depth(benchmark::State &state) {
   const auto depth = static_cast<int>(state.range(0));
+  const t_atom_long pool_was = Kind == 3 ? outletpool_setenabled(0) : 1;
   auto typed_out = [](Hop *h) {
-    return static_cast<t_outlet *>(Kind == 0 ? bangout(h) : Kind == 1 ? intout(h) : floatout(h));
+    return static_cast<t_outlet *>(Kind == 0 ? bangout(h) : Kind == 2 ? floatout(h) : intout(h));
   };
   Hop *src = new_hop();
   t_outlet *first = typed_out(src);
@@ -128,13 +132,14 @@ void BM_outlet_chain_depth(benchmark::State &state) {
     chain[i]->out = typed_out(chain[i]);
     outlet_add(chain[i]->out, &chain[i + 1]->ob);
   }
+  if constexpr (Kind == 3) outletpool_setenabled(pool_was);
   for (auto _ : state) {
     if constexpr (Kind == 0)
       outlet_bang(first);
-    else if constexpr (Kind == 1)
-      outlet_int(first, 1);
-    else
+    else if constexpr (Kind == 2)
       outlet_float(first, 0.5);
+    else
+      outlet_int(first, 1);
   }
   benchmark::DoNotOptimize(chain.back()->sum);
   state.counters["ns/hop"] = per_call(depth);
@@ -144,6 +149,7 @@ void BM_outlet_chain_depth(benchmark::State &state) {
 BENCHMARK(BM_outlet_chain_depth<0>)->Name("BM_outlet_bang_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<1>)->Name("BM_outlet_int_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<2>)->Name("BM_outlet_float_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_chain_depth<3>)->Name("BM_outlet_int_heap_depth")->Arg(10)->Arg(50)->Arg(200);
 
 // An int chain as deep as the argument whose cords go into the right inlet of each object: an int
 // inlet (Via 0) delivering to the object's "in1" method, or a proxy delivering to its "int" (Via 1),

@@ -1117,7 +1117,7 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
 // ---- sends ----
 //
 // The three typed sends start on a cache line of their own: their common path then always takes the
-// same lines and fetch windows, whatever code comes before them (it moved the deep chains' figures
+// same lines and fetch windows, whatever code comes before them (it moved the chains' figures
 // by up to a fifth from one build to another).
 #define YOL_SEND_ALIGNED __attribute__((aligned(64)))
 

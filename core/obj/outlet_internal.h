@@ -23,7 +23,7 @@ struct outlet {
   t_ptr_int o_flags;
   t_ptr_int o_cache[2];     // cleared whenever a connection is made or removed or its monitor changes;
                             // kept by substmess; the sends keep a single connection here (outlet.cpp),
-                            // an outlet of the pool in its dense words too (deep sends read those)
+                            // an outlet of the pool in its dense words too (the sends read those)
 };
 
 // A connection node: an object of the kernel class "dll" (full header), registered in no namespace.

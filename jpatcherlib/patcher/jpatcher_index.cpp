@@ -174,6 +174,16 @@ void file_id(Index &ix, const void *box) {
     ix.sharedids = true;
 }
 
+// Forgets every box. The next question files them again from the list (also when the list has
+// become empty meanwhile: byid then answers nothing until the list is read).
+void forget_boxes(Index &ix) {
+  ix.boxes.clear();
+  ix.byid.clear();
+  ix.sharedids = false;
+  ix.byid_stale = true;
+  ++ix.era;
+}
+
 // Files a cord; unless once, also one that is filed already (the list holds it twice).
 void add_line(Index &ix, t_object *line, bool once) {
   const t_jpatchline *l = line_of(line);
@@ -222,11 +232,7 @@ Index *index_of(t_jpatcher *x) {
   Index &ix = *found;
   if (static_cast<std::size_t>(linklist_getsize(x->p_boxes)) != ix.boxes.size()) {
     ++s_rebuilds;
-    ix.boxes.clear();
-    ix.byid.clear();
-    ++ix.era;
-    ix.sharedids = false;
-    ix.byid_stale = true;
+    forget_boxes(ix);
     for (t_object *b : elements(x->p_boxes)) ix.boxes.insert(b, nullptr);
   }
   if (static_cast<std::size_t>(linklist_getsize(x->p_lines)) != ix.lines.size()) {
@@ -281,7 +287,7 @@ void jpatcher_index_unlinkbox(t_jpatcher *x, t_object *box) {
   if (!ix->byid_stale) ix->byid.erase(id, box);
   ++ix->era;
   // The box a shared id named may be gone: the next look-up builds the index again.
-  if (ix->sharedids) ix->boxes.clear();
+  if (ix->sharedids) forget_boxes(*ix);
 }
 
 void jpatcher_index_linkline(t_jpatcher *x, t_object *line) {
@@ -319,7 +325,7 @@ t_object *jpatcher_index_boxfromid(t_jpatcher *x, t_symbol *id) {
         if (!held && (held = ix->byid.find(id))) r = Index::Recent{id, held, ix->era};
         auto *box = static_cast<t_object *>(const_cast<void *>(held));
         if (!box || id_of(box) == id) return box;
-        ix->boxes.clear();  // an id changed: built again on the next look-up
+        forget_boxes(*ix);  // an id changed: built again on the next look-up
       }
     }
   }

@@ -43,8 +43,6 @@ t_class *s_class = nullptr;
 t_jpatcher *patcher_of(t_jpatchline *x) { return reinterpret_cast<t_jpatcher *>(x->l_patcher); }
 t_jbox *box_of(t_object *b) { return reinterpret_cast<t_jbox *>(b); }
 
-t_symbol *sym(const char *s) { return gensym(s); }
-
 // ---- midpoint block ----------------------------------------------------------------------------
 
 t_ptr_size block_bytes(t_atom_long capacity) {
@@ -80,8 +78,10 @@ t_pt *points_of(t_jpatchline *x) { return has_block(x) ? x->l_midpoints->points 
 
 bool is_placeholder(t_object *box) { return box && jbox_get_bogus(box_of(box)) != 0; }
 
-void notify(t_jpatchline *x, const char *what) {
-  if (x->l_patcher) jpatcher_linenotify(x->l_patcher, reinterpret_cast<t_object *>(x), sym(what));
+// what: a literal text (its symbol is looked up once).
+template <SymbolText What>
+void notify(t_jpatchline *x) {
+  if (x->l_patcher) jpatcher_linenotify(x->l_patcher, reinterpret_cast<t_object *>(x), literal_symbol<What>());
 }
 
 // A box named by an end's first atom: a symbol is an id (mapped through the patcher's name-change
@@ -287,7 +287,7 @@ t_yol_err attr_color_set(t_jpatchline *x, t_object *, t_atom_long argc, t_atom *
   x->l_color = c;
   const t_jrgba &d = patcher_of(x) ? patcher_of(x)->p_default_plcolor : c;
   x->l_customcolor = (c.red != d.red || c.green != d.green || c.blue != d.blue || c.alpha != d.alpha) ? 1 : 0;
-  notify(x, "color");
+  notify<"color">(x);
   return YOL_ERR_NONE;
 }
 // A field of the cord as one atom: a number or an object.
@@ -364,13 +364,13 @@ t_atom_long msg_addwiretap(t_jpatchline *x, t_atom_long id, t_atom_long flags) {
                              static_cast<t_object *>(x->l_inlet), x->l_patcher, &x->l_ob, id, flags);
   if (!w) return -1;
   x->l_wiretap = &w->w_ob;
-  notify(x, "addwiretap");
+  notify<"addwiretap">(x);
   return 0;
 }
 
 t_atom_long msg_removewiretap(t_jpatchline *x) {
   if (!x->l_wiretap) return 0;
-  notify(x, "removewiretap");
+  notify<"removewiretap">(x);
   auto *w = reinterpret_cast<t_wiretap *>(x->l_wiretap);
   if (x->l_plugged) wiretap_remove(w);
   x->l_wiretap = nullptr;
@@ -404,7 +404,7 @@ void read_wiretap(t_jpatchline *x, t_dictionary *d) {
 // "pulsate" (on): the message debugger's highlight of the cord a traced message travels.
 void msg_pulsate(t_jpatchline *x, t_atom_long on) {
   x->l_pulsating = on ? 1 : 0;
-  notify(x, "pulsate");
+  notify<"pulsate">(x);
 }
 
 // The drawing the user-interface library gives cords ("paint"); none in a display-free program.
@@ -542,7 +542,7 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   }
   // The paint method for the message type belongs to the cord's drawing; nothing to look up here.
   jpatcher_linkline(p, &x->l_ob);
-  notify(x, "newobject");
+  notify<"newobject">(x);
   if (d) read_wiretap(x, d);
   return x;
 }
@@ -555,7 +555,7 @@ void jpatchline_free(t_jpatchline *x) {
   // Views heard of the cord only once it was linked ("newobject"): a cord refused while being made
   // goes without a word.
   if (x->l_patcher && jpatcher_hasline(patcher_of(x), x)) {
-    notify(x, "free");
+    notify<"free">(x);
     jpatcher_unlinkline(patcher_of(x), &x->l_ob);
   }
   if (has_block(x)) sysmem_freeptr(x->l_midpoints);
@@ -627,7 +627,7 @@ void jpatchline_updateoutletnum(t_jpatchline *x) {
 
 void jpatchline_notifychanged(t_jpatchline *x) {
   x->l_path = nullptr;  // rebuilt by the next paint or bounds query
-  notify(x, "linechanged");
+  notify<"linechanged">(x);
 }
 
 void jpatchline_getstartpoint(t_jpatchline *x, double *px, double *py) {
@@ -777,7 +777,7 @@ t_symbol *jpatchline_outlettype(t_outlet *o) { return outlet_type(o); }
 
 void jpatchline_sethidden(t_jpatchline *x, t_atom_long hidden) {
   x->l_hidden = (hidden & 0xFF) ? 1 : 0;
-  notify(x, "hidden");
+  notify<"hidden">(x);
 }
 
 // ---- file entry --------------------------------------------------------------------------------

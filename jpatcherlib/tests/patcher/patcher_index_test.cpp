@@ -160,6 +160,48 @@ TEST_F(PatcherIndex, ListsChangedBehindItsBackAreReadAgain) {
   EXPECT_EQ(jpatcher_index_rebuilds(), rebuilds + 4);  // each list read again on each change
 }
 
+// A box found by its id lately is found again at once, but only as the list stands: not once it is
+// freed (another box may take its id, at another address), nor by an id it no longer has.
+TEST_F(PatcherIndex, BoxesFoundByIdLatelyAnswerAsTheListStands) {
+  auto with_id = [&](const char *id, double x) {
+    t_dictionary *d = dictionary_new();
+    t_atom r[4] = {F(x), F(10), F(40), F(20)};
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, r);
+    dictionary_appendsym(d, gensym("id"), gensym(id));
+    t_atom av[2] = {O(patcher), O(d)};
+    auto *b = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("apirec"), 2, av));
+    object_free(d);
+    return b;
+  };
+  t_symbol *id = gensym("obj-recent"), *other_id = gensym("obj-other");
+  t_object *a = with_id("obj-recent", 0), *other = with_id("obj-other", 50);
+  ASSERT_EQ(B(a)->b_id, id);
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(jpatcher_getboxfromid(jp(), id), a);
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), other_id), other);
+
+  object_free(a);
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), id), nullptr);
+  t_object *c = with_id("obj-recent", 100);
+  ASSERT_EQ(B(c)->b_id, id);
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), id), c);
+
+  t_symbol *renamed = gensym("obj-renamed");
+  B(c)->b_id = renamed;  // behind the index's back
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), id), nullptr);
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), renamed), c);
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), other_id), other);
+  expect_matches_lists("after a box went and an id changed");
+
+  // Asked by its old id again (the index forgets its boxes), then every box goes: nothing is found.
+  B(other)->b_id = gensym("obj-other-renamed");
+  EXPECT_EQ(jpatcher_getboxfromid(jp(), other_id), nullptr);
+  for (t_object *b : {c, other}) jpatcher_unlinkbox(jp(), b);
+  ASSERT_EQ(nboxes(), 0);
+  for (t_symbol *s : {id, renamed, other_id, gensym("obj-other-renamed")})
+    EXPECT_EQ(jpatcher_getboxfromid(jp(), s), nullptr) << s->s_name;
+  for (t_object *b : {c, other}) object_free(b);
+}
+
 // A box class whose free asks the patcher about the other boxes and cords, as a box's free method
 // may, while the patcher frees its contents.
 struct AskingBox {
