@@ -35,11 +35,16 @@ struct TreeBuilder {
   XML_Parser parser = nullptr;
   std::unique_ptr<juce::XmlElement> root;
   std::vector<juce::XmlElement *> open;
-  juce::String text;  // character data not yet placed
+  // Character data not yet placed, gathered as bytes: the parser hands it on in pieces as small as
+  // one character (each character an entity stands for), and the toolkit's text grows by each piece.
+  std::string text;
   bool failed = false;
 
   void place_text() {
-    if (!open.empty() && text.containsNonWhitespaceChars()) open.back()->addTextElement(text);
+    if (!open.empty() && !text.empty()) {
+      const juce::String t = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+      if (t.containsNonWhitespaceChars()) open.back()->addTextElement(t);
+    }
     text.clear();
   }
   void fail() {
@@ -70,7 +75,9 @@ struct TreeBuilder {
   }
   static void on_text(void *data, const XML_Char *s, int len) {
     auto *b = static_cast<TreeBuilder *>(data);
-    if (!b->failed) b->text += juce::String::fromUTF8(s, len);
+    if (b->failed) return;
+    if (b->text.size() + static_cast<size_t>(len) > static_cast<size_t>(INT32_MAX)) return b->fail();
+    b->text.append(s, static_cast<size_t>(len));
   }
 };
 

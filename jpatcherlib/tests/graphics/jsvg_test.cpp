@@ -22,6 +22,18 @@ std::string nested(int depth) {
   return s + "</svg>";
 }
 
+// A document whose text is a million entity references deep: the parser hands the text on one
+// expanded entity at a time.
+std::string entity_text() {
+  std::string s = "<!DOCTYPE svg [<!ENTITY e0 \"lol\">";
+  for (int i = 1; i <= 6; i++) {
+    s += "<!ENTITY e" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; k++) s += "&e" + std::to_string(i - 1) + ";";
+    s += "\">";
+  }
+  return s + "]><svg width='10' height='10'><text>&e6;</text></svg>";
+}
+
 std::string base64(const juce::MemoryBlock &b) {
   return juce::Base64::toBase64(b.getData(), b.getSize()).toStdString();
 }
@@ -90,6 +102,7 @@ TEST(Svg, DocumentsThatAreRead) {
       "<svg><defs><path id='p' d='M0 0 L4 4'/></defs><use xlink:href='#p'/><use xlink:href='#p'/></svg>",
       "<svg><linearGradient id='g'><stop offset='0' stop-color='red'/></linearGradient>"
       "<rect width='5' height='5' fill='url(#g)'/></svg>",
+      entity_text(),  // three megabytes of text, gathered once
   };
   for (const std::string &text : cases) {
     t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());

@@ -151,6 +151,25 @@ TEST_F(WebPageTest, APagesPicturesAreItsFurtherResources) {
   EXPECT_NE(v.text().find("[Broken]"), std::string::npos);
 }
 
+TEST_F(WebPageTest, PagesAndPicturesPastTheirLimits) {
+  // A file larger than a page may be is not read.
+  page.connectURL(file("big.html", std::string(yol::web::kMaxPageBytes + 1, 'a')));
+  WebPage::flushAll();
+  EXPECT_EQ(taken(), (std::vector<std::string>{"resource 1 0 0", "resource 1 1 0",
+                                               "error The file \"" + tree.at("big.html") +
+                                                   "\" is too large to be shown."}));
+  // Of a page's pictures only the first 256 are read.
+  std::string markup = "<title>Many</title>";
+  for (int i = 0; i < 300; ++i) markup += "<img src='none.png'>";
+  page.connectURL(file("many.html", markup));
+  WebPage::flushAll();
+  std::vector<std::string> resources;
+  for (const std::string &line : taken())
+    if (line.rfind("resource ", 0) == 0) resources.push_back(line);
+  ASSERT_FALSE(resources.empty());
+  EXPECT_EQ(resources.back(), "resource 257 256 1");
+}
+
 TEST_F(WebPageTest, AClickedLinkLoadsItsPageFromTheMessageLoop) {
   juce::ScopedJuceInitialiser_GUI gui;  // the message loop that delivers the click
   const std::string two = file("two.html", "<title>Two</title>");
