@@ -317,15 +317,16 @@ void set_chunk_locked(t_memoryheap *h, char *start) {
 struct Deferred {
   bool memislow = false;
   char *ate = nullptr;
-  char *made = nullptr;
+  char *made[2] = {};  // a carve makes at most two chunks: a missing spare, then the spare's successor
   t_ptr_size madesize = 0;
   void spare(const t_memoryheap *h, char *chunk) {
     if (!chunk) return;
-    made = chunk;
+    made[made[0] ? 1 : 0] = chunk;
     madesize = h->chunksize;
   }
   void post_all() const {
-    if (made) populate(made, madesize);
+    for (char *chunk : made)
+      if (chunk) populate(chunk, madesize);
     if (memislow) post("setting g_yol_memislow");
     if (ate) post("ate new alloc %" PRIxPTR, reinterpret_cast<uintptr_t>(ate));
   }
