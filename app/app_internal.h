@@ -23,8 +23,6 @@ t_symbol *sysinfo_getappname(void);  // binds "__#appname#__" to the name's text
 void sysinfo_shutdown(void);
 const char *sysinfo_appfilename(void);
 const char *sysinfo_appname(void);
-// Where the start-up folders' lines go; nothing shows them.
-void sysabout_post(const char *fmt, ...);
 
 // ---- Quit and shutdown -----------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "obj/class_internal.h"
 #include "obj/kernel_init.h"
 #include "sched/abort_internal.h"
+#include "sysabout.h"
 #include "yol/ext_appevents.h"
 #include "yol/ext_bitwrap.h"
 #include "yol/ext_boxcolor.h"
@@ -107,8 +108,6 @@ void sysinfo_shutdown(void) {}
 
 const char *sysinfo_appfilename(void) { return s_appfilename; }
 const char *sysinfo_appname(void) { return s_appname; }
-
-void sysabout_post(const char *, ...) {}  // the about box shows nothing
 
 void startup_load(const char *foldername) {
   short folder = 0;

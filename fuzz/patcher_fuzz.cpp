@@ -2,7 +2,8 @@
 // dictionary, a patcher is built from it, its queued work runs (parameter registrations, the preset
 // boxes' links), it is written back to a dictionary (the cords' watchpoints with it), built again
 // from what was written, and both are freed. Whatever the boxes, cords and settings say, building
-// must end, never touch memory it does not own, and leave nothing behind.
+// must end, never touch memory it does not own, and leave nothing behind. The text is also loaded
+// as a file's own text, whose entries the loader gives up as it builds.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,7 @@
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_json.h"
 #include "yol/ext_loadbang.h"
+#include "yol/ext_loader.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_preferences.h"
@@ -62,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (t_object *q = build(reinterpret_cast<t_dictionary *>(again))) object_free(q);
       object_free(written);
     }
+    // The same text as a file's own text: the loader gives up each entry as soon as it is built
+    // (the plain cords before the boxes are made).
+    loadbang_suspend();
+    if (auto *q = static_cast<t_object *>(
+            lowload_jpatcher_frombuffer(reinterpret_cast<const char *>(data), static_cast<t_atom_long>(size))))
+      object_free(q);
+    loadbang_clearqueue();
+    loadbang_resume();
   }
   fuzzsupport::release(o);
   return 0;

@@ -475,7 +475,20 @@ t_yol_err atom_setparse(t_atom_long *ac, t_atom **av, const char *parsestr) {
     *ac = n;
     return YOL_ERR_NONE;
   }
-  // Count the atoms first, then read them into an array of that size.
+  // A short text (the usual case) is read once into a small array and copied out; one that fills it
+  // is counted first, then read into an array of that size.
+  t_atom small[16];
+  t_atom_long got = 0;
+  if (text_toatoms_bounded(parsestr, &got, small, 16) == YOL_ERR_NONE) {
+    *ac = 0;
+    if (got == 0) return YOL_ERR_NONE;
+    t_atom *out = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(got)));
+    if (!out) return YOL_ERR_OUT_OF_MEM;
+    std::memcpy(out, small, sizeof(t_atom) * static_cast<t_ptr_size>(got));
+    *ac = got;
+    *av = out;
+    return YOL_ERR_NONE;
+  }
   char *token = static_cast<char *>(sysmem_newptr(ATOM_TOKEN_SIZE));
   if (!token) {
     *ac = 0;
@@ -493,7 +506,7 @@ t_yol_err atom_setparse(t_atom_long *ac, t_atom **av, const char *parsestr) {
   if (n == 0) return YOL_ERR_NONE;
   t_atom *out = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(n)));
   if (!out) return YOL_ERR_OUT_OF_MEM;
-  t_atom_long got = 0;
+  got = 0;
   text_toatoms_bounded(parsestr, &got, out, n);
   *ac = got;
   *av = out;

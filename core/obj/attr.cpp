@@ -21,7 +21,7 @@ namespace {
 struct Syms {
   t_symbol *chr, *lng, *f32, *f64, *sym, *obj, *ptr, *atm, *get, *set, *filter, *attributes, *sticky_attr,
       *attr_get, *attr_gettarget, *attr_getnames, *attr_modified, *newobj, *dumpout, *empty, *type, *scale,
-      *min, *max, *usescale, *usemin, *usemax, *getmethod;
+      *min, *max, *usescale, *usemin, *usemax, *getmethod, *getname;
 };
 const Syms &syms() {
   static const Syms k{gensym("char"),        gensym("long"),           gensym("float32"),
@@ -33,7 +33,7 @@ const Syms &syms() {
                       gensym("dumpout"),     gensym(""),               gensym("type"),
                       gensym("scale"),       gensym("min"),            gensym("max"),
                       gensym("usescale"),    gensym("usemin"),         gensym("usemax"),
-                      gensym("getmethod")};
+                      gensym("getmethod"),   gensym("getname")};
   return k;
 }
 
@@ -416,6 +416,15 @@ t_ptr_int m_set(t_attr *a, t_object *owner, t_ptr_int argc, t_atom *argv) {
   return s ? s(owner, &a->ob, static_cast<t_atom_long>(argc), argv) : YOL_ERR_GENERIC;
 }
 
+// Whether the attribute's class answers the selector with the kernel's own method fn: then calling fn
+// is what sending the selector does (every attribute class of the kernel has them; classes are set
+// up once and may be changed, so the method list is asked each time).
+bool answers_with(t_object *attr, t_symbol *selector, method fn) {
+  if (!own_class(attr)) return false;
+  const t_messlist *m = class_fastmess(ob_class(attr), selector);
+  return m && m->m_fun == fn;
+}
+
 t_ptr_int m_getformat(t_attr *a, t_object *owner, t_atom_long *argc, t_atom **argv) {
   t_atom_long n = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(a, gensym("getsize"))));
   if (n > 4 && owner) {
@@ -759,7 +768,7 @@ void print_one(t_object *attr, t_object *owner, int level) {
   const int spaces = 5 * level + 5 < 63 ? 5 * level + 5 : 63;
   std::memset(indent, ' ', static_cast<std::size_t>(spaces));
   indent[spaces] = 0;
-  auto *name = static_cast<t_symbol *>(object_method(attr, gensym("getname")));
+  auto *name = attr_getname(attr);
   auto *type = static_cast<t_symbol *>(object_method(attr, gensym("gettype")));
   char line[POST_BUFFER_SIZE];
   int len = std::snprintf(line, sizeof line, "%sattribute: name=%s type=%s", indent, name ? name->s_name : "",
@@ -787,6 +796,18 @@ t_ptr_size attribute_sizeof(t_symbol *type) {
 }
 
 t_atom_long attr_isattribute(const t_object *x) { return own_class(x) ? 1 : 0; }
+
+t_symbol *attr_getname(t_object *attr) {
+  if (answers_with(attr, syms().getname, yol_method(m_getname))) return m_getname(A(attr));
+  return static_cast<t_symbol *>(object_method(attr, syms().getname));
+}
+
+void attr_setinitial(t_object *attr, t_atom_long argc, t_atom *argv) {
+  if (answers_with(attr, syms().set, yol_method(m_set)))
+    m_set(A(attr), nullptr, static_cast<t_ptr_int>(argc), argv);
+  else
+    object_method(attr, syms().set, nullptr, static_cast<t_ptr_int>(argc), argv);
+}
 
 t_object *attribute_new(const char *name, t_symbol *type, t_atom_long flags, method mget, method mset) {
   auto *a = reinterpret_cast<t_attribute *>(
@@ -825,7 +846,7 @@ t_object *attr_filter_proc_new(method proc) {
 
 t_yol_err class_addattr(t_class *c, t_object *attr) {
   if (!c || !attr) return YOL_ERR_INVALID_PTR;
-  t_symbol *name = static_cast<t_symbol *>(object_method(attr, gensym("getname")));
+  t_symbol *name = attr_getname(attr);
   if (!name) return YOL_ERR_INVALID_PTR;
   if (!c->c_attributes) {
     c->c_attributes = hashtab_new(0);
@@ -838,7 +859,7 @@ t_yol_err class_addattr(t_class *c, t_object *attr) {
 
 t_yol_err object_addattr(t_object *x, t_object *attr) {
   if (!x || !attr) return YOL_ERR_INVALID_PTR;
-  t_symbol *name = static_cast<t_symbol *>(object_method(attr, gensym("getname")));
+  t_symbol *name = attr_getname(attr);
   if (!name) return YOL_ERR_INVALID_PTR;
   t_hashtab *t = instance_table(x);
   if (!t) {
@@ -1050,7 +1071,7 @@ t_yol_err class_dumpout_wrap(t_class *c) {
 }
 
 t_atom_long attr_symcompare(t_object *attr, t_symbol *name) {
-  return attr && static_cast<t_symbol *>(object_method(attr, gensym("getname"))) == name ? 1 : 0;
+  return attr && attr_getname(attr) == name ? 1 : 0;
 }
 
 void class_print_attrs(t_class *c) {

@@ -24,6 +24,10 @@ void class_print_attrs(t_class *c);
 void object_print_attrs(t_object *x);
 // 1 when x is an object of one of the three attribute classes.
 t_atom_long attr_isattribute(const t_object *x);
+// What the attribute answers to "getname": its name.
+t_symbol *attr_getname(t_object *attr);
+// Sends the attribute "set" with no owner and the value, as a new attribute takes its first value.
+void attr_setinitial(t_object *attr, t_atom_long argc, t_atom *argv);
 // object_attr_setvalueof(x, s, argc, argv) for the attribute object_attr_get(x, s) answered.
 t_yol_err attr_setvalueof_found(t_object *x, t_object *attr, t_symbol *s, t_atom_long argc, t_atom *argv);
 

@@ -1,5 +1,6 @@
 // Attribute objects with an initial value, attributes of attributes (disabled, invisible) and
 // freezing of attribute values.
+#include "obj/attr_internal.h"
 #include "obj/attrnew_internal.h"
 #include "obj/obex_internal.h"
 #include "yol/ext_atom.h"
@@ -46,20 +47,21 @@ YOL_BEGIN_C
 
 t_object *attribute_new_atoms(const char *name, t_symbol *type, t_atom_long flags, t_atom_long ac, t_atom *av) {
   if (!name) return nullptr;
-  if (!type || !*type->s_name) type = gensym("atom");
+  static t_symbol *const s_atom = gensym("atom"), *const s_symbol = gensym("symbol"), *const s_empty = gensym("");
+  if (!type || !*type->s_name) type = s_atom;
   t_object *attr = static_cast<t_object *>(attribute_new(name, type, flags, nullptr, nullptr));
   if (!attr) return nullptr;
   t_atom empty;
   if (ac <= 0 || !av) {
     ac = 0;
     av = nullptr;
-    if (type == gensym("symbol")) {
-      atom_setsym(&empty, gensym(""));
+    if (type == s_symbol) {
+      atom_setsym(&empty, s_empty);
       ac = 1;
       av = &empty;
     }
   }
-  object_method(attr, gensym("set"), nullptr, static_cast<t_ptr_int>(ac), av);
+  attr_setinitial(attr, ac, av);
   return attr;
 }
 

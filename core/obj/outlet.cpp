@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
@@ -112,7 +113,10 @@ t_outlet_aborthandler s_aborthandler = outlet_defaultabort;
 t_outlet_debughooks s_debug{};
 
 // One level of nesting for the duration of a send; the level is given back when the send returns
-// or is abandoned (never going below 0, since an overflow resets the depth before unwinding).
+// or is abandoned, so that after an overflow the depth is again what it was at the abort point the
+// chain unwinds to (0 at the scheduler's and the main tick's). The depth also tells that a walk of
+// connections may be in progress on the thread (outlet_rm), so it never drops below the level of
+// the sends still running.
 class Nest {
  public:
   Nest() { ++t_depth; }
@@ -124,14 +128,14 @@ class Nest {
 };
 
 // The stack check at a checking depth: abandons the whole chain of sends when the stack is nearly
-// used up. Returns only when the stack is fine or there is no abort point to unwind to (the send then
-// delivers nothing).
-inline void overflow_check(t_outlet *x) {
-  if (s_stackcheck == stackcheck_default ? !yol::stack_nearly_full() : !s_stackcheck()) return;
+// used up. Returns only when the stack is fine (true) or there is no abort point to unwind to (false:
+// the send then delivers nothing, and the sends around it go on).
+inline bool overflow_check(t_outlet *x) {
+  if (s_stackcheck == stackcheck_default ? !yol::stack_nearly_full() : !s_stackcheck()) return true;
   if (g_outlet_trace.tracing && s_debug.obliterate && s_debug.current) s_debug.obliterate(s_debug.current());
-  t_depth = 0;
   g_yol_overflow_owner = x->o_owner;
   sysexception_restore(reinterpret_cast<void *>(s_aborthandler));
+  return false;
 }
 
 // A depth at which the send asks the stack check: OUTLET_STACKCHECK_DEPTH or more and a multiple of
@@ -146,11 +150,7 @@ inline bool checking_depth(t_atom_long d) {
 
 // The stack check at a checking depth, out of line: true when the send may go on (false only when
 // the stack was nearly used up and there was no abort point to unwind to).
-[[gnu::noinline]] bool deep_send_ok(t_outlet *x) {
-  const t_atom_long before = t_depth;
-  overflow_check(x);
-  return t_depth == before;
-}
+[[gnu::noinline]] bool deep_send_ok(t_outlet *x) { return overflow_check(x); }
 
 // The calling thread's stack pointer. Read directly, it needs no frame pointer in the inlined send;
 // the stack check's margin is far larger than the distance to the frame.
@@ -385,17 +385,32 @@ inline t_ptr_int *dense_words(const t_outlet *x) {
   return reinterpret_cast<t_ptr_int *>(kOutletPoolBias + (at >> kOutletPoolShift));
 }
 
-inline void set_cache(t_outlet *x, t_ptr_int receiver, t_ptr_int fn) {
-  x->o_cache[0] = receiver;
-  x->o_cache[1] = fn;
-  if (pooled(x)) {
-    t_ptr_int *w = dense_words(x);
-    w[0] = receiver;
-    w[1] = fn;
-  }
+// A send on another thread may read the words while they change (a clock function on the timer
+// thread changing connections the main thread sends through, or sends of both threads filling
+// them): it reads the method word first (acquire), then the receiver, and uses them only when the
+// method word is tagged. So the receiver is written before the method word (release), and clearing
+// writes the method word only: a tagged method word is never read with a receiver other than the
+// one written before it.
+inline void store_words(t_ptr_int *w, t_ptr_int receiver, t_ptr_int fn) {
+  __atomic_store_n(&w[0], receiver, __ATOMIC_RELAXED);
+  __atomic_store_n(&w[1], fn, __ATOMIC_RELEASE);
 }
 
-inline void clear_cache(t_outlet *x) { set_cache(x, 0, 0); }
+inline void set_cache(t_outlet *x, t_ptr_int receiver, t_ptr_int fn) {
+  store_words(x->o_cache, receiver, fn);
+  if (pooled(x)) store_words(dense_words(x), receiver, fn);
+}
+
+inline void clear_cache(t_outlet *x) {
+  __atomic_store_n(&x->o_cache[1], t_ptr_int{0}, __ATOMIC_RELEASE);
+  if (pooled(x)) __atomic_store_n(&dense_words(x)[1], t_ptr_int{0}, __ATOMIC_RELEASE);
+}
+
+// The words as a send reads them (see store_words).
+inline void load_words(const t_ptr_int *from, t_ptr_int (&w)[2]) {
+  w[1] = __atomic_load_n(&from[1], __ATOMIC_ACQUIRE);
+  w[0] = __atomic_load_n(&from[0], __ATOMIC_RELAXED);
+}
 
 template <Kind K>
 inline t_symbol *kind_selector() {
@@ -458,9 +473,17 @@ inline void through_inlet(void *&r, method &m, const t_proxy *&via) {
 // delivery goes through.
 constexpr t_ptr_uint kProxyTag = 4;
 
+// Another thread may remove the connection meanwhile (outlet_rm marks it gone, then clears the
+// words): the words written here are taken back when the connection is found gone after writing them.
+[[gnu::noinline]] void fill_cache_checked(t_outlet *x, const t_dll *d, t_ptr_int receiver, t_ptr_int fn) {
+  set_cache(x, receiver, fn);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (__atomic_load_n(&d->d_flags, __ATOMIC_RELAXED) & DLL_FLAG_GONE) clear_cache(x);
+}
+
 template <Kind K>
 inline void fill_cache(t_outlet *x, const t_dll *d) {
-  if (d->d_next || (d->d_flags & DLL_FLAG_MONITOR) || !d->d_fn) return;
+  if (d->d_next || (d->d_flags & (DLL_FLAG_MONITOR | DLL_FLAG_GONE)) || !d->d_fn) return;
   void *r = d->d_x;
   method m = d->d_fn;
   const t_proxy *via = nullptr;
@@ -468,7 +491,7 @@ inline void fill_cache(t_outlet *x, const t_dll *d) {
   const t_ptr_uint fn = via ? reinterpret_cast<t_ptr_uint>(via) : reinterpret_cast<t_ptr_uint>(m);
   if (!fn || (fn >> kTagShift)) return;
   const t_ptr_uint tag = kTag<K> | (via ? kProxyTag : 0);
-  set_cache(x, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (tag << kTagShift)));
+  fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (tag << kTagShift)));
 }
 
 // Whether the dense words w hold a connection for sends of kind K; then its receiver and method.
@@ -537,14 +560,11 @@ template <Kind K, class Fn, class... Args>
     return Cached::kNo;
   const t_atom_long depth = t_depth;
   if (pooled(x)) [[likely]] {
-    const t_ptr_int *d = dense_words(x);
-    w[0] = d[0];
-    w[1] = d[1];
+    load_words(dense_words(x), w);
   } else {
     if (!x) [[unlikely]]
       return Cached::kNo;
-    w[0] = x->o_cache[0];
-    w[1] = x->o_cache[1];
+    load_words(x->o_cache, w);
   }
   if (!cached<K>(w) || (checking_depth(depth + 1) && !stack_fine_inline())) [[unlikely]]
     return cached_proxy<K>(w) && !(checking_depth(depth + 1) && !stack_fine_inline()) ? Cached::kProxy
@@ -614,25 +634,10 @@ class Walk {
 std::atomic<t_dll *> s_retired{nullptr};
 std::atomic<t_atom_long> s_retiredcount{0};
 
-// Holds the timer region whatever overdrive is, when it can be had at once: then the calling thread
-// is the only one that can be walking connections (the timer thread's poll holds the region).
-class RegionNow {
- public:
-  RegionNow() : held_(critical_tryenter(CRITICAL_GLOBAL_ALWAYS) == 0) {}
-  ~RegionNow() {
-    if (held_) critical_exit(CRITICAL_GLOBAL_ALWAYS);
-  }
-  bool held() const { return held_; }
-  RegionNow(const RegionNow &) = delete;
-  RegionNow &operator=(const RegionNow &) = delete;
-
- private:
-  bool held_;
-};
-
 // True when no walk of any thread can hold a node: the calling thread is the main thread, inside no
-// send or walk, and holds the region (r).
-inline bool no_walks(const RegionNow &r) {
+// send or walk, and holds the timer region whatever overdrive is (r), which every send off the main
+// thread runs inside (the timer thread's poll, an outside engine's run, a private scheduler's run).
+inline bool no_walks(const TimerRegionTry &r) {
   return r.held() && t_depth == 0 && t_walks == 0 && systhread_ismainthread();
 }
 
@@ -648,6 +653,23 @@ void retire(t_dll **head, t_dll *d) {
     d->d_prev = top;
   } while (!s_retired.compare_exchange_weak(top, d, std::memory_order_acq_rel, std::memory_order_relaxed));
   s_retiredcount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void free_retired();
+
+// Takes the connection d out of x's chain at *head: freed at once when no walk can hold it (then
+// those removed meanwhile go too), else retired. A send on another thread may be keeping d in x's
+// further words just now (fill_cache): they are cleared once d is marked gone.
+void drop_connection(t_outlet *x, t_dll **head, t_dll *d) {
+  TimerRegionTry now;
+  if (no_walks(now)) {
+    dll_remove(head, d);
+    free_retired();
+    return;
+  }
+  retire(head, d);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  clear_cache(x);
 }
 
 // Frees every retired connection (only where no walk can hold one).
@@ -793,11 +815,20 @@ void call_userconnect(t_outlet *o) {
   if (method f = zgetfn(o->o_owner, s_sym_userconnect)) selector_call<UserconnectFn>(f, o->o_owner, o);
 }
 
+bool is_source(t_inlet *in, const t_outlet *src) {
+  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next)
+    if (reinterpret_cast<const t_outlet *>(rec->d_fn) == src) return true;
+  return false;
+}
+
+// A userconnect may change the connections into the inlet (and so free source records): the
+// sources are taken as they were, each when its turn comes only while it still is one.
 void notify_sources(t_inlet *in, int depth) {
   if (depth >= kNotifyDepthMax) return;
-  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) {
-    t_outlet *src = reinterpret_cast<t_outlet *>(rec->d_fn);
-    if (!is_outlet(src)) continue;
+  std::vector<t_outlet *> sources;
+  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) sources.push_back(reinterpret_cast<t_outlet *>(rec->d_fn));
+  for (t_outlet *src : sources) {
+    if (!is_source(in, src) || !is_outlet(src)) continue;
     if (src->o_srcinlet) notify_sources(src->o_srcinlet, depth + 1);
     else call_userconnect(src);
   }
@@ -896,7 +927,7 @@ t_outlet *c_outlet_new(t_object *owner, t_symbol *s) {
   x->o_srcinlet = nullptr;
   x->o_next = nullptr;
   x->o_flags = 0;
-  clear_cache(x);
+  set_cache(x, 0, 0);
   if (owner) {
     x->o_next = owner->o_outlet;
     owner->o_outlet = x;
@@ -933,7 +964,7 @@ void outlet_free(t_outlet *x) {
   while (x->o_dll) {
     t_dll *first = x->o_dll;
     outlet_rm(x, static_cast<t_object *>(first->d_x));
-    if (x->o_dll == first) dll_remove(&x->o_dll, first);  // not found by receiver: drop it anyway
+    if (x->o_dll == first) drop_connection(x, &x->o_dll, first);  // not found by receiver: drop it anyway
   }
   t_object *owner = x->o_owner;
   if (!owner) return;
@@ -1063,20 +1094,13 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   }
   if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 0);
   Substitution::connection_going(d);
-  // Freed at once only when no walk can hold it; then those removed meanwhile go too.
-  RegionNow now;
-  if (no_walks(now)) {
-    dll_remove(head, d);
-    free_retired();
-  } else {
-    retire(head, d);
-  }
+  drop_connection(x, head, d);
 }
 
 void outlet_reclaim(void) {
   if (!s_retired.load(std::memory_order_acquire)) [[likely]]
     return;
-  RegionNow now;
+  TimerRegionTry now;
   if (no_walks(now)) free_retired();
 }
 
@@ -1089,6 +1113,9 @@ void outlet_notify(t_outlet *x) {
   else call_userconnect(x);
 }
 
+// The flag bits a monitor's caller sets and clears; the others are the connection's own.
+constexpr t_atom_long kMonitorFlags = DLL_FLAG_MONITOR | DLL_FLAG_BREAK;
+
 void outlet_addmonitor(t_outlet *x, t_object *monitor, t_object *receiver, t_symbol *key, t_atom_long flags) {
   if (!valid_outlet(x) || !key) return;
   classes();
@@ -1100,7 +1127,7 @@ void outlet_addmonitor(t_outlet *x, t_object *monitor, t_object *receiver, t_sym
     error("outlet_addmonitor: could not attach the monitor");
     return;
   }
-  d->d_flags = flags;
+  d->d_flags = flags & kMonitorFlags;
   clear_cache(x);
 }
 
@@ -1109,7 +1136,7 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
   t_dll *d = x->o_dll;
   while (d && d->d_x != receiver) d = d->d_next;
   if (!d) return;
-  d->d_flags &= ~static_cast<t_ptr_int>(flags);
+  d->d_flags &= ~static_cast<t_ptr_int>(flags & kMonitorFlags);
   clear_cache(x);
   if (key) object_obex_chuck(d, key);
 }

@@ -123,10 +123,12 @@ void dll_free(t_dll *x);
 //
 // A walk of an outlet's connections holds the node it delivers through and the next one. A connection
 // removed (outlet_rm) while the removing thread is inside a send, or on a thread other than the main
-// one (whose sends hold no region), or while the timer thread may be polling, is unlinked at once and
-// marked DLL_FLAG_GONE, keeping its next node, so that a walk holding it passes it over and goes on;
-// it is freed later on the main thread outside every send with the timer region held, when no walk
-// of any thread holds a node: at the next removal made there, or at the main tick (outlet_reclaim).
+// one (the main thread's sends hold no region), or while another thread holds the timer region (the
+// timer thread's poll, an outside engine's run and a private scheduler's run off the main thread
+// send inside it), is unlinked at once and marked DLL_FLAG_GONE, keeping its next node, so that a
+// walk holding it passes it over and goes on; it is freed later on the main thread outside every
+// send with the timer region held, when no walk of any thread holds a node: at the next removal
+// made there, or at the main tick (outlet_reclaim).
 
 // Frees the connections removed meanwhile when the calling thread is the main thread outside every
 // send and the timer region is free; else leaves them for the next time.

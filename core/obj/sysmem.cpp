@@ -23,6 +23,9 @@
 // is caught as it would be for the system allocator.
 #include "obj/sysmem_internal.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cinttypes>
 #include <cstdlib>
@@ -236,6 +239,21 @@ bool owns_locked(t_memoryheap *h, const char *p, t_ptr_size n) {
   return start && in_chunk(h, start, p, n);
 }
 
+// The pages of a new chunk are made present at once, with one call, rather than one fault at a time
+// as blocks are carved from it: the heap fills its chunks, and a program's start-up makes thousands
+// of small blocks. Systems without the call fault the pages in as before.
+void populate(char *start, t_ptr_size size) {
+#ifdef MADV_POPULATE_WRITE
+  static const t_ptr_uint page = static_cast<t_ptr_uint>(sysconf(_SC_PAGESIZE));
+  const t_ptr_uint from = (reinterpret_cast<t_ptr_uint>(start) + page - 1) & ~(page - 1);
+  const t_ptr_uint to = (reinterpret_cast<t_ptr_uint>(start) + size) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)size;
+#endif
+}
+
 // A new chunk of the heap: a system block of chunk size + quantum, the chunk starting at the next
 // multiple of the quantum above the block's address. Returns its start; the block in *rawp.
 char *make_chunk_locked(t_memoryheap *h, char **rawp) {
@@ -272,6 +290,7 @@ char *make_chunk_locked(t_memoryheap *h, char **rawp) {
   h->chunks[i] = start;
   h->chunkblocks[i] = raw;
   ++h->nchunks;
+  populate(start, h->chunksize);
   YOL_POISON(start, h->chunksize);
   *rawp = raw;
   return start;

@@ -54,37 +54,35 @@ t_clock *take_due(t_scheduler *x, double until) {
   return c;
 }
 
-// Leaves the timer region for one clock function and enters it again afterwards.
-class RegionLeft {
- public:
-  RegionLeft() { critical_exit(CRITICAL_GLOBAL); }
-  ~RegionLeft() { critical_enter(CRITICAL_GLOBAL); }
-  RegionLeft(const RegionLeft &) = delete;
-  RegionLeft &operator=(const RegionLeft &) = delete;
-};
-
-// The timer region is held for the run (overdrive only). On the main thread it is let go around
-// each clock function, which then runs as any other code of the main thread. On any other thread the
-// clock functions run inside it, as those of the timer thread's poll do: the main thread changes
-// connections and monitors, and frees objects, inside the region, and so never while such a clock
-// function is delivering through them.
+// The timer region is held for the run. On the main thread (region 0: only in overdrive) it is let
+// go around each clock function, which then runs as any other code of the main thread. On any other
+// thread the run holds it whatever overdrive is (region -1) and its clock functions run inside it, as
+// those of the timer thread's poll do: the main thread changes connections and monitors, and frees
+// objects, inside the region, and so never while such a clock function is delivering through them
+// (with overdrive off, when the main thread's region 0 locks nothing, that holds for the connections
+// only: outlet_rm frees them when the region can be had).
 void run_step(t_scheduler *x, double until) {
   evnum_incr();
   CurrentScope current(x);
-  {
-    TimerRegion region;
-    const bool on_main = systhread_ismainthread() != 0;
+  const auto run = [x, until](bool leave) {
     for (int i = 0; i < kRunLimit; ++i) {
       t_clock *c = take_due(x, until);
       if (!c) break;
-      if (on_main) {
-        RegionLeft left;
+      if (leave) {
+        TimerRegionLeft left;
         clock_execute(c);
       } else {
         clock_execute(c);
       }
     }
     x->s_time = until;
+  };
+  if (systhread_ismainthread()) {
+    TimerRegion region;
+    run(true);
+  } else {
+    TimerRegion region(CRITICAL_GLOBAL_ALWAYS);
+    run(false);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "yol/ext_atom.h"
+#include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
@@ -41,14 +42,15 @@ t_symbol *sym(const char *s) { return gensym(s); }
 // The names every box and cord of a load looks up, found once.
 struct Syms {
   t_symbol *dictionary, *hashP, *box, *yolclass, *replaced_args, *patching_rect, *patching_position,
-      *newobject, *patchline, *newpatchline, *jpatchline, *boxes, *lines, *patcher;
+      *newobject, *patchline, *newpatchline, *jpatchline, *boxes, *lines, *patcher, *source, *destination;
 };
 const Syms &syms() {
   static const Syms s{gensym("dictionary"),    gensym("#P"),          gensym("box"),
                       gensym("yolclass"),      gensym("replaced_args"), gensym("patching_rect"),
                       gensym("patching_position"), gensym("newobject"), gensym("patchline"),
                       gensym("newpatchline"),  gensym("jpatchline"),  gensym("boxes"),
-                      gensym("lines"),         gensym("patcher")};
+                      gensym("lines"),         gensym("patcher"),     gensym("source"),
+                      gensym("destination")};
   return s;
 }
 
@@ -138,6 +140,91 @@ std::vector<t_object *> boxes_of(t_jpatcher *p) {
   v.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return v;
 }
+
+// Cord entries of the form {"patchline": {"source": [...], "destination": [...]}}, nothing else,
+// with a few plain atoms at each end: their ends, taken out of a document (the entries are freed),
+// and entries of the same ends made again on demand.
+class PlainCords {
+ public:
+  PlainCords() = default;
+  PlainCords(const PlainCords &) = delete;
+  PlainCords &operator=(const PlainCords &) = delete;
+  ~PlainCords() {
+    if (outer_) object_free(outer_);
+  }
+  void take(t_dictionary *pd) {
+    t_atom_long n = 0;
+    t_atom *v = nullptr;
+    if (!dictionary_hasentry(pd, syms().lines) || !dictionary_entryisatomarray(pd, syms().lines) ||
+        dictionary_getatoms(pd, syms().lines, &n, &v) != 0 || n <= 0)
+      return;
+    ends_.assign(static_cast<size_t>(n), Ends{});
+    for (t_atom_long i = 0; i < n; ++i) {
+      if (!read(v + i, ends_[static_cast<size_t>(i)])) continue;
+      auto *entry = static_cast<t_object *>(atom_getobj(v + i));
+      atom_setlong(v + i, 0);
+      object_free(entry);
+    }
+  }
+  bool taken(t_atom_long i) const {
+    return i >= 0 && static_cast<size_t>(i) < ends_.size() && ends_[static_cast<size_t>(i)].srcc > 0;
+  }
+  // The entry of cord i (valid until the next call).
+  t_atom *entry(t_atom_long i) {
+    const Ends &e = ends_[static_cast<size_t>(i)];
+    if (!outer_) {
+      // One entry serves every cord: its two arrays take each cord's ends in turn.
+      outer_ = dictionary_new();
+      auto *inner = dictionary_new();
+      dictionary_appenddictionary(outer_, syms().patchline, reinterpret_cast<t_object *>(inner));
+      src_ = atomarray_new(0, nullptr);
+      dst_ = atomarray_new(0, nullptr);
+      dictionary_appendatomarray(inner, syms().source, reinterpret_cast<t_object *>(src_));
+      dictionary_appendatomarray(inner, syms().destination, reinterpret_cast<t_object *>(dst_));
+    }
+    atomarray_setatoms(src_, e.srcc, e.src);
+    atomarray_setatoms(dst_, e.dstc, e.dst);
+    atom_setobj(&atom_, outer_);
+    return &atom_;
+  }
+
+ private:
+  static constexpr t_atom_long kMaxAtoms = 2;  // an end as files write it: id, number
+  struct Ends {
+    t_atom src[kMaxAtoms], dst[kMaxAtoms];
+    t_atom_long srcc = 0, dstc = 0;
+  };
+  static bool plain_atoms(t_dictionary *d, t_symbol *key, t_atom *to, t_atom_long *count) {
+    t_atom_long n = 0;
+    t_atom *a = nullptr;
+    if (dictionary_getatoms(d, key, &n, &a) != 0 || n < 1 || n > kMaxAtoms || !a) return false;
+    for (t_atom_long i = 0; i < n; ++i)
+      if (a[i].a_type != A_SYM && a[i].a_type != A_LONG && a[i].a_type != A_FLOAT) return false;
+    std::copy(a, a + n, to);
+    *count = n;
+    return true;
+  }
+  static bool read(const t_atom *a, Ends &e) {
+    if (!is_dictionary(a)) return false;
+    auto *outer = reinterpret_cast<t_dictionary *>(a->a_w.w_obj);
+    t_object *sub = nullptr;
+    if (dictionary_getentrycount(outer) != 1 || dictionary_getdictionary(outer, syms().patchline, &sub) != 0 ||
+        !sub || !object_classname_compare(sub, syms().dictionary))
+      return false;
+    auto *inner = reinterpret_cast<t_dictionary *>(sub);
+    if (dictionary_getentrycount(inner) != 2 || !plain_atoms(inner, syms().source, e.src, &e.srcc) ||
+        !plain_atoms(inner, syms().destination, e.dst, &e.dstc)) {
+      e.srcc = e.dstc = 0;
+      return false;
+    }
+    return true;
+  }
+
+  std::vector<Ends> ends_;
+  t_dictionary *outer_ = nullptr;
+  t_atomarray *src_ = nullptr, *dst_ = nullptr;  // the ends of the entry (its dictionary owns them)
+  t_atom atom_{};
+};
 
 // The messages as the patcher forwards them.
 t_yol_err msg_newobject(t_object *p, t_symbol *s, t_atom_long argc, t_atom *argv, t_atom *rv) {
@@ -341,6 +428,12 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
   // it is made: the memory goes back while it is still in the caches, and is there for what is made
   // next.
   const bool spent = pd == loader_spentdictionary();
+  // The cords of a spent document that name nothing but their two ends are read before the boxes
+  // are made, while the document is still in the caches, and their entries given up at once; made
+  // after the boxes from a fresh entry of the same two ends, they do not read the document again
+  // once it has gone cold.
+  PlainCords plain;
+  if (spent) plain.take(pd);
   // "boxes" and "lines" are arrays of dictionaries; anything else in them is reported and skipped.
   auto each_entry = [&](t_symbol *k, const char *what, auto make) {
     const char *key = k->s_name;
@@ -352,6 +445,10 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
       return;
     }
     for (t_atom_long i = 0; i < n; ++i) {
+      if (k == syms().lines && plain.taken(i)) {
+        make(plain.entry(i));
+        continue;
+      }
       if (!is_dictionary(v + i)) {
         object_error(patcher, "\"%s\" entry %ld is not a dictionary: skipped", key, static_cast<long>(i));
         continue;

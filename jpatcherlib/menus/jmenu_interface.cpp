@@ -42,6 +42,10 @@ t_symbol *jmenu_dictionary_getsym(t_dictionary *d, const char *key, t_symbol *fa
   t_atom a;
   if (!d || dictionary_getatom(d, gensym(key), &a) != YOL_ERR_NONE) return fallback;
   if (atom_gettype(&a) == A_SYM) return atom_getsym(&a);
+  // The dictionary reads the texts "," and ";" as the separator atoms: the shortcut "," (of
+  // Preferences) is such a text.
+  if (atom_gettype(&a) == A_COMMA) return gensym(",");
+  if (atom_gettype(&a) == A_SEMI) return gensym(";");
   return emptyifwrong ? jmenu_syms().empty : fallback;
 }
 

@@ -149,8 +149,7 @@ void jclue_free(t_jclue *x) {
 void forget_view(t_jclue *x) {
   t_rect r;
   if (view_rect(x, &r)) s_rect = r;
-  if (x->view) object_detach_byptr(x, x->view);
-  x->view = nullptr;
+  toolwindow_letgo(&x->header, {&x->view});
   x->listening = 0;
 }
 
@@ -159,8 +158,8 @@ void forget_view(t_jclue *x) {
 void closed(t_jclue *x) {
   toolwindow_disownviews(x->patcher, &x->header);
   forget_view(x);
-  if (x->patcher) object_detach_byptr(x, x->patcher);
-  x->patcher = x->headbox = x->textbox = nullptr;
+  toolwindow_letgo(&x->header, {&x->patcher});
+  x->headbox = x->textbox = nullptr;
   t_object *yol = app();
   if (!yol || !object_attr_getlong(yol, names().quitting)) g_clue_startupwind = 0;
   object_free(x);

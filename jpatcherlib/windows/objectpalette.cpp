@@ -802,6 +802,8 @@ t_yol_err set_bgcolor(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
 
 YOL_BEGIN_C
 
+void objectpalette_initboxclasses(void) { paletteboxes_initclasses(); }
+
 void objectpalette_definepreferences(void) {
   preferences_define("objectpalette_bgcolor", "atom", "Object Palette Background Color", "rgba", "Patching",
                      0, yol_method(get_bgcolor), yol_method(set_bgcolor), 0);

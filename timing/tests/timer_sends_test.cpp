@@ -31,6 +31,13 @@ std::atomic<bool> g_inside{false};
 std::atomic<bool> g_changed{false};
 std::atomic<bool> g_changed_while_inside{false};
 
+// Waits until the flag is up, for at most a few seconds: false when it did not come up.
+bool wait_for(const std::atomic<bool> &flag) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return flag;
+}
+
 void hold_delivery() {
   g_inside = true;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
@@ -152,7 +159,7 @@ TEST_P(TimerSends, AChangeOnTheMainThreadWaitsForTheTimerThreadsDelivery) {
     else
       scheduler_run(priv, 1);
   });
-  while (!g_inside) std::this_thread::yield();
+  EXPECT_TRUE(wait_for(g_inside));
   if (k.change == Change::kMonitorFreed) {
     // What removing a watchpoint does: its monitor comes off the connection, then it is freed.
     {
@@ -203,7 +210,7 @@ void cut_from_clock(void *) {
 }
 void wait_for_cut(Counter *) {
   g_inside = true;
-  while (!g_changed) std::this_thread::yield();
+  EXPECT_TRUE(wait_for(g_changed));
 }
 
 class TimerCuts : public TimerSends {};
@@ -228,7 +235,7 @@ TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsPassedOverByTheMainThreads
   const t_atom_long retired = outlet_retiredcount();
   critical_setoverdrive(1);
   std::thread timer([] {
-    while (!g_inside) std::this_thread::yield();
+    EXPECT_TRUE(wait_for(g_inside));
     systhread_settimerthread();
     systimer_pollaction();
   });
@@ -243,6 +250,50 @@ TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsPassedOverByTheMainThreads
   object_free(src);
   object_free(a);
   object_free(c);
+}
+
+// The main thread sends through an outlet's single connection without pause while a clock function
+// on the timer thread removes it: no send after the removal reaches the receiver, neither through the
+// chain nor through the connection the outlet keeps for its next send (which a send of the main
+// thread may be writing just then).
+t_outlet *g_single = nullptr;
+Counter *g_single_receiver = nullptr;
+void remove_single(void *) {
+  outlet_rm(g_single, &g_single_receiver->ob);
+  g_changed = true;
+}
+
+TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsNotKeptForTheMainThreadsNextSends) {
+  auto *src = static_cast<Sender *>(object_alloc(sender_class()));
+  g_single = static_cast<t_outlet *>(intout(src));
+  g_single_receiver = counter(false);
+  t_clock *clock = clock_new(nullptr, yol_method(remove_single));
+  for (int trial = 0; trial < 200; ++trial) {
+    ASSERT_EQ(outlet_add(g_single, &g_single_receiver->ob), 0);
+    scheduler_settime(nullptr, systimer_time());
+    clock_fdelay(clock, 0);
+    g_changed = false;
+    std::atomic<bool> go{false};
+    critical_setoverdrive(1);
+    std::thread timer([&] {
+      EXPECT_TRUE(wait_for(go));
+      systhread_settimerthread();
+      systimer_pollaction();
+    });
+    outlet_int(g_single, 1);
+    go = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!g_changed && std::chrono::steady_clock::now() < until) outlet_int(g_single, 1);
+    timer.join();
+    critical_setoverdrive(0);
+    ASSERT_TRUE(g_changed);
+    const t_atom_long seen = g_single_receiver->seen;
+    for (int i = 0; i < 3; ++i) outlet_int(g_single, 1);
+    ASSERT_EQ(g_single_receiver->seen, seen) << "trial " << trial;
+  }
+  clock_free(clock);
+  object_free(src);
+  object_free(g_single_receiver);
 }
 
 }  // namespace

@@ -299,6 +299,22 @@ TEST(AtomConvParse, TextBecomesAtoms) {
     EXPECT_EQ(desc(ac, av), c.expected);
     sysmem_freeptr(av);
   }
+  // Texts of about as many atoms as a short text's read holds, and far more, come back whole.
+  for (int n : {15, 16, 17, 300}) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+      if (i) text += ' ';
+      if (i % 3 == 0) text += 'w';
+      text += std::to_string(i);
+    }
+    SCOPED_TRACE(n);
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(atom_setparse(&ac, &av, text.c_str()), 0);
+    EXPECT_EQ(ac, n);
+    EXPECT_EQ(desc(ac, av), text);
+    sysmem_freeptr(av);
+  }
   t_atom buf[2];
   t_atom *av = buf;
   t_atom_long ac = 2;

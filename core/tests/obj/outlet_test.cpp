@@ -108,8 +108,10 @@ void *rec_monitor(Rec *x, t_symbol *s, t_ptr_int argc, t_atom *argv) {
   note(x, "monitor " + std::string(s->s_name) + atoms_text(argc, argv));
   return nullptr;
 }
+void run_cut();
 void *rec_userconnect(Rec *x, t_outlet *o) {
   note(x, "userconnect " + std::to_string(outlet_ordinal(o)));
+  run_cut();
   return nullptr;
 }
 void *rec_poke(Rec *x, void *a, void *b) {
@@ -481,7 +483,7 @@ TEST_F(OutletTest, SecondConnectionToTheSameReceiver) {
   t_outlet *out = static_cast<t_outlet *>(intout(src));
   out->o_cache[0] = out->o_cache[1] = 5;
   ASSERT_EQ(outlet_add(out, ob(r)), 0);
-  EXPECT_EQ(out->o_cache[0] | out->o_cache[1], 0);  // cleared by every change of connections
+  EXPECT_EQ(out->o_cache[1], 0);  // no connection kept after any change of connections
   yoltest::ConsoleCapture cap;
   EXPECT_EQ(outlet_canadd(out, ob(r)), 0);
   EXPECT_EQ(cap.count(), 0u);
@@ -669,6 +671,27 @@ TEST_F(OutletTest, AConnectionRemovedDuringASendIsPassedOverAndItsReceiverMayGo)
     EXPECT_EQ(log(), (Log{"A:int 5", "C:int 5"}));
   }
 
+  // The same when the connection is removed by a receiver further down, reached from A's own outlet.
+  {
+    Rec *src = make("src", 0);
+    Rec *c = make("C", kInt);
+    Rec *b = make("B", kInt);
+    Rec *a = make("A", kRelay);
+    Rec *d = make("D", kCut);
+    a->limit = 1;
+    a->out = static_cast<t_outlet *>(intout(a));
+    ASSERT_EQ(outlet_add(a->out, ob(d)), 0);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    for (Rec *r : {c, b, a}) ASSERT_EQ(outlet_add(out, ob(r)), 0);
+    g_cut = [&] {
+      outlet_rm(out, ob(b));
+      std::erase(objects_, b);
+      object_free(b);
+    };
+    outlet_int(out, 0);
+    EXPECT_EQ(log(), (Log{"A:int 0", "D:int 1", "C:int 0"}));
+  }
+
   // The same for a message to the owners of the inlets the outlet goes into.
   Rec *src = make("src", 0);
   Rec *c = make("C", kCut | kIn1);
@@ -685,6 +708,61 @@ TEST_F(OutletTest, AConnectionRemovedDuringASendIsPassedOverAndItsReceiverMayGo)
   };
   outlet_msg(out, object_classname(a), gensym("poke"), nullptr, nullptr);
   EXPECT_EQ(log(), (Log{"A:poke", "C:poke"}));
+}
+
+TEST_F(OutletTest, AfterAStackOverflowInsideASendTheSendStillHoldsItsConnections) {
+  // A receives first and runs a cord loop that overflows the stack: without an abort point (the
+  // deepest send delivers nothing), or with one inside A's delivery. The send into A is still in
+  // progress afterwards, so B's connection, removed then with B, is passed over and C is reached.
+  for (bool abort_point : {false, true}) {
+    SCOPED_TRACE(abort_point ? "abort point inside the send" : "no abort point");
+    if (abort_point) sysexception_set(1);
+    yoltest::ConsoleCapture cap;
+    Rec *loop = make("L", kLoop);
+    loop->out = static_cast<t_outlet *>(intout(loop));
+    ASSERT_EQ(outlet_add(loop->out, ob(loop)), 0);
+    g_full_at = 32;
+    outlet_setstackcheck(fake_stackcheck);
+    Rec *src = make("src", 0);
+    Rec *c = make("C", kInt);
+    Rec *b = make("B", kInt);
+    Rec *a = make("A", kCut);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    for (Rec *r : {c, b, a}) ASSERT_EQ(outlet_add(out, ob(r)), 0);
+    g_cut = [&] {
+      if (abort_point)
+        yol::sysexception_try(0, [&] { outlet_int(loop->out, 0); });
+      else
+        outlet_int(loop->out, 0);
+      EXPECT_EQ(outlet_depth(), 1);  // the send into A
+      outlet_rm(out, ob(b));
+      std::erase(objects_, b);
+      object_free(b);
+    };
+    outlet_int(out, 1);
+    EXPECT_EQ(log(), (Log{"A:int 1", "C:int 1"}));
+    EXPECT_EQ(outlet_depth(), 0);
+    outlet_setstackcheck(nullptr);
+    outlet_rm(loop->out, ob(loop));
+  }
+}
+
+TEST_F(OutletTest, AMonitorsFlagsKeepOnlyTheMonitorAndBreakBits) {
+  // Other bits a caller passes are not the connection's to take: it is still delivered through.
+  Rec *src = make("src", 0);
+  Rec *a = make("A", kInt);
+  Rec *mon = make("mon", kMonitor);
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, ob(a)), 0);
+  t_symbol *key = gensym("monitor");
+  outlet_addmonitor(out, ob(mon), ob(a), key, -1);
+  outlet_int(out, 1);
+  EXPECT_EQ(log(), (Log{"mon:monitor int 1", "A:int 1"}));
+  EXPECT_EQ(out->o_dll->d_flags, DLL_FLAG_MONITOR | DLL_FLAG_BREAK);
+  outlet_removemonitor(out, ob(a), key, -1);
+  outlet_int(out, 2);
+  EXPECT_EQ(log(), (Log{"A:int 2"}));
+  EXPECT_EQ(out->o_dll->d_flags, 0);
 }
 
 TEST_F(OutletTest, OutletsInOrderOfPosition) {
@@ -753,6 +831,31 @@ TEST_F(OutletTest, NotifyCallsTheOwnersUserconnect) {
   outlet_notify(subout);
   EXPECT_EQ(log(), (Log{"up:userconnect 0"}));
   outlet_rm(upout, reinterpret_cast<t_object *>(forwarder));
+}
+
+TEST_F(OutletTest, AUserconnectThatRemovesItsOwnCordIntoTheInletLetsTheOthersHearToo) {
+  // Two outlets feed the inlet that forwards into sub's outlet; the first to hear removes its own
+  // connection into that inlet, and the second still hears.
+  Rec *up1 = make("up1", kUserconnect);
+  Rec *up2 = make("up2", kUserconnect);
+  Rec *sub = make("sub", 0);
+  t_outlet *up1out = static_cast<t_outlet *>(outlet_new(up1, nullptr));
+  t_outlet *up2out = static_cast<t_outlet *>(outlet_new(up2, nullptr));
+  t_outlet *subout = static_cast<t_outlet *>(outlet_new(sub, nullptr));
+  t_inlet *forwarder = static_cast<t_inlet *>(inlet4(sub, subout, nullptr, nullptr));
+  inlet_chain(forwarder);
+  ASSERT_EQ(outlet_add(up2out, reinterpret_cast<t_object *>(forwarder)), 0);
+  ASSERT_EQ(outlet_add(up1out, reinterpret_cast<t_object *>(forwarder)), 0);
+  outlet_notify(subout);
+  const Log heard = log();
+  ASSERT_EQ(heard.size(), 2u);
+  const std::string first = heard[0].substr(0, 3);
+  t_outlet *first_out = first == "up1" ? up1out : up2out;
+  g_cut = [&] { outlet_rm(first_out, reinterpret_cast<t_object *>(forwarder)); };
+  outlet_notify(subout);
+  EXPECT_EQ(log(), heard);
+  outlet_notify(subout);  // the first is no source any more
+  EXPECT_EQ(log(), Log{heard[1]});
 }
 
 TEST_F(OutletTest, MessageToInletOwnersOfAClass) {

@@ -1,5 +1,6 @@
 // Kernel memory: pointer blocks and their headers, the checked free, the heaps, handles.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <unistd.h>
 
@@ -478,6 +479,23 @@ class Heap : public testing::Test {
   void TearDown() override { memoryheap_dispose(heap); }
   t_memoryheap *heap = nullptr;
 };
+
+// A new chunk's pages are present as soon as the chunk is made, not faulted in one at a time as
+// blocks are carved from it.
+TEST(HeapChunks, ANewChunksPagesArePresentAtOnce) {
+  t_memoryheap *h = memoryheap_new(262144, 8, 2048, 3);
+  ASSERT_NE(h, nullptr);
+  char *first = static_cast<char *>(memoryheap_getbytes(h, 64));
+  ASSERT_NE(first, nullptr);
+  const auto page = static_cast<t_ptr_uint>(sysconf(_SC_PAGESIZE));
+  const t_ptr_uint from = (reinterpret_cast<t_ptr_uint>(first) + page - 1) & ~(page - 1);
+  const t_ptr_size length = 32 * page;  // well inside the chunk, past the first block's page
+  std::vector<unsigned char> present(32);
+  ASSERT_EQ(mincore(reinterpret_cast<void *>(from), length, present.data()), 0);
+  for (size_t i = 0; i < present.size(); ++i) EXPECT_TRUE(present[i] & 1) << "page " << i;
+  memoryheap_freebytes(h, first, 64);
+  memoryheap_dispose(h);
+}
 
 TEST_F(Heap, RejectsAnInconsistentShape) {
   EXPECT_EQ(memoryheap_new(1024, 16, 8, 3), nullptr);   // shift is not log2 of the quantum

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "console_capture.h"
@@ -110,8 +111,8 @@ TEST_F(SchedulerTest, RunRefusesWhatIsNotAScheduler) {
   EXPECT_EQ(cap.texts(), std::vector<std::string>{"scheduler_run: not a scheduler"});
 }
 
-// In overdrive a run holds the timer region. On the main thread it lets go of it around each clock
-// function; on any other thread the clock functions run inside it, as the timer thread's poll runs
+// A run on the main thread lets go of the timer region around each clock function; on any other
+// thread the clock functions run inside it, whatever overdrive is, as the timer thread's poll runs
 // them, so that the main thread's changes of connections wait for their sends.
 bool g_region_free_in_clock = false;
 void see_region(void *) {
@@ -122,21 +123,24 @@ void see_region(void *) {
   other.join();
 }
 
-TEST_F(SchedulerTest, InOverdriveOnlyARunOnTheMainThreadLetsGoOfTheTimerRegionForItsClocks) {
+TEST_F(SchedulerTest, OnlyARunOnTheMainThreadLetsGoOfTheTimerRegionForItsClocks) {
   t_scheduler *prev = scheduler_set(s);
   t_clock *c = clock_new(nullptr, yol_method(see_region));
   scheduler_set(prev);
-  critical_setoverdrive(1);
-  for (bool on_main : {true, false}) {
-    SCOPED_TRACE(on_main ? "main thread" : "another thread");
-    g_region_free_in_clock = !on_main;
-    clock_fdelay(c, 0);
-    if (on_main)
-      scheduler_run(s, 1);
-    else
-      std::thread([&] { scheduler_run(s, 1); }).join();
-    EXPECT_EQ(g_region_free_in_clock, on_main);
-  }
+  double until = 0;
+  for (t_uint8 overdrive : {1, 0})
+    for (bool on_main : {true, false}) {
+      SCOPED_TRACE(std::string(on_main ? "main thread" : "another thread") + (overdrive ? ", overdrive" : ""));
+      critical_setoverdrive(overdrive);
+      g_region_free_in_clock = !on_main;
+      clock_fdelay(c, 0);
+      until += 1;
+      if (on_main)
+        scheduler_run(s, until);
+      else
+        std::thread([&] { scheduler_run(s, until); }).join();
+      EXPECT_EQ(g_region_free_in_clock, on_main);
+    }
   critical_setoverdrive(0);
   clock_free(c);
 }

@@ -220,8 +220,7 @@ void docwindow_notify(t_docwindow *x, t_symbol *, t_symbol *msg, void *sender, v
   }
   if (msg == gensym("free") && sender && sender == x->view) {
     store_rect(x);
-    object_detach_byptr(x, x->view);
-    x->view = nullptr;
+    toolwindow_letgo(&x->ob, {&x->view});
     return;
   }
   if (msg == gensym("attr_modified") && sender == x->view && data) {

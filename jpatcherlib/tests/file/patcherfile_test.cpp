@@ -123,6 +123,54 @@ TEST_F(PatcherFile, BoxesAndCordsComeBackInTheSameOrderWithTheirIds) {
   }
 }
 
+// A load's own file gives up its entries as it builds (its plain cords are read before the boxes
+// are made): it builds what the same text builds from a dictionary that is kept, with the same
+// reports in the same order, for plain cords, cords with more keys, ids renamed on the way in,
+// and entries that are refused.
+TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
+  const std::string text = R"({"boxes": [
+    {"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b b", "patching_rect": [10, 10, 40, 20]}},
+    {"box": {"yolclass": "newobj", "id": "obj-2", "text": "t b b", "patching_rect": [10, 60, 40, 20]}},
+    {"box": {"yolclass": "newobj", "id": "obj-2", "text": "t b b", "patching_rect": [90, 60, 40, 20]}},
+    {"box": {"yolclass": "newobj", "id": "obj-5", "text": "print d", "patching_rect": [10, 110, 40, 20]}}],
+   "lines": [
+    {"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}},
+    {"patchline": {"source": ["obj-1", 1], "destination": ["obj-5", 0], "midpoints": [20, 40, 20, 100], "hidden": 1}},
+    3,
+    {"patchline": {"destination": ["obj-5", 0], "source": ["obj-2", 0]}, "extra": 1},
+    {"patchline": {"source": ["obj-9", 0], "destination": ["obj-5", 0]}},
+    {"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}},
+    {"patchline": {"source": [7, 0], "destination": ["obj-5", 0]}},
+    {"patchline": {"source": ["obj-2", 1], "destination": ["obj-5", 0], "color": [1, 0, 0, 1]}},
+    {},
+    {"patchline": {"source": ["obj-2", 0, 1, 2, 3], "destination": ["obj-5", 0]}},
+    {"patchline": {"source": ["obj-1", 5], "destination": ["obj-5", 0]}},
+    {"patchline": {"destination": ["obj-2", 1], "source": ["obj-2", 1]}},
+    {"patchline": {"source": ["obj-2", 0], "destination": ["obj-5"]}},
+    {"patchline": {"source": ["obj-1", 1], "destination": ["obj-2", 0]}}]})";
+  auto built = [&](t_object *p) {
+    std::vector<std::string> v = list_cords(p);
+    for (const std::string &id : list_ids(p)) v.push_back(id);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(written(p), gensym("lines"), &n, &av) == 0)
+      for (t_atom_long i = 0; i < n; ++i)
+        if (atom_gettype(av + i) == A_OBJ) v.push_back(to_json(static_cast<t_dictionary *>(atom_getobj(av + i))));
+    return v;
+  };
+  console.clear();
+  t_object *kept = from_json(text);
+  const std::vector<std::string> kept_reports = console.texts();
+  console.clear();
+  const std::string path = tmp_.file("plain.yolpat", std::string(R"({"patcher": )") + text + "}");
+  t_object *file = own(patcherharness::load(path));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(console.texts(), kept_reports);
+  EXPECT_EQ(built(file), built(kept));
+  EXPECT_EQ(list_cords(file), (std::vector<std::string>{"obj-1:1>obj-3:0", "obj-3:1>obj-5:0", "obj-3:0>obj-5:0",
+                                                         "obj-1:1>obj-5:0", "obj-1:0>obj-3:0"}));  // newest first
+}
+
 TEST_F(PatcherFile, ReadingTakesTheSettings) {
   struct Case {
     const char *json;

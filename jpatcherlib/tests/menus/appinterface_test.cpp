@@ -95,6 +95,22 @@ TEST_F(AppInterface, TheProgramsInterfaceFileBuildsEverythingTheCommandsNeed) {
   EXPECT_EQ(interface_process(0x7ffffff0u, nullptr), -1);  // no command has it
 }
 
+// Shortcuts as the file gives them, also those of a separator's text ("," for Preferences), which
+// the dictionary reads as separator atoms.
+TEST_F(AppInterface, EveryShortcutOfTheFileReachesItsCommand) {
+  struct Case {
+    const char *command;
+    t_atom_long key, modifiers;
+  } cases[] = {{"preferences", ',', 0}, {"save", 'S', 0}, {"saveas", 'S', 1}, {"yolwindow", 'M', 0}};
+  for (const Case &c : cases) {
+    t_jcommand *x = command(c.command);
+    ASSERT_NE(x, nullptr) << c.command;
+    EXPECT_EQ(x->shortcut.set, 1) << c.command;
+    EXPECT_EQ(x->shortcut.key, c.key) << c.command;
+    EXPECT_EQ(x->shortcut.modifiers, c.modifiers) << c.command;
+  }
+}
+
 TEST_F(AppInterface, UpdateCommandAnswersForTheReceiversCommands) {
   // A message that is no attribute of the receiver: -1, and the check mark stays.
   jmenu_command_setstate(gensym("snaptogrid"), 1);

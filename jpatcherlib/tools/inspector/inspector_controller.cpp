@@ -8,6 +8,7 @@
 
 #include "obj/selectorcall.h"
 #include "tools/inspector/inspector_internal.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_attr.h"
@@ -240,10 +241,7 @@ t_yol_err controller_notify(t_inspectorcontroller *x, t_symbol *, t_symbol *msg,
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
       if (t_object *v = first_view(x->patcher)) object_attr_getdouble_array(v, gensym("rect"), 4, s_rect);
-      object_detach_byptr(x, x->patcher);
-      x->patcher = nullptr;
-      x->tabbox = nullptr;
-      x->inspector = nullptr;
+      toolwindow_letgo(O(x), {&x->patcher, &x->tabbox, &x->inspector});
       set_activeview(x, nullptr);
       if (x->inspectees) object_free(x->inspectees);
       x->inspectees = objectlist_new(0, nullptr);
@@ -414,12 +412,10 @@ void add_commands(t_class *c) {
 void controller_free(t_inspectorcontroller *x) {
   if (x->application) object_detach_byptr(x, x->application);
   set_activeview(x, nullptr);
-  if (x->patcher) {
-    t_object *p = x->patcher;
-    object_detach_byptr(x, p);
-    if (x->inspector) object_detach_byptr(x, x->inspector);
-    if (x->tabbox) object_detach_byptr(x, x->tabbox);
-    x->patcher = x->inspector = x->tabbox = nullptr;
+  // Its views still answer to the controller while the patcher goes: their "patcherview_invis" keeps
+  // the window's place.
+  if (t_object *p = x->patcher) {
+    toolwindow_letgo(O(x), {&x->patcher, &x->inspector, &x->tabbox});
     object_free(p);
   }
   if (x->inspectees) object_free(x->inspectees);

@@ -209,7 +209,6 @@ struct t_inspectorcommand {
   method fn, enabler;
 };
 void inspector_addcommands(t_class *c, const t_inspectorcommand *commands, size_t count);
-void *inspector_updatecommand(t_object *x, t_symbol *name, t_atom_long *handled);
 // The class name all of the list's objects share, or null.
 t_symbol *inspector_sharedclass(const t_objectlist *l);
 void inspectorcontroller_initclass();

@@ -271,24 +271,14 @@ void inspector_resizetab(t_object *tab, t_object *inspector, double tabheight) {
 namespace {
 
 // A command's method: the command runs and says it was handled.
-t_yol_err command_back(t_object *x, t_symbol *s, t_atom_long, t_atom *, t_atom *rv) {
-  object_handlecommand(x, s, nullptr, nullptr, nullptr);
-  if (rv) atom_setlong(rv, 1);
-  return YOL_ERR_NONE;
-}
-
 }  // namespace
 
+// Every command asked of the window is the window's: its enabler answers.
 void inspector_addcommands(t_class *c, const t_inspectorcommand *commands, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    class_addcommand(c, commands[i].fn, commands[i].enabler, yol_method(command_back), commands[i].name);
-  class_addmethod(c, yol_method(inspector_updatecommand), "updatecommand", A_CANT, 0);
-}
-
-// Every command asked of the window is the window's: its enabler answers.
-void *inspector_updatecommand(t_object *x, t_symbol *name, t_atom_long *handled) {
-  if (handled) *handled = 1;
-  return reinterpret_cast<void *>(static_cast<t_ptr_int>(object_commandenabled(x, name)));
+    class_addcommand(c, commands[i].fn, commands[i].enabler, yol_method(toolwindow_command),
+                     commands[i].name);
+  toolwindow_addmethods(c, {{"updatecommand", yol_method(toolwindow_updatecommand)}});
 }
 
 YOL_BEGIN_C

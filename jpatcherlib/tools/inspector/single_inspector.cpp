@@ -10,6 +10,7 @@
 
 #include "obj/selectorcall.h"
 #include "tools/inspector/inspector_internal.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -110,13 +111,6 @@ void copy_font(t_singleinspector *x) {
   if (x->fontname) fontpanel_clientwindow_setfontinfo(O(x), x->fontname, x->fontsize, x->fontface);
 }
 
-// The views of the window stop asking the single inspector, which goes before them.
-void disown_views(t_singleinspector *x) {
-  int guard = 0;
-  for (t_object *v = first_view(x); v && guard++ < 1024; v = patcherview_get_nextview(v))
-    if (object_attr_getobj(v, gensym("owner")) == O(x)) object_attr_setobj(v, gensym("owner"), nullptr);
-}
-
 void forget_client(t_singleinspector *x) {
   auto it = s_clients.find(x->client);
   if (it != s_clients.end() && it->second == x) s_clients.erase(it);
@@ -128,14 +122,8 @@ void singleinspector_free(t_singleinspector *x) {
     object_detach_byptr(x, x->client);
     object_detach_byptr(x->client, x);
   }
-  if (x->tabbox) object_detach_byptr(x, x->tabbox);
-  if (x->inspector) object_detach_byptr(x, x->inspector);
-  if (t_object *p = x->patcher) {
-    disown_views(x);
-    object_detach_byptr(x, p);
-    x->patcher = x->inspector = x->tabbox = nullptr;
-    object_free(p);
-  }
+  toolwindow_letgo(O(x), {&x->tabbox, &x->inspector});
+  toolwindow_free(O(x), &x->patcher, {});
   if (x->clientlist) object_free(x->clientlist);
   x->clientlist = nullptr;
 }
@@ -150,11 +138,8 @@ t_yol_err singleinspector_notify(t_singleinspector *x, t_symbol *, t_symbol *msg
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
       save_rect(x);
-      disown_views(x);
-      object_detach_byptr(x, x->patcher);
-      if (x->tabbox) object_detach_byptr(x, x->tabbox);
-      if (x->inspector) object_detach_byptr(x, x->inspector);
-      x->patcher = x->tabbox = x->inspector = nullptr;
+      toolwindow_disownviews(x->patcher, O(x));
+      toolwindow_letgo(O(x), {&x->patcher, &x->tabbox, &x->inspector});
       object_free(x);
     } else if (from == x->client) {
       save_rect(x);

@@ -14,6 +14,9 @@ YOL_BEGIN_C
 void jpatcherholder_initclass(void);
 // Defines the preference "objectpalette_bgcolor" (start-up).
 void objectpalette_definepreferences(void);
+// Registers the box classes the palettes are made of ("fpic", "zoomer", "tab"), once: others that
+// make such boxes by name (the About window's picture) call it first.
+void objectpalette_initboxclasses(void);
 // The object palette, built on its first use from the palette files of the "object-palettes"
 // folder and the model of the "models" folder; rect is the rectangle the opening view keeps for
 // it (width and height 0: the model's). Later calls give the same palette. Null without a display.
