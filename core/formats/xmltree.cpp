@@ -354,6 +354,10 @@ std::string value_text(t_xmltree_node *x) {
   return "";
 }
 
+void append_new_attribute(t_xmltree_element *x, t_xmltree_attribute *attr) {
+  if (x && attr && is_attribute(&attr->node) && !attr->node.parent) attach_attribute(x, attr);
+}
+
 }  // namespace yol_xml
 
 YOL_BEGIN_C

@@ -31,6 +31,10 @@ std::string value_text(t_xmltree_node *x);
 
 bool is_charnode(const t_xmltree_node *x);
 
+// Gives the element the attribute, which must not be in any tree yet, without looking for an older
+// one of the same name: the caller knows the element has none.
+void append_new_attribute(t_xmltree_element *x, t_xmltree_attribute *attr);
+
 }  // namespace yol_xml
 
 #endif

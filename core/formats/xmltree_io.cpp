@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "formats/xmltree_internal.h"
 #include "yol/ext_locate.h"
@@ -33,6 +34,9 @@ namespace {
 using yol_xml::syms;
 
 constexpr t_fourcc kTypeText = 0x54455854u;  // 'TEXT'
+// An element's attributes up to this many are given one by one, each replacing an older one of
+// its name; more are told apart by a table first.
+constexpr size_t kFewAttributes = 16;
 
 // ---- Entities ----
 
@@ -497,12 +501,25 @@ void xmltree_document_xmlparse_element_start(t_xmltree_document *x, const char *
   if (!x || !name) return;
   t_xmltree_element *e = xmltree_document_createelement(x, gensym(name));
   if (!e) return;
-  for (const char **a = attributes; a && a[0] && a[1]; a += 2) {
-    t_xmltree_attribute *at = xmltree_document_createattribute(x, gensym(a[0]));
+  // Each name once, with its last value. The parser refuses a name given twice; of a long list from
+  // any other caller, the names are told apart by a table, not by a look through the element's
+  // attributes for each one.
+  size_t n = 0;
+  for (const char **a = attributes; a && a[0] && a[1]; a += 2) ++n;
+  std::unordered_map<t_symbol *, size_t> last;
+  if (n > kFewAttributes)
+    for (size_t i = 0; i < n; ++i) last[gensym(attributes[2 * i])] = i;
+  for (size_t i = 0; i < n; ++i) {
+    t_symbol *key = gensym(attributes[2 * i]);
+    if (!last.empty() && last[key] != i) continue;
+    t_xmltree_attribute *at = xmltree_document_createattribute(x, key);
     if (!at) continue;
-    xmltree_node_setnodevalasstring(&at->node, a[1]);
+    xmltree_node_setnodevalasstring(&at->node, attributes[2 * i + 1]);
     at->specified = 1;
-    xmltree_element_setattributenode(e, at);
+    if (last.empty())
+      xmltree_element_setattributenode(e, at);
+    else
+      yol_xml::append_new_attribute(e, at);
   }
   t_xmltree_node *cur = x->currentnode ? x->currentnode : &x->node;
   if (xmltree_node_appendchild(cur, e) != 0) {

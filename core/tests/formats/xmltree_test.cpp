@@ -343,6 +343,40 @@ TEST_F(XmlTest, ReadReplacesTheOldTree) {
   EXPECT_EQ(name_of(root()), "new");
 }
 
+// Many attributes read as quickly as few; a caller's list that names one twice keeps the last.
+TEST_F(XmlTest, AnElementWithManyAttributesKeepsEachOnce) {
+  std::string text = "<a";
+  for (int i = 0; i < 100000; i++) text += " x" + std::to_string(i) + "='" + std::to_string(i) + "'";
+  ASSERT_EQ(parse(text + "/>"), 0);
+  t_xmltree_element *r = reinterpret_cast<t_xmltree_element *>(root());
+  ASSERT_EQ(linklist_getsize(r->attributes), 100000);
+  EXPECT_EQ(xmltree_element_getattribute_long(r, gensym("x99999")), 99999);
+  EXPECT_EQ(name_of(N(linklist_getindex(r->attributes, 0))), "x0");
+  ConsoleCapture cap;
+  EXPECT_EQ(parse("<a x='1' x='2'/>"), -1) << "the parser refuses a name given twice";
+
+  for (const int count : {4, 40}) {  // a few attributes, and more than are given one by one
+    SCOPED_TRACE(count);
+    std::vector<std::string> words;
+    for (int i = 0; i < count; i++) {
+      words.push_back(i % 2 ? "odd" : "n" + std::to_string(i));
+      words.push_back(std::to_string(i));
+    }
+    std::vector<const char *> list;
+    for (const std::string &w : words) list.push_back(w.c_str());
+    list.push_back(nullptr);
+    t_xmltree_document *doc = xmltree_document_new();
+    xmltree_document_xmlparse_element_start(doc, "b", list.data());
+    t_xmltree_element *b = reinterpret_cast<t_xmltree_element *>(doc->node.firstchild);
+    ASSERT_NE(b, nullptr);
+    const t_atom_long n = linklist_getsize(b->attributes);
+    EXPECT_EQ(n, count / 2 + 1);
+    EXPECT_EQ(xmltree_element_getattribute_long(b, gensym("odd")), count - 1);
+    EXPECT_EQ(name_of(N(linklist_getindex(b->attributes, n - 1))), "odd") << "at the place of its last";
+    object_free(doc);
+  }
+}
+
 TEST_F(XmlTest, DeepNestingIsRefusedNotACrash) {
   ConsoleCapture cap;
   std::string deep;
