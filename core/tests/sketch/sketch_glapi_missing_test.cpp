@@ -1,35 +1,54 @@
-// The drawing object's GL table when the off-screen GL library cannot be opened: this program is
-// built with the table's own source and names of libraries that do not exist. The first call posts
-// why, once; from then on every call does nothing and answers 0, and no context can be made.
+// The drawing object when the off-screen GL library cannot be opened (names of libraries that do
+// not exist are given before the first call; this program links no GL library). The first call
+// posts why, once; a sketch is still made, without a context, saying so; its drawing messages and
+// every GL call then do nothing and answer 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console_capture.h"
+#include "sketch/sketch.h"
+#include "test_atoms.h"
+#include "yol/ext_class.h"
+#include "yol/ext_object.h"
 #include "yol/ext_post.h"
+#include "yol/ext_symbol.h"
 
 #include "sketch/sketch_glapi.h"  // last: GL by its usual names
 
 namespace {
 
-TEST(SketchGlapiMissing, TheFirstCallPostsWhyOnceAndEveryCallThenDoesNothing) {
+using yoltest::L;
+
+TEST(SketchGlapiMissing, TheFirstCallPostsWhyOnceAndTheSketchHasNoContext) {
+  sketch_glapi_setlibraries("libyol-no-such-gl.so.0", "libyol-no-such-glu.so.0");
+  sketch_initclass();
   yoltest::ConsoleCapture console;
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(0));  // the first call: the open fails
-  const int attribs[] = {OSMESA_FORMAT, OSMESA_ARGB, 0};
-  EXPECT_EQ(OSMesaCreateContextAttribs(attribs, nullptr), nullptr);
-  glBegin(GL_LINES);
-  glVertex3f(1, 2, 3);
-  glEnd();
+  std::vector<t_atom> size{L(16), L(16)};
+  auto *x = static_cast<t_sketch *>(object_new_typed(CLASS_NOBOX, gensym("sketch"), 2, size.data()));
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->context, nullptr);
+  std::vector<t_atom> rgba{L(1), L(0), L(0), L(1)};
+  object_method_typed(x, gensym("glclearcolor"), 4, rgba.data(), nullptr);
+  object_method_typed(x, gensym("glclear"), 0, nullptr, nullptr);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(0));
   GLint viewport[4] = {7, 7, 7, 7};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 7);  // nothing was written
-  GLdouble x = 1, y = 1, z = 1;
-  EXPECT_EQ(gluProject(0, 0, 0, nullptr, nullptr, nullptr, &x, &y, &z), GL_FALSE);
+  GLdouble wx = 1, wy = 1, wz = 1;
+  EXPECT_EQ(gluProject(0, 0, 0, nullptr, nullptr, nullptr, &wx, &wy, &wz), GL_FALSE);
   EXPECT_FALSE(sketch_glapi_load());
   const auto errors = console.texts(POST_KIND_ERROR);
-  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors[0].rfind("sketch: the off-screen GL library cannot be opened: ", 0), 0u) << errors[0];
   EXPECT_NE(errors[0].find("libyol-no-such-gl"), std::string::npos) << errors[0];
+  int opened = 0;
+  for (const std::string &e : errors) opened += e.find("cannot be opened") != std::string::npos;
+  EXPECT_EQ(opened, 1);
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "sketch: could not create context"), errors.end());
+  object_free(x);
 }
 
 }  // namespace
