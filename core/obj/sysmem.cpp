@@ -241,7 +241,8 @@ bool owns_locked(t_memoryheap *h, const char *p, t_ptr_size n) {
 
 // The pages of a new chunk are made present at once, with one call, rather than one fault at a time
 // as blocks are carved from it: the heap fills its chunks, and a program's start-up makes thousands
-// of small blocks. Systems without the call fault the pages in as before.
+// of small blocks. Done without the heap's lock (the pages' contents do not change, so blocks may be
+// carved from the chunk meanwhile). Systems without the call fault the pages in as before.
 void populate(char *start, t_ptr_size size) {
 #ifdef MADV_POPULATE_WRITE
   static const t_ptr_uint page = static_cast<t_ptr_uint>(sysconf(_SC_PAGESIZE));
@@ -290,17 +291,19 @@ char *make_chunk_locked(t_memoryheap *h, char **rawp) {
   h->chunks[i] = start;
   h->chunkblocks[i] = raw;
   ++h->nchunks;
-  populate(start, h->chunksize);
   YOL_POISON(start, h->chunksize);
   *rawp = raw;
   return start;
 }
 
-void make_spare_locked(t_memoryheap *h) {
-  if (h->spare) return;
+// Makes the spare chunk when there is none: the new chunk (to populate once the lock is released),
+// or null.
+char *make_spare_locked(t_memoryheap *h) {
+  if (h->spare) return nullptr;
   char *raw = nullptr;
   char *start = make_chunk_locked(h, &raw);
   if (start) h->spare = start;
+  return start;
 }
 
 void set_chunk_locked(t_memoryheap *h, char *start) {
@@ -309,11 +312,20 @@ void set_chunk_locked(t_memoryheap *h, char *start) {
   h->lowwater = h->end - (h->chunksize < kLowWater ? h->chunksize : kLowWater);
 }
 
-// What to post once the lock is released (posting may allocate).
+// What to do once the lock is released: the posts (posting may allocate) and populating a chunk
+// made meanwhile.
 struct Deferred {
   bool memislow = false;
   char *ate = nullptr;
+  char *made = nullptr;
+  t_ptr_size madesize = 0;
+  void spare(const t_memoryheap *h, char *chunk) {
+    if (!chunk) return;
+    made = chunk;
+    madesize = h->chunksize;
+  }
   void post_all() const {
+    if (made) populate(made, madesize);
     if (memislow) post("setting g_yol_memislow");
     if (ate) post("ate new alloc %" PRIxPTR, reinterpret_cast<uintptr_t>(ate));
   }
@@ -323,7 +335,7 @@ struct Deferred {
 char *carve_locked(t_memoryheap *h, t_ptr_size bs, Deferred &d) {
   if (bs > h->chunksize) return nullptr;
   t_ptr_uint newcur = reinterpret_cast<t_ptr_uint>(h->current) + bs;
-  if (!h->spare) make_spare_locked(h);
+  if (!h->spare) d.spare(h, make_spare_locked(h));
   if (!h->spare && newcur > reinterpret_cast<t_ptr_uint>(h->lowwater)) {
     g_yol_memislow = 1;
     if (g_yol_debug) d.memislow = true;
@@ -335,7 +347,7 @@ char *carve_locked(t_memoryheap *h, t_ptr_size bs, Deferred &d) {
     set_chunk_locked(h, blk);
     h->current = blk + bs;
     h->spare = nullptr;
-    make_spare_locked(h);
+    d.spare(h, make_spare_locked(h));
     return blk;
   }
   char *blk = h->current;
@@ -954,6 +966,7 @@ t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_siz
   char *raw = nullptr;
   char *start = make_chunk_locked(h, &raw);
   heap_unlock();
+  if (start) populate(start, h->chunksize);
   if (!start) {
     std::free(h->chunks);
     std::free(h->chunkblocks);
@@ -1012,8 +1025,9 @@ void memoryheap_freebytes(t_memoryheap *h, void *ptr, t_ptr_size size) {
 
 void memoryheap_poll(t_memoryheap *h) {
   if (!h || !heap_lock()) return;
-  make_spare_locked(h);
+  char *made = make_spare_locked(h);
   heap_unlock();
+  if (made) populate(made, h->chunksize);
 }
 
 t_ptr_size memoryheap_total(t_memoryheap *h) {

@@ -25,6 +25,10 @@
 
 namespace {
 
+// The graphics layer's painter of the boxes' descriptions (jsubpatch_setpainter).
+t_jsubpatch_painter s_painter = nullptr;
+
+
 t_class *s_inlet_class = nullptr;
 t_class *s_outlet_class = nullptr;
 
@@ -278,8 +282,8 @@ void io_paint(Io *x, struct _patcherview *view) {
   t_rect r{};
   jbox_getrect(&x->box, presentation ? sym("presentation_rect") : sym("patching_rect"), &r);
   t_jsubpatch_drawing drawing;
-  jsubpatch_drawing(&x->box, n, r.width, r.height, &drawing);
-  // The graphics layer draws the description into the view's context; without it nothing is drawn.
+  if (s_painter && view && jsubpatch_drawing(&x->box, n, r.width, r.height, &drawing) == 0)
+    s_painter(reinterpret_cast<t_object *>(view), r.width, r.height, &drawing);
 }
 
 t_yol_err io_notify(Io *x, t_symbol *s, t_symbol *msg, void *sender, void *data) {
@@ -437,6 +441,8 @@ t_yol_err jsubpatch_drawing(t_jbox *box, t_atom_long n, double w, double h, t_js
   out->d_textbgcolor = outlet ? fill : grey;
   return 0;
 }
+
+void jsubpatch_setpainter(t_jsubpatch_painter painter) { s_painter = painter; }
 
 void jinlet_paint(t_jinlet *x, struct _patcherview *view) {
   if (x) io_paint(io(x), view);

@@ -22,6 +22,7 @@
 #include "yol/jpatcher_tools.h"
 #include "yol/jpatcherview.h"
 #include "yol/jqd.h"
+#include "yol/jsubpatch_paint.h"
 #include "yol/jtextfield_drawing.h"
 #include "yol/jweb.h"
 #include "yol/juce_nativetext.h"
@@ -41,11 +42,13 @@ void graphics_step() {
 }
 
 // The views and their windows: the patcher view (only with a display: without one no view is
-// made), the window object, then the overlay device window.
+// made), the window object, then the overlay device window; and the drawing of the subpatchers'
+// inlet and outlet boxes.
 void views_step() {
   if (jpatcherlib_ui_hasdisplay()) patcherview_initclass();
   jwind_initclass();
   livewind_initclass();
+  jsubpatch_setpainter(jsubpatch_paintinview);  // the subpatchers' inlet and outlet boxes
 }
 
 // The console's window and box, then the web view box.

@@ -2,8 +2,10 @@
 #include "yol/jmenubar_fit.h"
 
 void YolFittingMenuBar::setMenus(juce::MenuBarModel *menus) {
+  if (menus == menus_) return;
   menus_ = menus;
   overflowIds_.clear();
+  overflowIndex_ = -1;
 }
 
 juce::String YolFittingMenuBar::overflowTitle() { return juce::String::fromUTF8("\xc2\xbb"); }
@@ -46,7 +48,10 @@ juce::StringArray YolFittingMenuBar::getMenuBarNames() {
 juce::PopupMenu YolFittingMenuBar::getMenuForIndex(int index, const juce::String &name) {
   if (!menus_) return {};
   const juce::StringArray names = menus_->getMenuBarNames();
-  if (shown_ < 0 || shown_ >= names.size() || index < shown_) return menus_->getMenuForIndex(index, name);
+  if (shown_ < 0 || shown_ >= names.size() || index < shown_) {
+    if (index == overflowIndex_) overflowIndex_ = -1;
+    return menus_->getMenuForIndex(index, name);
+  }
   if (index != shown_) return {};
   // Each hidden menu as a submenu; its items are numbered anew, as ids need only be unique within
   // one menu of the model.
@@ -63,16 +68,18 @@ juce::PopupMenu YolFittingMenuBar::getMenuForIndex(int index, const juce::String
     }
     overflow.addSubMenu(names[i], std::move(menu));
   }
+  overflowIndex_ = index;
   return overflow;
 }
 
 void YolFittingMenuBar::menuItemSelected(int id, int index) {
   if (!menus_) return;
-  if (shown_ < 0 || index < shown_) {
+  // A choice comes with the index of the item whose menu was shown, which a fit since may have
+  // given to another menu: the overflow menu is known by the index it was built for.
+  if (index != overflowIndex_) {
     menus_->menuItemSelected(id, index);
     return;
   }
-  if (index != shown_) return;
   auto it = overflowIds_.find(id);
   if (it != overflowIds_.end()) menus_->menuItemSelected(it->second.second, it->second.first);
 }

@@ -481,18 +481,24 @@ class Heap : public testing::Test {
 };
 
 // A new chunk's pages are present as soon as the chunk is made, not faulted in one at a time as
-// blocks are carved from it.
+// blocks are carved from it: the heap's first chunk, and the spare the main tick makes.
 TEST(HeapChunks, ANewChunksPagesArePresentAtOnce) {
+  const auto page = static_cast<t_ptr_uint>(sysconf(_SC_PAGESIZE));
+  // The 32 pages after the one holding p (well inside its chunk) are all present.
+  auto expect_present = [page](const char *p, const char *what) {
+    const t_ptr_uint from = (reinterpret_cast<t_ptr_uint>(p) + page) & ~(page - 1);
+    std::vector<unsigned char> present(32);
+    ASSERT_EQ(mincore(reinterpret_cast<void *>(from), present.size() * page, present.data()), 0);
+    for (size_t i = 0; i < present.size(); ++i) EXPECT_TRUE(present[i] & 1) << what << " page " << i;
+  };
   t_memoryheap *h = memoryheap_new(262144, 8, 2048, 3);
   ASSERT_NE(h, nullptr);
   char *first = static_cast<char *>(memoryheap_getbytes(h, 64));
   ASSERT_NE(first, nullptr);
-  const auto page = static_cast<t_ptr_uint>(sysconf(_SC_PAGESIZE));
-  const t_ptr_uint from = (reinterpret_cast<t_ptr_uint>(first) + page - 1) & ~(page - 1);
-  const t_ptr_size length = 32 * page;  // well inside the chunk, past the first block's page
-  std::vector<unsigned char> present(32);
-  ASSERT_EQ(mincore(reinterpret_cast<void *>(from), length, present.data()), 0);
-  for (size_t i = 0; i < present.size(); ++i) EXPECT_TRUE(present[i] & 1) << "page " << i;
+  expect_present(first, "first chunk");
+  memoryheap_poll(h);
+  ASSERT_NE(h->spare, nullptr);
+  expect_present(h->spare, "spare");
   memoryheap_freebytes(h, first, 64);
   memoryheap_dispose(h);
 }

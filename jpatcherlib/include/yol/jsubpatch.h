@@ -125,6 +125,10 @@ typedef struct _jsubpatch_drawing {
 // Describes the box (an "inlet" or "outlet" box) for number n in a w by h rectangle. 0, or -1 for
 // another box or a null output.
 t_yol_err jsubpatch_drawing(t_jbox *box, t_atom_long n, double w, double h, t_jsubpatch_drawing *out);
+// What draws a description in a view's drawing context, the box's rectangle of width w and height
+// h at its origin; the user-interface library installs it at start-up (without one nothing is drawn).
+typedef void (*t_jsubpatch_painter)(t_object *view, double w, double h, const t_jsubpatch_drawing *d);
+void jsubpatch_setpainter(t_jsubpatch_painter painter);
 // "paint": refreshes the number (the peers are redrawn when it changed) and draws in the view.
 void jinlet_paint(t_jinlet *x, struct _patcherview *view);
 void joutlet_paint(t_joutlet *x, struct _patcherview *view);

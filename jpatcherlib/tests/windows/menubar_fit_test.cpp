@@ -144,6 +144,18 @@ TEST_F(MenuBarFit, TheOverflowMenuHoldsTheHiddenMenusAndItsChoicesReachTheirOwnM
   fit.menuItemSelected(12345, first);  // no such item: nothing
   const int help = menus.names.size() - 1;
   EXPECT_EQ(menus.chosen, (std::vector<std::pair<int, int>>{{100 + help, help}, {-1, help}, {200 + help, help}, {100, 0}}));
+
+  // The window grows while the overflow menu is open: the choice made in it still goes to the
+  // hidden menu's item, not to the menu that the grown bar shows at that index.
+  menus.chosen.clear();
+  fit.getMenuForIndex(first, YolFittingMenuBar::overflowTitle());
+  width(800);
+  fit.menuItemSelected(ids.back(), first);
+  EXPECT_EQ(menus.chosen, (std::vector<std::pair<int, int>>{{200 + help, help}}));
+  // Once the bar shows a menu of its own at that index, its choices are that menu's.
+  fit.getMenuForIndex(first, menus.names[first]);
+  fit.menuItemSelected(100 + first, first);
+  EXPECT_EQ(menus.chosen.back(), (std::pair<int, int>{100 + first, first}));
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ class YolFittingMenuBar : public juce::MenuBarModel {
  private:
   juce::MenuBarModel *menus_;
   int shown_ = -1;
-  // The overflow menu's item ids: the menu (its index in the model) and the item's own id there.
+  // The overflow menu last built, at this index of the bar (-1: none), and its item ids: the menu
+  // (its index in the model) and the item's own id there.
+  int overflowIndex_ = -1;
   std::map<int, std::pair<int, int>> overflowIds_;
 };
 
