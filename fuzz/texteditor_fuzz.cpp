@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "obj/charset_internal.h"
 #include "tools/texteditor/jed_internal.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_path.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     x = jed_new(nullptr, 1);
     const std::string text(bytes.c_str());  // up to the first zero, as a C text
     object_method(x, gensym("settext"), text.c_str(), nullptr);
-    const bool utf8 = charset_isvalidutf8(text.c_str(), static_cast<t_atom_long>(text.size()), nullptr) != 0;
+    const bool utf8 = charset_isstrictutf8(text.c_str(), static_cast<t_atom_long>(text.size())) != 0;
     if (utf8 && text.find('\r') == std::string::npos && x->editor->getText().toStdString() != text)
       __builtin_trap();  // valid UTF-8 is shown unchanged
   } else {

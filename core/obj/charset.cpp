@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "obj/charset_internal.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -70,18 +71,6 @@ void charset_makeclass() {
 
 bool is_cont(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
-// Whether a lead byte's first continuation byte (already known to be one) makes a shortest form of
-// a character up to U+10FFFF that is no surrogate: the leads E0, ED, F0 and F4 narrow its range.
-bool second_in_range(unsigned char lead, unsigned char second) {
-  switch (lead) {
-    case 0xE0: return second >= 0xA0;  // below: a character that fits in two bytes
-    case 0xED: return second <= 0x9F;  // above: the surrogates U+D800 to U+DFFF
-    case 0xF0: return second >= 0x90;  // below: a character that fits in three bytes
-    case 0xF4: return second <= 0x8F;  // above: past U+10FFFF
-    default: return true;
-  }
-}
-
 // Continuation bytes a lead byte calls for; -1 for a byte that is neither ASCII nor a lead byte.
 int trail_count(unsigned char c) {
   if (c < 0x80) return 0;
@@ -128,7 +117,8 @@ bool decode_utf8(const unsigned char *s, t_ptr_size n, unsigned short *out, t_pt
       if (i + static_cast<t_ptr_size>(k) >= n || !is_cont(s[i + k])) return false;
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
-    if (t > 0 && !second_in_range(c, s[i + 1])) return false;
+    if ((t == 2 && cp < 0x800) || (t == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       if (out) {
@@ -407,10 +397,17 @@ t_atom_long charset_isvalidutf8(const char *text, t_atom_long length, t_atom_lon
     if (t < 0) return 0;
     for (int k = 1; k <= t; ++k)
       if (i + static_cast<t_ptr_size>(k) >= n || !is_cont(s[i + k])) return 0;
-    if (!second_in_range(c, s[i + 1])) return 0;
     i += static_cast<t_ptr_size>(t) + 1;
   }
   return 1;
+}
+
+t_atom_long charset_isstrictutf8(const char *text, t_atom_long length) {
+  if (!text || length < 0) return 0;
+  t_ptr_size units = 0;
+  return decode_utf8(reinterpret_cast<const unsigned char *>(text), static_cast<t_ptr_size>(length), nullptr, &units)
+             ? 1
+             : 0;
 }
 
 t_symbol *charset_whichencoding(const char *text, t_atom_long length, t_atom_long *ascii) {

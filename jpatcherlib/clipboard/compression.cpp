@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/compression_internal.h"
 #include "yol/ext_default.h"
+#include "yol/ext_post.h"
 #include "yol/jclipboard.h"
 
 namespace {
@@ -20,8 +22,13 @@ constexpr t_atom_long kLine = JCLIPBOARD_LINE_LENGTH;
 constexpr t_ptr_size kDeflateStep = 1024;   // the compressed stream grows by this much
 constexpr t_ptr_size kInflateStep = 32768;  // the expanded text's first room, doubled ...
 constexpr t_ptr_size kInflateSlack = 1024;  // ... whenever less than this is free
-// One byte past the longest text: a text that fills it is too long.
-constexpr t_ptr_size kInflateRoom = static_cast<t_ptr_size>(JCLIPBOARD_MAX_EXPANDED) + 1;
+// The most bytes of patcher text (JCLIPBOARD_MAX_PATCHERTEXT; tests make it smaller).
+t_ptr_size s_limit = JCLIPBOARD_MAX_PATCHERTEXT;
+
+t_yol_err too_long() {
+  error("patcher text of more than %lu bytes is not compressed or expanded", static_cast<unsigned long>(s_limit));
+  return YOL_ERR_OUT_OF_MEM;
+}
 
 bool at(const char *text, t_atom_long length, t_atom_long i, const char *what) {
   return i + kMarker <= length && std::memcmp(text + i, what, kMarker) == 0;
@@ -87,6 +94,7 @@ t_atom_long compression_istextcompressedjson(const char *text, t_atom_long lengt
 
 t_yol_err compression_compressjson(const char *text, t_atom_long length, t_handle h) {
   if (!h || length < 0 || (length > 0 && !text)) return -1;
+  if (static_cast<t_ptr_size>(length) > s_limit) return too_long();
   std::vector<unsigned char> stream;
   if (!deflate_bytes(text, length, stream)) return -1;
   const auto n = static_cast<t_atom_long>(stream.size());
@@ -127,10 +135,11 @@ t_yol_err compression_decompressjson(const char *text, t_atom_long length, t_han
   z.avail_in = static_cast<uInt>(bytes.size());
   t_ptr_size produced = 0;
   t_yol_err result = 0;
+  const t_ptr_size room = s_limit + 1;  // a text that fills it is too long
   for (;;) {
     t_ptr_size size = sysmem_handlesize(h);
-    if (size - produced < kInflateSlack && size < kInflateRoom) {
-      const t_ptr_size grown = std::min(std::max(2 * size, size + kInflateStep), kInflateRoom);
+    if (size - produced < kInflateSlack && size < room) {
+      const t_ptr_size grown = std::min(std::max(2 * size, size + kInflateStep), room);
       if (sysmem_resizehandle(h, grown) != 0) {
         result = -1;
         break;
@@ -146,9 +155,9 @@ t_yol_err compression_decompressjson(const char *text, t_atom_long length, t_han
   }
   inflateEnd(&z);
   if (result != 0) return result;
-  if (produced >= kInflateRoom) {
+  if (produced >= room) {
     if (sysmem_resizehandle(h, 1) == 0) (*h)[0] = 0;
-    return YOL_ERR_OUT_OF_MEM;
+    return too_long();
   }
   if (sysmem_resizehandle(h, produced + 1) != 0) return -1;
   (*h)[produced] = 0;
@@ -156,3 +165,7 @@ t_yol_err compression_decompressjson(const char *text, t_atom_long length, t_han
 }
 
 YOL_END_C
+
+void compressiontest::set_limit(t_atom_long bytes) {
+  s_limit = static_cast<t_ptr_size>(bytes > 0 ? bytes : t_atom_long{JCLIPBOARD_MAX_PATCHERTEXT});
+}

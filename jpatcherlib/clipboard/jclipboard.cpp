@@ -216,11 +216,7 @@ t_yol_err to_dictionary(t_object *x, t_dictionary **out) {
     const t_yol_err err = compression_decompressjson(t.data(), static_cast<t_atom_long>(t.size()), h);
     if (err == 0) t.assign(*h);
     sysmem_freehandle(h);
-    if (err == YOL_ERR_OUT_OF_MEM) {
-      object_error(x, "compressed patcher text expands to more than %ld bytes: not read",
-                   static_cast<long>(JCLIPBOARD_MAX_EXPANDED));
-      return err;
-    }
+    if (err == YOL_ERR_OUT_OF_MEM) return err;  // too long, posted
     if (err != 0) {
       object_error(x, "compressed patcher text could not be expanded");
       return err;

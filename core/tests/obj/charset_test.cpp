@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "obj/charset_internal.h"
 #include "yol/ext_charset.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -176,16 +177,6 @@ TEST(Charset, ValidUtf8Table) {
       {std::string(20, 'a') + "\xC3" + std::string(9, 'b'), 0, 0, 0},
       {std::string(19, 'a') + std::string("\0", 1) + "bcdefghij", 29, 0, 1},
       {std::string(23, 'a') + std::string("\0", 1), 24, 1, 1},
-      // Only the shortest form of a character up to U+10FFFF that is no surrogate.
-      {"\xE0\x8B\x9F", 0, 0, 0},
-      {"\xE0\x9F\xBF", 0, 0, 0},
-      {"\xE0\xA0\x80", 0, 1, 0},
-      {"\xED\x9F\xBF", 0, 1, 0},
-      {"\xED\xA0\x80", 0, 0, 0},
-      {"\xED\xBF\xBF", 0, 0, 0},
-      {"\xF0\x8F\xBF\xBF", 0, 0, 0},
-      {"\xF0\x90\x80\x80", 0, 1, 0},
-      {"\xF4\x90\x80\x80", 0, 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -196,6 +187,28 @@ TEST(Charset, ValidUtf8Table) {
     }
   }
   EXPECT_EQ(charset_isvalidutf8(nullptr, 0, nullptr), 0);
+}
+
+// The strict form: what the byte pattern check passes, less longer forms than a character's
+// shortest, characters past U+10FFFF and surrogates.
+TEST(Charset, StrictUtf8Table) {
+  struct Case {
+    std::string bytes;
+    t_atom_long pattern, strict;
+  } const cases[] = {
+      {"plain \xC3\xA9", 1, 1},           {"\xC0\x80", 0, 0},         {"\xE0\x8B\x9F", 1, 0},
+      {"\xE0\xA0\x80", 1, 1},            {"\xED\x9F\xBF", 1, 1},     {"\xED\xA0\x80", 1, 0},
+      {"\xF0\x8F\xBF\xBF", 1, 0},        {"\xF0\x90\x80\x80", 1, 1}, {"\xF4\x8F\xBF\xBF", 1, 1},
+      {"\xF4\x90\x80\x80", 1, 0},        {"\xE2\x82", 0, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const auto n = static_cast<t_atom_long>(c.bytes.size());
+    EXPECT_EQ(charset_isvalidutf8(c.bytes.data(), n, nullptr), c.pattern);
+    EXPECT_EQ(charset_isstrictutf8(c.bytes.data(), n), c.strict);
+  }
+  EXPECT_EQ(charset_isstrictutf8(nullptr, 0), 0);
+  EXPECT_EQ(charset_isstrictutf8("", 0), 1);
 }
 
 TEST(Charset, EncodingGuess) {

@@ -66,20 +66,23 @@ void clipboard_initclass(void);
 #define JCLIPBOARD_BEGIN_MARKER "----------begin_yol5_patcher----------"
 #define JCLIPBOARD_END_MARKER "-----------end_yol5_patcher-----------"
 enum { JCLIPBOARD_MARKER_LENGTH = 38, JCLIPBOARD_LINE_LENGTH = 60 };
-// The longest text compressed text expands to (64 MiB): a few hundred kilobytes of pasted text
-// can stand for gigabytes.
-enum { JCLIPBOARD_MAX_EXPANDED = 64 * 1024 * 1024 };
+// The most bytes of patcher text that compressed text holds (256 MiB, far above what a patcher
+// reaches). A longer text is not compressed, and a text that would expand to more is not expanded
+// (a few hundred kilobytes of pasted text can stand for gigabytes); both are posted as
+// "patcher text of more than <limit> bytes is not compressed or expanded".
+enum { JCLIPBOARD_MAX_PATCHERTEXT = 256 * 1024 * 1024 };
 
 // 1 when a begin marker starts at a position i < length - 38 (scanning stops at a NUL); else 0.
 t_atom_long compression_istextcompressedjson(const char *text, t_atom_long length);
 // Writes the compressed text of the first length bytes of text into the handle, followed by a NUL.
-// 0, or -1 (null argument, no memory, the compressor failed).
+// 0, or -1 (null argument, no memory, the compressor failed), or YOL_ERR_OUT_OF_MEM (posted) for a
+// text longer than JCLIPBOARD_MAX_PATCHERTEXT bytes.
 t_yol_err compression_compressjson(const char *text, t_atom_long length, t_handle h);
 // Expands compressed text into the handle (the text followed by a NUL). 0, also for a damaged
 // stream (the text then ends where inflating stopped); -1 when no begin marker is found, the byte
 // count before the "." is missing or not a number, or memory runs out (the handle is left alone);
-// YOL_ERR_OUT_OF_MEM when the text would be longer than JCLIPBOARD_MAX_EXPANDED bytes (the handle
-// then holds an empty text).
+// YOL_ERR_OUT_OF_MEM (posted) when the text would be longer than JCLIPBOARD_MAX_PATCHERTEXT bytes
+// (the handle then holds an empty text).
 t_yol_err compression_decompressjson(const char *text, t_atom_long length, t_handle h);
 
 YOL_END_C

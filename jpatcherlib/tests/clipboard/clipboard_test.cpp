@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/compression_internal.h"
 #include "obj/mess_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher_fixture.h"
@@ -155,19 +156,21 @@ TEST_F(Clipboard, BadJsonPostsTheConversionErrorAndGivesNothing) {
   EXPECT_EQ(console.count(), 0u);
 }
 
-TEST_F(Clipboard, CompressedTextTooLargeWhenExpandedIsRefusedWithAPostedError) {
-  std::string json(JCLIPBOARD_MAX_EXPANDED + 1, ' ');
+TEST_F(Clipboard, CompressedTextTooLongWhenExpandedIsRefusedWithAPostedError) {
+  std::string json(4001, ' ');
   json.front() = '{';
   json.back() = '}';
   t_handle h = sysmem_newhandle(0);
   ASSERT_EQ(compression_compressjson(json.data(), static_cast<t_atom_long>(json.size()), h), 0);
   put(*h);
   sysmem_freehandle(h);
+  compressiontest::set_limit(4000);
   t_dictionary *d = reinterpret_cast<t_dictionary *>(this);
   EXPECT_EQ(call("todictionary", &d), YOL_ERR_OUT_OF_MEM);
   EXPECT_EQ(d, nullptr);
+  compressiontest::set_limit(0);
   EXPECT_EQ(console.texts(POST_KIND_ERROR),
-            std::vector<std::string>{"compressed patcher text expands to more than 67108864 bytes: not read"});
+            std::vector<std::string>{"patcher text of more than 4000 bytes is not compressed or expanded"});
 }
 
 TEST_F(Clipboard, OldPatcherTextIsWrappedIntoAWholePatcher) {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/compression_internal.h"
+#include "console_capture.h"
 #include "yol/ext_default.h"
+#include "yol/ext_post.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jclipboard.h"
 
@@ -197,21 +200,34 @@ TEST(Compression, DamagedPayloads) {
 }
 
 // A few hundred kilobytes of text may stand for gigabytes: a text expands up to the limit, and
-// one byte more is refused with an empty text.
-TEST(Compression, TextsExpandUpToTheLimitAndNoFurther) {
-  std::string text(JCLIPBOARD_MAX_EXPANDED, ' ');
+// one byte more is refused with an empty text; compressing stops at the same limit, with the same
+// posted error. (The limit is made small here; JCLIPBOARD_MAX_PATCHERTEXT is 256 MiB.)
+TEST(Compression, TextsCompressAndExpandUpToTheLimitAndNoFurther) {
+  constexpr t_atom_long kLimit = 1 << 20;
+  compressiontest::set_limit(kLimit * 4);
+  std::string text(kLimit, ' ');
   text.front() = '{';
   text.back() = '}';
-  std::string out;
-  ASSERT_EQ(expand(compress(text), out), 0);
-  EXPECT_TRUE(out == text) << out.size() << " bytes";
+  const std::string at_limit = compress(text);
   text.back() = ' ';
   text += '}';
-  const std::string c = compress(text);
-  EXPECT_LT(c.size(), 200000u);
+  const std::string past_limit = compress(text);
+  EXPECT_LT(past_limit.size(), 2000u);
+  compressiontest::set_limit(kLimit);
+
+  yoltest::ConsoleCapture console;
+  std::string out;
+  ASSERT_EQ(expand(at_limit, out), 0);
+  EXPECT_EQ(out.size(), static_cast<size_t>(kLimit));
   Handle h;
-  EXPECT_EQ(compression_decompressjson(c.data(), static_cast<t_atom_long>(c.size()), h.h), YOL_ERR_OUT_OF_MEM);
+  EXPECT_EQ(compression_decompressjson(past_limit.data(), static_cast<t_atom_long>(past_limit.size()), h.h),
+            YOL_ERR_OUT_OF_MEM);
   EXPECT_EQ(h.str(), "");
+  Handle z;
+  EXPECT_EQ(compression_compressjson(text.data(), static_cast<t_atom_long>(text.size()), z.h), YOL_ERR_OUT_OF_MEM);
+  const std::string posted = "patcher text of more than 1048576 bytes is not compressed or expanded";
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), (std::vector<std::string>{posted, posted}));
+  compressiontest::set_limit(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "obj/charset_internal.h"
 #include "tools/texteditor/jed_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
@@ -174,7 +175,9 @@ t_handle text_handle(t_jed *x, t_atom_long *length) {
 t_yol_err put_text(t_jed *x, const char *text, t_symbol *encoding, bool replace, bool automatic) {
   if (!x || !x->editor || !text) return YOL_ERR_GENERIC;
   const auto length = static_cast<t_atom_long>(std::strlen(text));
-  const bool valid = charset_isvalidutf8(text, length, nullptr) != 0;
+  // Strict UTF-8 only: a character in a longer form than its shortest, or a surrogate, would be
+  // shown as another character and saved back as other bytes.
+  const bool valid = charset_isstrictutf8(text, length) != 0;
   if (!encoding) encoding = automatic && !valid ? gensym("macroman") : utf8();
   // Bytes that are not UTF-8 are never handed to the toolkit as UTF-8: they are read as Mac Roman.
   if (encoding == utf8() && !valid) encoding = gensym("macroman");
@@ -217,17 +220,22 @@ void paste(t_jed *x) {
     const char *text = *h;
     const auto length = static_cast<t_atom_long>(std::strlen(text));
     t_handle expanded = nullptr;
+    bool ok = true;
     if (compression_istextcompressedjson(text, length)) {
       expanded = sysmem_newhandle(0);
-      if (expanded && compression_decompressjson(text, length, expanded) == YOL_ERR_NONE &&
-          sysmem_nullterminatehandle(expanded) == YOL_ERR_NONE)
+      const t_yol_err err = expanded ? compression_decompressjson(text, length, expanded) : YOL_ERR_GENERIC;
+      ok = err == YOL_ERR_NONE && sysmem_nullterminatehandle(expanded) == YOL_ERR_NONE;
+      if (ok)
         text = *expanded;
+      else if (err != YOL_ERR_OUT_OF_MEM)  // a text too long is posted where it is refused
+        error("paste: the compressed patcher text could not be expanded");
     }
-    const auto size = static_cast<t_atom_long>(std::strlen(text));
-    if (size > max_text_bytes())
+    // What could not be expanded is not pasted: the compressed text never stands in for its text.
+    const auto size = ok ? static_cast<t_atom_long>(std::strlen(text)) : 0;
+    if (ok && size > max_text_bytes())
       error("paste: the text is too large (%ld bytes; at most %ld)", static_cast<long>(size),
             static_cast<long>(max_text_bytes()));
-    else
+    else if (ok)
       put_text(x, text, utf8(), false, false);
     if (expanded) sysmem_freehandle(expanded);
   }

@@ -12,6 +12,7 @@
 #include "patcher_fixture.h"
 #include "reference_image.h"
 #include "temp_tree.h"
+#include "clipboard/compression_internal.h"
 #include "tools/texteditor/jed_internal.h"
 #include "view/findframe_support.h"
 #include "yol/ext_attr.h"
@@ -481,6 +482,23 @@ TEST_F(Jed, PastingCompressedPatcherTextInsertsItsJson) {
   EXPECT_EQ(text_of(x), json);
   EXPECT_EQ(console.texts(POST_KIND_ERROR),
             std::vector<std::string>{"paste: the text is too large (6 bytes; at most 5)"});
+
+  // Compressed text that does not expand (no count, or more than the limit) pastes nothing, posted:
+  // never its marker lines in place of what it holds.
+  console.clear();
+  clipboard_put(std::string(JCLIPBOARD_BEGIN_MARKER) + "\r.abc\r" + JCLIPBOARD_END_MARKER + "\r");
+  command(x, "paste");
+  h = sysmem_newhandle(0);
+  ASSERT_EQ(compression_compressjson(json.c_str(), static_cast<t_atom_long>(json.size()), h), 0);
+  clipboard_put(*h);
+  sysmem_freehandle(h);
+  compressiontest::set_limit(10);
+  command(x, "paste");
+  compressiontest::set_limit(0);
+  EXPECT_EQ(text_of(x), json);
+  EXPECT_EQ(console.texts(POST_KIND_ERROR),
+            (std::vector<std::string>{"paste: the compressed patcher text could not be expanded",
+                                      "patcher text of more than 10 bytes is not compressed or expanded"}));
 
   // A new document from text on the clipboard: an untitled window holding it.
   clipboard_put("just words");
