@@ -12,6 +12,7 @@
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
+#include "yol/jui_callback.h"
 
 namespace yolui {
 
@@ -147,11 +148,11 @@ std::unique_ptr<juce::Drawable> menu_icon(t_int16 icon) {
 
 juce::String shortcut_text(const t_sysmenu_iteminfo &info) {
   const t_int16 key = info.glyph ? sysmenu_glyphkey(info.glyph) : info.key;
-  if (!key) return {};
+  // The toolkit's key presses carry no Super key: a shortcut that needs it could not be typed.
+  if (!key || (info.modifiers & SYSMENU_MOD_CONTROL)) return {};
   juce::String s = "ctrl + ";
   if (info.modifiers & SYSMENU_MOD_SHIFT) s << "shift + ";
   if (info.modifiers & SYSMENU_MOD_OPTION) s << "alt + ";
-  if (info.modifiers & SYSMENU_MOD_CONTROL) s << "super + ";
   return s + juce::KeyPress(key_code(key)).getTextDescription();
 }
 
@@ -186,7 +187,7 @@ void MenuBar::menuItemSelected(int id, int index) {
   t_sysmenu *holder =
       sysmenu_menufromid(static_cast<t_int16>((static_cast<t_uint32>(choice) >> 16) & 0xffff));
   if (sysmenu_getiteminfo(holder, static_cast<t_int16>(choice & 0x7fff), &info) == 0 && info.cmdid)
-    sysmenu_sendcommand(info.cmdid);
+    jui_callback([&] { sysmenu_sendcommand(info.cmdid); });  // the command reaches objects
 }
 
 bool shortcut_command(const juce::KeyPress &key) {

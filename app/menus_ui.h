@@ -28,8 +28,9 @@ juce::PopupMenu build_popupmenu(t_sysmenu *menu, MenuIds &ids);
 // What an item shows for its icon number: a colour swatch for the colour items' icons 143 to 159
 // (143 the default colour, struck through; 144 to 159 the box colours 0 to 15), none for others.
 std::unique_ptr<juce::Drawable> menu_icon(t_int16 icon);
-// The shortcut as the menu shows it: Ctrl (the command key), then Shift, Alt (option) and Super
-// (control) as the item's modifiers say, then the key; empty without a key.
+// The shortcut as the menu shows it: Ctrl (the command key), then Shift and Alt (option) as the
+// item's modifiers say, then the key; empty without a key, and for a shortcut with the control
+// modifier, which no key press here can carry.
 juce::String shortcut_text(const t_sysmenu_iteminfo &info);
 // The model's packed choice for a toolkit id, 0 when it stands for nothing.
 t_atom_long packed_choice(const MenuIds &ids, int id);

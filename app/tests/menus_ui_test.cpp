@@ -72,7 +72,7 @@ TEST_F(MenusUi, BuiltMenuShowsTheModelAfterItsPopulateEvent) {
   sysmenu_appendrawitem(top, "-");  // a lone dash shows as a separator line
   sysmenu_appenditem(top, "Delete");
   sysmenu_cmdid_set(top, 6, 11);  // a command id seen before: an id of its own
-  sysmenu_setshortcut(top, 6, 1, 0, SYSMENU_MOD_OPTION | SYSMENU_MOD_CONTROL, 0, SYSMENU_GLYPH_DELETELEFT);
+  sysmenu_setshortcut(top, 6, 1, 0, SYSMENU_MOD_OPTION, 0, SYSMENU_GLYPH_DELETELEFT);
   sysmenu_checkitem(top, 6, 1);
   sysmenu_appenditem(sub, "first");
   sysmenu_appenditem(sub, "two");
@@ -91,7 +91,7 @@ TEST_F(MenusUi, BuiltMenuShowsTheModelAfterItsPopulateEvent) {
                        "  updated 2|-1||on|",
                        "  two|21||on|ctrl + O",
                        "---",
-                       "Delete|-2|x|on|ctrl + alt + super + backspace",
+                       "Delete|-2|x|on|ctrl + alt + backspace",
                    }));
   EXPECT_EQ(yol.updated, (std::vector<t_sysmenu *>{top.m, sub.m}));
   EXPECT_EQ(yolui::packed_choice(ids, 21), (501 << 16) | 2);
@@ -245,6 +245,13 @@ TEST_F(MenusUi, ShortcutsSendTheCommandsOfTheBarsItems) {
       EXPECT_EQ(yolui::shortcut_command(juce::KeyPress(p.key, juce::ModifierKeys(p.mods), 0)), p.taken)
           << static_cast<char>(p.key) << " " << p.mods;
     EXPECT_EQ(g_commands, (std::vector<t_uint32>{51, 52, 71, 61}));
+    // Nor does the menu show that shortcut: only those that can be typed.
+    t_sysmenu_iteminfo super = {};
+    ASSERT_EQ(sysmenu_getiteminfo(edit, 2, &super), 0);
+    EXPECT_EQ(yolui::shortcut_text(super), juce::String());
+    t_sysmenu_iteminfo saveas = {};
+    ASSERT_EQ(sysmenu_getiteminfo(file, 2, &saveas), 0);
+    EXPECT_EQ(yolui::shortcut_text(saveas), "ctrl + shift + S");
     // The bar's menus were populated before their commands went.
     EXPECT_EQ(yol.updated.front(), file.m);
     sysmenu_init();

@@ -2,10 +2,7 @@
 // and the status it exits with when the command line cannot run, and the overflow report of a loop
 // met while the start-up loads files.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "program_env.h"
+#include "program_run.h"
 #include "temp_tree.h"
 
 namespace {
@@ -42,48 +40,13 @@ struct Outcome {
 // running after the deadline is killed.
 Outcome run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                     const std::string &display = "", const std::string &config = "") {
-  std::vector<std::string> env =
+  const std::vector<std::string> env =
       yoltest::program_environment(config.empty() ? std::string(YOL_TEST_HOME) + "/config" : config,
                                    std::string(YOL_TEST_HOME) + "/data", cwd, display.c_str());
-  std::vector<char *> envp, argv{const_cast<char *>(program.c_str())};
-  for (std::string &v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-
+  const yoltest::ChildRun run = yoltest::run_child(program, args, env, cwd, true, std::chrono::seconds(60));
   Outcome r;
-  int fds[2];
-  if (pipe(fds) != 0) return r;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    close(fds[1]);
-    if (chdir(cwd.c_str()) == 0) execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool killed = false;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{fds[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
-      kill(pid, SIGKILL);
-      killed = true;
-      break;
-    }
-    char buf[4096];
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;  // the program closed its end: it has ended
-    r.out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  if (!killed && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  r.status = run.status;
+  r.out = run.out;
   return r;
 }
 

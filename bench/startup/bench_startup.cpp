@@ -3,11 +3,7 @@
 // the child's processor time (user + system, from getrusage of the children), per run; wall time
 // is the iteration time.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "program_env.h"
+#include "program_run.h"
 
 namespace {
 
@@ -47,25 +44,10 @@ struct Fixture {
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
 
-  // One run of the program, its output discarded; its exit status, or -1. The child is spawned
-  // without copying this process (posix_spawn), so what it costs is the program's own.
+  // One run of the program, its output discarded: its exit status, or -1 (also when it had to be
+  // killed, still running after a minute).
   int run() const {
-    std::vector<char *> envp;
-    for (const std::string &v : env) envp.push_back(const_cast<char *>(v.c_str()));
-    envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(YOL_BENCH_PROGRAM), const_cast<char *>(script.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, YOL_BENCH_PROGRAM, &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int st = 0;
-    if (waitpid(pid, &st, 0) != pid || !WIFEXITED(st)) return -1;
-    return WEXITSTATUS(st);
+    return yoltest::run_child(YOL_BENCH_PROGRAM, {script}, env, dir.string(), false, std::chrono::seconds(60)).status;
   }
 };
 

@@ -35,6 +35,7 @@
 #include "obj/appflags.h"
 #include "obj/asan_internal.h"
 #include "yol/ext_post.h"
+#include "yol/ext_systhread.h"
 
 YOL_BEGIN_C
 short g_util_heap_init = 0;
@@ -312,20 +313,32 @@ void set_chunk_locked(t_memoryheap *h, char *start) {
   h->lowwater = h->end - (h->chunksize < kLowWater ? h->chunksize : kLowWater);
 }
 
+// Whether this thread may spend a chunk's population in an allocation: the main thread outside the
+// timer's level. Other threads (the timer, audio, file watching) leave a chunk they make to the
+// main tick (memoryheap_poll), as they leave it chunk work generally.
+bool populates_here() { return systhread_ismainthread() && !g_timer_in_isr && !inISR; }
+
 // What to do once the lock is released: the posts (posting may allocate) and populating a chunk
 // made meanwhile.
 struct Deferred {
   bool memislow = false;
   char *ate = nullptr;
-  char *made = nullptr;
+  char *made[2] = {};  // a carve makes at most two chunks: a missing spare, then the spare's successor
   t_ptr_size madesize = 0;
-  void spare(const t_memoryheap *h, char *chunk) {
+  // A chunk made by the carve (lock held): populated after the lock by the main thread, else
+  // handed to the main tick.
+  void spare(t_memoryheap *h, char *chunk) {
     if (!chunk) return;
-    made = chunk;
+    if (!populates_here()) {
+      h->unpopulated = chunk;
+      return;
+    }
+    made[made[0] ? 1 : 0] = chunk;
     madesize = h->chunksize;
   }
   void post_all() const {
-    if (made) populate(made, madesize);
+    for (char *chunk : made)
+      if (chunk) populate(chunk, madesize);
     if (memislow) post("setting g_yol_memislow");
     if (ate) post("ate new alloc %" PRIxPTR, reinterpret_cast<uintptr_t>(ate));
   }
@@ -1026,8 +1039,11 @@ void memoryheap_freebytes(t_memoryheap *h, void *ptr, t_ptr_size size) {
 void memoryheap_poll(t_memoryheap *h) {
   if (!h || !heap_lock()) return;
   char *made = make_spare_locked(h);
+  char *late = h->unpopulated;  // chunks are kept while the heap lives: populating it late is safe
+  h->unpopulated = nullptr;
   heap_unlock();
   if (made) populate(made, h->chunksize);
+  if (late) populate(late, h->chunksize);
 }
 
 t_ptr_size memoryheap_total(t_memoryheap *h) {

@@ -48,6 +48,7 @@ typedef struct _memoryheap {
   t_ptr_size keep;         // leading bytes of a freed block that stay readable (sanitizer builds)
   const char *lastchunk;   // the chunk a pointer was last found in, or null
   char **batches;          // per size class: whole lists of blocks the threads' caches gave back (sysmem.cpp)
+  char *unpopulated;       // a chunk made off the main thread, whose pages the main tick makes present
 } t_memoryheap;
 
 extern short g_util_heap_init;                 // 1 once both heaps exist

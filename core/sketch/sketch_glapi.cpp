@@ -30,6 +30,8 @@ struct Call<Entry, R (*)(A...)> {
 #define YOL_SKETCH_GLAPI_NOTHING(name) table.name = &Call<&t_sketch_glapi::name, decltype(&::name)>::nothing;
 
 int s_state = 0;  // 0 not tried yet, 1 open, -1 could not be opened
+const char *s_mesa_name = YOL_SKETCH_OSMESA_LIBRARY;
+const char *s_glu_name = YOL_SKETCH_GLU_LIBRARY;
 
 // The entry's function from the library; false when it lacks it.
 template <typename F>
@@ -47,8 +49,8 @@ bool sketch_glapi_load(void) {
   if (s_state) return s_state > 0;
   // The off-screen library joins the global scope before GLU is opened, so GLU's own GL calls
   // (its matrix helpers) reach it and not the vendor-neutral GL that GLU names.
-  void *mesa = dlopen(YOL_SKETCH_OSMESA_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
-  void *glu = mesa ? dlopen(YOL_SKETCH_GLU_LIBRARY, RTLD_NOW | RTLD_GLOBAL) : nullptr;
+  void *mesa = dlopen(s_mesa_name, RTLD_NOW | RTLD_GLOBAL);
+  void *glu = mesa ? dlopen(s_glu_name, RTLD_NOW | RTLD_GLOBAL) : nullptr;
   t_sketch_glapi table{};
   bool found = mesa && glu;
   const char *missing = nullptr;
@@ -73,4 +75,10 @@ bool sketch_glapi_load(void) {
   }
   g_sketch_glapi = table;
   return s_state > 0;
+}
+
+void sketch_glapi_setlibraries(const char *mesa, const char *glu) {
+  if (s_state) return;
+  if (mesa) s_mesa_name = mesa;
+  if (glu) s_glu_name = glu;
 }

@@ -43,6 +43,8 @@ extern t_sketch_glapi g_sketch_glapi;
 // Opens the libraries unless that was tried already: true when their calls are at hand. When they
 // cannot be opened the reason is posted once, and from then on every call does nothing and answers 0.
 bool sketch_glapi_load(void);
+// Tests: the libraries to open in place of the built-in names; only before the first call.
+void sketch_glapi_setlibraries(const char *mesa, const char *glu);
 
 #ifndef YOL_SKETCH_GLAPI_TABLE
 #define glBegin (g_sketch_glapi.glBegin)

@@ -3,6 +3,7 @@
 // patcher makes for a box entry whose class is missing here (it keeps every entry it cannot
 // interpret and writes them back unchanged).
 #include <cstring>
+#include <string>
 
 #include "obj/class_internal.h"
 #include "textmeasure.h"
@@ -17,12 +18,14 @@
 #include "yol/ext_strings.h"
 #include "yol/jbox.h"
 #include "yol/jobjectbox.h"
+#include "yol/jpatcher_api.h"
 #include "yol/jtextfield.h"
 
 namespace {
 
 t_class *s_jbogus_class = nullptr;
 t_class *s_juibogus_class = nullptr;
+t_juibogus_painter s_juibogus_painter = nullptr;
 
 void bogus_ignore(t_object *) {}
 void bogus_ignore_long(t_object *, t_atom_long) {}
@@ -222,11 +225,15 @@ void juibogus_free(t_juibogus *x) {
   if (x->u_box.b_patcher) jbox_free(&x->u_box);
 }
 
+void juibogus_setpainter(t_juibogus_painter painter) { s_juibogus_painter = painter; }
+
 void juibogus_paint(t_juibogus *x, struct _patcherview *view) {
-  // The frame, the hatching and the fitted "(realclass)" text are drawn by the views; the text's
-  // size is what jgraphics_textbox_fitsize answers for the box's rectangle.
-  (void)x;
-  (void)view;
+  if (!x || !view || !s_juibogus_painter) return;
+  auto *v = reinterpret_cast<t_object *>(view);
+  t_rect r{};
+  jbox_getrect(&x->u_box, gensym(patcherview_get_presentation(v) ? "presentation_rect" : "patching_rect"), &r);
+  const std::string text = std::string("(") + (x->u_realclass ? x->u_realclass->s_name : "") + ")";
+  s_juibogus_painter(v, &x->u_box, r.width, r.height, text.c_str());
 }
 
 double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol *fontname, t_atom_long slant, t_atom_long weight,

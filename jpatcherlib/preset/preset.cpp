@@ -898,6 +898,7 @@ void jpreset_initclass(void) {
                                              {"stdargs", yol_method(m_stdargs), A_CANT},
                                              {"assist", yol_method(m_assist), A_CANT}})
     class_addmethod(c, m.fn, m.name, m.type, 0);
+  jpreset_addviewmethods(c);
   add_attributes(c);
   class_register(CLASS_BOX, c);
   s_preset_class = c;

@@ -15,12 +15,15 @@
 #include "yol/jfontpanel.h"
 #include "yol/jgraphics.h"
 #include "yol/jgraphics_tester.h"
+#include "yol/jobjectbox.h"
 #include "yol/jinspector.h"
 #include "yol/jlivewind.h"
 #include "yol/jobjectpalette.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcher_tools.h"
 #include "yol/jpatcherview.h"
+#include "yol/jplaceholder_paint.h"
+#include "yol/jpreset_paint.h"
 #include "yol/jqd.h"
 #include "yol/jsubpatch_paint.h"
 #include "yol/jtextfield_drawing.h"
@@ -43,12 +46,14 @@ void graphics_step() {
 
 // The views and their windows: the patcher view (only with a display: without one no view is
 // made), the window object, then the overlay device window; and the drawing of the subpatchers'
-// inlet and outlet boxes.
+// inlet and outlet boxes, of placeholder boxes and of the preset box.
 void views_step() {
   if (jpatcherlib_ui_hasdisplay()) patcherview_initclass();
   jwind_initclass();
   livewind_initclass();
   jsubpatch_setpainter(jsubpatch_paintinview);  // the subpatchers' inlet and outlet boxes
+  juibogus_setpainter(juibogus_paintinview);    // the boxes whose class is missing
+  jpreset_setpainter(jpreset_paintinview);      // the preset box
 }
 
 // The console's window and box, then the web view box.

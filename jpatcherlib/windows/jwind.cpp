@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "jwind_internal.h"
 #include "obj/console.h"
@@ -177,6 +178,13 @@ t_atom_long saveto(t_jwind *x, char *name, short path, t_atom_long flag) {
   return ask(x->owner, names().saveto, name, static_cast<t_ptr_int>(path), static_cast<t_ptr_int>(flag));
 }
 
+// Whether the window object is still one of the window list's.
+bool listed(const t_jwind *x) {
+  for (t_atom_long i = 0, n = list_count(); i < n; ++i)
+    if (list_at(i) == x) return true;
+  return false;
+}
+
 t_atom_long jwind_saveas(t_jwind *x) {
   if (!x->owner) return 0;
   const Names &n = names();
@@ -213,7 +221,13 @@ t_atom_long jwind_saveas(t_jwind *x) {
     }
   }
   t_atom_long result = -1;
+  t_object *owner = x->owner;
   if (saveasdialog_extended(name, &folder, &type, types, count) == 0) {
+    // The dialog's modal loop may have closed the window (a patch, a timer): then nothing is saved.
+    if (!listed(x) || x->owner != owner) {
+      if (types) sysmem_freeptr(types);
+      return -1;
+    }
     result = saveto(x, name, folder, 0);
     if (result == 0)
       recent_add(name, folder, type, 0);
@@ -670,13 +684,18 @@ void *jwind_selectwindow_typed(t_jwind *x, t_symbol *, t_atom_long, t_atom *) {
   return nullptr;
 }
 
+// The window objects handing a message to their owners now: an owner that hands it back to its
+// own window ends there, while one window's command may still go on to another window.
+std::unordered_set<const t_jwind *> &forwarding() {
+  static std::unordered_set<const t_jwind *> windows;
+  return windows;
+}
+
 void *jwind_anything(t_jwind *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  static int depth = 0;  // an owner that hands the message back ends here
-  if (!x->owner || depth > 0) return nullptr;
-  ++depth;
+  if (!x->owner || !forwarding().insert(x).second) return nullptr;
   t_atom ignored;
   object_method_typed(x->owner, s, argc, argv, &ignored);
-  --depth;
+  forwarding().erase(x);  // by address only: the command may have freed the window
   return nullptr;
 }
 

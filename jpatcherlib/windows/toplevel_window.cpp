@@ -8,6 +8,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/jdesktop.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jui_callback.h"
 #include "yol/jwind.h"
 
 namespace {
@@ -536,6 +537,9 @@ void YolTopLevelWindow::setShortcutHandler(std::function<bool(const juce::KeyPre
 }
 
 bool YolTopLevelWindow::keyPressed(const juce::KeyPress &key) {
-  if (shortcutHandler() && shortcutHandler()(key)) return true;
-  return juce::DocumentWindow::keyPressed(key);
+  // The handler runs a command, which reaches objects: with the callback's abort point.
+  // A command that an unwinding ended took the key too.
+  bool taken = false;
+  if (shortcutHandler() && jui_callback([&] { taken = shortcutHandler()(key); }) != 0) taken = true;
+  return taken || juce::DocumentWindow::keyPressed(key);
 }

@@ -417,6 +417,31 @@ TEST_F(Attr, AttributesOfAttributes) {
   EXPECT_EQ(object_deleteattr(a, gensym("label")), 0);
 }
 
+// An object of another class added as an attribute is asked its name by message, as the kernel's
+// own attribute objects answer it: it is found under the name it gives.
+struct Standin {
+  t_object ob;
+  t_symbol *name;
+};
+t_symbol *standin_getname(Standin *x) { return x->name; }
+
+TEST_F(Attr, AnAttributeOfAnotherClassIsAskedItsName) {
+  static t_class *c = [] {
+    t_class *k = class_new("attrtest_standin", nullptr, nullptr, sizeof(Standin), nullptr, 0);
+    class_addmethod(k, yol_method(standin_getname), "getname", A_CANT, 0);
+    class_register(gensym("nobox"), k);
+    return k;
+  }();
+  auto *standin = static_cast<Standin *>(object_alloc(c));
+  ASSERT_NE(standin, nullptr);
+  standin->name = gensym("standin_name");
+  t_object *a = class_attr_get(thing_class(), gensym("f64"));
+  ASSERT_EQ(object_addattr(a, &standin->ob), 0);
+  EXPECT_EQ(object_attr_get(a, gensym("standin_name")), &standin->ob);
+  EXPECT_EQ(attr_symcompare(&standin->ob, gensym("standin_name")), 1);
+  EXPECT_EQ(object_deleteattr(a, gensym("standin_name")), 0);  // frees the stand-in
+}
+
 // An old object box holding a thing: setting through the box notifies the box.
 t_object *s_held = nullptr;
 t_object *held_by_box(t_object *) { return s_held; }

@@ -481,25 +481,43 @@ class Heap : public testing::Test {
 };
 
 // A new chunk's pages are present as soon as the chunk is made, not faulted in one at a time as
-// blocks are carved from it: the heap's first chunk, and the spare the main tick makes.
-TEST(HeapChunks, ANewChunksPagesArePresentAtOnce) {
+// blocks are carved from it: the heap's first chunk and the spare the main tick makes. A chunk
+// another thread makes (a carve on the timer or audio thread) is left to the main tick. Chunks of
+// 4 MB come from fresh mappings, so pages found present were made so by the heap.
+TEST(HeapChunks, ANewChunksPagesArePresentAtOnceOnTheMainThread) {
   const auto page = static_cast<t_ptr_uint>(sysconf(_SC_PAGESIZE));
-  // The 32 pages after the one holding p (well inside its chunk) are all present.
-  auto expect_present = [page](const char *p, const char *what) {
+  // How many of the 32 pages after the one holding p (well inside its chunk) are present.
+  auto present = [page](const char *p) {
     const t_ptr_uint from = (reinterpret_cast<t_ptr_uint>(p) + page) & ~(page - 1);
-    std::vector<unsigned char> present(32);
-    ASSERT_EQ(mincore(reinterpret_cast<void *>(from), present.size() * page, present.data()), 0);
-    for (size_t i = 0; i < present.size(); ++i) EXPECT_TRUE(present[i] & 1) << what << " page " << i;
+    std::vector<unsigned char> v(32);
+    if (mincore(reinterpret_cast<void *>(from), v.size() * page, v.data()) != 0) return -1;
+    int n = 0;
+    for (unsigned char b : v) n += b & 1;
+    return n;
   };
-  t_memoryheap *h = memoryheap_new(262144, 8, 2048, 3);
+  constexpr t_ptr_size kChunk = 4 << 20;
+  t_memoryheap *h = memoryheap_new(kChunk, 8, 2048, 3);
   ASSERT_NE(h, nullptr);
-  char *first = static_cast<char *>(memoryheap_getbytes(h, 64));
+  char *first = static_cast<char *>(memoryheap_getbytes(h, 64));  // the main thread makes the spare
   ASSERT_NE(first, nullptr);
-  expect_present(first, "first chunk");
-  memoryheap_poll(h);
+  EXPECT_EQ(present(first), 32);
   ASSERT_NE(h->spare, nullptr);
-  expect_present(h->spare, "spare");
+  EXPECT_EQ(present(h->spare), 32);
   memoryheap_freebytes(h, first, 64);
+  memoryheap_dispose(h);
+
+  h = memoryheap_new(kChunk, 8, 2048, 3);
+  ASSERT_NE(h, nullptr);
+  char *other = nullptr;
+  std::thread([&] { other = static_cast<char *>(memoryheap_getbytes(h, 64)); }).join();
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(h->spare, nullptr);
+  EXPECT_EQ(h->unpopulated, h->spare);
+  EXPECT_LT(present(h->spare), 32);  // not populated (a sanitizer's allocator may touch its first page)
+  memoryheap_poll(h);  // the main tick
+  EXPECT_EQ(h->unpopulated, nullptr);
+  EXPECT_EQ(present(h->spare), 32);
+  memoryheap_freebytes(h, other, 64);
   memoryheap_dispose(h);
 }
 

@@ -108,7 +108,12 @@ enum { JBOGUS_MAXIO = 1024 };  // inlets or outlets a placeholder grows to at mo
 
 void *juibogus_new(t_symbol *s, t_atom_long argc, t_atom *argv);
 void juibogus_free(t_juibogus *x);
+// "paint": the frame, the hatching and the fitted "(realclass)" text, drawn in the view by the
+// painter the user-interface library installs at start-up (the box's rectangle of width w and
+// height h at its origin; without a painter nothing is drawn).
 void juibogus_paint(t_juibogus *x, struct _patcherview *view);
+typedef void (*t_juibogus_painter)(t_object *view, t_jbox *box, double w, double h, const char *text);
+void juibogus_setpainter(t_juibogus_painter painter);
 // Every entry of the dictionary, except "arguments", "#P" and those naming an attribute the object
 // already has, becomes an instance attribute holding the entry's atoms, saved and marked "bogus".
 t_yol_err object_addattrs_fromdictionary(t_object *x, struct _dictionary *d);

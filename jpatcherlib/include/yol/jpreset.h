@@ -66,6 +66,27 @@ typedef struct _jpreset {
 // maker). Once; safe to call again. After jbox_classinit and jpatcher_classinit.
 void jpreset_initclass(void);
 
+// ---- The bubbles in a view ------------------------------------------------------------------------
+
+// The grid of bubbles in a box of width w and height h: step = bubblesize + spacing; columns and
+// rows the whole steps that fit after the margin (0 when not one does).
+typedef struct _jpreset_grid {
+  t_atom_long columns, rows, step;
+} t_jpreset_grid;
+t_jpreset_grid jpreset_grid(t_jpreset *x, double w, double h);
+// Bubble i's rectangle (1 first, left to right, then down), relative to the box.
+t_rect jpreset_bubblerect(t_jpreset *x, const t_jpreset_grid *grid, t_atom_long i);
+// The bubble at a point of the box: the nearest edge bubble for points in the margins.
+t_atom_long jpreset_pt2index(t_jpreset *x, const t_jpreset_grid *grid, t_pt pt);
+// How bubble i shows: 0 clicked, 1 active (the current slot), 2 stored, 3 empty.
+t_atom_long jpreset_bubblestate(t_jpreset *x, t_atom_long i);
+// What draws the box in a view's drawing context (the box's rectangle, w by h, at its origin);
+// the user-interface library installs it at start-up (without one nothing is drawn).
+typedef void (*t_jpreset_painter)(t_object *view, t_jpreset *x, double w, double h);
+void jpreset_setpainter(t_jpreset_painter painter);
+// The class's methods of the view: "paint", "getdrawparams" and the mouse (jpreset_initclass).
+void jpreset_addviewmethods(t_class *c);
+
 // ---- Slots ---------------------------------------------------------------------------------------
 
 // Store into slot n (0: the current slot, or slot 1 when there is none, which becomes current);

@@ -9,6 +9,7 @@
 
 #include "file/file_fixture.h"
 #include "files/dialog_internal.h"
+#include "obj/selectorcall.h"
 #include "preset_objects.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_outlet.h"
@@ -206,6 +207,74 @@ TEST_F(Preset, CurrentSlotAndClear) {
   send(x, "store", {yoltest::L(1)});
   send(x, "clearall");
   EXPECT_EQ(records(x, 1), "(empty)");
+}
+
+// The bubbles of a box: the grid that fits its rectangle, where each bubble lies and which bubble a
+// point falls on (the margins map to the nearest edge bubble).
+TEST_F(Preset, BubbleGrid) {
+  t_object *p = patcher({preset(R"(, "bubblesize": 9, "spacing": 3, "margin": 3)")});
+  t_jpreset *x = presetbox(p);
+  const t_jpreset_grid g = jpreset_grid(x, 100, 40);
+  EXPECT_EQ(g.columns, 8);
+  EXPECT_EQ(g.rows, 3);
+  const t_rect nine = jpreset_bubblerect(x, &g, 9);
+  EXPECT_EQ(std::vector<double>({nine.x, nine.y, nine.width, nine.height}), std::vector<double>({3, 15, 9, 9}));
+  EXPECT_EQ(jpreset_grid(x, 14, 40).columns, 0) << "too narrow for one step: no bubbles";
+  const t_jpreset_grid none = jpreset_grid(x, 14, 40);
+  EXPECT_EQ(jpreset_pt2index(x, &none, {5, 5}), 0);
+  struct Case {
+    t_pt pt;
+    t_atom_long bubble;
+  } cases[] = {{{4, 4}, 1}, {{0, 0}, 1}, {{16, 4}, 2}, {{4, 16}, 9}, {{99, 39}, 24}, {{-20, 30}, 17}, {{500, 0}, 8}};
+  for (const Case &c : cases) EXPECT_EQ(jpreset_pt2index(x, &g, c.pt), c.bubble) << c.pt.x << "," << c.pt.y;
+}
+
+// A click recalls a stored slot and sends its number out of the recall outlet (an empty bubble does
+// nothing); a shift-click shows the bubble clicked until the release, which stores it and sends its
+// number out of the store outlet; a shift-option-click clears the slot. The views give the point in
+// box coordinates and the modifier bits 2 shift, 8 option.
+TEST_F(Preset, TheMouseRecallsStoresAndClears) {
+  t_object *p = patcher({preset(R"(, "patching_rect": [10, 10, 100, 40], "bubblesize": 9, "spacing": 3, "margin": 3)"),
+                         rec("obj-2", 5)});
+  t_jpreset *x = presetbox(p);
+  tap(x);
+  auto mouse = [&](const char *what, t_pt pt, t_atom_long mods) {
+    method m = object_getmethod(x, gensym(what));
+    ASSERT_NE(m, nullptr) << what;
+    selector_call<void (*)(t_object *, t_object *, t_pt, t_atom_long)>(m, reinterpret_cast<t_object *>(x), nullptr,
+                                                                      pt, mods);
+  };
+  const t_pt second{16, 4};  // bubble 2
+  mouse("mousedown", second, 0);
+  mouse("mouseup", second, 0);
+  EXPECT_TRUE(g_preset_log.empty()) << "an empty bubble recalls nothing";
+  EXPECT_EQ(x->p_current, 0);
+
+  mouse("mousedown", second, 2);
+  EXPECT_EQ(jpreset_bubblestate(x, 2), 0) << "held: the clicked colours";
+  EXPECT_EQ(records(x, 2), "(none)") << "nothing stored before the release";
+  mouse("mouseup", second, 2);
+  EXPECT_EQ(records(x, 2), "5 @obj-2 presetrec int 5");
+  EXPECT_EQ(jpreset_bubblestate(x, 2), 2);
+
+  value(p, "obj-2", 1);
+  mouse("mousedown", second, 0);
+  EXPECT_EQ(g_preset_log, (V{"recall outlet 2", "obj-2:int 5"}));
+  EXPECT_EQ(jpreset_bubblestate(x, 2), 0) << "pressed";
+  mouse("mouseup", second, 0);
+  EXPECT_EQ(jpreset_bubblestate(x, 2), 1) << "the current slot";
+
+  mouse("mousedown", second, 2 | 8);
+  mouse("mouseup", second, 2 | 8);
+  EXPECT_EQ(records(x, 2), "(empty)");
+  EXPECT_EQ(jpreset_bubblestate(x, 2), 3);
+  EXPECT_EQ(x->p_current, 0) << "the cleared slot was the current one";
+
+  // The bubble under the mouse, and none once it left.
+  mouse("mousemove", {4, 16}, 0);
+  EXPECT_EQ(x->p_hover, 9);
+  mouse("mouseleave", {4, 16}, 0);
+  EXPECT_EQ(x->p_hover, 0);
 }
 
 // The outlets left to right and their assistance; the include outlet decides which objects a store

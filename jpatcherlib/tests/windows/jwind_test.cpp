@@ -316,6 +316,28 @@ TEST_F(JWindTest, MenuCommandsReachTheWindowAndItsOwner) {
   EXPECT_EQ(o->window, nullptr) << "closed";
   EXPECT_EQ(posts.count(), 0u) << posts.last();
 
+  // A command the owner hands on to another window reaches that window's owner; one it hands back
+  // to its own window ends there.
+  t_owner *other = owner("O", false);
+  o = owner("W2", false);
+  o->handon = other->window;
+  sent().clear();
+  object_method_typed(o->window, gensym("cut"), 1, &id, &rv);
+  EXPECT_EQ(sent(), (Lines{"W2: cut 1", "O: cut 1"}));
+  o->handon = o->window;
+  sent().clear();
+  object_method_typed(o->window, gensym("cut"), 1, &id, &rv);
+  EXPECT_EQ(sent(), Lines{"W2: cut 1"});
+  o->handon = nullptr;
+
+  // A window closed while its save dialog was up saves nothing and uses nothing of itself after.
+  t_owner *closing = owner("C", false);
+  windows_.during_dialog = [&] { jwindtest::owner_close(closing); };
+  sent().clear();
+  EXPECT_EQ(object_method_typed(closing->window, gensym("saveas"), 1, &id, &rv), YOL_ERR_NONE);
+  EXPECT_EQ(sent(), Lines{"C: close"});
+  windows_.during_dialog = nullptr;
+
   // A document that cannot be saved says so once the user has chosen where to save it.
   t_owner *unsaved = owner("U", false);
   unsaved->saveto_result = -1;

@@ -14,6 +14,9 @@
 #include "yol/ext_yolapp.h"
 #include "yol/jdesktop.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcher_edit.h"
+#include "yol/ext_dictionary.h"
+#include "yol/jbox.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
 
@@ -301,8 +304,8 @@ TEST_F(TopLevel, ANarrowWindowsMenuBarListsTheMenusThatDoNotFitInItsLastItem) {
   EXPECT_EQ(again->getModel()->getMenuBarNames()[0], "Files");
 }
 
-// A key that the window's components leave goes to the shortcut handler (the menus' shortcuts);
-// one they use does not.
+// A key that the window's components leave goes to the shortcut handler (the menus' shortcuts),
+// with the callback's abort point; one they use does not.
 TEST_F(TopLevel, KeysTheContentLeavesGoToTheShortcutHandler) {
   std::vector<int> handled;
   YolTopLevelWindow::setShortcutHandler([&](const JKeyPress &key) {
@@ -326,7 +329,43 @@ TEST_F(TopLevel, KeysTheContentLeavesGoToTheShortcutHandler) {
   EXPECT_FALSE(peer->handleKeyPress(JKeyPress('Q', command, 0)));
   EXPECT_TRUE(peer->handleKeyPress(JKeyPress('T', command, 0)));  // the content's own
   EXPECT_EQ(handled, (std::vector<int>{'S', 'Q'}));
+
+  // A text editor with the focus keeps its own editing keys; a read-only one takes only copy and
+  // select-all, and paste and cut go on to the menus.
+  juce::TextEditor editor;
+  d.content.addAndMakeVisible(editor);
+  editor.setBounds(0, 20, 100, 20);
+  editor.setText("text");
+  struct Case {
+    bool readOnly;
+    std::vector<int> keys, toMenus;
+  } cases[] = {{false, {'C', 'A', 'X'}, {}}, {true, {'C', 'A', 'V', 'X'}, {'V', 'X'}}};
+  for (const Case &c : cases) {
+    editor.setReadOnly(c.readOnly);
+    editor.grabKeyboardFocus();
+    editor.selectAll();
+    handled.clear();
+    for (int k : c.keys) peer->handleKeyPress(JKeyPress(k, command, 0));
+    EXPECT_EQ(handled, c.toMenus) << c.readOnly;
+  }
+  d.content.removeChildComponent(&editor);
+
+  // A command that overflows the stack ends at the key's abort point with its report.
+  t_object *loop = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 0, nullptr));
+  ASSERT_NE(loop, nullptr);
+  t_object *a = newobject_sprintf(loop, "@yolclass newobj @text \"t b\" @patching_rect 10 10 40 22");
+  t_object *b = newobject_sprintf(loop, "@yolclass newobj @text \"t b\" @patching_rect 10 60 40 22");
+  jpatcher_connectobj(loop, a, 0, b, 0, 0, 0, 0);
+  jpatcher_connectobj(loop, b, 0, a, 0, 0, 0, 0);
+  YolTopLevelWindow::setShortcutHandler([&](const JKeyPress &) {
+    object_method(jbox_get_object(a), gensym("bang"));
+    return true;
+  });
+  EXPECT_TRUE(peer->handleKeyPress(JKeyPress('O', command, 0)));
+  EXPECT_TRUE(console.contains("this object was involved in a stack overflow"));
+  EXPECT_FALSE(console.contains("no matching exception"));
   YolTopLevelWindow::setShortcutHandler(nullptr);
+  object_free(loop);
 }
 
 TEST_F(TopLevel, ActivationSetsTheApplicationsActiveWindowAndTellsTheOwner) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct t_owner {
   t_int16 okclose_answer;
   t_jwind *window;
   void *component;  // what "getcomponent" gives (a toolkit component), null for none
+  t_jwind *handon;  // where its "cut" goes on to, typed, after it logged it (null: nowhere)
 };
 
 // What the owners were sent, one line per message ("close", "saveto name flag", ...), in order,
@@ -98,8 +100,10 @@ inline void owner_recreate_invis(t_owner *x) { owner_log(x, "recreate_invis"); }
 inline void owner_recreate_vis(t_owner *x) { owner_log(x, "recreate_vis"); }
 inline void owner_activate(t_owner *x, t_atom_long on) { owner_log(x, "activate " + std::to_string(on)); }
 // A command of the owner's own, as a menu sends it (the view's "cut" takes the whole message).
-inline void *owner_cut(t_owner *x, t_symbol *s, t_atom_long argc, t_atom *) {
+inline void *owner_cut(t_owner *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   owner_log(x, std::string(s->s_name) + " " + std::to_string(argc));
+  t_atom rv;
+  if (x->handon) object_method_typed(x->handon, s, argc, argv, &rv);
   return nullptr;
 }
 
@@ -193,7 +197,8 @@ inline void owner_free(t_owner *x) {
 
 // While it lives: the window functions walk the test window list (with testlist; otherwise the
 // toolkit's top-level windows), alerts answer alert_answer (and are recorded), and the save dialog
-// answers with dialog_name in dialog_folder, or cancels while dialog_name is empty.
+// answers with dialog_name in dialog_folder, or cancels while dialog_name is empty (running
+// during_dialog first).
 class Windows {
  public:
   explicit Windows(bool testlist = true) {
@@ -212,6 +217,7 @@ class Windows {
     filedialog_setrunner([](const t_filedialog_request *rq, t_filedialog_reply *reply) -> t_atom_long {
       s_self->dialog_defaults.push_back(rq->fd_defaultname);
       s_self->dialog_keys.push_back(rq->fd_key);
+      if (s_self->during_dialog) s_self->during_dialog();
       if (s_self->dialog_name.empty()) return 1;
       strncpy_zero(reply->fr_folder, s_self->dialog_folder.c_str(), sizeof reply->fr_folder);
       strncpy_zero(reply->fr_name, s_self->dialog_name.c_str(), sizeof reply->fr_name);
@@ -232,6 +238,7 @@ class Windows {
   std::string dialog_name, dialog_folder;
   std::vector<std::string> dialog_defaults;
   std::vector<t_fourcc> dialog_keys;
+  std::function<void()> during_dialog;  // what happens while the dialog is up (a window closed)
 
  private:
   static inline Windows *s_self = nullptr;
