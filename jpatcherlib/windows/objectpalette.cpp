@@ -215,7 +215,8 @@ void add_prototypes(Palette &p, t_symbol *cls) {
     sysmem_freeptr(list);
     return;
   }
-  if (t_dictionary *e = entry_in_all(p, cls)) c.entries.push_back(e);
+  // The prototypes in their order, after the "All" entry.
+  std::vector<t_dictionary *> prototypes;
   for (t_atom_long i = 0; i < count; ++i) {
     t_symbol *name = atom_getsym(list + i);
     if (!name || !name->s_name[0]) continue;
@@ -237,8 +238,10 @@ void add_prototypes(Palette &p, t_symbol *cls) {
       dictionary_appendsym(e, n.pic, n.generic);
     if (proto) object_free(proto);
     p.owned.push_back(e);
-    objectpalette::insert_sorted(c.entries, e);
+    objectpalette::insert_sorted(prototypes, e);
   }
+  if (t_dictionary *e = entry_in_all(p, cls)) c.entries.push_back(e);
+  c.entries.insert(c.entries.end(), prototypes.begin(), prototypes.end());
   sysmem_freeptr(list);
 }
 

@@ -49,7 +49,8 @@ void read_model(t_dictionary *file, Model &model, bool keep_rect);
 // Whether a new entry goes before an existing one of its category: "first" before the unmarked
 // before "last"; then numbered entries by number ahead of unnumbered ones, these by action name.
 bool goes_before(t_dictionary *entry, t_dictionary *existing);
-// Inserts the entry before the first one it goes before (at the end otherwise).
+// Inserts the entry before the first one it goes before (at the end otherwise). The category must
+// hold only entries placed by this call (they are then in order).
 void insert_sorted(std::vector<t_dictionary *> &category, t_dictionary *entry);
 
 // ---- Layout ------------------------------------------------------------------------------------

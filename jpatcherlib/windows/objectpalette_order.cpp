@@ -45,8 +45,11 @@ bool goes_before(t_dictionary *entry, t_dictionary *existing) {
 }
 
 void insert_sorted(std::vector<t_dictionary *> &category, t_dictionary *entry) {
-  auto at =
-      std::find_if(category.begin(), category.end(), [&](t_dictionary *e) { return goes_before(entry, e); });
+  // The entries are in order (each was placed here), so the entries the new one does not go
+  // before all come first: its place, before the first it goes before, is found by halving, not by
+  // a look at each entry (a palette file of thousands of entries took minutes).
+  auto at = std::partition_point(category.begin(), category.end(),
+                                 [&](t_dictionary *e) { return !goes_before(entry, e); });
   category.insert(at, entry);
 }
 

@@ -3,6 +3,7 @@
 // state; and the navigation palette's miniature size and zoom rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,41 @@ TEST_F(PaletteLogicTest, LargePaletteFileIsReadAndLaidOut) {
   const Layout l = objectpalette::calc_spacing(3000, 554, 256, 12, 40);
   EXPECT_GE(l.rows * l.columns, 3000);
   EXPECT_GE(l.icon_size, 1.0);
+}
+
+// Entries placed one after another take the place a look at each entry would give them, whatever
+// their order words, numbers (equal ones too) and names; a file of tens of thousands of entries in
+// the order of their names is read in time that grows little faster than its count.
+TEST_F(PaletteLogicTest, PlacesFoundByHalvingAreThoseOfALookAtEachEntry) {
+  const char *const orders[] = {"", "first", "last"};
+  std::vector<std::string> boxes;
+  unsigned seed = 7;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const unsigned r = seed >> 8;
+    std::string box = R"({"pic": "p", "palette_action": "a)" + std::to_string(r % 37) + '"';
+    if (r % 3) box += std::string(R"(, "palette_order": ")") + orders[r % 3] + '"';
+    if (r % 5 == 0) box += R"(, "palette_numerical_order": )" + std::to_string(r % 4 + 1);
+    boxes.push_back(box + "}");
+  }
+  ASSERT_TRUE(read(patcher(boxes)));
+  std::vector<t_dictionary *> halving, looked;
+  for (t_dictionary *d : entries_) {
+    objectpalette::insert_sorted(halving, d);
+    looked.insert(std::find_if(looked.begin(), looked.end(),
+                               [&](t_dictionary *e) { return objectpalette::goes_before(d, e); }),
+                  d);
+  }
+  EXPECT_EQ(halving, looked);
+
+  objectpalette::free_entries(entries_);
+  boxes.clear();
+  for (int i = 0; i < 20000; ++i)
+    boxes.push_back(R"({"pic": "p", "palette_action": "n)" + std::to_string(100000 + i) + R"("})");
+  ASSERT_TRUE(read(patcher(boxes)));
+  std::vector<t_dictionary *> category;
+  for (t_dictionary *d : entries_) objectpalette::insert_sorted(category, d);
+  EXPECT_EQ(category, entries_);
 }
 
 TEST_F(PaletteLogicTest, ModelSettingsComeFromTheFirstBoxNamingThemAndMalformedOnesKeepTheDefaults) {
