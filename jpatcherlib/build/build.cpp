@@ -173,8 +173,8 @@ class PlainCords {
       dictionary_appendatomarray(inner, syms().source, reinterpret_cast<t_object *>(src_));
       dictionary_appendatomarray(inner, syms().destination, reinterpret_cast<t_object *>(dst_));
     }
-    atomarray_setatoms(src_, e.srcc, e.src);
-    atomarray_setatoms(dst_, e.dstc, e.dst);
+    put(src_, e.src, e.srcc);
+    put(dst_, e.dst, e.dstc);
     atom_setobj(&atom_, outer_);
     return &atom_;
   }
@@ -185,6 +185,16 @@ class PlainCords {
     t_atom src[kMaxAtoms], dst[kMaxAtoms];
     t_atom_long srcc = 0, dstc = 0;
   };
+  // An end's atoms into its array: written over the atoms there when they are as many (every end
+  // of a file's cords has two), so the array keeps its block from cord to cord.
+  static void put(t_atomarray *a, const t_atom *v, t_atom_long n) {
+    t_atom_long had = 0;
+    t_atom *at = nullptr;
+    if (atomarray_getatoms(a, &had, &at) == 0 && had == n && at)
+      std::copy(v, v + n, at);
+    else
+      atomarray_setatoms(a, n, v);
+  }
   static bool plain_atoms(t_dictionary *d, t_symbol *key, t_atom *to, t_atom_long *count) {
     t_atom_long n = 0;
     t_atom *a = nullptr;
