@@ -20,6 +20,8 @@
 #include "yol/jpatcher_query.h"
 #include "yol/jpatchline.h"
 
+#include "patcher/jpatcher_index.h"
+
 namespace {
 
 constexpr double kFar = 1e10;  // squared distances from here on never count
@@ -57,13 +59,6 @@ t_yol_err new_array(const std::vector<t_object *> &objects, t_atom_long *count, 
   for (size_t i = 0; i < objects.size(); ++i) atom_setobj(*atoms + i, objects[i]);
   *count = static_cast<t_atom_long>(objects.size());
   return 0;
-}
-
-std::vector<t_object *> boxes_of(t_jpatcher *x) {
-  std::vector<t_object *> v;
-  for (t_atom_long i = 0, n = linklist_getsize(x->p_boxes); i < n; ++i)
-    v.push_back(static_cast<t_object *>(linklist_getindex(x->p_boxes, i)));
-  return v;
 }
 
 // The same type and the same value.
@@ -148,7 +143,7 @@ YOL_BEGIN_C
 
 t_yol_err jpatcher_getboxes(t_object *patcher, t_atom_long *count, t_atom **atoms) {
   if (!patcher || !count || !atoms) return -1;
-  return new_array(boxes_of(P(patcher)), count, atoms);
+  return new_array(jpatcher_boxes(P(patcher)), count, atoms);
 }
 
 t_yol_err jpatcher_getboxnames(t_object *patcher, t_atom_long *count, t_symbol ***names) {
@@ -247,7 +242,7 @@ t_yol_err jpatcher_sortboxes_byzorder(t_object *patcher, t_atom_long reverse, t_
   if (!patcher || !atoms) return -1;
   if (count < 2) return 0;
   jpatcher_box_marktemp(patcher, count, atoms);
-  std::vector<t_object *> order = boxes_of(P(patcher));
+  std::vector<t_object *> order = jpatcher_boxes(P(patcher));
   if (reverse) std::reverse(order.begin(), order.end());
   t_atom_long k = 0;
   for (t_object *b : order)
@@ -292,7 +287,7 @@ t_yol_err jpatcher_hittest(t_object *patcher, t_object *view, double x, double y
   if (!patcher || !view) return -1;
   const bool bglocked = jpatcher_get_bglocked(patcher) != 0;
   std::vector<t_atom> candidates;
-  for (t_object *b : boxes_of(P(patcher))) {
+  for (t_object *b : jpatcher_boxes(P(patcher))) {
     if (B(b)->b_hidden || (bglocked && B(b)->b_background)) continue;
     t_atom a;
     atom_setobj(&a, b);
@@ -353,7 +348,7 @@ t_yol_err jpatcher_boxspan(t_object *patcher, t_object *view, t_atom_long count,
   // Boxes taken from the patcher's own list are its boxes: only a given list is checked.
   const bool all = count <= 0 || !atoms;
   if (all) {
-    for (t_object *b : boxes_of(P(patcher))) {
+    for (t_object *b : jpatcher_boxes(P(patcher))) {
       t_atom a;
       atom_setobj(&a, b);
       given.push_back(a);

@@ -132,15 +132,6 @@ void loadbang_box(t_object *box) {
   if (obj && obj != box && has_method(obj, s_loadbang)) object_method(obj, s_loadbang);
 }
 
-// The patcher's boxes front to back, read in one walk of the list.
-std::vector<t_object *> boxes_of(t_jpatcher *p) {
-  std::vector<t_object *> v(static_cast<size_t>(linklist_getsize(p->p_boxes)));
-  if (v.empty()) return v;
-  const t_atom_long n = linklist_makearray(p->p_boxes, reinterpret_cast<void **>(v.data()), static_cast<t_atom_long>(v.size()));
-  v.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return v;
-}
-
 // Cord entries of the form {"patchline": {"source": [...], "destination": [...]}}, nothing else,
 // with a few plain atoms at each end: their ends, taken out of a document (the entries are freed),
 // and entries of the same ends made again on demand.
@@ -182,8 +173,8 @@ class PlainCords {
       dictionary_appendatomarray(inner, syms().source, reinterpret_cast<t_object *>(src_));
       dictionary_appendatomarray(inner, syms().destination, reinterpret_cast<t_object *>(dst_));
     }
-    atomarray_setatoms(src_, e.srcc, e.src);
-    atomarray_setatoms(dst_, e.dstc, e.dst);
+    put(src_, e.src, e.srcc);
+    put(dst_, e.dst, e.dstc);
     atom_setobj(&atom_, outer_);
     return &atom_;
   }
@@ -194,6 +185,16 @@ class PlainCords {
     t_atom src[kMaxAtoms], dst[kMaxAtoms];
     t_atom_long srcc = 0, dstc = 0;
   };
+  // An end's atoms into its array: written over the atoms there when they are as many (every end
+  // of a file's cords has two), so the array keeps its block from cord to cord.
+  static void put(t_atomarray *a, const t_atom *v, t_atom_long n) {
+    t_atom_long had = 0;
+    t_atom *at = nullptr;
+    if (atomarray_getatoms(a, &had, &at) == 0 && had == n && at)
+      std::copy(v, v + n, at);
+    else
+      atomarray_setatoms(a, n, v);
+  }
   static bool plain_atoms(t_dictionary *d, t_symbol *key, t_atom *to, t_atom_long *count) {
     t_atom_long n = 0;
     t_atom *a = nullptr;
@@ -772,7 +773,7 @@ void jpatcher_loadbang(t_object *patcher) {
   const auto serial = static_cast<t_atom_long>(yol_serialno());
   if (p->p_loadbangserial == serial) return;
   p->p_loadbangserial = serial;
-  const std::vector<t_object *> boxes = boxes_of(p);
+  const std::vector<t_object *> boxes = jpatcher_boxes(p);
   // Which boxes are preset boxes is read before any loadbang runs: one may free other boxes, whose
   // memory the passes must not read again.
   static t_symbol *const s_preset = gensym("preset");
@@ -788,7 +789,7 @@ void jpatcher_loadbang(t_object *patcher) {
 void jpatcher_closebang(t_object *patcher) {
   if (!patcher) return;
   static t_symbol *const s_closebang = gensym("closebang");
-  for (t_object *b : boxes_of(P(patcher))) {
+  for (t_object *b : jpatcher_boxes(P(patcher))) {
     if (!in_patcher(patcher, b)) continue;
     t_object *obj = jbox_get_object(b);
     if (obj && obj != b && object_classname(obj) == s_closebang) object_method(obj, gensym("bang"));

@@ -209,10 +209,12 @@ void remove_line(Index &ix, const void *line) {
 
 // The list's elements, front to back.
 std::vector<t_object *> elements(t_linklist *l) {
-  std::vector<t_object *> v(static_cast<std::size_t>(linklist_getsize(l)));
-  if (!v.empty())
-    v.resize(static_cast<std::size_t>(
-        linklist_makearray(l, reinterpret_cast<void **>(v.data()), static_cast<t_atom_long>(v.size()))));
+  const t_atom_long n = l ? linklist_getsize(l) : 0;
+  std::vector<t_object *> v(static_cast<std::size_t>(n > 0 ? n : 0));
+  if (n > 0) {
+    const t_atom_long got = linklist_makearray(l, reinterpret_cast<void **>(v.data()), n);
+    v.resize(static_cast<std::size_t>(got > 0 ? got : 0));  // -1: emptied in between
+  }
   return v;
 }
 
@@ -393,6 +395,8 @@ void jpatcher_freelinesofbox(t_jpatcher *x, t_object *box) {
     if ((l->l_box1 == box || l->l_box2 == box) && jpatcher_hasline(x, o)) object_free(l);
   }
 }
+
+std::vector<t_object *> jpatcher_boxes(t_jpatcher *x) { return x ? elements(x->p_boxes) : std::vector<t_object *>{}; }
 
 std::vector<t_object *> jpatcher_linesofbox(t_jpatcher *x, const void *box) {
   std::vector<t_object *> v;

@@ -25,6 +25,8 @@ void jpatcher_index_unlinkline(t_jpatcher *x, t_object *line);
 // Files a linked cord again under its ends, after they changed (its place in the list stays).
 void jpatcher_index_lineends(t_jpatcher *x, t_object *line);
 
+// The patcher's boxes front to back, read in one walk of the list.
+std::vector<t_object *> jpatcher_boxes(t_jpatcher *x);
 // The cords that start or end at the box, in the list's order.
 std::vector<t_object *> jpatcher_linesofbox(t_jpatcher *x, const void *box);
 // Frees the cords that start or end at the box. A box's free method calls it before it lets go of

@@ -3,9 +3,11 @@
 #include <functional>
 
 #include "file_fixture.h"
+#include "files/loader_internal.h"
 #include "objectbox/textmeasure.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_edit.h"
@@ -169,6 +171,58 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
   EXPECT_EQ(built(file), built(kept));
   EXPECT_EQ(list_cords(file), (std::vector<std::string>{"obj-1:1>obj-3:0", "obj-3:1>obj-5:0", "obj-3:0>obj-5:0",
                                                          "obj-1:1>obj-5:0", "obj-1:0>obj-3:0"}));  // newest first
+}
+
+// A box that notes, as it is made, what the loader's spent document still holds: "-" when no
+// document is spent, else each entry of "boxes" and of "lines" as a "d" (a dictionary) or its number
+// (0: given up).
+std::vector<std::string> g_spentseen;
+t_class *s_spentprobe = nullptr;
+void *spentprobe_new(t_symbol *, t_atom_long, t_atom *) {
+  t_dictionary *pd = loader_spentdictionary();
+  std::string seen = "-";
+  if (pd) {
+    seen.clear();
+    for (const char *key : {"boxes", "lines"}) {
+      t_atom_long n = 0;
+      t_atom *av = nullptr;
+      seen += key;
+      if (dictionary_getatoms(pd, gensym(key), &n, &av) == 0)
+        for (t_atom_long i = 0; i < n; ++i) {
+          seen += ' ';
+          seen += atom_gettype(av + i) == A_OBJ ? std::string("d") : std::to_string(atom_getlong(av + i));
+        }
+      seen += ";";
+    }
+  }
+  g_spentseen.push_back(seen);
+  return object_alloc(s_spentprobe);
+}
+
+// The spent document of a load gives up its plain cords before any box is made, and each box's entry
+// once the box is made; the other cords wait for their turn. A document that is kept is not spent.
+TEST_F(PatcherFile, ALoadGivesUpItsDocumentsEntriesAsItReadsThem) {
+  if (!s_spentprobe) {
+    s_spentprobe = class_new("spentprobe", yol_method(spentprobe_new), nullptr, sizeof(t_object), nullptr, A_GIMME, 0);
+    class_register(CLASS_BOX, s_spentprobe);
+  }
+  const std::string text = R"({"boxes": [
+    {"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b b", "patching_rect": [10, 10, 40, 20]}},
+    {"box": {"yolclass": "newobj", "id": "obj-2", "text": "spentprobe", "patching_rect": [10, 60, 40, 20]}},
+    {"box": {"yolclass": "newobj", "id": "obj-3", "text": "print c", "patching_rect": [10, 110, 40, 20]}}],
+   "lines": [
+    {"patchline": {"source": ["obj-1", 0], "destination": ["obj-3", 0]}},
+    {"patchline": {"source": ["obj-1", 1], "destination": ["obj-3", 0], "hidden": 1}},
+    3,
+    {"patchline": {"source": ["obj-1", 1, 2], "destination": ["obj-3", 0]}},
+    {"patchline": {"source": ["obj-1", 1], "destination": ["obj-3"]}}]})";
+  g_spentseen.clear();
+  const std::string path = tmp_.file("spent.yolpat", std::string(R"({"patcher": )") + text + "}");
+  t_object *file = own(patcherharness::load(path));
+  ASSERT_NE(file, nullptr);
+  t_object *kept = from_json(text);
+  EXPECT_EQ(g_spentseen, (std::vector<std::string>{"boxes 0 d d;lines 0 d 3 d 0;", "-"}));
+  EXPECT_EQ(list_cords(file), list_cords(kept));
 }
 
 TEST_F(PatcherFile, ReadingTakesTheSettings) {
