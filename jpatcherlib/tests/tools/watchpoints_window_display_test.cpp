@@ -150,4 +150,29 @@ TEST_F(WatchpointsWindowDisplay, TheWindowShowsTheWatchpointsAndComesBackWhereIt
   EXPECT_EQ(jdataview_getnumrows(tapviewer_get()->dv), 1);
 }
 
+// The patcher freed while the window shows (the program quits, say): the window is told it hides while
+// its list is there, so its column widths are written, and its view never calls the freed controller
+// (the sanitizers would report it).
+TEST_F(WatchpointsWindowDisplay, ThePatcherFreedWhileTheWindowShowsKeepsTheWidths) {
+  watched();
+  tapcontroller_show();
+  settle(100);
+  t_tapcontroller *x = tapcontroller_get();
+  ASSERT_NE(x, nullptr);
+  t_object *view = view_of(x);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(window_of(view) && window_of(view)->isShowing());
+  jcolumn_setwidth(jdataview_getnamedcolumn(tapviewer_get()->dv, gensym("value")), 190);
+  settle();
+  object_free(x->patcher);
+  settle();
+  EXPECT_EQ(tapcontroller_get(), nullptr);
+  t_dictionary *d = nullptr;
+  ASSERT_EQ(preferences_readdictionary("tapwindow.yolpref", &d), 0) << home.read("tapwindow.yolpref");
+  t_atom_long value = 0;
+  dictionary_getlong(d, gensym("value"), &value);
+  EXPECT_EQ(value, 190);
+  object_free(d);
+}
+
 }  // namespace

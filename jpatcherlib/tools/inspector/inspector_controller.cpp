@@ -241,7 +241,7 @@ t_yol_err controller_notify(t_inspectorcontroller *x, t_symbol *, t_symbol *msg,
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
       if (t_object *v = first_view(x->patcher)) object_attr_getdouble_array(v, gensym("rect"), 4, s_rect);
-      toolwindow_letgo(O(x), {&x->patcher, &x->tabbox, &x->inspector});
+      toolwindow_patchergone(O(x), &x->patcher, {&x->tabbox, &x->inspector});
       set_activeview(x, nullptr);
       if (x->inspectees) object_free(x->inspectees);
       x->inspectees = objectlist_new(0, nullptr);

@@ -138,8 +138,7 @@ t_yol_err singleinspector_notify(t_singleinspector *x, t_symbol *, t_symbol *msg
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
       save_rect(x);
-      toolwindow_disownviews(x->patcher, O(x));
-      toolwindow_letgo(O(x), {&x->patcher, &x->tabbox, &x->inspector});
+      toolwindow_patchergone(O(x), &x->patcher, {&x->tabbox, &x->inspector});
       object_free(x);
     } else if (from == x->client) {
       save_rect(x);
