@@ -358,17 +358,16 @@ void cmd_toview(t_singleinspector *x, t_symbol *s, void *, void *, void *) {
 }
 
 void add_commands(t_class *c) {
-  const t_inspectorcommand commands[] = {
-      {"addattr_single", yol_method(cmd_addattr), yol_method(en_addattr)},
-      {"removeattr_single", yol_method(cmd_removeattr), yol_method(en_removeattr)},
-      {"loadskin", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"saveskin", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"listpaths", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"defaultdefaults", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"undo", yol_method(cmd_toview), yol_method(en_undo)},
-      {"redo", yol_method(cmd_toview), yol_method(en_undo)},
-  };
-  inspector_addcommands(c, commands, sizeof commands / sizeof commands[0]);
+  inspector_addcommands(c, {
+                               {"addattr_single", yol_method(cmd_addattr), yol_method(en_addattr)},
+                               {"removeattr_single", yol_method(cmd_removeattr), yol_method(en_removeattr)},
+                               {"loadskin", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"saveskin", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"listpaths", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"defaultdefaults", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"undo", yol_method(cmd_toview), yol_method(en_undo)},
+                               {"redo", yol_method(cmd_toview), yol_method(en_undo)},
+                           });
 }
 
 }  // namespace
