@@ -156,9 +156,8 @@ void forget_view(t_jclue *x) {
 // The patcher goes (its window closed, or the program quits): the window's place is kept, and the
 // start-up option is turned off unless the program is quitting.
 void closed(t_jclue *x) {
-  toolwindow_disownviews(x->patcher, &x->header);
   forget_view(x);
-  toolwindow_letgo(&x->header, {&x->patcher});
+  toolwindow_patchergone(&x->header, &x->patcher, {});
   x->headbox = x->textbox = nullptr;
   t_object *yol = app();
   if (!yol || !object_attr_getlong(yol, names().quitting)) g_clue_startupwind = 0;

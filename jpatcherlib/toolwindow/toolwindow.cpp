@@ -14,6 +14,16 @@ namespace {
 
 void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 
+// Each view of the patcher whose owner is the window (a patcher has a handful).
+template <class Fn>
+void owned_views(t_object *patcher, t_object *owner, Fn fn) {
+  t_symbol *const key = gensym("owner");
+  int guard = 0;
+  for (t_object *v = patcher ? jpatcher_get_firstview(patcher) : nullptr; v && guard++ < 1024;
+       v = patcherview_get_nextview(v))
+    if (object_attr_getobj(v, key) == owner) fn(v);
+}
+
 }  // namespace
 
 // ---- The window ----------------------------------------------------------------------------------
@@ -69,6 +79,18 @@ t_object *toolwindow_newbox(t_object *owner, t_object *patcher, const char *yolc
   return box;
 }
 
+namespace {
+
+// The patcher's views stop asking the owner, which leaves the parts and the patcher.
+void leave(t_object *owner, t_object **patcher, std::initializer_list<t_object **> parts) {
+  owned_views(patcher ? *patcher : nullptr, owner,
+              [](t_object *v) { object_attr_setobj(v, gensym("owner"), nullptr); });
+  toolwindow_letgo(owner, parts);
+  toolwindow_letgo(owner, {patcher});
+}
+
+}  // namespace
+
 t_toolwindow_part toolwindow_freeing(t_symbol *msg, void *sender, t_object *patcher, t_object *box) {
   if (msg != gensym("free") || !sender) return t_toolwindow_part::other;
   if (sender == box) return t_toolwindow_part::box;
@@ -84,21 +106,20 @@ void toolwindow_letgo(t_object *owner, std::initializer_list<t_object **> parts)
   }
 }
 
+void toolwindow_patchergone(t_object *owner, t_object **patcher, std::initializer_list<t_object **> parts) {
+  t_object *p = patcher ? *patcher : nullptr;
+  if (p && owner && object_getmethod(owner, gensym("patcherview_invis")))
+    owned_views(p, owner, [owner](t_object *v) {
+      if (object_attr_getchar(v, gensym("visible"))) object_method(owner, gensym("patcherview_invis"), v);
+    });
+  leave(owner, patcher, parts);
+}
+
 void toolwindow_free(t_object *owner, t_object **patcher, std::initializer_list<t_object **> parts) {
   t_object *p = patcher ? *patcher : nullptr;
   if (!p) return;
-  toolwindow_disownviews(p, owner);
-  toolwindow_letgo(owner, parts);
-  toolwindow_letgo(owner, {patcher});
+  leave(owner, patcher, parts);
   object_free(p);
-}
-
-void toolwindow_disownviews(t_object *patcher, t_object *owner) {
-  t_symbol *const key = gensym("owner");
-  int guard = 0;
-  for (t_object *v = patcher ? jpatcher_get_firstview(patcher) : nullptr; v && guard++ < 1024;
-       v = patcherview_get_nextview(v))
-    if (object_attr_getobj(v, key) == owner) object_attr_setobj(v, key, nullptr);
 }
 
 // ---- Tables of methods and commands --------------------------------------------------------------

@@ -8,6 +8,7 @@
 //   x->patcher = toolwindow_newpatcher(&x->ob, rect, {"Watchpoints", {1, 1, 1, 1}, "\"\"", nullptr});
 //   x->viewer = toolwindow_newbox(&x->ob, x->patcher, "tapviewer", "@patching_rect 0. 0. %.6f %.6f", w, h);
 //   ...
+//   toolwindow_patchergone(&x->ob, &x->patcher, {&x->viewer});  // on the patcher's "free"
 //   toolwindow_free(&x->ob, &x->patcher, {&x->viewer});  // in the window's free method
 #ifndef YOL_JPATCHERLIB_TOOLWINDOW_TOOLWINDOW_H
 #define YOL_JPATCHERLIB_TOOLWINDOW_TOOLWINDOW_H
@@ -55,11 +56,14 @@ t_toolwindow_part toolwindow_freeing(t_symbol *msg, void *sender, t_object *patc
 
 // The owner leaves each part that is there (detached) and forgets it (cleared).
 void toolwindow_letgo(t_object *owner, std::initializer_list<t_object **> parts);
+// The window's patcher goes (its "free" notification: the window was closed, or the program quits),
+// its views after it: those still shown tell the owner now that they hide ("patcherview_invis", when
+// it has one, while the parts are there), then none of them asks the owner again, and the owner
+// leaves the parts and the patcher (cleared). The window may free itself after it.
+void toolwindow_patchergone(t_object *owner, t_object **patcher, std::initializer_list<t_object **> parts);
 // The window goes before its patcher: the patcher's views stop asking the owner, the owner leaves
 // the parts and the patcher, and the patcher is freed with its boxes. All are cleared.
 void toolwindow_free(t_object *owner, t_object **patcher, std::initializer_list<t_object **> parts);
-// The views of the patcher whose owner is the window stop asking it.
-void toolwindow_disownviews(t_object *patcher, t_object *owner);
 
 // ---- Tables of methods and commands --------------------------------------------------------------
 

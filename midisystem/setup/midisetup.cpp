@@ -358,7 +358,7 @@ void setup_notify(t_midisetup *x, t_symbol *, t_symbol *msg, void *sender, void 
       break;
     case t_toolwindow_part::patcher:
       remember_place(x);
-      toolwindow_letgo(obj(x), {&x->box, &x->patcher});
+      toolwindow_patchergone(obj(x), &x->patcher, {&x->box});
       object_free(x);
       break;
     case t_toolwindow_part::other:

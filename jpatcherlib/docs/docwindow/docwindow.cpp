@@ -212,8 +212,7 @@ void docwindow_notify(t_docwindow *x, t_symbol *, t_symbol *msg, void *sender, v
   if (toolwindow_freeing(msg, sender, x->patcher, nullptr) == t_toolwindow_part::patcher) {
     // The window's patcher goes (the user closed it): the window goes with it.
     store_rect(x);
-    toolwindow_disownviews(x->patcher, &x->ob);
-    toolwindow_letgo(&x->ob, {&x->patcher, &x->view, &x->searchbox});
+    toolwindow_patchergone(&x->ob, &x->patcher, {&x->view, &x->searchbox});
     x->webbox = nullptr;
     object_free(x);
     return;

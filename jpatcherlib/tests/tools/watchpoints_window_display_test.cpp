@@ -61,6 +61,22 @@ class WatchpointsWindowDisplay : public ::testing::Test {
     object_method(cord, gensym("addwiretap"), reinterpret_cast<void *>(3), reinterpret_cast<void *>(1));
     return cord;
   }
+  // The width of the column in the widths file; -1 when there is none.
+  static t_atom_long written_width(const char *column) {
+    t_dictionary *d = nullptr;
+    if (preferences_readdictionary("tapwindow.yolpref", &d) != 0 || !d) return -1;
+    t_atom_long width = -1;
+    dictionary_getlong(d, gensym(column), &width);
+    object_free(d);
+    return width;
+  }
+  // A watched cord and the window shown: the window's view (null when it does not show).
+  t_object *shown() {
+    watched();
+    tapcontroller_show();
+    settle(100);
+    return view_of(tapcontroller_get());
+  }
   static t_object *view_of(t_tapcontroller *x) {
     return x && x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr;
   }
@@ -81,13 +97,9 @@ class WatchpointsWindowDisplay : public ::testing::Test {
 };
 
 TEST_F(WatchpointsWindowDisplay, TheWindowShowsTheWatchpointsAndComesBackWhereItWas) {
-  watched();
-  tapcontroller_show();
-  settle(100);
-  t_tapcontroller *x = tapcontroller_get();
-  ASSERT_NE(x, nullptr);
-  t_object *view = view_of(x);
+  t_object *view = shown();
   ASSERT_NE(view, nullptr);
+  t_tapcontroller *x = tapcontroller_get();
   EXPECT_EQ(object_attr_getobj(view, gensym("owner")), &x->ob);
   juce::Component *window = window_of(view);
   ASSERT_NE(window, nullptr);
@@ -126,12 +138,7 @@ TEST_F(WatchpointsWindowDisplay, TheWindowShowsTheWatchpointsAndComesBackWhereIt
   object_method(view, gensym("invis"));
   settle();
   EXPECT_FALSE(window->isShowing());
-  t_dictionary *d = nullptr;
-  ASSERT_EQ(preferences_readdictionary("tapwindow.yolpref", &d), 0) << home.read("tapwindow.yolpref");
-  t_atom_long value = 0;
-  dictionary_getlong(d, gensym("value"), &value);
-  EXPECT_EQ(value, 180);
-  object_free(d);
+  EXPECT_EQ(written_width("value"), 180) << home.read("tapwindow.yolpref");
 
   // Closed for good, then shown again: at the last place, with the widths.
   object_free(x->patcher);
@@ -148,6 +155,22 @@ TEST_F(WatchpointsWindowDisplay, TheWindowShowsTheWatchpointsAndComesBackWhereIt
   EXPECT_EQ(r[1], 140);
   EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(tapviewer_get()->dv, gensym("value"))), 180);
   EXPECT_EQ(jdataview_getnumrows(tapviewer_get()->dv), 1);
+}
+
+// The patcher freed while the window shows (the program quits, say): the window is told it hides while
+// its list is there, so its column widths are written, and its view never calls the freed controller
+// (the sanitizers would report it).
+TEST_F(WatchpointsWindowDisplay, ThePatcherFreedWhileTheWindowShowsKeepsTheWidths) {
+  t_object *view = shown();
+  ASSERT_NE(view, nullptr);
+  t_tapcontroller *x = tapcontroller_get();
+  ASSERT_TRUE(window_of(view) && window_of(view)->isShowing());
+  jcolumn_setwidth(jdataview_getnamedcolumn(tapviewer_get()->dv, gensym("value")), 190);
+  settle();
+  object_free(x->patcher);
+  settle();
+  EXPECT_EQ(tapcontroller_get(), nullptr);
+  EXPECT_EQ(written_width("value"), 190) << home.read("tapwindow.yolpref");
 }
 
 }  // namespace

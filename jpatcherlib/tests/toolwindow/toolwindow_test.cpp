@@ -1,6 +1,10 @@
 // The tool windows' shared set-up without a display: the window's patcher and its box, and the window
-// following both through their "free" notifications until it lets them go.
+// following both through their "free" notifications until it lets them go, also while a view that
+// answers to it shows the patcher (a stand-in view that, like the patcher view, tells its owner when it
+// hides).
+#include <cstddef>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "patcher_fixture.h"
@@ -8,16 +12,20 @@
 #include "yol/ext_attr.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_post.h"
+#include "yol/jpatcher.h"
 #include "yol/jpatcher_api.h"
 
 namespace {
 
-// A window that keeps its parts and records which of them it heard going.
+// A window that keeps its parts and records which of them it heard going and which views told it
+// they hide; one that goes with its patcher frees itself then, as most tool windows do.
 struct Window {
   t_object ob;
   t_object *patcher;
   t_object *box;
   std::vector<std::string> *heard;
+  char goeswithpatcher;
+  Window **self;  // cleared when it frees itself
 };
 
 void window_notify(Window *x, t_symbol *, t_symbol *msg, void *sender, void *) {
@@ -28,11 +36,59 @@ void window_notify(Window *x, t_symbol *, t_symbol *msg, void *sender, void *) {
       break;
     case t_toolwindow_part::patcher:
       x->heard->push_back("patcher");
-      toolwindow_letgo(&x->ob, {&x->box, &x->patcher});
+      toolwindow_patchergone(&x->ob, &x->patcher, {&x->box});
+      if (x->goeswithpatcher) {
+        *x->self = nullptr;
+        object_free(x);
+      }
       break;
     case t_toolwindow_part::other:
       break;
   }
+}
+
+void window_patcherview_invis(Window *x, t_object *view) {
+  x->heard->push_back(std::string("invis ") + object_attr_getsym(view, gensym("name"))->s_name +
+                      (x->box ? " with the box" : " without the box"));
+}
+
+// A view of the patcher: its owner, the next view, whether it shows. It frees itself when the patcher
+// tells its views that it goes ("patchernotify" "free", after the patcher's clients heard "free"); a
+// view that shows hides first and tells its owner (recorded: the owner may be gone by then).
+struct View {
+  t_object ob;
+  void *obex;
+  t_object *owner;
+  t_object *nextview;
+  char visible;
+  t_symbol *name;
+  std::vector<std::string> *heard;
+};
+
+void view_free(View *v) {
+  if (!v->visible || !v->owner) return;
+  v->heard->push_back(std::string(v->name->s_name) + " asks its owner");
+  object_method(v->owner, gensym("patcherview_invis"), &v->ob);
+}
+
+void view_patchernotify(View *v, t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc > 0 && atom_getsym(argv) == gensym("free")) object_free(v);
+}
+
+t_class *view_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("toolwindowtestview", nullptr, yol_method(view_free), sizeof(View), nullptr, 0);
+    class_obexoffset_set(k, offsetof(View, obex));
+    class_addmethod(k, yol_method(view_patchernotify), "patchernotify", A_GIMME, 0);
+    for (auto [name, type, at] : {std::tuple{"owner", "object", offsetof(View, owner)},
+                                  std::tuple{"nextview", "object", offsetof(View, nextview)},
+                                  std::tuple{"visible", "char", offsetof(View, visible)},
+                                  std::tuple{"name", "symbol", offsetof(View, name)}})
+      class_addattr(k, attr_offset_new(name, gensym(type), 0, nullptr, nullptr, static_cast<t_ptr_int>(at)));
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
 }
 
 class ToolWindow : public patchertest::PatcherFixture {
@@ -40,16 +96,33 @@ class ToolWindow : public patchertest::PatcherFixture {
   void SetUp() override {
     static t_class *c = [] {
       t_class *k = class_new("toolwindowtest", nullptr, nullptr, sizeof(Window), nullptr, 0);
-      toolwindow_addmethods(k, {{"notify", yol_method(window_notify)}});
+      toolwindow_addmethods(k, {{"notify", yol_method(window_notify)},
+                                {"patcherview_invis", yol_method(window_patcherview_invis)}});
       class_register(CLASS_NOBOX, k);
       return k;
     }();
     x_ = static_cast<Window *>(object_alloc(c));
     x_->heard = &heard_;
+    x_->self = &x_;
   }
   void TearDown() override {
+    if (!x_) return;
     toolwindow_free(&x_->ob, &x_->patcher, {&x_->box});
     object_free(x_);
+  }
+  // A view of the window's patcher, after the ones it has.
+  View *view(const char *name, t_object *owner, char visible) {
+    auto *v = static_cast<View *>(object_alloc(view_class()));
+    v->owner = owner;
+    v->visible = visible;
+    v->name = gensym(name);
+    v->heard = &heard_;
+    t_object *last = nullptr;
+    for (t_object *w = jpatcher_get_firstview(x_->patcher); w; w = object_attr_getobj(w, gensym("nextview")))
+      last = w;
+    if (last) object_attr_setobj(last, gensym("nextview"), &v->ob);
+    jpatcher_linkview(reinterpret_cast<t_jpatcher *>(x_->patcher), &v->ob);
+    return v;
   }
   void open(const t_rect &r) {
     x_->patcher = toolwindow_newpatcher(
@@ -110,6 +183,32 @@ TEST_F(ToolWindow, TheWindowFollowsItsPartsUntilItLetsThemGo) {
   EXPECT_TRUE(heard_.empty());
   EXPECT_EQ(x_->patcher, nullptr);
   EXPECT_EQ(x_->box, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The patcher goes while views show it (the program quits, a script frees it): each shown view that
+// answers to the window tells it now that it hides, while the box is there; then no view asks the
+// window again, so it may free itself (the sanitizers would report a view calling the freed window).
+TEST_F(ToolWindow, APatcherFreedWhileItsViewsShowLeavesNoViewAskingTheWindow) {
+  open(t_rect{0, 0, 100, 100});
+  x_->goeswithpatcher = 1;
+  view("shown", &x_->ob, 1);
+  view("hidden", &x_->ob, 0);
+  view("other's", nullptr, 1);
+  object_free(x_->patcher);
+  EXPECT_EQ(x_, nullptr) << "it freed itself";
+  EXPECT_EQ(heard_, (std::vector<std::string>{"patcher", "invis shown with the box"}));
+
+  // Freed by the window while a view shows: the view no longer asks it either.
+  SetUp();
+  open(t_rect{0, 0, 100, 100});
+  view("shown", &x_->ob, 1);
+  heard_.clear();
+  toolwindow_free(&x_->ob, &x_->patcher, {&x_->box});
+  EXPECT_TRUE(heard_.empty());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ void jyolwindow_notify(t_jyolwindow *x, t_symbol *, t_symbol *msg, void *sender,
       toolwindow_letgo(obj(x), {&x->box});
       break;
     case t_toolwindow_part::patcher:
-      toolwindow_letgo(obj(x), {&x->box, &x->patcher});
+      toolwindow_patchergone(obj(x), &x->patcher, {&x->box});
       x->announced = 0;
       break;
     case t_toolwindow_part::other:

@@ -241,7 +241,7 @@ t_yol_err controller_notify(t_inspectorcontroller *x, t_symbol *, t_symbol *msg,
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
       if (t_object *v = first_view(x->patcher)) object_attr_getdouble_array(v, gensym("rect"), 4, s_rect);
-      toolwindow_letgo(O(x), {&x->patcher, &x->tabbox, &x->inspector});
+      toolwindow_patchergone(O(x), &x->patcher, {&x->tabbox, &x->inspector});
       set_activeview(x, nullptr);
       if (x->inspectees) object_free(x->inspectees);
       x->inspectees = objectlist_new(0, nullptr);
@@ -392,21 +392,20 @@ void cmd_toview(t_inspectorcontroller *x, t_symbol *s, void *, void *, void *) {
 }
 
 void add_commands(t_class *c) {
-  const t_inspectorcommand commands[] = {
-      {"addattr", yol_method(cmd_addattr), yol_method(en_inspector)},
-      {"removeattr", yol_method(cmd_removeattr), yol_method(en_removeattr)},
-      {"attr_reveal", yol_method(cmd_reveal), yol_method(en_inspector)},
-      {"revert", yol_method(cmd_revert), yol_method(en_revert)},
-      {"freeze", yol_method(cmd_freeze), yol_method(en_selected)},
-      {"unfreeze", yol_method(cmd_unfreeze), yol_method(en_unfreeze)},
-      {"showattrs", yol_method(cmd_showattrs), yol_method(en_showattrs)},
-      {"undo", yol_method(cmd_toview), yol_method(en_undo)},
-      {"redo", yol_method(cmd_toview), yol_method(en_undo)},
-      {"cut", yol_method(cmd_cut), yol_method(en_cut)},
-      {"copy", yol_method(cmd_copy), yol_method(en_copy)},
-      {"paste", yol_method(cmd_paste), yol_method(en_paste)},
-  };
-  inspector_addcommands(c, commands, sizeof commands / sizeof commands[0]);
+  inspector_addcommands(c, {
+                               {"addattr", yol_method(cmd_addattr), yol_method(en_inspector)},
+                               {"removeattr", yol_method(cmd_removeattr), yol_method(en_removeattr)},
+                               {"attr_reveal", yol_method(cmd_reveal), yol_method(en_inspector)},
+                               {"revert", yol_method(cmd_revert), yol_method(en_revert)},
+                               {"freeze", yol_method(cmd_freeze), yol_method(en_selected)},
+                               {"unfreeze", yol_method(cmd_unfreeze), yol_method(en_unfreeze)},
+                               {"showattrs", yol_method(cmd_showattrs), yol_method(en_showattrs)},
+                               {"undo", yol_method(cmd_toview), yol_method(en_undo)},
+                               {"redo", yol_method(cmd_toview), yol_method(en_undo)},
+                               {"cut", yol_method(cmd_cut), yol_method(en_cut)},
+                               {"copy", yol_method(cmd_copy), yol_method(en_copy)},
+                               {"paste", yol_method(cmd_paste), yol_method(en_paste)},
+                           });
 }
 
 void controller_free(t_inspectorcontroller *x) {

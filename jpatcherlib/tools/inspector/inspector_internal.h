@@ -3,9 +3,11 @@
 #ifndef YOL_JPATCHERLIB_TOOLS_INSPECTOR_INTERNAL_H
 #define YOL_JPATCHERLIB_TOOLS_INSPECTOR_INTERNAL_H
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_hashtab.h"
 #include "yol/jbox.h"
@@ -204,11 +206,7 @@ void inspector_resizetab(t_object *tab, t_object *inspector, double tabheight);
 void inspector_copyattribute(t_attreditor *row);  // the row's value on the clipboard as a dictionary
 void inspector_pasteattribute(t_jinspector *x, t_attreditor *row);
 // The commands of a window class: each with its enabler, answered through "updatecommand".
-struct t_inspectorcommand {
-  const char *name;
-  method fn, enabler;
-};
-void inspector_addcommands(t_class *c, const t_inspectorcommand *commands, size_t count);
+void inspector_addcommands(t_class *c, std::initializer_list<t_toolwindow_command> commands);
 // The class name all of the list's objects share, or null.
 t_symbol *inspector_sharedclass(const t_objectlist *l);
 void inspectorcontroller_initclass();

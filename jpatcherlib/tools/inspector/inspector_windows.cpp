@@ -268,16 +268,9 @@ void inspector_resizetab(t_object *tab, t_object *inspector, double tabheight) {
   object_attr_setdouble_array(tab, gensym("patching_rect"), 4, t);
 }
 
-namespace {
-
-// A command's method: the command runs and says it was handled.
-}  // namespace
-
 // Every command asked of the window is the window's: its enabler answers.
-void inspector_addcommands(t_class *c, const t_inspectorcommand *commands, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    class_addcommand(c, commands[i].fn, commands[i].enabler, yol_method(toolwindow_command),
-                     commands[i].name);
+void inspector_addcommands(t_class *c, std::initializer_list<t_toolwindow_command> commands) {
+  toolwindow_addcommands(c, yol_method(toolwindow_command), commands);
   toolwindow_addmethods(c, {{"updatecommand", yol_method(toolwindow_updatecommand)}});
 }
 

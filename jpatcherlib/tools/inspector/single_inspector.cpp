@@ -138,8 +138,7 @@ t_yol_err singleinspector_notify(t_singleinspector *x, t_symbol *, t_symbol *msg
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
       save_rect(x);
-      toolwindow_disownviews(x->patcher, O(x));
-      toolwindow_letgo(O(x), {&x->patcher, &x->tabbox, &x->inspector});
+      toolwindow_patchergone(O(x), &x->patcher, {&x->tabbox, &x->inspector});
       object_free(x);
     } else if (from == x->client) {
       save_rect(x);
@@ -359,17 +358,16 @@ void cmd_toview(t_singleinspector *x, t_symbol *s, void *, void *, void *) {
 }
 
 void add_commands(t_class *c) {
-  const t_inspectorcommand commands[] = {
-      {"addattr_single", yol_method(cmd_addattr), yol_method(en_addattr)},
-      {"removeattr_single", yol_method(cmd_removeattr), yol_method(en_removeattr)},
-      {"loadskin", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"saveskin", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"listpaths", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"defaultdefaults", yol_method(cmd_client), yol_method(en_clientcommand)},
-      {"undo", yol_method(cmd_toview), yol_method(en_undo)},
-      {"redo", yol_method(cmd_toview), yol_method(en_undo)},
-  };
-  inspector_addcommands(c, commands, sizeof commands / sizeof commands[0]);
+  inspector_addcommands(c, {
+                               {"addattr_single", yol_method(cmd_addattr), yol_method(en_addattr)},
+                               {"removeattr_single", yol_method(cmd_removeattr), yol_method(en_removeattr)},
+                               {"loadskin", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"saveskin", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"listpaths", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"defaultdefaults", yol_method(cmd_client), yol_method(en_clientcommand)},
+                               {"undo", yol_method(cmd_toview), yol_method(en_undo)},
+                               {"redo", yol_method(cmd_toview), yol_method(en_undo)},
+                           });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The text editor window (class "jed"): the object, its attributes, messages, commands, owner hooks
 // and preferences.
 #include <cstring>
+#include <unordered_map>
 
 #include "files/loader_internal.h"
 #include "obj/selectorcall.h"
@@ -40,7 +41,7 @@ struct Names {
            *okclose = gensym("okclose"), *edclose = gensym("edclose"),
            *updatecommand = gensym("updatecommand"), *gettypelist = gensym("gettypelist"),
            *getdefext = gensym("getdefext"), *getdeftype = gensym("getdeftype"), *save = gensym("save"),
-           *saveas = gensym("saveas"), *dirty = gensym("dirty"), *free = gensym("free");
+           *saveas = gensym("saveas"), *dirty = gensym("dirty");
 };
 const Names &names() {
   static const Names n;
@@ -325,15 +326,60 @@ void jed_findnothing(t_jed *) {}
 
 void *jed_new_m(t_object *owner, t_ptr_int flags) { return jed_new(owner, static_cast<t_atom_long>(flags)); }
 
-// The owner is watched: once it is freed the window is on its own and never calls it.
-void forget_owner(t_jed *x) {
-  if (!x->owner) return;
-  object_detach_byptr(x, x->owner);
-  x->owner = nullptr;
+// ---- The owner's watch ----
+// The window hears its owner go without registering it: a mark in the owner's extension table under
+// the window's name, freed with the table after the owner's own free method, forgets the owner. So an
+// owner that frees its window in its free method still hears "edclose", and whatever name the owner
+// is registered under, now or later, changes nothing. Once the owner is gone the window is on its own
+// and never calls it.
+
+struct t_ownermark {
+  t_object ob;
+  t_jed *editor;  // null once the window went first
+};
+t_class *s_markclass = nullptr;
+std::unordered_map<t_jed *, t_ownermark *> s_marks;  // the mark of each watched window
+
+void ownermark_free(t_ownermark *m) {
+  if (!m->editor) return;
+  s_marks.erase(m->editor);
+  m->editor->owner = nullptr;
 }
 
-void jed_notify(t_jed *x, t_symbol *, t_symbol *msg, void *sender, void *) {
-  if (msg == names().free && sender && sender == x->owner) forget_owner(x);
+t_symbol *mark_key(t_jed *x) {
+  t_symbol *name = nullptr;
+  return object_findregisteredbyptr(nullptr, &name, x) == YOL_ERR_NONE ? name : nullptr;
+}
+
+// False when the owner can hold no mark.
+bool watch_owner(t_jed *x) {
+  t_symbol *key = mark_key(x);
+  auto *m = key && s_markclass ? static_cast<t_ownermark *>(object_alloc(s_markclass)) : nullptr;
+  if (!m) return false;
+  m->editor = nullptr;
+  if (object_obex_store(x->owner, key, &m->ob) != YOL_ERR_NONE) {
+    object_free(m);
+    return false;
+  }
+  m->editor = x;
+  s_marks[x] = m;
+  return true;
+}
+
+void forget_owner(t_jed *x) {
+  if (auto it = s_marks.find(x); it != s_marks.end()) {
+    t_ownermark *m = it->second;
+    s_marks.erase(it);
+    m->editor = nullptr;
+    // Taken out of the owner's table; a table being freed (its owner going) frees the mark itself.
+    t_symbol *key = mark_key(x);
+    t_object *kept = nullptr;
+    if (x->owner && key && object_obex_lookup(x->owner, key, &kept) == YOL_ERR_NONE && kept == &m->ob) {
+      object_obex_chuck(x->owner, key);
+      object_free(m);
+    }
+  }
+  x->owner = nullptr;
 }
 
 void jed_free(t_jed *x) {
@@ -410,7 +456,6 @@ void add_attributes(t_class *c) {
 
 void add_messages(t_class *c) {
   toolwindow_addmethods(c, {
-                               {"notify", yol_method(jed_notify)},
                                {"vis", yol_method(jed_vis)},
                                {"invis", yol_method(jed_invis)},
                                {"settext", yol_method(jed_settext)},
@@ -472,8 +517,7 @@ t_jed *jed_new(t_object *owner, t_atom_long flags) {
   if (!x) return nullptr;
   x = static_cast<t_jed *>(object_register(CLASS_NOBOX, symbol_unique(), x));
   x->owner = owner;
-  // The owner's freeing is heard (it is registered for that when it is not yet).
-  if (owner && object_attach_byptr_register(x, owner, CLASS_NOBOX) != YOL_ERR_NONE) x->owner = nullptr;
+  if (owner && !watch_owner(x)) x->owner = nullptr;
   x->wind = nullptr;
   s_newest = x;
   x->frame = new JedFrameComponent(x);
@@ -506,6 +550,9 @@ void jed_initclass(void) {
   add_commands(c);
   fontpanel_clientwindow_initclass(c);
   class_register(CLASS_NOBOX, c);
+  s_markclass =
+      class_new("jed_ownermark", nullptr, yol_method(ownermark_free), sizeof(t_ownermark), nullptr, 0);
+  class_register(CLASS_NOBOX, s_markclass);
   s_class = c;
   define_preferences();
 

@@ -79,7 +79,7 @@ void tapcontroller_notify(t_tapcontroller *x, t_symbol *, t_symbol *msg, void *s
       break;
     case t_toolwindow_part::patcher:
       keep_rect(firstview(x));
-      toolwindow_letgo(obj(x), {&x->viewer, &x->patcher});
+      toolwindow_patchergone(obj(x), &x->patcher, {&x->viewer});
       object_free(x);
       break;
     case t_toolwindow_part::other:

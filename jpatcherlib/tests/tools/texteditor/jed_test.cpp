@@ -23,6 +23,7 @@
 #include "yol/ext_path.h"
 #include "yol/ext_post.h"
 #include "yol/ext_preferences.h"
+#include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jclipboard.h"
@@ -514,12 +515,17 @@ TEST_F(Jed, PastingCompressedPatcherTextInsertsItsJson) {
 
 // ---- Rectangles, the close question and the owner ----
 
-// An owner that records what it hears and may answer the hooks.
+// An owner that records what it hears and may answer the hooks; it frees the editor it holds in its
+// own free method.
 struct Owner {
   t_object ob;
   std::vector<std::string> *log;
   t_atom_long answer;  // of "getrect", "edsave", "okclose", the commands
+  t_jed *editor;
 };
+void owner_free(Owner *o) {
+  if (o->editor) object_free(o->editor);
+}
 void owner_edclose(Owner *o, t_handle h, t_ptr_int length) {
   o->log->push_back("edclose " + std::string(*h, static_cast<size_t>(length)));
 }
@@ -560,7 +566,7 @@ void *owner_updatecommand(Owner *o, t_symbol *s, t_atom_long *handled) {
 Owner *new_owner(std::vector<std::string> *log, t_atom_long answer) {
   t_class *c = class_findbyname(CLASS_NOBOX, gensym("jedtestowner"));
   if (!c) {
-    c = class_new("jedtestowner", nullptr, nullptr, sizeof(Owner), nullptr, 0, 0);
+    c = class_new("jedtestowner", nullptr, yol_method(owner_free), sizeof(Owner), nullptr, 0, 0);
     class_addmethod(c, yol_method(owner_edclose), "edclose", A_CANT, 0);
     class_addmethod(c, yol_method(owner_edsave), "edsave", A_CANT, 0);
     class_addmethod(c, yol_method(owner_getrect), "getrect", A_CANT, 0);
@@ -574,6 +580,7 @@ Owner *new_owner(std::vector<std::string> *log, t_atom_long answer) {
   auto *o = static_cast<Owner *>(object_alloc(c));
   o->log = log;
   o->answer = answer;
+  o->editor = nullptr;
   return o;
 }
 
@@ -706,6 +713,31 @@ TEST_F(Jed, AnOwnerFreedFirstIsNeverCalledAgain) {
   object_free(jed_new(&p->ob, 1));
   EXPECT_EQ(log, std::vector<std::string>{"edclose "});
   object_free(p);
+}
+
+// The owner is watched whatever its name: one that registers itself after its editor was made keeps
+// the editor's calls and is still forgotten when it goes first; one that frees its editor in its own
+// free method hears "edclose" with the final text.
+TEST_F(Jed, TheOwnerIsWatchedWhateverItsNameAndHearsEdcloseInItsOwnFree) {
+  std::vector<std::string> log;
+  Owner *o = new_owner(&log, 0);
+  t_jed *x = make(&o->ob);
+  t_jed *y = make(&o->ob);
+  ASSERT_EQ(object_register(CLASS_NOBOX, gensym("jedtest_owner"), o), o);
+  EXPECT_EQ(x->owner, &o->ob) << "a name the owner took later";
+  object_method(&x->ob, gensym("settext"), "named", nullptr);
+  made_.erase(std::find(made_.begin(), made_.end(), x));
+  object_free(x);
+  EXPECT_EQ(log, std::vector<std::string>{"edclose named"});
+  object_free(o);
+  EXPECT_EQ(y->owner, nullptr) << "the registered owner went first";
+
+  log.clear();
+  Owner *p = new_owner(&log, 0);
+  p->editor = jed_new(&p->ob, 1);
+  object_method(&p->editor->ob, gensym("settext"), "last words", nullptr);
+  object_free(p);
+  EXPECT_EQ(log, std::vector<std::string>{"edclose last words"});
 }
 
 // ---- Font and the object's messages ----
