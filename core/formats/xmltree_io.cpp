@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/xmltree_internal.h"
 #include "yol/ext_locate.h"
@@ -506,12 +507,15 @@ void xmltree_document_xmlparse_element_start(t_xmltree_document *x, const char *
   // attributes for each one.
   size_t n = 0;
   for (const char **a = attributes; a && a[0] && a[1]; a += 2) ++n;
+  std::vector<t_symbol *> keys;
   std::unordered_map<t_symbol *, size_t> last;
-  if (n > kFewAttributes)
-    for (size_t i = 0; i < n; ++i) last[gensym(attributes[2 * i])] = i;
+  if (n > kFewAttributes) {
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i) last[keys[i] = gensym(attributes[2 * i])] = i;
+  }
   for (size_t i = 0; i < n; ++i) {
-    t_symbol *key = gensym(attributes[2 * i]);
-    if (!last.empty() && last[key] != i) continue;
+    t_symbol *key = keys.empty() ? gensym(attributes[2 * i]) : keys[i];
+    if (!last.empty() && last.find(key)->second != i) continue;
     t_xmltree_attribute *at = xmltree_document_createattribute(x, key);
     if (!at) continue;
     xmltree_node_setnodevalasstring(&at->node, attributes[2 * i + 1]);

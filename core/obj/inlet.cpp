@@ -201,8 +201,6 @@ void forget_visits(const t_proxy *x, const t_object *owner) {
 }
 
 void proxy_free(t_proxy *x) {
-  threadstack_free(x->p_threads);  // none is made (deliveries are recorded by their threads)
-  x->p_threads = nullptr;
   if (t_object *owner = x->p_owner) {
     forget_visits(x, owner);
     for (t_inlet *in = first_inlet(owner); in; in = in->i_next) {

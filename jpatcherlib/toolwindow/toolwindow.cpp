@@ -12,8 +12,6 @@
 
 namespace {
 
-void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
-
 // Each view of the patcher whose owner is the window (a patcher has a handful).
 template <class Fn>
 void owned_views(t_object *patcher, t_object *owner, Fn fn) {
@@ -140,11 +138,11 @@ t_yol_err toolwindow_command(t_object *x, t_symbol *s, t_atom_long, t_atom *, t_
   return YOL_ERR_NONE;
 }
 
-void *toolwindow_always(t_object *, t_symbol *) { return answer(1); }
+void *toolwindow_always(t_object *, t_symbol *) { return toolwindow_answer(1); }
 
 void *toolwindow_updatecommand(t_object *x, t_symbol *name, t_atom_long *handled) {
   if (handled) *handled = 1;
-  return answer(object_commandenabled(x, name));
+  return toolwindow_answer(object_commandenabled(x, name));
 }
 
 // ---- The list box --------------------------------------------------------------------------------

@@ -74,6 +74,9 @@ struct t_toolwindow_method {
 // Methods called by other code (A_CANT).
 void toolwindow_addmethods(t_class *c, std::initializer_list<t_toolwindow_method> methods);
 
+// A long as the pointer-sized answer of a direct-call query (command enabling, "okclose").
+inline void *toolwindow_answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
+
 struct t_toolwindow_command {
   const char *name;
   method fn, enabler;

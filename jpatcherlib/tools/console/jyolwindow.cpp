@@ -12,6 +12,7 @@
 #include "tools/console/console_internal.h"
 #include "tools/tool_prefs.h"
 #include "tools/tool_window.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -59,7 +60,6 @@ const Names &names() {
 }
 
 t_object *obj(t_jyolwindow *x) { return &x->ob; }
-void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 
 t_object *dataview(t_jyolwindow *x) {
   t_yolviewer *v = yolviewer_get();
@@ -216,8 +216,8 @@ t_object *single_object(t_jyolwindow *x) {
   return o && o->o_magic == OB_MAGIC ? o : nullptr;
 }
 
-void *en_selection(t_jyolwindow *x, t_symbol *) { return answer(selected_count(x) > 0); }
-void *en_single(t_jyolwindow *x, t_symbol *) { return answer(single_object(x) != nullptr); }
+void *en_selection(t_jyolwindow *x, t_symbol *) { return toolwindow_answer(selected_count(x) > 0); }
+void *en_single(t_jyolwindow *x, t_symbol *) { return toolwindow_answer(single_object(x) != nullptr); }
 
 void cmd_copy(t_jyolwindow *x, t_symbol *, void *, void *, void *) {
   t_object *dv = dataview(x);

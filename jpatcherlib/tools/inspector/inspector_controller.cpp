@@ -49,7 +49,6 @@ double s_rect[4] = {0, 0, 0, 0};
 t_symbol *s_lasttab = nullptr;
 
 t_object *O(void *x) { return static_cast<t_object *>(x); }
-void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 t_jinspector *box_of(t_inspectorcontroller *x) {
   return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector)
                                                     : nullptr;
@@ -299,49 +298,49 @@ void name_attribute(t_symbol *command) {
   jmenu_command_settext(command, text.c_str());
 }
 
-void *en_inspector(t_inspectorcontroller *x, t_symbol *) { return answer(box_of(x) != nullptr); }
-void *en_selected(t_inspectorcontroller *x, t_symbol *) { return answer(selected(x) != nullptr); }
+void *en_inspector(t_inspectorcontroller *x, t_symbol *) { return toolwindow_answer(box_of(x) != nullptr); }
+void *en_selected(t_inspectorcontroller *x, t_symbol *) { return toolwindow_answer(selected(x) != nullptr); }
 void *en_showattrs(t_inspectorcontroller *x, t_symbol *name) {
   t_jinspector *box = box_of(x);
   if (box) jmenu_command_setstate(name, box->attrvisible ? 1 : 0);
-  return answer(box != nullptr);
+  return toolwindow_answer(box != nullptr);
 }
 void *en_copy(t_inspectorcontroller *x, t_symbol *name) {
   t_jinspector *box = box_of(x);
-  if (!selected(x)) return answer(0);
+  if (!selected(x)) return toolwindow_answer(0);
   if (!jdataview_iscelltextselected(box->dv, 0)) name_attribute(name);
-  return answer(1);
+  return toolwindow_answer(1);
 }
 void *en_removeattr(t_inspectorcontroller *x, t_symbol *) {
   t_attreditor *row = selected(x);
-  return answer(row && object_attr_instanceattr(attreditor_first(row), row->name));
+  return toolwindow_answer(row && object_attr_instanceattr(attreditor_first(row), row->name));
 }
 void *en_revert(t_inspectorcontroller *x, t_symbol *) {
   t_attreditor *row = selected(x);
-  return answer(row && row->captured);
+  return toolwindow_answer(row && row->captured);
 }
 void *en_unfreeze(t_inspectorcontroller *x, t_symbol *) {
   t_attreditor *row = selected(x);
-  return answer(row && objectlist_anyfrozen(row->list, row->name));
+  return toolwindow_answer(row && objectlist_anyfrozen(row->list, row->name));
 }
 void *en_undo(t_inspectorcontroller *x, t_symbol *name) {
-  return answer(live(x->activeview) &&
+  return toolwindow_answer(live(x->activeview) &&
                 object_method(x->activeview, gensym("updatecommand"), name) != nullptr);
 }
 void *en_cut(t_inspectorcontroller *x, t_symbol *) {
   t_jinspector *box = box_of(x);
-  return answer(selected(x) && jdataview_iscelltextselected(box->dv, 0));
+  return toolwindow_answer(selected(x) && jdataview_iscelltextselected(box->dv, 0));
 }
 void *en_paste(t_inspectorcontroller *x, t_symbol *name) {
   t_jinspector *box = box_of(x);
-  if (!selected(x)) return answer(0);
+  if (!selected(x)) return toolwindow_answer(0);
   auto *cb = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("clipboard")));
-  if (!cb) return answer(0);
-  const bool dict = object_method(cb, gensym("hasdatatype"), answer(16)) != nullptr;
-  const bool text = object_method(cb, gensym("hasdatatype"), answer(1)) != nullptr;
+  if (!cb) return toolwindow_answer(0);
+  const bool dict = object_method(cb, gensym("hasdatatype"), toolwindow_answer(16)) != nullptr;
+  const bool text = object_method(cb, gensym("hasdatatype"), toolwindow_answer(1)) != nullptr;
   object_free(cb);
   if (dict) name_attribute(name);
-  return answer(dict || (text && jdataview_iscelltextselected(box->dv, 0)));
+  return toolwindow_answer(dict || (text && jdataview_iscelltextselected(box->dv, 0)));
 }
 
 void cmd_addattr(t_inspectorcontroller *x, t_symbol *, void *, void *, void *) {

@@ -55,7 +55,6 @@ std::map<t_symbol *, t_symbol *> s_tabs;              // class name -> chosen ta
 std::map<t_symbol *, t_dictionary *> s_widths;        // class name -> column widths
 
 t_object *O(void *x) { return static_cast<t_object *>(x); }
-void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 
 t_jinspector *box_of(t_singleinspector *x) {
   return x->inspector && is_inspector(x->inspector) ? reinterpret_cast<t_jinspector *>(x->inspector)
@@ -301,14 +300,14 @@ t_atom_long client_answer(t_singleinspector *x, const char *question, void *arg1
       reinterpret_cast<t_ptr_int>(object_method(x->client, gensym(question), arg1, arg2)));
 }
 
-void *en_addattr(t_singleinspector *x, t_symbol *) { return answer(client_answer(x, "addattr_enable") != 0); }
+void *en_addattr(t_singleinspector *x, t_symbol *) { return toolwindow_answer(client_answer(x, "addattr_enable") != 0); }
 void *en_removeattr(t_singleinspector *x, t_symbol *) {
   t_attreditor *row = selected(x);
-  return answer(row && client_answer(x, "removeattr_enable", row->name) != 0);
+  return toolwindow_answer(row && client_answer(x, "removeattr_enable", row->name) != 0);
 }
 void *en_clientcommand(t_singleinspector *x, t_symbol *name) {
   t_attreditor *row = selected(x);
-  return answer(client_answer(x, "command_enable", name, row ? row->name : nullptr) != 0);
+  return toolwindow_answer(client_answer(x, "command_enable", name, row ? row->name : nullptr) != 0);
 }
 t_object *client_view(t_singleinspector *x) {
   return x->client && object_classname(x->client) == gensym("jpatcher") ? jpatcher_get_firstview(x->client)
@@ -316,7 +315,7 @@ t_object *client_view(t_singleinspector *x) {
 }
 void *en_undo(t_singleinspector *x, t_symbol *name) {
   t_object *v = client_view(x);
-  return answer(v && object_method(v, gensym("updatecommand"), name) != nullptr);
+  return toolwindow_answer(v && object_method(v, gensym("updatecommand"), name) != nullptr);
 }
 
 void cmd_addattr(t_singleinspector *x, t_symbol *, void *, void *, void *) {

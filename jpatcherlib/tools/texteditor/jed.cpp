@@ -49,7 +49,6 @@ const Names &names() {
 }
 
 t_object *obj(t_jed *x) { return &x->ob; }
-void *answer(t_atom_long n) { return reinterpret_cast<void *>(static_cast<t_ptr_int>(n)); }
 
 // The owner's method of that name, looked up on its class (no message dispatch); null when none.
 method owner_hook(t_jed *x, t_symbol *name) {
@@ -248,10 +247,10 @@ void *jed_getcomponent(t_jed *x) { return static_cast<juce::Component *>(x->fram
 
 bool has_selection(t_jed *x) { return x->editor && !x->editor->getHighlightedRegion().isEmpty(); }
 
-void *en_selection(t_jed *x, t_symbol *) { return answer(has_selection(x)); }
-void *en_paste(t_jed *, t_symbol *) { return answer((jclipboard_datatypes() & (JCLIPBOARD_TEXT | JCLIPBOARD_PATCHER)) != 0); }
-void *en_undo(t_jed *x, t_symbol *) { return answer(x->editor && x->editor->canUndo()); }
-void *en_redo(t_jed *x, t_symbol *) { return answer(x->editor && x->editor->canRedo()); }
+void *en_selection(t_jed *x, t_symbol *) { return toolwindow_answer(has_selection(x)); }
+void *en_paste(t_jed *, t_symbol *) { return toolwindow_answer((jclipboard_datatypes() & (JCLIPBOARD_TEXT | JCLIPBOARD_PATCHER)) != 0); }
+void *en_undo(t_jed *x, t_symbol *) { return toolwindow_answer(x->editor && x->editor->canUndo()); }
+void *en_redo(t_jed *x, t_symbol *) { return toolwindow_answer(x->editor && x->editor->canRedo()); }
 
 void cmd_copy(t_jed *x, t_symbol *, void *, void *, void *) { jed::copy_selection(x); }
 void cmd_clr(t_jed *x, t_symbol *, void *, void *, void *) {
@@ -296,9 +295,7 @@ t_yol_err jed_command(t_jed *x, t_symbol *s, t_atom_long argc, t_atom *argv, t_a
       return YOL_ERR_NONE;
     }
   }
-  object_handlecommand(obj(x), s, nullptr, nullptr, nullptr);
-  if (rv) atom_setlong(rv, 1);
-  return YOL_ERR_NONE;
+  return toolwindow_command(obj(x), s, argc, argv, rv);
 }
 
 void *jed_updatecommand(t_jed *x, t_symbol *name, t_atom_long *handled) {
