@@ -3,8 +3,8 @@
 // on an icon creates its class there and closes the palette; the palette's window paints its
 // icons' pictures and keeps its rounded corners clear where the desktop shows through windows (else
 // it is opaque); the window menu's "Navigator" opens the navigator at the window's top-right
-// corner and takes it anew on the next opening, and dragging its zoom rectangle scrolls the window; the palettes' views go with the window's view. Without a
-// display every test skips.
+// corner and takes it anew on the next opening, and dragging its zoom rectangle scrolls the window;
+// the palettes' views go with the window's view. Without a display every test skips.
 #include <memory>
 #include <string>
 
