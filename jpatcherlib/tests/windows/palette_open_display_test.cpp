@@ -231,7 +231,9 @@ TEST_F(PaletteOpenDisplay, ThePaletteWindowShowsItsIconsPicturesAndKeepsItsCorne
   for (juce::Point<int> corner : {juce::Point<int>(1, 1), {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}})
     EXPECT_EQ(image.getPixelAt(corner.x, corner.y).getAlpha(), seeThrough ? 0 : 255) << corner.toString();
   EXPECT_NEAR(image.getPixelAt(w / 2, h - 30).getAlpha(), seeThrough ? 153 : 255, 2);
-  if (!seeThrough) EXPECT_EQ(image.getPixelAt(w / 2, h - 30), juce::Colours::black);
+  if (!seeThrough) {
+    EXPECT_EQ(image.getPixelAt(w / 2, h - 30), juce::Colours::black);
+  }
   // The icons, in the order of their classes' names: "comment" red, then "newobj" blue.
   PatcherComponent *palette = component_of(paletteview());
   const juce::Point<int> first = holder->getLocalPoint(palette, juce::Point<int>(12 + 26, 40 + 26));
