@@ -300,7 +300,8 @@ void JedTextEditor::showLines() {
   addAndMakeVisible(*lines_);
   resized();
   juce::CodeDocument &d = lines_->getDocument();
-  const int other = caret == selection.getStart() ? selection.getEnd() : selection.getStart();
+  int other = caret;  // the selection's other end
+  if (!selection.isEmpty()) other = caret == selection.getStart() ? selection.getEnd() : selection.getStart();
   lines_->selectRegion(juce::CodeDocument::Position(d, other), juce::CodeDocument::Position(d, caret));
   if (focused) lines_->grabKeyboardFocus();
 }

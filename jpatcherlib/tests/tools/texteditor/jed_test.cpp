@@ -518,6 +518,15 @@ TEST_F(Jed, ALongTextMovesToTheLineViewKeepingItsTextAndItsEdits) {
   y->editor->keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
   EXPECT_TRUE(y->editor->showsLines());
   EXPECT_EQ(text_of(y), "abpasted, and long enough");
+  object_method(&y->ob, gensym("settext"), "ab", nullptr);
+  y->editor->setCaretPosition(1);
+  object_method(&y->ob, gensym("inserttext"), "pasted, and long enough", gensym("utf-8"));
+  EXPECT_EQ(text_of(y), "apasted, and long enoughb") << "into the line view already shown";
+  t_jed *z = make();
+  object_method(&z->ob, gensym("settext"), "ab", nullptr);
+  z->editor->setCaretPosition(1);
+  object_method(&z->ob, gensym("inserttext"), "pasted, and long enough", gensym("utf-8"));
+  EXPECT_EQ(text_of(z), "apasted, and long enoughb") << "at the caret carried over";
 
   fontpanel_clientwindow_setfontinfo(&x->ob, gensym("Arial"), 17, 1);
   object_method(&x->ob, gensym("fontinfochanged"));
