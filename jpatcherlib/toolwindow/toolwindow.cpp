@@ -52,12 +52,27 @@ bool toolwindow_isplace(const t_rect &r) {
   return r.width > 0 && r.height > 0;
 }
 
-t_rect toolwindow_defrect(t_object *patcher, const t_rect &fallback) {
+namespace {
+
+// The object's rectangle attribute of that name when it holds a place.
+bool place_of(t_object *o, const char *name, t_rect *place) {
   double r[4] = {};
-  if (!patcher || object_attr_getdouble_array(patcher, gensym("defrect"), 4, r) != 4) return fallback;
+  if (!o || object_attr_getdouble_array(o, gensym(name), 4, r) != 4) return false;
   const t_rect taken{r[0], r[1], r[2], r[3]};
-  return toolwindow_isplace(taken) ? taken : fallback;
+  if (!toolwindow_isplace(taken)) return false;
+  *place = taken;
+  return true;
 }
+
+}  // namespace
+
+t_rect toolwindow_defrect(t_object *patcher, const t_rect &fallback) {
+  t_rect r = fallback;
+  place_of(patcher, "defrect", &r);
+  return r;
+}
+
+bool toolwindow_viewplace(t_object *view, t_rect *place) { return place_of(view, "rect", place); }
 
 t_object *toolwindow_newbox(t_object *owner, t_object *patcher, const char *yolclass, const char *format,
                             ...) {

@@ -330,7 +330,7 @@ void make_window(t_midisetup *x) {
 void remember_place(t_midisetup *x) {
   t_rect r;
   if (t_object *view = jpatcher_get_firstview(x->patcher)) {
-    if (patcherview_get_rect(view, &r) == 0) s_rect = r;
+    if (patcherview_get_rect(view, &r) == 0 && toolwindow_isplace(r)) s_rect = r;
     return;
   }
   s_rect = toolwindow_defrect(x->patcher, s_rect);

@@ -150,7 +150,6 @@ void jed_setfont(t_jed *x) {
     const juce::Font font(x->fontname ? x->fontname->s_name : "", static_cast<float>(x->fontsize * jgraphics_getfontscale()),
                           style);
     x->editor->setFont(font);
-    x->editor->applyFontToAllText(font, true);
   }
   if (x->fontname && x->fontname->s_name[0]) s_fontname = x->fontname;
   if (x->fontsize > 0) s_fontsize = x->fontsize;
@@ -172,7 +171,7 @@ void jed_fontinfochanged(t_jed *x) {
 void jed_vis(t_jed *x) {
   if (x->wind) object_method(x->wind, names().vis);
   x->visible = static_cast<char>(0xFF);
-  if (x->editor && x->editor->isShowing()) x->editor->grabKeyboardFocus();
+  if (x->editor && x->editor->isShowing()) x->editor->shown().grabKeyboardFocus();
 }
 
 void jed_invis(t_jed *x) {
