@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "obj/outlet_internal.h"
 #include "sched/timer_region.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
@@ -300,6 +301,19 @@ void wiretap_remove(t_wiretap *x) {
   if (!x || !x->w_outlet) return;
   TimerRegion region;  // no send of the scheduler's thread is going through the connection meanwhile
   outlet_removemonitor(x->w_outlet, x->w_receiver, names().monitor, x->w_flags);
+}
+
+void wiretap_dispose(t_wiretap *x) {
+  if (!x) return;
+  // The cord, its ends and its patcher may go at once; a row still showing the watchpoint until it
+  // is freed finds none of them.
+  x->w_outlet = nullptr;
+  x->w_cord = nullptr;
+  x->w_patcher = nullptr;
+  x->w_source = nullptr;
+  x->w_destination = nullptr;
+  x->w_receiver = nullptr;
+  outlet_freemonitor(&x->w_ob);
 }
 
 void wiretap_setflags(t_wiretap *x, t_atom_long flags) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "obj/msgstack_internal.h"
 #include "obj/outlet_internal.h"
 #include "recording_view.h"
+#include "sched/timer_region.h"
 #include "test_atoms.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -318,6 +320,70 @@ TEST_F(Wiretap, AttachedClientsHearOfEachMessageAndOfTheEnd) {
   EXPECT_EQ(V(log.begin(), log.begin() + 3), (V{"attr_modified lastmessage", "attr_modified flags", "free"}));
   object_free(client);
   object_free(l);
+}
+
+// A cord freed on one thread while a send of another is inside its watchpoint's notice (held in a
+// client's notify of the recorded message): the watchpoint is freed only once the notice is over, at
+// the main tick, and meanwhile forgets the cord. The thread other than the main one holds the timer
+// region throughout, as the scheduler's thread does around its clock functions.
+std::atomic<bool> g_in_notice{false};
+std::atomic<bool> g_cord_freed{false};
+t_yol_err holder_notify(t_object *, t_symbol *, t_symbol *msg, void *, void *) {
+  if (msg != gensym("attr_modified") || g_in_notice) return 0;
+  g_in_notice = true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (!g_cord_freed && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return 0;
+}
+bool wait_for(const std::atomic<bool> &flag) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return flag;
+}
+TEST_F(Wiretap, ACordFreedWhileAnotherThreadIsInsideItsWatchpointsNoticeKeepsTheWatchpointUntilTheNoticeEnds) {
+  static t_class *c = [] {
+    t_class *k = class_new("wt_holder", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    class_addmethod(k, yol_method(holder_notify), "notify", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  for (const bool main_sends : {true, false}) {
+    SCOPED_TRACE(main_sends ? "the main thread sends" : "the main thread frees the cord");
+    g_in_notice = false;
+    g_cord_freed = false;
+    t_object *a = nullptr;
+    t_jpatchline *l = relays(&a);
+    addwiretap(l, 0, WIRETAP_WATCH);
+    t_wiretap *w = tap(l);
+    auto *holder = static_cast<t_object *>(object_alloc(c));
+    ASSERT_EQ(object_attach_byptr(holder, w), 0);
+    auto send_one = [&] { send(a, "int", {L(8)}); };
+    auto free_cord = [&] {
+      EXPECT_TRUE(wait_for(g_in_notice));
+      object_free(l);
+      g_cord_freed = true;
+    };
+    std::thread other([&] {
+      TimerRegion region(CRITICAL_GLOBAL_ALWAYS);
+      if (main_sends)
+        free_cord();
+      else
+        send_one();
+    });
+    if (main_sends)
+      send_one();
+    else
+      free_cord();
+    other.join();
+    EXPECT_EQ(outlet_keptmonitors(), 1);
+    EXPECT_EQ(wiretap_count(), 1);
+    EXPECT_EQ(w->w_cord, nullptr);
+    EXPECT_EQ(w->w_count, 1);
+    outlet_reclaim();  // the main tick's step
+    EXPECT_EQ(outlet_keptmonitors(), 0);
+    EXPECT_EQ(wiretap_count(), 0);
+    object_free(holder);
+  }
 }
 
 // ---- History --------------------------------------------------------------------------------------------
