@@ -27,6 +27,7 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_file.h"
+#include "yol/jpatcher_lifecycle.h"
 #include "yol/jwiretap.h"
 
 namespace {
@@ -733,6 +734,40 @@ TEST_F(Wiretap, ABreakWatchpointStopsTheTracedSendBeforeDeliveryAndNamesItself) 
   trace_enable(0);
   EXPECT_EQ(g_listredraws, 2);
   object_free(l);
+}
+
+// Paused at a break inside a subpatcher: closing the top-level patcher's window would free what the
+// paused send is inside, so it refuses as the subpatcher does and names the box that holds it; a
+// patcher with nothing on the stack closes.
+TEST_F(Wiretap, WhilePausedInsideASubpatcherItsTopLevelPatcherRefusesToClose) {
+  gensym("yolapplication")->s_thing = s_app;
+  t_object *holder = obox("p inner", 10, 10);
+  ASSERT_NE(holder, nullptr);
+  t_object *sub = jbox_get_object(holder);
+  t_object *a = box(sub, box_entry("newobj", "wtrelay", 10, 10));
+  t_object *b = box(sub, box_entry("newobj", "wtrelay", 10, 100));
+  t_jpatchline *l = cord(a, 0, b, 0, sub);
+  ASSERT_NE(l, nullptr);
+  addwiretap(l, 0, WIRETAP_BREAK);
+  t_object *other = make_patcher();
+  box(other, box_entry("newobj", "wtrelay", 10, 10));
+  auto forbids = [](t_object *q) { return jpatcher_forbidclose(reinterpret_cast<t_jpatcher *>(q)); };
+  std::vector<t_atom_long> answers;
+  std::vector<t_object *> named;
+  g_user = [&] {
+    console.clear();  // without a window the refusal is posted against the object
+    answers = {forbids(p), forbids(sub), forbids(other)};
+    for (const yoltest::CapturedLine &line : console.lines()) named.push_back(line.object);
+    msg_debug_continue();
+  };
+  trace_enable(1);
+  send(a, "int", {L(1)});
+  trace_enable(0);
+  EXPECT_EQ(answers, (std::vector<t_atom_long>{1, 1, 0}));
+  // First the object of the top-level box holding the paused send (then the subpatcher's own).
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(named[0], sub);
+  EXPECT_EQ(forbids(p), 0);  // the send is over
 }
 
 }  // namespace
