@@ -303,17 +303,20 @@ void wiretap_remove(t_wiretap *x) {
   outlet_removemonitor(x->w_outlet, x->w_receiver, names().monitor, x->w_flags);
 }
 
-void wiretap_dispose(t_wiretap *x) {
+void wiretap_dispose(t_object *x) {
   if (!x) return;
   // The cord, its ends and its patcher may go at once; a row still showing the watchpoint until it
   // is freed finds none of them.
-  x->w_outlet = nullptr;
-  x->w_cord = nullptr;
-  x->w_patcher = nullptr;
-  x->w_source = nullptr;
-  x->w_destination = nullptr;
-  x->w_receiver = nullptr;
-  outlet_freemonitor(&x->w_ob);
+  if (s_class && object_class(x) == s_class) {
+    auto *w = reinterpret_cast<t_wiretap *>(x);
+    w->w_outlet = nullptr;
+    w->w_cord = nullptr;
+    w->w_patcher = nullptr;
+    w->w_source = nullptr;
+    w->w_destination = nullptr;
+    w->w_receiver = nullptr;
+  }
+  outlet_freemonitor(x);
 }
 
 void wiretap_setflags(t_wiretap *x, t_atom_long flags) {

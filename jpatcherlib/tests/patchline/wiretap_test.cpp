@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <atomic>
 #include <chrono>
@@ -385,6 +386,34 @@ TEST_F(Wiretap, ACordFreedWhileAnotherThreadIsInsideItsWatchpointsNoticeKeepsThe
     EXPECT_EQ(wiretap_count(), 0);
     object_free(holder);
   }
+}
+
+// A cord may hold an object of another class as its watchpoint (the views' stand-in): it is freed
+// with the cord as it is, without being taken for a watchpoint of this class.
+// As large as a watchpoint, so that taking it for one writes inside it: its free function tells
+// whether its own bytes are as they were made.
+struct Other {
+  t_object ob;
+  unsigned char bytes[sizeof(t_wiretap) - sizeof(t_object)];
+};
+bool g_other_intact = false;
+void other_free(Other *x) {
+  g_other_intact = std::all_of(std::begin(x->bytes), std::end(x->bytes), [](unsigned char b) { return b == 0xA5; });
+}
+TEST_F(Wiretap, ACordFreesAWatchpointObjectOfAnotherClassAsItIs) {
+  static t_class *c = [] {
+    t_class *k = class_new("wt_other", nullptr, yol_method(other_free), sizeof(Other), nullptr, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  t_jpatchline *l = relays();
+  auto *other = static_cast<Other *>(object_alloc(c));
+  std::fill(std::begin(other->bytes), std::end(other->bytes), static_cast<unsigned char>(0xA5));
+  l->l_wiretap = &other->ob;
+  g_other_intact = false;
+  object_free(l);
+  EXPECT_TRUE(g_other_intact);
+  EXPECT_EQ(outlet_keptmonitors(), 0);
 }
 
 // ---- History --------------------------------------------------------------------------------------------
