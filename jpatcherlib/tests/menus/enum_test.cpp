@@ -17,11 +17,11 @@ namespace {
 using menutest::Bound;
 using menutest::MenuTest;
 
-// One folder tree for the whole program: folders are not removed while it runs, so no new folder
-// takes over the identity of a removed one.
+// One folder tree for the whole program, removed when it ends: folders are not removed while it
+// runs, so no new folder takes over the identity of a removed one (and a repeated run finds it).
 yoltest::TempTree &tree() {
-  static yoltest::TempTree *t = new yoltest::TempTree("menus_enum");
-  return *t;
+  static yoltest::TempTree t("menus_enum");
+  return t;
 }
 
 short folder(const std::string &rel) {
@@ -40,10 +40,7 @@ std::set<std::string> texts_of(t_jmenu *m) {
   return out;
 }
 
-class Generated : public MenuTest {
- protected:
-  static void TearDownTestSuite() { delete &tree(); }
-};
+class Generated : public MenuTest {};
 
 TEST_F(Generated, FolderListingOfPatchersWithSubfolders) {
   tree().dir("list1/sub");

@@ -10,14 +10,14 @@ namespace {
 using menutest::Bound;
 using menutest::MenuTest;
 
+// One folder tree for the whole program, removed when it ends (a repeated run finds it).
 yoltest::TempTree &tree() {
-  static yoltest::TempTree *t = new yoltest::TempTree("menus_interface");
-  return *t;
+  static yoltest::TempTree t("menus_interface");
+  return t;
 }
 
 class InterfaceFile : public MenuTest {
  protected:
-  static void TearDownTestSuite() { delete &tree(); }
   // Reads a file of that text from the tree: the reader's answer.
   t_yol_err read(const std::string &name, const std::string &json) {
     const std::string file = tree().file(name, json);

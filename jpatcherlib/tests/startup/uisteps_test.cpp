@@ -55,6 +55,9 @@ void install(std::integer_sequence<int, N...>) {
 }
 
 TEST(StartUp, TheListInItsOrder) {
+  static bool ran = false;
+  if (ran) GTEST_SKIP() << "the library's start-up runs once a process";
+  ran = true;
   install(std::make_integer_sequence<int, JPATCHER_UISTEP_COUNT>{});
   jpatcherlib_setuistep(JPATCHER_UISTEP_COUNT, step<0>);      // no such step: ignored
   jpatcherlib_setuistep(JPATCHER_UISTEP_INSPECTOR, nullptr);  // an empty step is skipped
