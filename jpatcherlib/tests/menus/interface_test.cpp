@@ -29,6 +29,10 @@ class InterfaceFile : public MenuTest {
 };
 
 TEST_F(InterfaceFile, VariantsDefaultsAndOrder) {
+  // Its commands, menus, bar and toolbar become the process's interface, which is read once.
+  static bool ran = false;
+  if (ran) GTEST_SKIP() << "the interface is read once a process";
+  ran = true;
   Bound yol("yol");
   ASSERT_EQ(read("variants.json", R"({"interface": {
     "commands": [
