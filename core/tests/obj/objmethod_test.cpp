@@ -714,6 +714,9 @@ void *pel_other(t_object *) { return nullptr; }
 method pel_getmethod(t_object *, t_symbol *) { return yol_method(pel_other); }
 
 TEST(Pel, EntryPointsBindOnceAllTenAreThere) {
+  static bool ran = false;
+  if (ran) GTEST_SKIP() << "the extension's entry points bind once a process";
+  ran = true;
   obex_init();
   t_class *pc = class_new("om_pelclass", nullptr, nullptr, sizeof(t_object), nullptr, 0);
   class_addmethod(pc, yol_method(q_method), "words", A_CANT, 0);
@@ -749,6 +752,11 @@ TEST(Pel, EntryPointsBindOnceAllTenAreThere) {
   EXPECT_EQ(I(object_method(po, gensym("anything"), W(12), 0.25)), 3);
   EXPECT_EQ(g_pel, "anything 12 0.250000");
   EXPECT_EQ(object_getmethod(po, gensym("words")), yol_method(pel_other));
+  // The quick reference asks the extension for the object's own record through the extension's
+  // method (whatever type it was written with).
+  t_atom_long n = 0;
+  t_symbol *items[QUICKREF_MAXITEMS];
+  EXPECT_EQ(object_obex_quickref(po, &n, items), 0);
 
   // Once bound it stays bound.
   gensym("pelmor")->s_thing = nullptr;
