@@ -12,6 +12,7 @@
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
+#include "once_a_process.h"
 #include "test_atoms.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -714,9 +715,7 @@ void *pel_other(t_object *) { return nullptr; }
 method pel_getmethod(t_object *, t_symbol *) { return yol_method(pel_other); }
 
 TEST(Pel, EntryPointsBindOnceAllTenAreThere) {
-  static bool ran = false;
-  if (ran) GTEST_SKIP() << "the extension's entry points bind once a process";
-  ran = true;
+  YOLTEST_ONCE_A_PROCESS("the extension's entry points bind once");
   obex_init();
   t_class *pc = class_new("om_pelclass", nullptr, nullptr, sizeof(t_object), nullptr, 0);
   class_addmethod(pc, yol_method(q_method), "words", A_CANT, 0);

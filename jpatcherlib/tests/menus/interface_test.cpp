@@ -1,6 +1,7 @@
 // The interface file: key variants, order of building, defaults, and damaged files.
 #include <string>
 
+#include "once_a_process.h"
 #include "temp_tree.h"
 #include "menus_fixture.h"
 #include "yol/ext_path.h"
@@ -29,10 +30,7 @@ class InterfaceFile : public MenuTest {
 };
 
 TEST_F(InterfaceFile, VariantsDefaultsAndOrder) {
-  // Its commands, menus, bar and toolbar become the process's interface, which is read once.
-  static bool ran = false;
-  if (ran) GTEST_SKIP() << "the interface is read once a process";
-  ran = true;
+  YOLTEST_ONCE_A_PROCESS("its commands, menus, bar and toolbar become the interface, read once");
   Bound yol("yol");
   ASSERT_EQ(read("variants.json", R"({"interface": {
     "commands": [
