@@ -620,8 +620,7 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
     t_atom_long mode = 9;
     if (obex_pel_init() && s_pel.obex_pelob_get) {
       using PelobFn = void *(*)(void *);
-      t_object *pelob = static_cast<t_object *>(
-          reinterpret_cast<PelobFn>(reinterpret_cast<void (*)(void)>(s_pel.obex_pelob_get))(x));
+      t_object *pelob = static_cast<t_object *>(selector_call<PelobFn>(s_pel.obex_pelob_get, x));
       if (ob_islive(pelob) && ob_class(pelob)) mode = 11;
     }
     t_linklist *list = nullptr;

@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "obj/attr_internal.h"
 #include "obj/dictionary_internal.h"
+#include "once_a_process.h"
 #include "test_atoms.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_attr.h"
@@ -603,6 +604,7 @@ TEST_F(DictAttr, PrototypeDefaultsAndGetAttribute) {
 }
 
 TEST_F(DictAttr, RegistrationBuildsThePrototypeFromAttributeDefaults) {
+  YOLTEST_ONCE_A_PROCESS("its class is registered by name");
   thing_class();  // the attribute classes exist
   struct t_gain {
     t_object ob;
