@@ -82,8 +82,10 @@ void reader_reset() {
 
 bool reader_add(t_symbol *s) {
   if (s_r.count == s_r.capacity) {
-    const t_atom_long cap = s_r.capacity + 1024;
-    auto *grown = static_cast<t_symbol **>(sysmem_newptr(cap * static_cast<t_atom_long>(sizeof(t_symbol *))));
+    // The table doubles: a file of many symbols is read in time that grows with its size.
+    if (s_r.capacity > 0x3fffffff) return false;
+    const t_atom_long cap = s_r.capacity ? s_r.capacity * 2 : 1024;
+    auto *grown = static_cast<t_symbol **>(sysmem_newptr(static_cast<t_ptr_size>(cap) * sizeof(t_symbol *)));
     if (!grown) return false;
     if (s_r.syms) {
       std::memcpy(grown, s_r.syms, static_cast<size_t>(s_r.count) * sizeof(t_symbol *));
@@ -444,10 +446,12 @@ void bf_closeread(void) {
 }
 
 // Reads every atom of the open reader into a new block; null (posted) when the file is cut or
-// memory runs out.
+// memory runs out. The block doubles when full, so a large file is read in time that grows with its
+// size (room for 2,048 more at each step made a few megabytes take minutes).
 static t_atom *read_all(const char *name, t_atom_long *count) {
-  t_atom_long cap = 1024, n = 0;
-  auto *atoms = static_cast<t_atom *>(sysmem_newptr(cap * static_cast<t_atom_long>(sizeof(t_atom))));
+  t_ptr_size cap = 1024;
+  t_atom_long n = 0;
+  auto *atoms = static_cast<t_atom *>(sysmem_newptr(cap * sizeof(t_atom)));
   if (!atoms) {
     error("%s: can't read, out of memory", name);
     return nullptr;
@@ -465,9 +469,10 @@ static t_atom *read_all(const char *name, t_atom_long *count) {
       if (!charset_isvalidutf8(t, static_cast<t_atom_long>(std::strlen(t)), nullptr))
         a.a_w.w_sym = charset_macromantoutf8_sym(a.a_w.w_sym);
     }
-    if (n == cap) {
-      cap += 2048;
-      auto *grown = static_cast<t_atom *>(sysmem_newptr(cap * static_cast<t_atom_long>(sizeof(t_atom))));
+    if (static_cast<t_ptr_size>(n) == cap) {
+      cap *= 2;
+      // A count past the kernel's long is refused as memory running out.
+      auto *grown = cap <= 0x7fffffff ? static_cast<t_atom *>(sysmem_newptr(cap * sizeof(t_atom))) : nullptr;
       if (!grown) {
         error("%s: can't read, out of memory", name);
         sysmem_freeptr(atoms);
