@@ -4,6 +4,7 @@
 
 #include "files/binfile_internal.h"
 #include "files/sysfile_internal.h"
+#include "obj/binbuf_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/symtab_internal.h"
 #include "yol/ext_atom.h"
@@ -488,15 +489,31 @@ static t_atom *read_all(const char *name, t_atom_long *count) {
   return atoms;
 }
 
+// The atoms' messages evaluated as a patcher file's, as the text form's are (binbuf_loadresult):
+// the object they loaded, or null.
+static void *load_atoms(t_atom *atoms, t_atom_long n, t_atom_long argc, t_atom *argv) {
+  struct Run {
+    t_atom *atoms;
+    t_atom_long n, argc;
+    t_atom *argv;
+  } run{atoms, n, argc, argv};
+  return binbuf_loadresult(
+      [](void *context) -> void * {
+        const Run &r = *static_cast<Run *>(context);
+        return aeval(r.n, r.atoms, r.argc, r.argv, nullptr);
+      },
+      &run);
+}
+
 static void *evaluate(t_atom *atoms, t_atom_long n, t_atom_long argc, t_atom *argv) {
   t_handle table = nullptr;
   t_atom_long size = 0;
-  void *result = nullptr;
-  if (atombuf_gethandle(n, atoms, &table, &size, gensym("table")) == 0 && table)
-    result = tabfromhandle(reinterpret_cast<t_atom_long **>(table), size);
-  else
-    result = aeval(n, atoms, argc, argv, nullptr);
-  return result;
+  if (atombuf_gethandle(n, atoms, &table, &size, gensym("table")) == 0 && table) {
+    void *r = tabfromhandle(reinterpret_cast<t_atom_long **>(table), size);
+    if (!r) sysmem_freehandle(table);  // no table took the handle
+    return r;
+  }
+  return load_atoms(atoms, n, argc, argv);
 }
 
 void *bf_fastload(const char *name, short path, t_atom_long binary, t_atom_long argc, t_atom *argv) {
@@ -541,7 +558,7 @@ void *bf_singlefast(t_handle h, t_atom_long size, t_atom_long argc, t_atom *argv
     bf_closeread();
     tf = nullptr;
     if (atoms) {
-      result = aeval(n, atoms, argc, argv, nullptr);
+      result = load_atoms(atoms, n, argc, argv);
       sysmem_freeptr(atoms);
     }
   }
