@@ -4,8 +4,6 @@
 // binary patcher of either binary form, or a table; the file's boxes may name the file itself (an
 // abstraction of itself). Whatever the file holds, loading must end, touch no memory it does not
 // own, and give nothing or an object, which is then freed with what it holds.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,37 +12,20 @@
 
 #include "fuzz_support.h"
 #include "yol/ext_loader.h"
-#include "yol/ext_path.h"
 
 namespace {
 
 constexpr const char *kSuffixes[] = {"", ".yolpat", ".yolhelp", ".json", ".pat", ".help", ".ylb", ".txt", ".x"};
 
-struct Folder {
-  std::string dir;
-  short path = 0;
-  Folder() {
-    char tmpl[] = "/tmp/yolfuzz-fileopen-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    dir = tmpl;
-    char file[YOL_FILENAME_CHARS];
-    if (path_frompathname(dir.c_str(), &path, file) != 0) std::abort();
-  }
-  ~Folder() {
-    for (const char *s : kSuffixes) std::remove((dir + "/fuzzfile" + s).c_str());
-    rmdir(dir.c_str());
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzsupport::start_patchers();
-  static Folder folder;
+  static const fuzzsupport::ScratchFolder folder("fileopen");
   if (size == 0) return 0;
   constexpr size_t n = sizeof kSuffixes / sizeof *kSuffixes;
   const std::string name = std::string("fuzzfile") + kSuffixes[data[0] % n];
-  const std::string full = folder.dir + "/" + name;
+  const std::string full = folder.at(name);
   FILE *f = std::fopen(full.c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(data + 1, 1, size - 1, f);

@@ -4,8 +4,6 @@
 // numbers of every width in either byte order, move the position (also before the start and past
 // the end), cut or grow the file, write, and close and open it again. Every read must stay inside
 // the file and answer no more than the file holds from the position.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,20 +17,6 @@
 #include "yol/ext_path.h"
 
 namespace {
-
-struct Folder {
-  std::string dir, file;
-  Folder() {
-    char tmpl[] = "/tmp/yolfuzz-obfile-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    dir = tmpl;
-    file = dir + "/f.bin";
-  }
-  ~Folder() {
-    std::remove(file.c_str());
-    rmdir(dir.c_str());
-  }
-};
 
 const char *const kReads[] = {"readbytes", "readchars", "readstring", "readline", "readint16",
                               "readint32", "readfloat32", "readfloat64"};
@@ -53,17 +37,18 @@ t_atom_long long_attr(t_object *x, const char *name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzsupport::start_kernel();
-  static Folder folder;
+  static const fuzzsupport::ScratchFolder folder("obfile");
+  static const std::string file = folder.at("f.bin");
   if (size == 0) return 0;
   const size_t steps = data[0] % 32;
   const size_t script = 1 + 2 * steps < size ? 1 + 2 * steps : size;
-  FILE *f = std::fopen(folder.file.c_str(), "wb");
+  FILE *f = std::fopen(file.c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(data + script, 1, size - script, f);
   std::fclose(f);
 
   t_atom args[2];
-  atom_setsym(args, gensym(folder.file.c_str()));
+  atom_setsym(args, gensym(file.c_str()));
   atom_setsym(args + 1, gensym(steps & 1 ? "readwrite" : "read"));
   auto *x = static_cast<t_object *>(object_new_typed(CLASS_NOBOX, gensym("obfile"), 2, args));
   if (!x) return 0;

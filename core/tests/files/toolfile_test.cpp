@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_numbers.h"
 #include "console_capture.h"
 #include "files/binfile_internal.h"
 #include "obj/sysmem_internal.h"
@@ -259,35 +260,17 @@ TEST(BinaryAtomFile, ATableFileMakesNoTableAndKeepsNothing) {
   EXPECT_EQ(in_use(), before);
 }
 
-// A receiver that adds up the arguments of the messages it gets.
-t_atom_long s_counted = 0;
-void *counter_anything(t_object *, t_symbol *, t_atom_long argc, t_atom *argv) {
-  for (t_atom_long i = 0; i < argc; ++i) s_counted += atom_getlong(argv + i);
-  return nullptr;
-}
-
 TEST(BinaryAtomFile, ALargeFileIsReadWhole) {
   // Two thousand messages of a thousand small numbers each: over two million atoms, which a reader
   // growing its room by a fixed step takes minutes over.
-  static t_class *c = [] {
-    t_class *k = class_new("toolfile_test_counter", nullptr, nullptr, sizeof(t_object), nullptr, 0);
-    class_addmethod(k, yol_method(counter_anything), "anything", A_GIMME, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
-  auto *counter = static_cast<t_object *>(object_alloc(c));
-  gensym("toolfile_test_counter")->s_thing = counter;
-  std::string bytes("\x02\x00\x00\x00", 4);
-  bytes += std::string("\x70toolfile_test_counter", 22) + '\0' + "\x71" "count" + '\0';
-  const std::string numbers(1000, '\x51');
-  for (int m = 0; m < 2000; ++m) bytes += (m ? "\x70\x71" : "") + numbers + "\xA0";
+  t_object *adder = yoltest::new_adder("toolfile_adder");
   TempFile f("binfile_large");
-  f.put(bytes);
-  s_counted = 0;
+  f.put(yoltest::binary_numbers("toolfile_adder", 2000, 1000));
+  yoltest::added() = 0;
   bf_fastload(f.name.c_str(), path_tempfolder(), 1, 0, nullptr);
-  EXPECT_EQ(s_counted, 2000 * 1000);
-  gensym("toolfile_test_counter")->s_thing = nullptr;
-  freeobject(counter);
+  EXPECT_EQ(yoltest::added(), 2000 * 1000);
+  gensym("toolfile_adder")->s_thing = nullptr;
+  freeobject(adder);
 }
 
 }  // namespace
