@@ -25,11 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   constexpr size_t n = sizeof kSuffixes / sizeof *kSuffixes;
   const std::string name = std::string("fuzzfile") + kSuffixes[data[0] % n];
-  const std::string full = folder.at(name);
-  FILE *f = std::fopen(full.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(data + 1, 1, size - 1, f);
-  std::fclose(f);
+  const std::string full = folder.write(name, data + 1, size - 1);
   loadbang_suspend();
   short err = 0;
   auto *x = static_cast<t_object *>(fileload_extended(name.c_str(), folder.path, 0, 0, nullptr, &err));

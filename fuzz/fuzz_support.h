@@ -92,6 +92,15 @@ struct ScratchFolder {
     rmdir(dir.c_str());
   }
   std::string at(const std::string &name) const { return dir + "/" + name; }
+  // Writes the bytes as the file of that name in the folder: its full name.
+  std::string write(const std::string &name, const uint8_t *data, size_t size) const {
+    const std::string full = at(name);
+    FILE *f = std::fopen(full.c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    return full;
+  }
 };
 
 // A binbuf's text form.

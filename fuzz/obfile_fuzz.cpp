@@ -42,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   const size_t steps = data[0] % 32;
   const size_t script = 1 + 2 * steps < size ? 1 + 2 * steps : size;
-  FILE *f = std::fopen(file.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(data + script, 1, size - script, f);
-  std::fclose(f);
+  folder.write("f.bin", data + script, size - script);
 
   t_atom args[2];
   atom_setsym(args, gensym(file.c_str()));
