@@ -45,7 +45,16 @@ juce::StringArray YolFittingMenuBar::getMenuBarNames() {
   return names;
 }
 
+juce::PopupMenu YolFittingMenuBar::notEmpty(juce::PopupMenu menu) {
+  if (menu.getNumItems() == 0) menu.addItem(kEmptyItemId, emptyItemText(), false);
+  return menu;
+}
+
 juce::PopupMenu YolFittingMenuBar::getMenuForIndex(int index, const juce::String &name) {
+  return notEmpty(menuAt(index, name));
+}
+
+juce::PopupMenu YolFittingMenuBar::menuAt(int index, const juce::String &name) {
   if (!menus_) return {};
   const juce::StringArray names = menus_->getMenuBarNames();
   if (shown_ < 0 || shown_ >= names.size() || index < shown_) {
@@ -66,14 +75,14 @@ juce::PopupMenu YolFittingMenuBar::getMenuForIndex(int index, const juce::String
       overflowIds_[next] = {i, item.itemID};
       item.itemID = next++;
     }
-    overflow.addSubMenu(names[i], std::move(menu));
+    overflow.addSubMenu(names[i], notEmpty(std::move(menu)));
   }
   overflowIndex_ = index;
   return overflow;
 }
 
 void YolFittingMenuBar::menuItemSelected(int id, int index) {
-  if (!menus_) return;
+  if (!menus_ || id == kEmptyItemId) return;
   // A choice comes with the index of the item whose menu was shown, which a fit since may have
   // given to another menu: the overflow menu is known by the index it was built for.
   if (index != overflowIndex_) {
