@@ -364,6 +364,9 @@ TEST_F(Preferences, AnOptionDefinedOverAKeptValueHearsItOnce) {
   EXPECT_EQ(g_heard, std::vector<std::string>{"0 0 400 300"});
   EXPECT_EQ(own_long("yt_docrect", "save"), 1);
   EXPECT_EQ(own_long("yt_docrect", "invisible"), 1);
+  // A real option now: the inspector shows it as the program's own, not as one the user added
+  // (which it would offer to rename and remove, in a label of its own).
+  EXPECT_EQ(own_long("yt_docrect", "instanceattr"), 0);
   t_atom r[4];
   for (int i = 0; i < 4; ++i) atom_setlong(r + i, 10 * (i + 1));
   preferences_setatoms("yt_docrect", 4, r);
