@@ -1,6 +1,8 @@
 // The menu bar of one window: the menus that fit, then an overflow item holding the others.
 #include "yol/jmenubar_fit.h"
 
+#include <memory>
+
 void YolFittingMenuBar::setMenus(juce::MenuBarModel *menus) {
   if (menus == menus_) return;
   menus_ = menus;
@@ -45,8 +47,19 @@ juce::StringArray YolFittingMenuBar::getMenuBarNames() {
   return names;
 }
 
+namespace {
+
+void fillEmpty(juce::PopupMenu &menu) {
+  for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    if (std::unique_ptr<juce::PopupMenu> &sub = it.getItem().subMenu) fillEmpty(*sub);
+  if (menu.getNumItems() == 0)
+    menu.addItem(YolFittingMenuBar::kEmptyItemId, YolFittingMenuBar::emptyItemText(), false);
+}
+
+}  // namespace
+
 juce::PopupMenu YolFittingMenuBar::notEmpty(juce::PopupMenu menu) {
-  if (menu.getNumItems() == 0) menu.addItem(kEmptyItemId, emptyItemText(), false);
+  fillEmpty(menu);
   return menu;
 }
 

@@ -21,10 +21,12 @@ struct Menus : juce::MenuBarModel {
   juce::StringArray names{"File", "Edit", "Options", "Debug", "Extras", "Window", "Help"};
   std::vector<std::pair<int, int>> chosen;  // (id, menu index)
   int empty = -1;                            // this menu has no items (an empty folder's)
+  int emptySub = -1;                         // this menu's last submenu has none
   juce::StringArray getMenuBarNames() override { return names; }
   juce::PopupMenu getMenuForIndex(int index, const juce::String &name) override {
     juce::PopupMenu m, sub;
     if (index == empty) return m;
+    if (index == emptySub) m.addSubMenu("Editors", juce::PopupMenu());
     m.addItem(100 + index, name + " item");
     m.addItem(-1, name + " other", false, true);
     sub.addItem(200 + index, name + " deeper");
@@ -163,8 +165,8 @@ TEST_F(MenuBarFit, TheOverflowMenuHoldsTheHiddenMenusAndItsChoicesReachTheirOwnM
 
 // A menu without items shows one disabled item, in the bar and in the overflow menu: the bar's
 // component, given a menu with nothing to show, would stay open with nothing on the screen and take
-// no later click. Its item chooses nothing.
-TEST_F(MenuBarFit, AMenuWithoutItemsShowsOneDisabledItemThatChoosesNothing) {
+// no later click. A submenu without items too (it would open nothing). The item chooses nothing.
+TEST_F(MenuBarFit, AMenuOrSubmenuWithoutItemsShowsOneDisabledItemThatChoosesNothing) {
   menus.empty = 4;  // "Extras"
   width(800);
   const juce::PopupMenu extras = fit.getMenuForIndex(4, "Extras");
@@ -177,6 +179,13 @@ TEST_F(MenuBarFit, AMenuWithoutItemsShowsOneDisabledItemThatChoosesNothing) {
       << "menus with items are the model's own";
   fit.menuItemSelected(it.getItem().itemID, 4);
   EXPECT_TRUE(menus.chosen.empty());
+  // So does a submenu without items, at any depth.
+  menus.emptySub = 2;
+  const auto options = items(fit.getMenuForIndex(2, "Options"));
+  const auto editors = std::find(options.begin(), options.end(), std::make_pair(juce::String("Editors"), 0));
+  ASSERT_NE(editors, options.end());
+  ASSERT_NE(editors + 1, options.end());
+  EXPECT_EQ(*(editors + 1), std::make_pair("  " + YolFittingMenuBar::emptyItemText(), YolFittingMenuBar::kEmptyItemId));
 
   width(200);
   const int first = fit.shownCount();

@@ -29,8 +29,9 @@ class YolFittingMenuBar : public juce::MenuBarModel {
   static int fittingCount(const juce::Array<int> &widths, int overflowWidth, int available);
   static juce::String overflowTitle();
 
-  // The id and text of the one disabled item that a menu without items shows: a bar whose menu
-  // has nothing to show stays open with nothing on the screen, deaf to every later click.
+  // The id and text of the one disabled item that a menu or submenu without items shows: a bar
+  // whose menu has nothing to show stays open with nothing on the screen, deaf to every later
+  // click; a submenu without items opens nothing.
   static constexpr int kEmptyItemId = 0x7fffffff;
   static juce::String emptyItemText() { return "(empty)"; }
 
