@@ -175,6 +175,14 @@ inline const char *kept_text(const t_atom *a) {
   return a->a_w.w_sym ? a->a_w.w_sym->s_name : "";
 }
 
+// Whether a symbol is the atom its name stands for (see text_toatom): not ";", "," or "$1", and
+// not a local name, which the symbol table rewrites.
+inline bool is_own_atom(const t_symbol *s) {
+  const char *t = s->s_name;
+  return !(((t[0] == ';' || t[0] == ',') && t[1] == 0) || (t[0] == '$' && t[1] >= '0' && t[1] <= '9' && t[2] == 0) ||
+           (t[0] == '-' && t[1] == '-' && t[2] == '-'));
+}
+
 // The plain atom a text stands for, as a string object's text becomes one on a typed read.
 void text_toatom(const char *text, t_atom *a) {
   if (!std::strcmp(text, ";")) {
@@ -191,8 +199,13 @@ void text_toatom(const char *text, t_atom *a) {
   }
 }
 
-// A string object or a kept string becomes, in place, the plain atom its text stands for.
+// A string object or a kept string becomes, in place, the plain atom its text stands for. A kept
+// string that has its symbol already becomes that symbol without looking the text up again.
 void string_value_toatom(t_atom *a) {
+  if (a->a_type == A_KEPT_SYMTEXT && a->a_w.w_sym && is_own_atom(a->a_w.w_sym)) {
+    a->a_type = A_SYM;
+    return;
+  }
   if (is_kept_string(a)) {
     void *block = a->a_type == A_KEPT_TEXT ? static_cast<void *>(a->a_w.w_obj) : nullptr;
     text_toatom(kept_text(a), a);

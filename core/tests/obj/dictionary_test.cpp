@@ -181,6 +181,37 @@ TEST_F(Dict, StringValuesConvertOnTypedRead) {
   EXPECT_STREQ(s->s_name, "two words");
 }
 
+// A kept string whose symbol exists reads as the atom its text stands for, as any string does: the
+// symbol itself, except for ";", ",", "$1" and a local name (rewritten while local names are on).
+TEST_F(Dict, KeptStringsWithTheirSymbolReadAsTheirText) {
+  const short was = utils_usecontext(1);
+  utils_setcontext(nullptr, 7);
+  struct Case {
+    const char *text;
+    short type;
+    const char *sym;
+  } cases[] = {{"plain", A_SYM, "plain"}, {";", A_SEMI, nullptr}, {",", A_COMMA, nullptr},
+               {"$1", A_DOLLAR, nullptr},   {"---x", A_SYM, "007x"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    gensym(c.text);
+    t_atom kept;
+    ASSERT_EQ(dictionary_keepstring(&kept, c.text, std::strlen(c.text)), 0);
+    ASSERT_EQ(dictionary_appendatom_flags(d, gensym("k"), &kept, 0), 0);
+    t_atom a;
+    ASSERT_EQ(dictionary_getatom(d, gensym("k"), &a), 0);
+    EXPECT_EQ(a.a_type, c.type);
+    if (c.sym) {
+      EXPECT_STREQ(atom_getsym(&a)->s_name, c.sym);
+    }
+    if (c.type == A_DOLLAR) {
+      EXPECT_EQ(a.a_w.w_long, 1);
+    }
+  }
+  utils_usecontext(was);
+  utils_setcontext(nullptr, 0);
+}
+
 TEST_F(Dict, DollarArgumentAboveNineKeepsItsNumber) {
   t_atom a;
   a.a_type = A_DOLLAR;
