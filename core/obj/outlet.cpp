@@ -176,10 +176,14 @@ inline bool stack_fine_inline() {
   return s_stackcheck == stackcheck_default && limit && stack_here() >= limit;
 }
 
+// True when a send at depth d needs nothing of the stack check out of line: d is no checking depth,
+// or the thread layer's own check, made inline, finds the stack fine.
+inline bool stack_settled(t_atom_long d) { return !checking_depth(d) || stack_fine_inline(); }
+
 // True when the send may go on. At a checking depth the thread layer's own check is made inline,
 // and only a stack nearly used up (or another check installed) leaves the inlined code.
 [[gnu::always_inline]] inline bool stack_ok(t_outlet *x) {
-  if (checking_depth(t_depth) && !stack_fine_inline()) [[unlikely]]
+  if (!stack_settled(t_depth)) [[unlikely]]
     return deep_send_ok(x);
   return true;
 }
@@ -454,19 +458,21 @@ inline void through_inlet(void *&r, method &m, const t_proxy *&via) {
   if (in->i_sym == kind_selector<K>()) {
     r = in->i_dest;
     m = in->i_fn;
-  } else if (!in->i_sym && proxy_isproxy(in->i_dest)) {
+    return;
+  }
+  if (in->i_sym) return;
+  if (proxy_isproxy(in->i_dest)) {
     const t_proxy *p = static_cast<const t_proxy *>(in->i_dest);
     if (p->p_owner && proxy_ownermethod<K>(p)) {
       r = p->p_owner;
       via = p;
-    } else {
-      r = in->i_dest;
-      m = getfn(static_cast<t_object *>(r), kind_selector<K>());
+      return;
     }
-  } else if (!in->i_sym && is_outlet(in->i_dest)) {
-    r = in->i_dest;
-    m = getfn(static_cast<t_object *>(r), kind_selector<K>());
+  } else if (!is_outlet(in->i_dest)) {
+    return;
   }
+  r = in->i_dest;  // the proxy's or the outlet's own method
+  m = getfn(static_cast<t_object *>(r), kind_selector<K>());
 }
 
 // The tag of the kept method word: the kind of send, plus kProxyTag when the word is the proxy the
@@ -505,9 +511,10 @@ inline bool cached_proxy(const t_ptr_int *w) {
   return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == (kTag<K> | kProxyTag);
 }
 inline void *cached_receiver(const t_ptr_int *w) { return reinterpret_cast<void *>(w[0]); }
+// The kept method word without its tag.
 template <Kind K>
-inline method cached_method(const t_ptr_int *w) {
-  return reinterpret_cast<method>(static_cast<t_ptr_uint>(w[1]) ^ (kTag<K> << kTagShift));
+inline t_ptr_int kept_method(const t_ptr_int *w) {
+  return static_cast<t_ptr_int>(static_cast<t_ptr_uint>(w[1]) ^ (kTag<K> << kTagShift));
 }
 template <Kind K>
 inline t_proxy *cached_via(const t_ptr_int *w) {
@@ -544,18 +551,16 @@ template <Kind K, class Fn, class... Args>
 // their record. The words are read into registers on either branch and the delivery is one call
 // site for both, so that the returns of a chain deeper than the processor's return predictor still
 // go where it expects them. The depth costs one predictable branch: only at a checking depth where
-// the inlined stack check does not settle it does the send leave the inlined code. No value is kept
-// across the delivery, so the send's frame is a return address and an alignment word. False when
-// the send must take the other paths (which decide everything again).
+// the inlined stack check does not settle it does the send leave the inlined code.
 
 enum class Cached {
   kNo,     // the other paths decide
-  kSent,   // delivered
+  kKept,   // a kept connection, for deliver_kept with the words read
   kProxy,  // a delivery through a proxy, for proxy_send with the words read
 };
 
-template <Kind K, class Fn, class... Args>
-[[gnu::always_inline]] inline Cached typed_cached(t_outlet *x, t_ptr_int (&w)[2], Args... args) {
+template <Kind K>
+[[gnu::always_inline]] inline Cached typed_cached(t_outlet *x, t_ptr_int (&w)[2]) {
   if (g_outlet_trace.tracing) [[unlikely]]
     return Cached::kNo;
   const t_atom_long depth = t_depth;
@@ -566,12 +571,23 @@ template <Kind K, class Fn, class... Args>
       return Cached::kNo;
     load_words(x->o_cache, w);
   }
-  if (!cached<K>(w) || (checking_depth(depth + 1) && !stack_fine_inline())) [[unlikely]]
-    return cached_proxy<K>(w) && !(checking_depth(depth + 1) && !stack_fine_inline()) ? Cached::kProxy
-                                                                                         : Cached::kNo;
+  if (!stack_settled(depth + 1)) [[unlikely]]
+    return Cached::kNo;
+  if (cached<K>(w)) [[likely]]
+    return Cached::kKept;
+  return cached_proxy<K>(w) ? Cached::kProxy : Cached::kNo;
+}
+
+// The delivery through a kept connection, reached from the send by a jump. It starts a cache line
+// of its own, so that the way back from the call to the return always lies within that line: a deep
+// chain returns through every send's, and one that crossed a line cost 0.3 to 0.4 ns a hop (whether
+// it did followed from the compiler's layout of the send). No value is kept across the call, so the
+// frame is a return address and one saved word.
+template <class Fn, class... Args>
+[[gnu::noinline, gnu::aligned(64)]] void *deliver_kept(t_ptr_int receiver, t_ptr_int fn, Args... args) {
   Nest nest;
-  selector_call<Fn>(cached_method<K>(w), cached_receiver(w), args...);
-  return Cached::kSent;
+  selector_call<Fn>(reinterpret_cast<method>(fn), reinterpret_cast<void *>(receiver), args...);
+  return kRan;
 }
 
 // A kept delivery through a proxy, reached from the send by a jump (so that a chain of sends through
@@ -1150,9 +1166,9 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
 
 YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
   t_ptr_int w[2];
-  const Cached c = typed_cached<Kind::kBang, BangFn>(x, w);
-  if (c == Cached::kSent) [[likely]]
-    return kRan;
+  const Cached c = typed_cached<Kind::kBang>(x, w);
+  if (c == Cached::kKept) [[likely]]
+    return deliver_kept<BangFn>(w[0], kept_method<Kind::kBang>(w));
   if (c == Cached::kProxy) return proxy_send<Kind::kBang, BangFn>(w[0], w[1]);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
   if (fast_ok(x, ps_bang)) return typed_walk<Kind::kBang, BangFn>(x, 0, 0.0);
@@ -1161,9 +1177,9 @@ YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
 
 YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
   t_ptr_int w[2];
-  const Cached c = typed_cached<Kind::kInt, IntFn>(x, w, n);
-  if (c == Cached::kSent) [[likely]]
-    return kRan;
+  const Cached c = typed_cached<Kind::kInt>(x, w);
+  if (c == Cached::kKept) [[likely]]
+    return deliver_kept<IntFn>(w[0], kept_method<Kind::kInt>(w), n);
   if (c == Cached::kProxy) return proxy_send<Kind::kInt, IntFn>(w[0], w[1], n);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
   if (fast_ok(x, ps_int)) return typed_walk<Kind::kInt, IntFn>(x, n, 0.0, n);
@@ -1172,9 +1188,9 @@ YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
 
 YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   t_ptr_int w[2];
-  const Cached c = typed_cached<Kind::kFloat, FloatFn>(x, w, f);
-  if (c == Cached::kSent) [[likely]]
-    return kRan;
+  const Cached c = typed_cached<Kind::kFloat>(x, w);
+  if (c == Cached::kKept) [[likely]]
+    return deliver_kept<FloatFn>(w[0], kept_method<Kind::kFloat>(w), f);
   if (c == Cached::kProxy) return proxy_send<Kind::kFloat, FloatFn>(w[0], w[1], f);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
   if (fast_ok(x, ps_float)) return typed_walk<Kind::kFloat, FloatFn>(x, 0, f, f);
