@@ -388,6 +388,10 @@ inline t_ptr_int *dense_words(const t_outlet *x) {
   const t_ptr_uint at = reinterpret_cast<t_ptr_uint>(x);
   return reinterpret_cast<t_ptr_int *>(kOutletPoolBias + (at >> kOutletPoolShift));
 }
+inline t_ptr_int *proxy_words(const t_outlet *x) {
+  const t_ptr_uint at = reinterpret_cast<t_ptr_uint>(x);
+  return reinterpret_cast<t_ptr_int *>(kOutletPoolBias + kOutletPoolWordSpan + (at >> kOutletPoolShift));
+}
 
 // A send on another thread may read the words while they change (a clock function on the timer
 // thread changing connections the main thread sends through, or sends of both threads filling
@@ -476,15 +480,58 @@ inline void through_inlet(void *&r, method &m, const t_proxy *&via) {
 }
 
 // The tag of the kept method word: the kind of send, plus kProxyTag when the word is the proxy the
-// delivery goes through.
+// delivery goes through, or kProxyKeptTag when it is the proxy owner's method and the outlet's
+// proxy words (an outlet of the pool) hold the rest of the proxy's part: the proxy with the number
+// of its owner's list of deliveries, and its location with its inlet number.
 constexpr t_ptr_uint kProxyTag = 4;
+constexpr t_ptr_uint kProxyKeptTag = 8;
+
+// The proxy words: (proxy << 16 | list number, location << 16 | inlet number). Addresses of user
+// space take 47 bits; a proxy whose location or number does not fit is kept by its address alone.
+constexpr int kPackShift = 16;
+constexpr t_ptr_uint kPackLow = (t_ptr_uint{1} << kPackShift) - 1;
+static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the proxy word");
 
 // Another thread may remove the connection meanwhile (outlet_rm marks it gone, then clears the
 // words): the words written here are taken back when the connection is found gone after writing them.
-[[gnu::noinline]] void fill_cache_checked(t_outlet *x, const t_dll *d, t_ptr_int receiver, t_ptr_int fn) {
-  set_cache(x, receiver, fn);
+// For a delivery through a proxy kept in an outlet's proxy words, fn is the word the outlet's
+// record keeps (the proxy), the dense copy gets kept_fn (the owner's method) and the proxy words pw:
+// they are written before the dense method word, which a send reads first. The record's words
+// stand by themselves, so that what substmess puts back of them needs no proxy words.
+[[gnu::noinline]] void fill_cache_checked(t_outlet *x, const t_dll *d, t_ptr_int receiver, t_ptr_int fn,
+                                          t_ptr_int kept_fn = 0, const t_ptr_int *pw = nullptr) {
+  if (pw) {
+    t_ptr_int *to = proxy_words(x);
+    __atomic_store_n(&to[0], pw[0], __ATOMIC_RELAXED);
+    __atomic_store_n(&to[1], pw[1], __ATOMIC_RELAXED);
+    store_words(x->o_cache, receiver, fn);
+    store_words(dense_words(x), receiver, kept_fn);
+  } else {
+    set_cache(x, receiver, fn);
+  }
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (__atomic_load_n(&d->d_flags, __ATOMIC_RELAXED) & DLL_FLAG_GONE) clear_cache(x);
+}
+
+// A delivery through the proxy p into its owner r, by the owner's method m: kept in the proxy words
+// when x is of the pool and they can hold it, else by the proxy's address.
+template <Kind K>
+void fill_proxy(t_outlet *x, const t_dll *d, void *r, const t_proxy *p) {
+  const t_ptr_uint via = reinterpret_cast<t_ptr_uint>(p);
+  if (via >> kTagShift) return;
+  const t_ptr_int rec = static_cast<t_ptr_int>(via | ((kTag<K> | kProxyTag) << kTagShift));
+  const t_ptr_uint m = reinterpret_cast<t_ptr_uint>(proxy_ownermethod<K>(p));
+  const t_ptr_uint where = reinterpret_cast<t_ptr_uint>(p->p_where);
+  const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(p->p_inletnum));
+  constexpr int kAddressBits = 64 - kPackShift;
+  if (!pooled(x) || (m >> kTagShift) || (via >> kAddressBits) || (where >> kAddressBits) || num > kPackLow) {
+    fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), rec);
+    return;
+  }
+  const t_ptr_int pw[2] = {static_cast<t_ptr_int>((via << kPackShift) | yol::proxy_visitindex(p->p_owner)),
+                           static_cast<t_ptr_int>((where << kPackShift) | num)};
+  fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), rec,
+                     static_cast<t_ptr_int>(m | ((kTag<K> | kProxyKeptTag) << kTagShift)), pw);
 }
 
 template <Kind K>
@@ -494,10 +541,13 @@ inline void fill_cache(t_outlet *x, const t_dll *d) {
   method m = d->d_fn;
   const t_proxy *via = nullptr;
   through_inlet<K>(r, m, via);
-  const t_ptr_uint fn = via ? reinterpret_cast<t_ptr_uint>(via) : reinterpret_cast<t_ptr_uint>(m);
+  if (via) {
+    fill_proxy<K>(x, d, r, via);
+    return;
+  }
+  const t_ptr_uint fn = reinterpret_cast<t_ptr_uint>(m);
   if (!fn || (fn >> kTagShift)) return;
-  const t_ptr_uint tag = kTag<K> | (via ? kProxyTag : 0);
-  fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (tag << kTagShift)));
+  fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (kTag<K> << kTagShift)));
 }
 
 // Whether the dense words w hold a connection for sends of kind K; then its receiver and method.
@@ -515,6 +565,11 @@ inline void *cached_receiver(const t_ptr_int *w) { return reinterpret_cast<void 
 template <Kind K>
 inline t_ptr_int kept_method(const t_ptr_int *w) {
   return static_cast<t_ptr_int>(static_cast<t_ptr_uint>(w[1]) ^ (kTag<K> << kTagShift));
+}
+// The same for a delivery through a proxy kept in the proxy words: the owner, and its method.
+template <Kind K>
+inline bool cached_proxy_kept(const t_ptr_int *w) {
+  return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == (kTag<K> | kProxyKeptTag);
 }
 template <Kind K>
 inline t_proxy *cached_via(const t_ptr_int *w) {
@@ -554,9 +609,10 @@ template <Kind K, class Fn, class... Args>
 // the inlined stack check does not settle it does the send leave the inlined code.
 
 enum class Cached {
-  kNo,     // the other paths decide
-  kKept,   // a kept connection, for deliver_kept with the words read
-  kProxy,  // a delivery through a proxy, for proxy_send with the words read
+  kNo,         // the other paths decide
+  kKept,       // a kept connection, for deliver_kept with the words read
+  kProxy,      // a delivery through a proxy, for proxy_send with the words read
+  kProxyKept,  // a delivery through a proxy with its part in the proxy words, for proxy_send_kept
 };
 
 template <Kind K>
@@ -575,6 +631,7 @@ template <Kind K>
     return Cached::kNo;
   if (cached<K>(w)) [[likely]]
     return Cached::kKept;
+  if (cached_proxy_kept<K>(w)) return Cached::kProxyKept;
   return cached_proxy<K>(w) ? Cached::kProxy : Cached::kNo;
 }
 
@@ -603,6 +660,23 @@ template <Kind K, class Fn, class... Args>
   Nest nest;
   yol::ProxyEntry entry(p, owner);
   selector_call<Fn>(m, owner, args...);
+  return kRan;
+}
+
+// The same for a delivery kept with its proxy words: the owner and its method as kept, the proxy,
+// its owner's list, its location and number from the outlet's proxy words (read after the method
+// word), so that nothing of the proxy is read.
+template <Kind K, class Fn, class... Args>
+[[gnu::noinline, gnu::aligned(64)]] void *proxy_send_kept(t_ptr_int owner, t_ptr_int fn, const t_outlet *x,
+                                                          Args... args) {
+  const t_ptr_int *pw = proxy_words(x);
+  const auto p0 = static_cast<t_ptr_uint>(__atomic_load_n(&pw[0], __ATOMIC_RELAXED));
+  const auto p1 = static_cast<t_ptr_uint>(__atomic_load_n(&pw[1], __ATOMIC_RELAXED));
+  const method m = reinterpret_cast<method>(static_cast<t_ptr_uint>(fn) ^ ((kTag<K> | kProxyKeptTag) << kTagShift));
+  Nest nest;
+  yol::ProxyEntry entry(reinterpret_cast<const t_proxy *>(p0 >> kPackShift), &yol::t_proxyvisits[p0 & kPackLow],
+                        reinterpret_cast<t_atom_long *>(p1 >> kPackShift), static_cast<t_atom_long>(p1 & kPackLow));
+  selector_call<Fn>(m, reinterpret_cast<void *>(owner), args...);
   return kRan;
 }
 
@@ -1169,6 +1243,7 @@ YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
   const Cached c = typed_cached<Kind::kBang>(x, w);
   if (c == Cached::kKept) [[likely]]
     return deliver_kept<BangFn>(w[0], kept_method<Kind::kBang>(w));
+  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kBang, BangFn>(w[0], w[1], x);
   if (c == Cached::kProxy) return proxy_send<Kind::kBang, BangFn>(w[0], w[1]);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
   if (fast_ok(x, ps_bang)) return typed_walk<Kind::kBang, BangFn>(x, 0, 0.0);
@@ -1180,6 +1255,7 @@ YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
   const Cached c = typed_cached<Kind::kInt>(x, w);
   if (c == Cached::kKept) [[likely]]
     return deliver_kept<IntFn>(w[0], kept_method<Kind::kInt>(w), n);
+  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kInt, IntFn>(w[0], w[1], x, n);
   if (c == Cached::kProxy) return proxy_send<Kind::kInt, IntFn>(w[0], w[1], n);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
   if (fast_ok(x, ps_int)) return typed_walk<Kind::kInt, IntFn>(x, n, 0.0, n);
@@ -1191,6 +1267,7 @@ YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   const Cached c = typed_cached<Kind::kFloat>(x, w);
   if (c == Cached::kKept) [[likely]]
     return deliver_kept<FloatFn>(w[0], kept_method<Kind::kFloat>(w), f);
+  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kFloat, FloatFn>(w[0], w[1], x, f);
   if (c == Cached::kProxy) return proxy_send<Kind::kFloat, FloatFn>(w[0], w[1], f);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
   if (fast_ok(x, ps_float)) return typed_walk<Kind::kFloat, FloatFn>(x, 0, f, f);

@@ -1150,7 +1150,7 @@ TEST_F(OutletTest, AnOutletMadeInAFreedOutletsPlaceKeepsNothingOfIt) {
     Rec *src = make("src", 0);
     const t_ptr_size before = outletpool_inuse();
     auto *gone = static_cast<t_outlet *>(intout(src));
-    EXPECT_EQ(outletpool_inuse(), before + kOutletPoolRecord + kOutletPoolWords);
+    EXPECT_EQ(outletpool_inuse(), before + kOutletPoolRecord + 2 * kOutletPoolWords);
     ASSERT_EQ(outlet_add(gone, ob(a)), 0);
     outlet_int(gone, 1);
     outlet_int(gone, 2);  // through what the outlet kept
