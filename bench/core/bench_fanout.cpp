@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "send_objects.h"
 #include "obj/outlet_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
@@ -13,47 +14,20 @@
 
 namespace {
 
-struct Sink {
-  t_object ob;
-  t_atom_long sum;
-  double f;
-};
-
-void *sink_int(Sink *x, t_atom_long n) {
-  x->sum += n;
-  return nullptr;
-}
-void *sink_float(Sink *x, double f) {
-  x->f += f;
-  return nullptr;
-}
-void *sink_list(Sink *x, t_symbol *, t_atom_long argc, t_atom *) {
-  x->sum += argc;
-  return nullptr;
-}
-
-t_class *sink_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("bench_fanout_sink", nullptr, nullptr, sizeof(Sink), nullptr, 0);
-    class_addmethod(k, yol_method(sink_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(sink_float), "float", A_FLOAT, 0);
-    class_addmethod(k, yol_method(sink_list), "list", A_GIMME, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
-  return c;
-}
+using benchsend::Hop;
+using benchsend::new_hop;
+using benchsend::per_call;
 
 enum class Send { kInt, kFloat, kList };
 
 template <Send S>
 void BM_outlet_fanout(benchmark::State &state) {
   const auto n = static_cast<int>(state.range(0));
-  auto *src = static_cast<Sink *>(object_alloc(sink_class()));
+  Hop *src = new_hop();
   t_outlet *out = static_cast<t_outlet *>(intout(src));
-  std::vector<Sink *> sinks;
+  std::vector<Hop *> sinks;
   for (int i = 0; i < n; ++i) {
-    sinks.push_back(static_cast<Sink *>(object_alloc(sink_class())));
+    sinks.push_back(new_hop());
     outlet_add(out, &sinks.back()->ob);
   }
   t_atom av[2];
@@ -68,11 +42,10 @@ void BM_outlet_fanout(benchmark::State &state) {
       outlet_list(out, nullptr, 2, av);
   }
   benchmark::DoNotOptimize(sinks.front()->sum);
-  state.counters["ns/delivery"] =
-      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/delivery"] = per_call(n);
   while (out->o_dll) outlet_rm(out, static_cast<t_object *>(out->o_dll->d_x));
   object_free(src);
-  for (Sink *s : sinks) object_free(s);
+  for (Hop *s : sinks) object_free(s);
 }
 
 BENCHMARK(BM_outlet_fanout<Send::kInt>)->Name("BM_outlet_int_fanout")->Arg(2)->Arg(8);

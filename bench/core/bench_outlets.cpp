@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "send_objects.h"
 #include "obj/outlet_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
@@ -18,59 +19,10 @@
 
 namespace {
 
-struct Hop {
-  t_object ob;
-  t_outlet *out;  // null for the last object of the chain
-  t_atom_long sum;
-  double f;
-  t_atom_long in;  // the inlet a proxy delivered through
-  void *proxy;
-};
-
-void *hop_int(Hop *x, t_atom_long n) {
-  if (x->out) outlet_int(x->out, n);
-  else x->sum += n;
-  return nullptr;
-}
-
-void *hop_bang(Hop *x) {
-  if (x->out)
-    outlet_bang(x->out);
-  else
-    ++x->sum;
-  return nullptr;
-}
-
-void *hop_float(Hop *x, double f) {
-  if (x->out)
-    outlet_float(x->out, f);
-  else
-    x->f += f;
-  return nullptr;
-}
-
-// The right inlet's method ("in1"): passes the value on like the left one.
-void *hop_in1(Hop *x, t_atom_long n) { return hop_int(x, n); }
-
-void *hop_set(Hop *x, t_atom_long n, double f) {
-  x->sum += n;
-  x->f = f;
-  return nullptr;
-}
-
-t_class *hop_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("benchoutlet", nullptr, nullptr, sizeof(Hop), nullptr, 0);
-    class_addmethod(k, yol_method(hop_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(hop_bang), "bang", 0);
-    class_addmethod(k, yol_method(hop_float), "float", A_FLOAT, 0);
-    class_addmethod(k, yol_method(hop_set), "set", A_LONG, A_FLOAT, 0);
-    class_addmethod(k, yol_method(hop_in1), "in1", A_LONG, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
-  return c;
-}
+using benchsend::Hop;
+using benchsend::hop_int;
+using benchsend::new_hop;
+using benchsend::per_call;
 
 // Objects whose int method asks which inlet the value came in through before passing it on.
 void *hop_int_asking(Hop *x, t_atom_long n) { return hop_int(x, n + proxy_getinlet(&x->ob) - 1); }
@@ -85,14 +37,7 @@ t_class *hop_asking_class() {
   return c;
 }
 
-Hop *new_hop() { return static_cast<Hop *>(object_alloc(hop_class())); }
-
 constexpr int kChain = 10;
-
-benchmark::Counter per_call(double calls_per_iteration) {
-  return benchmark::Counter(calls_per_iteration,
-                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void BM_outlet_int_chain(benchmark::State &state) {
   // A source outlet and ten objects; objects 0 to 8 pass on to the next: 10 hops per send.

@@ -33,7 +33,7 @@
 
 namespace yol {
 thread_local constinit ProxyVisit *t_proxyvisits[1u << kProxyVisitListBits] __attribute__((tls_model(
-    "initial-exec"))) = {};
+    "local-exec"))) = {};
 }  // namespace yol
 
 namespace {

@@ -112,13 +112,19 @@ struct ProxyVisit {
 };
 
 inline constexpr unsigned kProxyVisitListBits = 8;
+// The kernel is linked into programs only, never into a shared library, so the lists lie at an
+// offset from the thread pointer fixed when the program is linked: a delivery through a proxy reaches
+// its list without loading the offset into a register first. Linking the kernel into a shared
+// library fails at this declaration.
 extern thread_local constinit ProxyVisit *t_proxyvisits[1u << kProxyVisitListBits]
-    __attribute__((tls_model("initial-exec")));
+    __attribute__((tls_model("local-exec")));
 
-inline ProxyVisit *&proxy_visitlist(const t_object *owner) {
+// The number of the list of the deliveries into owner.
+inline unsigned proxy_visitindex(const t_object *owner) {
   const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(owner));
-  return t_proxyvisits[(a * 0x9E3779B97F4A7C15ull) >> (64 - kProxyVisitListBits)];
+  return static_cast<unsigned>((a * 0x9E3779B97F4A7C15ull) >> (64 - kProxyVisitListBits));
 }
+inline ProxyVisit *&proxy_visitlist(const t_object *owner) { return t_proxyvisits[proxy_visitindex(owner)]; }
 
 // The owner's location is written by every thread delivering through one of its proxies and read by
 // the owner and proxy_getinlet: each access is whole (relaxed; a plain load or store).
@@ -134,19 +140,19 @@ inline void proxy_location_set(t_atom_long *where, t_atom_long v) {
 // unwound. Nothing of the proxy is read on the way back (the owner's method may have freed it).
 class ProxyEntry {
  public:
-  // The record is linked in before the location is read and written, and each value is stored once,
-  // where the way back reads it: the compiler then keeps no second copy of any of them in saved
-  // registers or packed pairs (a fifth fewer instructions in a delivery through a proxy).
-  ProxyEntry(const t_proxy *x, const t_object *owner) {
-    ProxyVisit **list = &proxy_visitlist(owner);
+  ProxyEntry(const t_proxy *x, const t_object *owner)
+      : ProxyEntry(x, &proxy_visitlist(owner), x->p_where, x->p_inletnum) {}
+  // The same with the owner's list, the proxy's location and its number given (a sender keeps them,
+  // so that it reads nothing of the proxy). The record is linked in before the location is read and
+  // written, and each value is stored once, where the way back reads it: the compiler then keeps no
+  // second copy of any of them in saved registers or packed pairs.
+  ProxyEntry(const t_proxy *x, ProxyVisit **list, t_atom_long *where, t_atom_long num) {
     visit_.outer = *list;
     visit_.proxy = x;
     list_ = list;
     *list = &visit_;
-    t_atom_long *where = x->p_where;
     where_ = where;
     if (where) {
-      const t_atom_long num = x->p_inletnum;
       saved_ = proxy_location_get(where);
       proxy_location_set(where, num);
     }

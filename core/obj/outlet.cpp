@@ -176,10 +176,14 @@ inline bool stack_fine_inline() {
   return s_stackcheck == stackcheck_default && limit && stack_here() >= limit;
 }
 
+// True when a send at depth d needs nothing of the stack check out of line: d is no checking depth,
+// or the thread layer's own check, made inline, finds the stack fine.
+inline bool stack_settled(t_atom_long d) { return !checking_depth(d) || stack_fine_inline(); }
+
 // True when the send may go on. At a checking depth the thread layer's own check is made inline,
 // and only a stack nearly used up (or another check installed) leaves the inlined code.
 [[gnu::always_inline]] inline bool stack_ok(t_outlet *x) {
-  if (checking_depth(t_depth) && !stack_fine_inline()) [[unlikely]]
+  if (!stack_settled(t_depth)) [[unlikely]]
     return deep_send_ok(x);
   return true;
 }
@@ -402,6 +406,10 @@ inline t_ptr_int *dense_words(const t_outlet *x) {
   const t_ptr_uint at = reinterpret_cast<t_ptr_uint>(x);
   return reinterpret_cast<t_ptr_int *>(kOutletPoolBias + (at >> kOutletPoolShift));
 }
+inline t_ptr_int *proxy_words(const t_outlet *x) {
+  const t_ptr_uint at = reinterpret_cast<t_ptr_uint>(x);
+  return reinterpret_cast<t_ptr_int *>(kOutletPoolBias + kOutletPoolWordSpan + (at >> kOutletPoolShift));
+}
 
 // A send on another thread may read the words while they change (a clock function on the timer
 // thread changing connections the main thread sends through, or sends of both threads filling
@@ -472,31 +480,76 @@ inline void through_inlet(void *&r, method &m, const t_proxy *&via) {
   if (in->i_sym == kind_selector<K>()) {
     r = in->i_dest;
     m = in->i_fn;
-  } else if (!in->i_sym && proxy_isproxy(in->i_dest)) {
+    return;
+  }
+  if (in->i_sym) return;
+  if (proxy_isproxy(in->i_dest)) {
     const t_proxy *p = static_cast<const t_proxy *>(in->i_dest);
     if (p->p_owner && proxy_ownermethod<K>(p)) {
       r = p->p_owner;
       via = p;
-    } else {
-      r = in->i_dest;
-      m = getfn(static_cast<t_object *>(r), kind_selector<K>());
+      return;
     }
-  } else if (!in->i_sym && is_outlet(in->i_dest)) {
-    r = in->i_dest;
-    m = getfn(static_cast<t_object *>(r), kind_selector<K>());
+  } else if (!is_outlet(in->i_dest)) {
+    return;
   }
+  r = in->i_dest;  // the proxy's or the outlet's own method
+  m = getfn(static_cast<t_object *>(r), kind_selector<K>());
 }
 
 // The tag of the kept method word: the kind of send, plus kProxyTag when the word is the proxy the
-// delivery goes through.
+// delivery goes through, or kProxyKeptTag when it is the proxy owner's method and the outlet's
+// proxy words (an outlet of the pool) hold the rest of the proxy's part: the proxy with the number
+// of its owner's list of deliveries, and its location with its inlet number.
 constexpr t_ptr_uint kProxyTag = 4;
+constexpr t_ptr_uint kProxyKeptTag = 8;
+
+// The proxy words: (proxy << 16 | list number, location << 16 | inlet number). Addresses of user
+// space take 47 bits; a proxy whose location or number does not fit is kept by its address alone.
+constexpr int kPackShift = 16;
+constexpr t_ptr_uint kPackLow = (t_ptr_uint{1} << kPackShift) - 1;
+static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the proxy word");
 
 // Another thread may remove the connection meanwhile (outlet_rm marks it gone, then clears the
 // words): the words written here are taken back when the connection is found gone after writing them.
-[[gnu::noinline]] void fill_cache_checked(t_outlet *x, const t_dll *d, t_ptr_int receiver, t_ptr_int fn) {
-  set_cache(x, receiver, fn);
+// For a delivery through a proxy kept in an outlet's proxy words, fn is the word the outlet's
+// record keeps (the proxy), the dense copy gets kept_fn (the owner's method) and the proxy words pw:
+// they are written before the dense method word, which a send reads first. The record's words
+// stand by themselves, so that what substmess puts back of them needs no proxy words.
+[[gnu::noinline]] void fill_cache_checked(t_outlet *x, const t_dll *d, t_ptr_int receiver, t_ptr_int fn,
+                                          t_ptr_int kept_fn = 0, const t_ptr_int *pw = nullptr) {
+  if (pw) {
+    t_ptr_int *to = proxy_words(x);
+    __atomic_store_n(&to[0], pw[0], __ATOMIC_RELAXED);
+    __atomic_store_n(&to[1], pw[1], __ATOMIC_RELAXED);
+    store_words(x->o_cache, receiver, fn);
+    store_words(dense_words(x), receiver, kept_fn);
+  } else {
+    set_cache(x, receiver, fn);
+  }
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (__atomic_load_n(&d->d_flags, __ATOMIC_RELAXED) & DLL_FLAG_GONE) clear_cache(x);
+}
+
+// A delivery through the proxy p into its owner r, by the owner's method m: kept in the proxy words
+// when x is of the pool and they can hold it, else by the proxy's address.
+template <Kind K>
+void fill_proxy(t_outlet *x, const t_dll *d, void *r, const t_proxy *p) {
+  const t_ptr_uint via = reinterpret_cast<t_ptr_uint>(p);
+  if (via >> kTagShift) return;
+  const t_ptr_int rec = static_cast<t_ptr_int>(via | ((kTag<K> | kProxyTag) << kTagShift));
+  const t_ptr_uint m = reinterpret_cast<t_ptr_uint>(proxy_ownermethod<K>(p));
+  const t_ptr_uint where = reinterpret_cast<t_ptr_uint>(p->p_where);
+  const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(p->p_inletnum));
+  constexpr int kAddressBits = 64 - kPackShift;
+  if (!pooled(x) || (m >> kTagShift) || (via >> kAddressBits) || (where >> kAddressBits) || num > kPackLow) {
+    fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), rec);
+    return;
+  }
+  const t_ptr_int pw[2] = {static_cast<t_ptr_int>((via << kPackShift) | yol::proxy_visitindex(p->p_owner)),
+                           static_cast<t_ptr_int>((where << kPackShift) | num)};
+  fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), rec,
+                     static_cast<t_ptr_int>(m | ((kTag<K> | kProxyKeptTag) << kTagShift)), pw);
 }
 
 template <Kind K>
@@ -506,10 +559,13 @@ inline void fill_cache(t_outlet *x, const t_dll *d) {
   method m = d->d_fn;
   const t_proxy *via = nullptr;
   through_inlet<K>(r, m, via);
-  const t_ptr_uint fn = via ? reinterpret_cast<t_ptr_uint>(via) : reinterpret_cast<t_ptr_uint>(m);
+  if (via) {
+    fill_proxy<K>(x, d, r, via);
+    return;
+  }
+  const t_ptr_uint fn = reinterpret_cast<t_ptr_uint>(m);
   if (!fn || (fn >> kTagShift)) return;
-  const t_ptr_uint tag = kTag<K> | (via ? kProxyTag : 0);
-  fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (tag << kTagShift)));
+  fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), static_cast<t_ptr_int>(fn | (kTag<K> << kTagShift)));
 }
 
 // Whether the dense words w hold a connection for sends of kind K; then its receiver and method.
@@ -523,9 +579,15 @@ inline bool cached_proxy(const t_ptr_int *w) {
   return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == (kTag<K> | kProxyTag);
 }
 inline void *cached_receiver(const t_ptr_int *w) { return reinterpret_cast<void *>(w[0]); }
+// The kept method word without its tag.
 template <Kind K>
-inline method cached_method(const t_ptr_int *w) {
-  return reinterpret_cast<method>(static_cast<t_ptr_uint>(w[1]) ^ (kTag<K> << kTagShift));
+inline t_ptr_int kept_method(const t_ptr_int *w) {
+  return static_cast<t_ptr_int>(static_cast<t_ptr_uint>(w[1]) ^ (kTag<K> << kTagShift));
+}
+// The same for a delivery through a proxy kept in the proxy words: the owner, and its method.
+template <Kind K>
+inline bool cached_proxy_kept(const t_ptr_int *w) {
+  return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == (kTag<K> | kProxyKeptTag);
 }
 template <Kind K>
 inline t_proxy *cached_via(const t_ptr_int *w) {
@@ -562,18 +624,17 @@ template <Kind K, class Fn, class... Args>
 // their record. The words are read into registers on either branch and the delivery is one call
 // site for both, so that the returns of a chain deeper than the processor's return predictor still
 // go where it expects them. The depth costs one predictable branch: only at a checking depth where
-// the inlined stack check does not settle it does the send leave the inlined code. No value is kept
-// across the delivery, so the send's frame is a return address and an alignment word. False when
-// the send must take the other paths (which decide everything again).
+// the inlined stack check does not settle it does the send leave the inlined code.
 
 enum class Cached {
-  kNo,     // the other paths decide
-  kSent,   // delivered
-  kProxy,  // a delivery through a proxy, for proxy_send with the words read
+  kNo,         // the other paths decide
+  kKept,       // a kept connection, for deliver_kept with the words read
+  kProxy,      // a delivery through a proxy, for proxy_send with the words read
+  kProxyKept,  // a delivery through a proxy with its part in the proxy words, for proxy_send_kept
 };
 
-template <Kind K, class Fn, class... Args>
-[[gnu::always_inline]] inline Cached typed_cached(t_outlet *x, t_ptr_int (&w)[2], Args... args) {
+template <Kind K>
+[[gnu::always_inline]] inline Cached typed_cached(t_outlet *x, t_ptr_int (&w)[2]) {
   if (g_outlet_trace.tracing) [[unlikely]]
     return Cached::kNo;
   const t_atom_long depth = t_depth;
@@ -584,12 +645,24 @@ template <Kind K, class Fn, class... Args>
       return Cached::kNo;
     load_words(x->o_cache, w);
   }
-  if (!cached<K>(w) || (checking_depth(depth + 1) && !stack_fine_inline())) [[unlikely]]
-    return cached_proxy<K>(w) && !(checking_depth(depth + 1) && !stack_fine_inline()) ? Cached::kProxy
-                                                                                         : Cached::kNo;
+  if (!stack_settled(depth + 1)) [[unlikely]]
+    return Cached::kNo;
+  if (cached<K>(w)) [[likely]]
+    return Cached::kKept;
+  if (cached_proxy_kept<K>(w)) return Cached::kProxyKept;
+  return cached_proxy<K>(w) ? Cached::kProxy : Cached::kNo;
+}
+
+// The delivery through a kept connection, reached from the send by a jump. It starts a cache line
+// of its own, so that the way back from the call to the return always lies within that line: a deep
+// chain returns through every send's, and one that crossed a line cost 0.3 to 0.4 ns a hop (whether
+// it did followed from the compiler's layout of the send). No value is kept across the call, so the
+// frame is a return address and one saved word.
+template <class Fn, class... Args>
+[[gnu::noinline, gnu::aligned(64)]] void *deliver_kept(t_ptr_int receiver, t_ptr_int fn, Args... args) {
   Nest nest;
-  selector_call<Fn>(cached_method<K>(w), cached_receiver(w), args...);
-  return Cached::kSent;
+  selector_call<Fn>(reinterpret_cast<method>(fn), reinterpret_cast<void *>(receiver), args...);
+  return kRan;
 }
 
 // A kept delivery through a proxy, reached from the send by a jump (so that a chain of sends through
@@ -605,6 +678,23 @@ template <Kind K, class Fn, class... Args>
   Nest nest;
   yol::ProxyEntry entry(p, owner);
   selector_call<Fn>(m, owner, args...);
+  return kRan;
+}
+
+// The same for a delivery kept with its proxy words: the owner and its method as kept, the proxy,
+// its owner's list, its location and number from the outlet's proxy words (read after the method
+// word), so that nothing of the proxy is read.
+template <Kind K, class Fn, class... Args>
+[[gnu::noinline, gnu::aligned(64)]] void *proxy_send_kept(t_ptr_int owner, t_ptr_int fn, const t_outlet *x,
+                                                          Args... args) {
+  const t_ptr_int *pw = proxy_words(x);
+  const auto p0 = static_cast<t_ptr_uint>(__atomic_load_n(&pw[0], __ATOMIC_RELAXED));
+  const auto p1 = static_cast<t_ptr_uint>(__atomic_load_n(&pw[1], __ATOMIC_RELAXED));
+  const method m = reinterpret_cast<method>(static_cast<t_ptr_uint>(fn) ^ ((kTag<K> | kProxyKeptTag) << kTagShift));
+  Nest nest;
+  yol::ProxyEntry entry(reinterpret_cast<const t_proxy *>(p0 >> kPackShift), &yol::t_proxyvisits[p0 & kPackLow],
+                        reinterpret_cast<t_atom_long *>(p1 >> kPackShift), static_cast<t_atom_long>(p1 & kPackLow));
+  selector_call<Fn>(m, reinterpret_cast<void *>(owner), args...);
   return kRan;
 }
 
@@ -1230,9 +1320,10 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
 
 YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
   t_ptr_int w[2];
-  const Cached c = typed_cached<Kind::kBang, BangFn>(x, w);
-  if (c == Cached::kSent) [[likely]]
-    return kRan;
+  const Cached c = typed_cached<Kind::kBang>(x, w);
+  if (c == Cached::kKept) [[likely]]
+    return deliver_kept<BangFn>(w[0], kept_method<Kind::kBang>(w));
+  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kBang, BangFn>(w[0], w[1], x);
   if (c == Cached::kProxy) return proxy_send<Kind::kBang, BangFn>(w[0], w[1]);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
   if (fast_ok(x, ps_bang)) return typed_walk<Kind::kBang, BangFn>(x, 0, 0.0);
@@ -1241,9 +1332,10 @@ YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
 
 YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
   t_ptr_int w[2];
-  const Cached c = typed_cached<Kind::kInt, IntFn>(x, w, n);
-  if (c == Cached::kSent) [[likely]]
-    return kRan;
+  const Cached c = typed_cached<Kind::kInt>(x, w);
+  if (c == Cached::kKept) [[likely]]
+    return deliver_kept<IntFn>(w[0], kept_method<Kind::kInt>(w), n);
+  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kInt, IntFn>(w[0], w[1], x, n);
   if (c == Cached::kProxy) return proxy_send<Kind::kInt, IntFn>(w[0], w[1], n);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
   if (fast_ok(x, ps_int)) return typed_walk<Kind::kInt, IntFn>(x, n, 0.0, n);
@@ -1252,9 +1344,10 @@ YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
 
 YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   t_ptr_int w[2];
-  const Cached c = typed_cached<Kind::kFloat, FloatFn>(x, w, f);
-  if (c == Cached::kSent) [[likely]]
-    return kRan;
+  const Cached c = typed_cached<Kind::kFloat>(x, w);
+  if (c == Cached::kKept) [[likely]]
+    return deliver_kept<FloatFn>(w[0], kept_method<Kind::kFloat>(w), f);
+  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kFloat, FloatFn>(w[0], w[1], x, f);
   if (c == Cached::kProxy) return proxy_send<Kind::kFloat, FloatFn>(w[0], w[1], f);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
   if (fast_ok(x, ps_float)) return typed_walk<Kind::kFloat, FloatFn>(x, 0, f, f);

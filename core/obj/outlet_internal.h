@@ -59,10 +59,12 @@ t_atom_long outlet_isoutlet(const void *x);
 // Outlets are made in a stretch of address space of their own (outlet_pool.cpp): records
 // kOutletPoolRecord bytes apart from g_outletpool.base, and in front of them a dense part with
 // kOutletPoolWords bytes for each record, which holds a copy of the outlet's kept connection
-// (o_cache), the words the common send reads. The dense words of the record at x lie at
-// kOutletPoolBias + (x >> kOutletPoolShift). Outlets made while the stretch cannot be had, once it
-// is full, or while the pool is off (the default in sanitizer builds, whose leak checker would
-// otherwise take every live record as a root) are heap blocks.
+// (o_cache), the words the common send reads, and after it a part of the same shape, the proxy
+// words, which a kept delivery through a proxy reads (outlet.cpp). The dense words of the record at
+// x lie at kOutletPoolBias + (x >> kOutletPoolShift), its proxy words kOutletPoolWordSpan bytes
+// after them. Outlets made while the stretch cannot be had, once it is full, or while the pool is
+// off (the default in sanitizer builds, whose leak checker would otherwise take every live record
+// as a root) are heap blocks.
 
 enum : t_ptr_size {
   kOutletPoolRecord = 128,
@@ -71,15 +73,16 @@ enum : t_ptr_size {
   kOutletPoolRecordSpan = kOutletPoolSlots * kOutletPoolRecord,
   kOutletPoolWordSpan = kOutletPoolSlots * kOutletPoolWords,
   kOutletPoolShift = 3,  // log2 of kOutletPoolRecord / kOutletPoolWords
-  // Where the stretch is reserved (dense words first): low in the address space, where nothing is
-  // put unasked, so that a send finds an outlet's dense words at a constant displacement from
-  // x >> kOutletPoolShift. Without that place there is no pool.
+  // Where the stretch is reserved (dense words first, then the proxy words, then the records):
+  // low in the address space, where nothing is put unasked, so that a send finds an outlet's dense
+  // words at a constant displacement from x >> kOutletPoolShift. Without that place there is no pool.
   kOutletPoolAddress = t_ptr_size{0x20000000},
-  kOutletPoolBase = kOutletPoolAddress + kOutletPoolWordSpan,  // the first record
+  kOutletPoolBase = kOutletPoolAddress + 2 * kOutletPoolWordSpan,  // the first record
   kOutletPoolBias = kOutletPoolAddress - (kOutletPoolBase >> kOutletPoolShift)
 };
 static_assert(kOutletPoolRecord >> kOutletPoolShift == kOutletPoolWords, "the dense words' shift");
-static_assert(kOutletPoolBias < (t_ptr_size{1} << 31), "a displacement the processor takes as it is");
+static_assert(kOutletPoolBias + kOutletPoolWordSpan < (t_ptr_size{1} << 31),
+              "displacements the processor takes as they are");
 // Set once, before any outlet is made. Until then no address lies within kOutletPoolRecordSpan
 // bytes from base.
 typedef struct _outletpool_map {

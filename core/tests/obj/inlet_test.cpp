@@ -160,6 +160,26 @@ struct Fixture : ::testing::Test {
 using Inlets = Fixture;
 using Proxies = Fixture;
 
+// Sends through outlets, made in the outlet pool (whose sends keep a delivery through a proxy in the
+// pool's proxy words, so that nothing of the proxy is read) and on the heap (whose sends keep the
+// proxy itself).
+class ThroughOutlets : public Fixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    pool_was_ = outletpool_setenabled(GetParam() ? 1 : 0);
+  }
+  void TearDown() override {
+    Fixture::TearDown();
+    outletpool_setenabled(pool_was_);
+  }
+
+ private:
+  t_atom_long pool_was_ = 0;
+};
+INSTANTIATE_TEST_SUITE_P(PoolAndHeap, ThroughOutlets, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &made) { return made.param ? "pool" : "heap"; });
+
 TEST_F(Inlets, MadeRightToLeftAndAppendedAtTheEnd) {
   Owner *x = owner();
   EXPECT_EQ(inlet_count(&x->ob), 1);
@@ -433,7 +453,7 @@ TEST_F(Inlets, ExtensionTableStaysWithTheFirstInlet) {
   // Both owners are freed with their tables by the fixture (the leak check sees the rest).
 }
 
-TEST_F(Inlets, AnOutletKeepsItsDeliveryThroughAnInletUntilTheTargetChanges) {
+TEST_P(ThroughOutlets, AnOutletKeepsItsDeliveryThroughAnInletUntilTheTargetChanges) {
   // An outlet with one connection keeps the call it comes down to; the sends after the first use it.
   Owner *src = owner();
   Owner *x = owner();
@@ -500,7 +520,7 @@ TEST_F(Proxies, NestedDeliveryAnswersTheInnerProxyThenTheOuter) {
   EXPECT_EQ(x->where, 0);
 }
 
-TEST_F(Proxies, SendsThroughOutletsAnswerAsDirectDeliveriesDo) {
+TEST_P(ThroughOutlets, SendsThroughOutletsAnswerAsDirectDeliveriesDo) {
   // The first send of each outlet walks its connection, the second takes what the outlet kept.
   Owner *src = owner();
   Owner *x = owner();
@@ -588,7 +608,68 @@ void *meet_int(Owner *x, t_atom_long n) {
   return nullptr;
 }
 
-TEST_F(Proxies, EachThreadSeesItsOwnInlet) {
+TEST_P(ThroughOutlets, EveryInletNumberAndLocationIsKept) {
+  // Numbers and locations the pool's proxy words cannot hold are kept by the proxy itself.
+  Owner *src = owner();
+  Owner *x = owner();
+  t_atom_long other = 0;
+  const struct {
+    t_atom_long num;
+    t_atom_long *where;
+    const char *seen;
+  } cases[] = {{2, &x->where, "int 1 @2 w2"},
+               {65535, &x->where, "int 1 @65535 w65535"},
+               {70000, &x->where, "int 1 @70000 w70000"},
+               {-3, &x->where, "int 1 @-3 w-3"},
+               {4, nullptr, "int 1 @4 w0"},
+               {6, &other, "int 1 @6 w0"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.num);
+    g_log.clear();
+    t_object *p = proxy(x, c.num, c.where);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    ASSERT_EQ(outlet_add(out, reinterpret_cast<t_object *>(inlet_nth(&x->ob, 1))), 0);
+    outlet_int(out, 1);  // walked
+    outlet_int(out, 1);  // kept
+    EXPECT_EQ(g_log, (std::vector<std::string>{c.seen, c.seen}));
+    EXPECT_EQ(x->where, 0);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(proxy_getinlet(&x->ob), 0);
+    outlet_rm(out, reinterpret_cast<t_object *>(inlet_nth(&x->ob, 1)));
+    (void)p;
+  }
+}
+
+TEST_P(ThroughOutlets, AGrabSendPutsBackTheDeliveryItsOutletKept) {
+  // The grabbed owner sends through its outlet while a grab lends it the connection of another
+  // (into another owner's proxy); afterwards its outlet's kept delivery answers its own proxy again.
+  Owner *src = owner();
+  Owner *x = owner();  // grabbed: int 1 sends int 2 through x->reout
+  Owner *y = owner();  // reached through its proxy 1 by x->reout
+  Owner *z = owner();  // reached through its proxy 2 by the substitute
+  proxy(y, 1, &y->where);
+  proxy(z, 2, &z->where);
+  x->reout = static_cast<t_outlet *>(intout(x));
+  t_outlet *sub = static_cast<t_outlet *>(intout(src));
+  t_outlet *send = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(x->reout, reinterpret_cast<t_object *>(nth(y, 1))), 0);
+  ASSERT_EQ(outlet_add(sub, reinterpret_cast<t_object *>(nth(z, 1))), 0);
+  ASSERT_EQ(outlet_add(send, &x->ob), 0);
+  outlet_int(x->reout, 5);
+  outlet_int(x->reout, 5);
+  t_atom one = L(1);
+  outlet_substmess(send, sub, ps_int, 1, &one);
+  outlet_int(x->reout, 6);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"int 5 @1 w1", "int 5 @1 w1", "int 1 @0 w0", "int 2 @2 w2",
+                                             "after @0 w0", "int 6 @1 w1"}));
+  EXPECT_EQ(y->where, 0);
+  EXPECT_EQ(z->where, 0);
+  outlet_rm(x->reout, reinterpret_cast<t_object *>(nth(y, 1)));
+  outlet_rm(sub, reinterpret_cast<t_object *>(nth(z, 1)));
+  outlet_rm(send, &x->ob);
+}
+
+TEST_P(ThroughOutlets, EachThreadSeesItsOwnInlet) {
   // Directly into the proxy inlets, and through outlets (twice: walked, then kept).
   t_class *c = class_new("inltest_meet", nullptr, nullptr, sizeof(Owner), nullptr, 0);
   class_addmethod(c, yol_method(meet_int), "int", A_LONG, 0);
@@ -619,7 +700,7 @@ TEST_F(Proxies, EachThreadSeesItsOwnInlet) {
   for (t_atom_long n : {1, 2}) outlet_rm(out[n], reinterpret_cast<t_object *>(nth(x, n)));
 }
 
-TEST_F(Proxies, FreedByItsOwnerDuringADeliveryThroughIt) {
+TEST_P(ThroughOutlets, FreedByItsOwnerDuringADeliveryThroughIt) {
   // An owner that remakes its inlets on a message frees the proxy the message came through and makes
   // another (likely in the same memory), which no delivery has come through; the delivery's end
   // touches only the owner's location and the thread's own record.

@@ -349,6 +349,11 @@ class OutletTest : public ::testing::Test {
   }
   static t_object *ob(Rec *x) { return &x->ob; }
   void follow_every_change();
+  // Runs a loop of every kind into the object's own input and into a proxy inlet of it, through an
+  // outlet of the pool (the send reads the pool's copy of what the outlet keeps) and one on the heap,
+  // each until the stack check abandons it; checks that it unwound to the abort point with every
+  // proxy delivery put back, then hands the loop to check.
+  void overflow_loops(const std::function<void(Rec *loop)> &check);
   // Runs body with that many sends nested around it (from 1; 0: as it is).
   void at_depth(t_atom_long depth, const std::function<void()> &body) {
     if (depth <= 0) {
@@ -1145,7 +1150,7 @@ TEST_F(OutletTest, AnOutletMadeInAFreedOutletsPlaceKeepsNothingOfIt) {
     Rec *src = make("src", 0);
     const t_ptr_size before = outletpool_inuse();
     auto *gone = static_cast<t_outlet *>(intout(src));
-    EXPECT_EQ(outletpool_inuse(), before + kOutletPoolRecord + kOutletPoolWords);
+    EXPECT_EQ(outletpool_inuse(), before + kOutletPoolRecord + 2 * kOutletPoolWords);
     ASSERT_EQ(outlet_add(gone, ob(a)), 0);
     outlet_int(gone, 1);
     outlet_int(gone, 2);  // through what the outlet kept
@@ -1263,27 +1268,24 @@ TEST_F(OutletTest, CordLoopChecksEveryFourthLevelFrom24AndUnwindsToTheAbortPoint
   EXPECT_TRUE(g_checks.empty());
 }
 
-TEST_F(OutletTest, TypedLoopsOfEveryKindCheckAtTheSameDepthsAndUnwind) {
-  // Bang, int and float sends through outlets of their own type take the inlined path at every
-  // depth; the stack check still runs at 24, 28, ... and the overflow unwinds the same way.
-  struct Case {
-    const char *what;
-    unsigned methods;
-    void *(*outlet_make)(void *);
-    void (*start)(t_outlet *);
-  } cases[] = {
-      {"bang", kLoopBang, bangout, [](t_outlet *o) { outlet_bang(o); }},
-      {"int", kLoop, intout, [](t_outlet *o) { outlet_int(o, 0); }},
-      {"float", kLoopFloat, floatout, [](t_outlet *o) { outlet_float(o, 0.5); }},
-  };
+// A loop of typed sends of each kind: an object passing what it gets on through its own outlet.
+struct LoopKind {
+  const char *what;
+  unsigned methods;
+  void *(*outlet_make)(void *);
+  void (*start)(t_outlet *);
+};
+const LoopKind kLoopKinds[] = {
+    {"bang", kLoopBang, bangout, [](t_outlet *o) { outlet_bang(o); }},
+    {"int", kLoop, intout, [](t_outlet *o) { outlet_int(o, 0); }},
+    {"float", kLoopFloat, floatout, [](t_outlet *o) { outlet_float(o, 0.5); }},
+};
+
+void OutletTest::overflow_loops(const std::function<void(Rec *loop)> &check) {
   sysexception_set(1);
-  g_full_at = 36;
-  outlet_setstackcheck(fake_stackcheck);
-  // Each loop into the object's own input, and into a proxy inlet of it; through an outlet of the
-  // pool (the send reads the pool's copy of what the outlet keeps) and one on the heap.
   for (bool pool : {false, true})
     for (bool via_proxy : {false, true})
-      for (const Case &c : cases) {
+      for (const LoopKind &c : kLoopKinds) {
         SCOPED_TRACE(std::string(c.what) + (via_proxy ? " through a proxy" : "") +
                      (pool ? ", pool" : ", heap"));
         PoolSwitch on(pool);
@@ -1297,28 +1299,31 @@ TEST_F(OutletTest, TypedLoopsOfEveryKindCheckAtTheSameDepthsAndUnwind) {
         yoltest::ConsoleCapture cap;
         t_ptr_int r = yol::sysexception_try(0, [&] { c.start(loop->out); });
         EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
-        EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36}));
-        EXPECT_EQ(loop->maxdepth, 35);
         EXPECT_EQ(outlet_depth(), 0);
         EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
         EXPECT_EQ(loop->where, 5);  // every proxy delivery unwound put the location back
         EXPECT_EQ(proxy_getinlet(ob(loop)), 0);
+        check(loop);
         outlet_rm(loop->out, into);
         if (proxy) object_free(proxy);
       }
 }
 
-TEST_F(OutletTest, CordLoopOverflowsTheRealStackCheck) {
-  sysexception_set(1);
-  Rec *loop = make("L", kLoop);
-  loop->out = static_cast<t_outlet *>(intout(loop));
-  ASSERT_EQ(outlet_add(loop->out, ob(loop)), 0);
-  yoltest::ConsoleCapture cap;
-  t_ptr_int r = yol::sysexception_try(0, [&] { outlet_int(loop->out, 0); });
-  EXPECT_EQ(r, reinterpret_cast<t_ptr_int>(&outlet_defaultabort));
-  EXPECT_GT(loop->maxdepth, 1000);
-  EXPECT_EQ(outlet_depth(), 0);
-  EXPECT_TRUE(cap.contains("this object was involved in a stack overflow"));
+TEST_F(OutletTest, TypedLoopsOfEveryKindCheckAtTheSameDepthsAndUnwind) {
+  // Bang, int and float sends through outlets of their own type take the inlined path at every
+  // depth; the stack check still runs at 24, 28, ... and the overflow unwinds the same way.
+  g_full_at = 36;
+  outlet_setstackcheck(fake_stackcheck);
+  overflow_loops([](Rec *loop) {
+    EXPECT_EQ(g_checks, (std::vector<t_atom_long>{24, 28, 32, 36}));
+    EXPECT_EQ(loop->maxdepth, 35);
+  });
+}
+
+TEST_F(OutletTest, LoopsOfEveryKindOverflowTheRealStackCheck) {
+  // The thread layer's own check, which the kept path makes inline at the checking depths: the loops
+  // unwind to the abort point instead of running off the stack.
+  overflow_loops([](Rec *loop) { EXPECT_GT(loop->maxdepth, 1000); });
 }
 
 TEST_F(OutletTest, OverflowWithoutAnAbortPointStopsTheSends) {
