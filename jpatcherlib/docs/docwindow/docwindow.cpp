@@ -130,12 +130,15 @@ void store_rect(t_docwindow *x) {
 
 t_symbol *style_or_default(t_symbol *style) { return style && style != gensym("") ? style : gensym("document"); }
 
-// A file name without "://" becomes the URL of the file found by that name (left as it is when none).
+// A file name without "://" becomes the URL of the file found by that name (left as it is, and posted,
+// when none).
 t_symbol *document_url(t_symbol *doc) {
   if (!doc) return gensym("");
   if (std::strstr(doc->s_name, "://")) return doc;
   char url[YOL_PATH_CHARS * 3 + 16];
   if (jweb_path_tourl(doc->s_name, url, sizeof url) == 0) return gensym(url);
+  // The window shows nothing then: the console says why.
+  if (doc->s_name[0]) error("docwindow: %s not found", doc->s_name);
   return doc;
 }
 

@@ -49,8 +49,8 @@ struct JedLineDocument {
   juce::CodeDocument doc_;
 };
 
-// A larger text: a document of lines of which the view lays out only those on screen, so that opening,
-// typing, scrolling and moving the caret take no longer for a long text than for a short one. No word
+// A larger text: a document of lines of which the view lays out only those on screen, so that opening
+// a long text, typing into it, scrolling and moving the caret never lay the whole text out. No word
 // wrap (a long line scrolls sideways) and a monospaced font of the window's size and face. Return and
 // Tab insert themselves, a change marks the window dirty, Escape hides the find bar; the window's keys
 // and the view's pop-up menu copy, cut and paste through the window.
@@ -161,8 +161,8 @@ class JedFrameComponent : public juce::Component {
 
 namespace jed {
 
-// The most characters the word-wrapping editor shows: it lays the whole text out at every change
-// (about a second for a megabyte), so a longer text shows in a line view.
+// The most characters the word-wrapping editor shows: it lays the whole text out when it opens and at
+// every key (a fifth of a second a megabyte each time), so a longer text shows in a line view.
 constexpr int kLineViewChars = 256 * 1024;
 // The size in force.
 int line_view_chars();

@@ -312,6 +312,11 @@ TEST_F(DocWindow, AResizedViewLaysTheBoxesOutAgain) {
 TEST_F(DocWindow, ADocumentNameBecomesTheURLOfItsFile) {
   t_docwindow *w = open("page.html");
   EXPECT_EQ(w->url, gensym(("file://" + s_docs->at("page.html")).c_str()));
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{});
+  // A name that no file has leaves the window blank: the console says why.
+  w = open("no-such-page.html");
+  EXPECT_EQ(w->url, gensym("no-such-page.html"));
+  EXPECT_EQ(console.texts(POST_KIND_ERROR), std::vector<std::string>{"docwindow: no-such-page.html not found"});
 }
 
 TEST_F(DocWindow, ClosingTheWindowsPatcherFreesTheWindow) {
