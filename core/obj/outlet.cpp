@@ -127,6 +127,25 @@ class Nest {
   Nest &operator=(const Nest &) = delete;
 };
 
+// The walks of connection chains open on the calling thread, innermost first, each in the frame of
+// its send: relinking an outlet's chain (sorting its connections) asks whether one of them holds
+// nodes of it (outlet_walking).
+class WalkNest;
+thread_local const WalkNest *t_innerwalk __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// The level of a walk through x: a level of nesting, with x among the open walks.
+class WalkNest : public Nest {
+ public:
+  explicit WalkNest(const t_outlet *x) : outlet_(x), outer_(t_innerwalk) { t_innerwalk = this; }
+  ~WalkNest() { t_innerwalk = outer_; }
+  const t_outlet *outlet() const { return outlet_; }
+  const WalkNest *outer() const { return outer_; }
+
+ private:
+  const t_outlet *outlet_;
+  const WalkNest *outer_;
+};
+
 // The stack check at a checking depth: abandons the whole chain of sends when the stack is nearly
 // used up. Returns only when the stack is fine (true) or there is no abort point to unwind to (false:
 // the send then delivers nothing, and the sends around it go on).
@@ -291,7 +310,7 @@ method listed_method(void *r, t_symbol *s) {
 
 template <class Body>
 inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, Body body) {
-  Nest nest;
+  WalkNest nest(x);
   Trace tr;
   if (g_outlet_trace.tracing) [[unlikely]] {
     if (!trace_enter(tr, x, s, argc, argv)) return nullptr;
@@ -598,7 +617,7 @@ inline t_proxy *cached_via(const t_ptr_int *w) {
 // keeping a single one in the outlet's further words for the next send.
 template <Kind K, class Fn, class... Args>
 [[gnu::noinline]] void *typed_walk(t_outlet *x, t_atom_long n, double f, Args... args) {
-  Nest nest;
+  WalkNest nest(x);
   if (!stack_ok(x)) [[unlikely]] return nullptr;
   t_dll *d = x->o_dll;
   if (d) fill_cache<K>(x, d);
@@ -729,14 +748,73 @@ void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 // Walks outside the sends (outlet_msg) in progress on the calling thread: like a send, each holds
 // nodes, though it counts no nesting depth.
 thread_local t_atom_long t_walks = 0;
+// Their outlets, innermost first, as the sends' walks are chained (t_innerwalk).
+struct MsgWalk {
+  const t_outlet *outlet;
+  const MsgWalk *outer;
+};
+thread_local const MsgWalk *t_innermsgwalk = nullptr;
 
 class Walk {
  public:
-  Walk() { ++t_walks; }
-  ~Walk() { --t_walks; }
+  explicit Walk(const t_outlet *x) : me_{x, t_innermsgwalk} {
+    ++t_walks;
+    t_innermsgwalk = &me_;
+  }
+  ~Walk() {
+    t_innermsgwalk = me_.outer;
+    --t_walks;
+  }
   Walk(const Walk &) = delete;
   Walk &operator=(const Walk &) = delete;
+
+ private:
+  MsgWalk me_;
 };
+
+bool walking(const t_outlet *x) {
+  for (const WalkNest *w = t_innerwalk; w; w = w->outer())
+    if (w->outlet() == x) return true;
+  for (const MsgWalk *w = t_innermsgwalk; w; w = w->outer)
+    if (w->outlet == x) return true;
+  return false;
+}
+
+// Relinks waiting for the walks of their outlets to end (outlet_relinklater).
+struct Relink {
+  t_outlet *outlet;
+  t_outlet_relinkfn fn;
+  void *arg;
+};
+std::mutex s_relinks_lock;
+std::vector<Relink> s_relinks;
+std::atomic<bool> s_any_relinks{false};
+
+void run_relinks() {
+  std::vector<Relink> due;
+  {
+    std::lock_guard<std::mutex> lock(s_relinks_lock);
+    for (auto it = s_relinks.begin(); it != s_relinks.end();) {
+      if (walking(it->outlet)) {
+        ++it;
+        continue;
+      }
+      due.push_back(*it);
+      it = s_relinks.erase(it);
+    }
+    s_any_relinks.store(!s_relinks.empty(), std::memory_order_relaxed);
+  }
+  for (const Relink &r : due) r.fn(r.arg, r.outlet);
+}
+
+template <class Which>
+void drop_relinks(Which which) {
+  if (!s_any_relinks.load(std::memory_order_acquire)) [[likely]]
+    return;
+  std::lock_guard<std::mutex> lock(s_relinks_lock);
+  std::erase_if(s_relinks, which);
+  s_any_relinks.store(!s_relinks.empty(), std::memory_order_relaxed);
+}
 
 // The removed connections not freed yet, chained through d_prev; pushed on any thread, taken whole.
 std::atomic<t_dll *> s_retired{nullptr};
@@ -1101,6 +1179,7 @@ void *outlet_append(t_object *owner, t_symbol *, t_symbol *type) {
 }
 
 void outlet_free(t_outlet *x) {
+  drop_relinks([x](const Relink &r) { return r.outlet == x; });
   {
     GrabsLock lock(s_grabs_lock);
     Substitution::outlet_going(x);
@@ -1251,6 +1330,7 @@ void outlet_reclaim(void) {
   if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() &&
       s_notices.load(std::memory_order_acquire) == 0)
     free_kept_monitors();
+  if (s_any_relinks.load(std::memory_order_acquire) && systhread_ismainthread()) run_relinks();
   if (!s_retired.load(std::memory_order_acquire)) [[likely]]
     return;
   TimerRegionTry now;
@@ -1267,6 +1347,24 @@ void outlet_freemonitor(t_object *monitor) {
   std::lock_guard<std::mutex> lock(s_kept_lock);
   s_kept_monitors.push_back(monitor);
   s_any_kept.store(true, std::memory_order_release);
+}
+
+t_atom_long outlet_walking(const t_outlet *x) { return walking(x) ? 1 : 0; }
+
+void outlet_relinklater(t_outlet *x, t_outlet_relinkfn fn, void *arg) {
+  if (!valid_outlet(x) || !fn) return;
+  std::lock_guard<std::mutex> lock(s_relinks_lock);
+  for (Relink &r : s_relinks)
+    if (r.outlet == x) {
+      r = Relink{x, fn, arg};
+      return;
+    }
+  s_relinks.push_back(Relink{x, fn, arg});
+  s_any_relinks.store(true, std::memory_order_release);
+}
+
+void outlet_relinkcancel(const void *arg) {
+  drop_relinks([arg](const Relink &r) { return r.arg == arg; });
 }
 
 t_atom_long outlet_keptmonitors(void) {
@@ -1398,7 +1496,7 @@ void *outlet_atoms(t_outlet *x, t_atom_long argc, t_atom *argv) {
 
 void *outlet_msg(t_outlet *x, t_symbol *cname, t_symbol *s, void *a, void *b) {
   if (!valid_outlet(x) || !s) return nullptr;
-  Walk walk;
+  Walk walk(x);
   each_connection(x, [&](t_dll *d) {
     if (!is_inlet(d->d_x)) return true;
     t_object *owner = inlet_owner(static_cast<t_inlet *>(d->d_x));
