@@ -786,23 +786,29 @@ struct Relink {
   t_outlet_relinkfn fn;
   void *arg;
 };
+// Made on first use and never destroyed, like the lists below: outlets freed while other files'
+// statics are destroyed at exit still find them.
 std::mutex s_relinks_lock;
-std::vector<Relink> s_relinks;
+std::vector<Relink> &relinks() {
+  static auto *list = new std::vector<Relink>;
+  return *list;
+}
 std::atomic<bool> s_any_relinks{false};
 
 void run_relinks() {
   std::vector<Relink> due;
   {
     std::lock_guard<std::mutex> lock(s_relinks_lock);
-    for (auto it = s_relinks.begin(); it != s_relinks.end();) {
+    std::vector<Relink> &list = relinks();
+    for (auto it = list.begin(); it != list.end();) {
       if (walking(it->outlet)) {
         ++it;
         continue;
       }
       due.push_back(*it);
-      it = s_relinks.erase(it);
+      it = list.erase(it);
     }
-    s_any_relinks.store(!s_relinks.empty(), std::memory_order_relaxed);
+    s_any_relinks.store(!list.empty(), std::memory_order_relaxed);
   }
   for (const Relink &r : due) r.fn(r.arg, r.outlet);
 }
@@ -812,8 +818,8 @@ void drop_relinks(Which which) {
   if (!s_any_relinks.load(std::memory_order_acquire)) [[likely]]
     return;
   std::lock_guard<std::mutex> lock(s_relinks_lock);
-  std::erase_if(s_relinks, which);
-  s_any_relinks.store(!s_relinks.empty(), std::memory_order_relaxed);
+  std::erase_if(relinks(), which);
+  s_any_relinks.store(!relinks().empty(), std::memory_order_relaxed);
 }
 
 // The removed connections not freed yet, chained through d_prev; pushed on any thread, taken whole.
@@ -845,14 +851,17 @@ void free_retired();
 
 // Monitors taken off their connections while a notice was in progress, to be freed at the main tick.
 std::mutex s_kept_lock;
-std::vector<t_object *> s_kept_monitors;
+std::vector<t_object *> &kept_monitors() {
+  static auto *list = new std::vector<t_object *>;
+  return *list;
+}
 std::atomic<bool> s_any_kept{false};
 
 void free_kept_monitors() {
   std::vector<t_object *> kept;
   {
     std::lock_guard<std::mutex> lock(s_kept_lock);
-    kept.swap(s_kept_monitors);
+    kept.swap(kept_monitors());
     s_any_kept.store(false, std::memory_order_relaxed);
   }
   for (t_object *m : kept) object_free(m);
@@ -904,25 +913,36 @@ bool in_chain(const t_dll *chain, const t_dll *d) {
 
 // The grabs in progress on every thread, newest first, and the lock that guards them, the outlets
 // they replace and what they keep: a connection of a replaced outlet may be made or removed on
-// another thread than the grab's (a clock function on the timer thread). Recursive, as the checks
-// inside may reach another grab's record on the same thread.
-std::recursive_mutex s_grabs_lock;
-using GrabsLock = std::lock_guard<std::recursive_mutex>;
+// another thread than the grab's (a clock function on the timer thread). Recursive, as what runs
+// under it may post (a removal not found) and so reach other code. Made on first use and never
+// destroyed, so that connections made while other files' statics are built, or removed while they
+// are destroyed at exit, find it.
+std::recursive_mutex &grabs_lock() {
+  static std::recursive_mutex *lock = new std::recursive_mutex;
+  return *lock;
+}
+class GrabsLock {
+ public:
+  GrabsLock() : lock_(grabs_lock()) {}
+
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+};
 
 // Restores the replaced outlets when the grabbed send ends, also when it is abandoned. The grabs in
 // progress are chained, newest first (on each thread, innermost first), so that an outlet freed
 // during one (its owner freeing itself in the grabbed call, or the substitute's owner going) leaves
 // nothing behind that the restore would write into or put back. Every static member is called with
-// s_grabs_lock held.
+// the grabs' lock held (GrabsLock).
 class Substitution {
  public:
   Substitution() {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     outer_ = s_newest;
     s_newest = this;
   }
   ~Substitution() {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     for (Substitution **p = &s_newest; *p; p = &(*p)->outer_)
       if (*p == this) {
         *p = outer_;
@@ -932,7 +952,7 @@ class Substitution {
       if (saved_[i].outlet) put_back(saved_[i]);
   }
   void replace(t_outlet *o, const t_outlet *sub) {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     SavedOutlet &s = saved_[n_++];
     s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
     o->o_dll = sub->o_dll;
@@ -1181,7 +1201,7 @@ void *outlet_append(t_object *owner, t_symbol *, t_symbol *type) {
 void outlet_free(t_outlet *x) {
   drop_relinks([x](const Relink &r) { return r.outlet == x; });
   {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     Substitution::outlet_going(x);
   }
   while (x->o_dll) {
@@ -1253,7 +1273,7 @@ t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
   bool already = false;
   t_symbol *type = nullptr;
   {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     const SavedOutlet *own = Substitution::own_saved(x);
     for (t_dll *d = own ? own->dll : x->o_dll; d && !already; d = d->d_next) already = d->d_x == r;
     type = own ? own->sym : x->o_sym;
@@ -1288,7 +1308,7 @@ t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
   if (outlet_docheck(x, receiver, 1)) return 1;
   // During a grab that lends x other connections, the new one joins x's own, which it gets back,
   // with the method for x's own type.
-  GrabsLock lock(s_grabs_lock);
+  GrabsLock lock;
   SavedOutlet *own = Substitution::own_saved(x);
   t_symbol *type = own ? own->sym : x->o_sym;
   method fn = type ? egetfn(receiver, type) : nullptr;
@@ -1312,7 +1332,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   clear_cache(x);
   // During a grab that lends x other connections, the connection goes from x's own, which it gets
   // back; every grab in progress lets go of it.
-  GrabsLock lock(s_grabs_lock);
+  GrabsLock lock;
   SavedOutlet *own = Substitution::own_saved(x);
   t_dll **head = own ? &own->dll : &x->o_dll;
   t_dll *d = *head;
@@ -1345,7 +1365,7 @@ void outlet_freemonitor(t_object *monitor) {
     return;
   }
   std::lock_guard<std::mutex> lock(s_kept_lock);
-  s_kept_monitors.push_back(monitor);
+  kept_monitors().push_back(monitor);
   s_any_kept.store(true, std::memory_order_release);
 }
 
@@ -1354,12 +1374,12 @@ t_atom_long outlet_walking(const t_outlet *x) { return walking(x) ? 1 : 0; }
 void outlet_relinklater(t_outlet *x, t_outlet_relinkfn fn, void *arg) {
   if (!valid_outlet(x) || !fn) return;
   std::lock_guard<std::mutex> lock(s_relinks_lock);
-  for (Relink &r : s_relinks)
+  for (Relink &r : relinks())
     if (r.outlet == x) {
       r = Relink{x, fn, arg};
       return;
     }
-  s_relinks.push_back(Relink{x, fn, arg});
+  relinks().push_back(Relink{x, fn, arg});
   s_any_relinks.store(true, std::memory_order_release);
 }
 
@@ -1369,7 +1389,7 @@ void outlet_relinkcancel(const void *arg) {
 
 t_atom_long outlet_keptmonitors(void) {
   std::lock_guard<std::mutex> lock(s_kept_lock);
-  return static_cast<t_atom_long>(s_kept_monitors.size());
+  return static_cast<t_atom_long>(kept_monitors().size());
 }
 
 t_atom_long outlet_retiredcount(void) { return s_retiredcount.load(std::memory_order_relaxed); }
