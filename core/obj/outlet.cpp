@@ -127,6 +127,25 @@ class Nest {
   Nest &operator=(const Nest &) = delete;
 };
 
+// The walks of connection chains open on the calling thread, innermost first, each in the frame of
+// its send: relinking an outlet's chain (sorting its connections) asks whether one of them holds
+// nodes of it (outlet_walking).
+class WalkNest;
+thread_local const WalkNest *t_innerwalk __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// The level of a walk through x: a level of nesting, with x among the open walks.
+class WalkNest : public Nest {
+ public:
+  explicit WalkNest(const t_outlet *x) : outlet_(x), outer_(t_innerwalk) { t_innerwalk = this; }
+  ~WalkNest() { t_innerwalk = outer_; }
+  const t_outlet *outlet() const { return outlet_; }
+  const WalkNest *outer() const { return outer_; }
+
+ private:
+  const t_outlet *outlet_;
+  const WalkNest *outer_;
+};
+
 // The stack check at a checking depth: abandons the whole chain of sends when the stack is nearly
 // used up. Returns only when the stack is fine (true) or there is no abort point to unwind to (false:
 // the send then delivers nothing, and the sends around it go on).
@@ -291,7 +310,7 @@ method listed_method(void *r, t_symbol *s) {
 
 template <class Body>
 inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, Body body) {
-  Nest nest;
+  WalkNest nest(x);
   Trace tr;
   if (g_outlet_trace.tracing) [[unlikely]] {
     if (!trace_enter(tr, x, s, argc, argv)) return nullptr;
@@ -598,7 +617,7 @@ inline t_proxy *cached_via(const t_ptr_int *w) {
 // keeping a single one in the outlet's further words for the next send.
 template <Kind K, class Fn, class... Args>
 [[gnu::noinline]] void *typed_walk(t_outlet *x, t_atom_long n, double f, Args... args) {
-  Nest nest;
+  WalkNest nest(x);
   if (!stack_ok(x)) [[unlikely]] return nullptr;
   t_dll *d = x->o_dll;
   if (d) fill_cache<K>(x, d);
@@ -729,14 +748,79 @@ void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 // Walks outside the sends (outlet_msg) in progress on the calling thread: like a send, each holds
 // nodes, though it counts no nesting depth.
 thread_local t_atom_long t_walks = 0;
+// Their outlets, innermost first, as the sends' walks are chained (t_innerwalk).
+struct MsgWalk {
+  const t_outlet *outlet;
+  const MsgWalk *outer;
+};
+thread_local const MsgWalk *t_innermsgwalk = nullptr;
 
 class Walk {
  public:
-  Walk() { ++t_walks; }
-  ~Walk() { --t_walks; }
+  explicit Walk(const t_outlet *x) : me_{x, t_innermsgwalk} {
+    ++t_walks;
+    t_innermsgwalk = &me_;
+  }
+  ~Walk() {
+    t_innermsgwalk = me_.outer;
+    --t_walks;
+  }
   Walk(const Walk &) = delete;
   Walk &operator=(const Walk &) = delete;
+
+ private:
+  MsgWalk me_;
 };
+
+bool walking(const t_outlet *x) {
+  for (const WalkNest *w = t_innerwalk; w; w = w->outer())
+    if (w->outlet() == x) return true;
+  for (const MsgWalk *w = t_innermsgwalk; w; w = w->outer)
+    if (w->outlet == x) return true;
+  return false;
+}
+
+// Relinks waiting for the walks of their outlets to end (outlet_relinklater).
+struct Relink {
+  t_outlet *outlet;
+  t_outlet_relinkfn fn;
+  void *arg;
+};
+// Made on first use and never destroyed, like the lists below: outlets freed while other files'
+// statics are destroyed at exit still find them.
+std::mutex s_relinks_lock;
+std::vector<Relink> &relinks() {
+  static auto *list = new std::vector<Relink>;
+  return *list;
+}
+std::atomic<bool> s_any_relinks{false};
+
+void run_relinks() {
+  std::vector<Relink> due;
+  {
+    std::lock_guard<std::mutex> lock(s_relinks_lock);
+    std::vector<Relink> &list = relinks();
+    for (auto it = list.begin(); it != list.end();) {
+      if (walking(it->outlet)) {
+        ++it;
+        continue;
+      }
+      due.push_back(*it);
+      it = list.erase(it);
+    }
+    s_any_relinks.store(!list.empty(), std::memory_order_relaxed);
+  }
+  for (const Relink &r : due) r.fn(r.arg, r.outlet);
+}
+
+template <class Which>
+void drop_relinks(Which which) {
+  if (!s_any_relinks.load(std::memory_order_acquire)) [[likely]]
+    return;
+  std::lock_guard<std::mutex> lock(s_relinks_lock);
+  std::erase_if(relinks(), which);
+  s_any_relinks.store(!relinks().empty(), std::memory_order_relaxed);
+}
 
 // The removed connections not freed yet, chained through d_prev; pushed on any thread, taken whole.
 std::atomic<t_dll *> s_retired{nullptr};
@@ -767,14 +851,17 @@ void free_retired();
 
 // Monitors taken off their connections while a notice was in progress, to be freed at the main tick.
 std::mutex s_kept_lock;
-std::vector<t_object *> s_kept_monitors;
+std::vector<t_object *> &kept_monitors() {
+  static auto *list = new std::vector<t_object *>;
+  return *list;
+}
 std::atomic<bool> s_any_kept{false};
 
 void free_kept_monitors() {
   std::vector<t_object *> kept;
   {
     std::lock_guard<std::mutex> lock(s_kept_lock);
-    kept.swap(s_kept_monitors);
+    kept.swap(kept_monitors());
     s_any_kept.store(false, std::memory_order_relaxed);
   }
   for (t_object *m : kept) object_free(m);
@@ -826,25 +913,36 @@ bool in_chain(const t_dll *chain, const t_dll *d) {
 
 // The grabs in progress on every thread, newest first, and the lock that guards them, the outlets
 // they replace and what they keep: a connection of a replaced outlet may be made or removed on
-// another thread than the grab's (a clock function on the timer thread). Recursive, as the checks
-// inside may reach another grab's record on the same thread.
-std::recursive_mutex s_grabs_lock;
-using GrabsLock = std::lock_guard<std::recursive_mutex>;
+// another thread than the grab's (a clock function on the timer thread). Recursive, as what runs
+// under it may post (a removal not found) and so reach other code. Made on first use and never
+// destroyed, so that connections made while other files' statics are built, or removed while they
+// are destroyed at exit, find it.
+std::recursive_mutex &grabs_lock() {
+  static std::recursive_mutex *lock = new std::recursive_mutex;
+  return *lock;
+}
+class GrabsLock {
+ public:
+  GrabsLock() : lock_(grabs_lock()) {}
+
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+};
 
 // Restores the replaced outlets when the grabbed send ends, also when it is abandoned. The grabs in
 // progress are chained, newest first (on each thread, innermost first), so that an outlet freed
 // during one (its owner freeing itself in the grabbed call, or the substitute's owner going) leaves
 // nothing behind that the restore would write into or put back. Every static member is called with
-// s_grabs_lock held.
+// the grabs' lock held (GrabsLock).
 class Substitution {
  public:
   Substitution() {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     outer_ = s_newest;
     s_newest = this;
   }
   ~Substitution() {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     for (Substitution **p = &s_newest; *p; p = &(*p)->outer_)
       if (*p == this) {
         *p = outer_;
@@ -854,7 +952,7 @@ class Substitution {
       if (saved_[i].outlet) put_back(saved_[i]);
   }
   void replace(t_outlet *o, const t_outlet *sub) {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     SavedOutlet &s = saved_[n_++];
     s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
     o->o_dll = sub->o_dll;
@@ -1101,8 +1199,9 @@ void *outlet_append(t_object *owner, t_symbol *, t_symbol *type) {
 }
 
 void outlet_free(t_outlet *x) {
+  drop_relinks([x](const Relink &r) { return r.outlet == x; });
   {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     Substitution::outlet_going(x);
   }
   while (x->o_dll) {
@@ -1174,7 +1273,7 @@ t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
   bool already = false;
   t_symbol *type = nullptr;
   {
-    GrabsLock lock(s_grabs_lock);
+    GrabsLock lock;
     const SavedOutlet *own = Substitution::own_saved(x);
     for (t_dll *d = own ? own->dll : x->o_dll; d && !already; d = d->d_next) already = d->d_x == r;
     type = own ? own->sym : x->o_sym;
@@ -1209,7 +1308,7 @@ t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
   if (outlet_docheck(x, receiver, 1)) return 1;
   // During a grab that lends x other connections, the new one joins x's own, which it gets back,
   // with the method for x's own type.
-  GrabsLock lock(s_grabs_lock);
+  GrabsLock lock;
   SavedOutlet *own = Substitution::own_saved(x);
   t_symbol *type = own ? own->sym : x->o_sym;
   method fn = type ? egetfn(receiver, type) : nullptr;
@@ -1233,7 +1332,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   clear_cache(x);
   // During a grab that lends x other connections, the connection goes from x's own, which it gets
   // back; every grab in progress lets go of it.
-  GrabsLock lock(s_grabs_lock);
+  GrabsLock lock;
   SavedOutlet *own = Substitution::own_saved(x);
   t_dll **head = own ? &own->dll : &x->o_dll;
   t_dll *d = *head;
@@ -1251,6 +1350,7 @@ void outlet_reclaim(void) {
   if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() &&
       s_notices.load(std::memory_order_acquire) == 0)
     free_kept_monitors();
+  if (s_any_relinks.load(std::memory_order_acquire) && systhread_ismainthread()) run_relinks();
   if (!s_retired.load(std::memory_order_acquire)) [[likely]]
     return;
   TimerRegionTry now;
@@ -1265,13 +1365,31 @@ void outlet_freemonitor(t_object *monitor) {
     return;
   }
   std::lock_guard<std::mutex> lock(s_kept_lock);
-  s_kept_monitors.push_back(monitor);
+  kept_monitors().push_back(monitor);
   s_any_kept.store(true, std::memory_order_release);
+}
+
+t_atom_long outlet_walking(const t_outlet *x) { return walking(x) ? 1 : 0; }
+
+void outlet_relinklater(t_outlet *x, t_outlet_relinkfn fn, void *arg) {
+  if (!valid_outlet(x) || !fn) return;
+  std::lock_guard<std::mutex> lock(s_relinks_lock);
+  for (Relink &r : relinks())
+    if (r.outlet == x) {
+      r = Relink{x, fn, arg};
+      return;
+    }
+  relinks().push_back(Relink{x, fn, arg});
+  s_any_relinks.store(true, std::memory_order_release);
+}
+
+void outlet_relinkcancel(const void *arg) {
+  drop_relinks([arg](const Relink &r) { return r.arg == arg; });
 }
 
 t_atom_long outlet_keptmonitors(void) {
   std::lock_guard<std::mutex> lock(s_kept_lock);
-  return static_cast<t_atom_long>(s_kept_monitors.size());
+  return static_cast<t_atom_long>(kept_monitors().size());
 }
 
 t_atom_long outlet_retiredcount(void) { return s_retiredcount.load(std::memory_order_relaxed); }
@@ -1398,7 +1516,7 @@ void *outlet_atoms(t_outlet *x, t_atom_long argc, t_atom *argv) {
 
 void *outlet_msg(t_outlet *x, t_symbol *cname, t_symbol *s, void *a, void *b) {
   if (!valid_outlet(x) || !s) return nullptr;
-  Walk walk;
+  Walk walk(x);
   each_connection(x, [&](t_dll *d) {
     if (!is_inlet(d->d_x)) return true;
     t_object *owner = inlet_owner(static_cast<t_inlet *>(d->d_x));

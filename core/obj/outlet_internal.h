@@ -135,7 +135,8 @@ void dll_free(t_dll *x);
 
 // Frees the connections removed meanwhile when the calling thread is the main thread outside every
 // send and the timer region is free; else leaves them for the next time. On the main thread it also
-// frees the monitors kept by outlet_freemonitor once no monitor's notice is in progress.
+// frees the monitors kept by outlet_freemonitor once no monitor's notice is in progress, and runs the
+// relinks waiting for walks to end (outlet_relinklater) whose outlets no walk holds any more.
 void outlet_reclaim(void);
 // Connections removed and not freed yet.
 t_atom_long outlet_retiredcount(void);
@@ -147,6 +148,22 @@ t_atom_long outlet_retiredcount(void);
 void outlet_freemonitor(t_object *monitor);
 // Monitors kept for the main tick.
 t_atom_long outlet_keptmonitors(void);
+
+// ---- Relinking a chain -------------------------------------------------------------------------------
+//
+// A walk goes on from the node it holds to that node's next one, so an outlet's chain may be put in
+// another order (jbox_sort_outlet) only while no walk of it is open: relinked under a walk, the walk
+// would skip receivers, reach some twice or reach one connected during the send.
+
+// 1 when a send (or outlet_msg) of the calling thread may be walking x's connections.
+t_atom_long outlet_walking(const t_outlet *x);
+// Calls fn(arg, x) on the main thread once no walk of the main thread is open on x (at the main tick,
+// outlet_reclaim); a later request for x replaces the earlier one, and freeing x drops it. fn
+// relinks the chain under the timer region, as connecting does.
+typedef void (*t_outlet_relinkfn)(void *arg, t_outlet *x);
+void outlet_relinklater(t_outlet *x, t_outlet_relinkfn fn, void *arg);
+// Drops the relinks waiting with that argument (what they would act on is going).
+void outlet_relinkcancel(const void *arg);
 
 // ---- Inspection ------------------------------------------------------------------------------------
 

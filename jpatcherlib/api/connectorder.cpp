@@ -106,6 +106,10 @@ void move_point(t_object *box, T *point, T *t_object::*head, T *T::*next, double
   renumber(b, inlets);
 }
 
+// A sort put off while a send walked the outlet, run at the main tick (a box that goes meanwhile
+// takes its sorts along: jbox_free).
+void sort_later(void *box, t_outlet *outlet) { jbox_sort_outlet(static_cast<t_object *>(box), outlet); }
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -114,6 +118,13 @@ void jbox_sort_outlet(t_object *box, t_outlet *outlet) {
   // A single connection is in order (a cord plugged into an outlet without one, the most common
   // case while a patcher is read).
   if (!box || !outlet || !outlet->o_dll || !outlet->o_dll->d_next) return;
+  // A send of this thread walking the outlet's connections goes on from the node it holds: the
+  // sort waits until it is over, so that each receiver gets that send once, in the order it began
+  // with, and one connected meanwhile does not get it.
+  if (outlet_walking(outlet)) {
+    outlet_relinklater(outlet, sort_later, box);
+    return;
+  }
   t_object *patcher = reinterpret_cast<t_object *>(B(box)->b_patcher);
   TimerRegion region;  // sends on the timer thread must not see the chain half relinked
   std::vector<Place> sorted;

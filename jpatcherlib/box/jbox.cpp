@@ -10,6 +10,7 @@
 #include "obj/class_internal.h"
 #include "obj/dictionary_internal.h"
 #include "obj/obex_internal.h"
+#include "obj/outlet_internal.h"
 #include "obj/register_internal.h"
 #include "yol/ext_atombuf.h"
 #include "yol/ext_attr.h"
@@ -515,6 +516,7 @@ void jbox_free(t_jbox *b) {
   // Subpatcher inlet and outlet boxes hand their parent's inlet or outlet back to the boxes of
   // that part of the model (they free it with their own free method).
   notify(b, syms().free);
+  outlet_relinkcancel(b);  // sorts of its outlets put off until a send is over (jbox_sort_outlet)
   unlink_box(p, b);
   if (g_yol_newest_box == b) g_yol_newest_box = nullptr;
   if (object_attr_get(obj(b), syms().frozen_text)) {

@@ -262,7 +262,10 @@ struct Grabbed {
 };
 t_outlet *g_grabbed_out = nullptr;
 Counter *g_own_receiver = nullptr;
-void grabbed_int(Grabbed *, t_atom_long) { hold_delivery(); }
+void grabbed_int(Grabbed *, t_atom_long) {
+  g_inside = true;
+  g_changed_while_inside = wait_for(g_changed);
+}
 void remove_own(void *) {
   outlet_rm(g_grabbed_out, &g_own_receiver->ob);
   g_changed = true;

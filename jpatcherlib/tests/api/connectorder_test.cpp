@@ -1,7 +1,12 @@
 // Connection order: an outlet feeds its receivers right to left, at one x bottom to top, whatever
 // the order the cords were made in; and which outlets may be connected to which inlets.
+#include <functional>
+#include <utility>
+
 #include "api_fixture.h"
 #include "obj/inlet_internal.h"
+#include "obj/outlet_internal.h"
+#include "test_box.h"
 
 namespace apitest {
 namespace {
@@ -75,6 +80,90 @@ TEST_F(ConnectOrder, MovingAReceiverReordersItsSource) {
   send("moveboxes", {S("patching_rect"), L(300), L(0), O(a)});
   fire(src);
   EXPECT_EQ(order_of_x(), (std::vector<double>{310, 200}));
+}
+
+// A recorder box that at its first delivery does what the test asks: plugs a cord into the outlet
+// sending to it, or moves a box, either of which sorts that outlet's connections again.
+std::function<void()> g_act;
+void *actrec_new(t_symbol *, t_atom_long argc, t_atom *argv) {
+  ApiRec *x = yoltest::test_box_new<ApiRec>(class_findbyname(gensym("box"), gensym("actrec")), JBOX_DRAWFIRSTIN,
+                                           argc, argv);
+  if (!x) return nullptr;
+  x->out = outlet_new(x, nullptr);
+  jbox_ready(&x->b);
+  return x;
+}
+void actrec_int(ApiRec *x, t_atom_long n) {
+  apirec_int(x, n);
+  if (g_act) std::exchange(g_act, nullptr)();
+}
+
+// Each receiver connected when the send begins gets it once, in the order the send began with,
+// and one plugged in during the send does not; the next send has them sorted.
+TEST_F(ConnectOrder, ASortDuringASendThroughTheOutletLeavesThatSendsOrderAlone) {
+  if (!class_findbyname(gensym("box"), gensym("actrec"))) {
+    t_class *c = class_new("actrec", yol_method(actrec_new), yol_method(apirec_free), sizeof(ApiRec), nullptr,
+                           A_GIMME, 0);
+    jbox_initclass(c, 0);
+    class_addmethod(c, yol_method(actrec_int), "int", A_LONG, 0);
+    class_register(gensym("box"), c);
+  }
+  auto actbox = [&](double x) {
+    t_dictionary *d = dictionary_new();
+    t_atom r[4] = {yoltest::F(x), yoltest::F(10), yoltest::F(40), yoltest::F(20)};
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, r);
+    t_atom av[2] = {O(patcher), O(d)};
+    auto *b = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("actrec"), 2, av));
+    object_free(d);
+    return b;
+  };
+  enum class Act { kPlug, kMoveRight, kMoveLeft };
+  struct Case {
+    const char *what;
+    Act act;
+    std::vector<double> during, after;
+  };
+  const Case cases[] = {
+      {"a cord plugged in by the first receiver", Act::kPlug, {300, 200, 100}, {300, 200, 100, 50}},
+      {"a receiver further on moved to the front", Act::kMoveRight, {300, 200, 400}, {400, 300, 200}},
+      {"a receiver already fed moved to the end", Act::kMoveLeft, {300, 200, 100}, {200, 100, 50}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    t_object *src = box(0, 0);
+    // The box that acts: the first fed, or (moving one already fed) the second.
+    t_object *r300 = c.act == Act::kMoveLeft ? box(300) : actbox(300);
+    t_object *r200 = c.act == Act::kMoveLeft ? actbox(200) : box(200);
+    t_object *r100 = box(100);
+    t_object *later = box(50);
+    for (t_object *d : {r100, r200, r300}) ASSERT_EQ(connect(src, 0, d, 0), 0);
+    g_act = [&, act = c.act] {
+      if (act == Act::kPlug)
+        connect(src, 0, later, 0);
+      else if (act == Act::kMoveRight)
+        send("moveboxes", {S("patching_rect"), L(300), L(0), O(r100)});
+      else
+        send("moveboxes", {S("patching_rect"), L(-250), L(0), O(r300)});
+    };
+    received().clear();
+    fire(src);
+    EXPECT_EQ(order_of_x(), c.during);
+    outlet_reclaim();  // the main tick's step
+    received().clear();
+    fire(src);
+    EXPECT_EQ(order_of_x(), c.after);
+    g_act = nullptr;
+    for (t_object *b : {src, r300, r200, r100, later}) object_free(b);
+  }
+  // A sort put off goes with the sending box when the box goes before the tick.
+  t_object *src = box(0, 0);
+  t_object *r = actbox(300), *other = box(100);
+  for (t_object *d : {other, r}) ASSERT_EQ(connect(src, 0, d, 0), 0);
+  g_act = [&] { send("moveboxes", {S("patching_rect"), L(300), L(0), O(other)}); };
+  fire(src);
+  object_free(src);
+  outlet_reclaim();
+  for (t_object *b : {r, other}) object_free(b);
 }
 
 TEST_F(ConnectOrder, Connectability) {

@@ -328,19 +328,19 @@ TEST_F(Wiretap, AttachedClientsHearOfEachMessageAndOfTheEnd) {
 // client's notify of the recorded message): the watchpoint is freed only once the notice is over, at
 // the main tick, and meanwhile forgets the cord. The thread other than the main one holds the timer
 // region throughout, as the scheduler's thread does around its clock functions.
+// Waits until the flag is up, for at most a few seconds: false when it did not come up.
+bool wait_for(const std::atomic<bool> &flag) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return flag;
+}
 std::atomic<bool> g_in_notice{false};
 std::atomic<bool> g_cord_freed{false};
 t_yol_err holder_notify(t_object *, t_symbol *, t_symbol *msg, void *, void *) {
   if (msg != gensym("attr_modified") || g_in_notice) return 0;
   g_in_notice = true;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (!g_cord_freed && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  wait_for(g_cord_freed);
   return 0;
-}
-bool wait_for(const std::atomic<bool> &flag) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-  return flag;
 }
 TEST_F(Wiretap, ACordFreedWhileAnotherThreadIsInsideItsWatchpointsNoticeKeepsTheWatchpointUntilTheNoticeEnds) {
   static t_class *c = [] {
