@@ -41,16 +41,17 @@ bool attributes_of(int fd, std::string &out) {
   return true;
 }
 
-// Whether the file dst is what renaming the open file fd onto it would leave: the same bytes (read
-// from the start), extended attributes, mode and owner. Files past a few megabytes are taken as
-// different unread.
+// Whether the file dst is what renaming the open file fd onto it would leave: a file of one name
+// (no link) with the same bytes (read from the start), extended attributes, mode and owner. Files
+// past a few megabytes are taken as different unread.
 bool same_file(int fd, const std::string &dst) {
   constexpr off_t kMostCompared = 4 << 20;
   struct stat a, b;
-  if (fstat(fd, &a) != 0 || stat(dst.c_str(), &b) != 0 || !S_ISREG(b.st_mode) || a.st_size != b.st_size ||
-      a.st_size > kMostCompared || a.st_mode != b.st_mode || a.st_uid != b.st_uid || a.st_gid != b.st_gid)
+  if (fstat(fd, &a) != 0 || lstat(dst.c_str(), &b) != 0 || !S_ISREG(b.st_mode) || b.st_nlink != 1 ||
+      a.st_size != b.st_size || a.st_size > kMostCompared || a.st_mode != b.st_mode || a.st_uid != b.st_uid ||
+      a.st_gid != b.st_gid)
     return false;
-  const int other = open(dst.c_str(), O_RDONLY | O_CLOEXEC);
+  const int other = open(dst.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (other < 0) return false;
   std::string mine, theirs;
   bool same = attributes_of(fd, mine) && attributes_of(other, theirs) && mine == theirs;

@@ -185,7 +185,15 @@ TEST_F(TextPrefs, AFileThatAlreadyHoldsTheTextIsLeftAsItIs) {
     EXPECT_NE(facts().st_ino, tagged);
     EXPECT_LT(getxattr(home.file("ys.txt").c_str(), "user.yol.type", nullptr, 0), 0);
   }
-  EXPECT_EQ(home.names(), std::set<std::string>{"ys.txt"});
+  // A link to a file of the same text: replaced by a file of its own, as the rename makes it.
+  home.write("ys-target.txt", "yol other;\r");
+  ASSERT_EQ(unlink(home.file("ys.txt").c_str()), 0);
+  ASSERT_EQ(symlink(home.file("ys-target.txt").c_str(), home.file("ys.txt").c_str()), 0);
+  ASSERT_EQ(close_with("other"), 0);
+  struct stat link {};
+  ASSERT_EQ(lstat(home.file("ys.txt").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISREG(link.st_mode));
+  EXPECT_EQ(home.names(), (std::set<std::string>{"ys-target.txt", "ys.txt"}));
 }
 
 TEST_F(TextPrefs, ReadingEvaluatesEveryMessageOfTheFile) {
