@@ -22,19 +22,23 @@
   X(snd_seq_port_info_sizeof) X(snd_seq_query_next_client) X(snd_seq_query_next_port)                     \
   X(snd_seq_set_client_name)
 
+// Hidden: a process that holds the table too (the driver's test) keeps its own apart from the
+// driver's.
+#define YOL_ALSA_API_HIDDEN __attribute__((visibility("hidden")))
+
 struct t_alsa_api {
 #define YOL_ALSA_API_ENTRY(name) decltype(&::name) name;
   YOL_ALSA_CALLS(YOL_ALSA_API_ENTRY)
 #undef YOL_ALSA_API_ENTRY
 };
-extern t_alsa_api g_alsa_api;
+extern YOL_ALSA_API_HIDDEN t_alsa_api g_alsa_api;
 
 // Opens the library and fills the table unless that was done already: true when its calls are at
 // hand. When it cannot be opened, or lacks a call, the reason is posted once and the answer stays
 // false.
-bool alsa_api_load(void);
+YOL_ALSA_API_HIDDEN bool alsa_api_load(void);
 // Tests: forgets the table; the next load opens this library (null: the built-in name).
-void alsa_api_setlibrary(const char *name);
+YOL_ALSA_API_HIDDEN void alsa_api_setlibrary(const char *name);
 
 #ifndef YOL_ALSA_API_TABLE
 #define snd_lib_error_set_handler (g_alsa_api.snd_lib_error_set_handler)
