@@ -104,7 +104,7 @@ t_linklist **own_slots(t_hashtab *x) {
 }
 
 // The slot list of a key, made (readonly when the table is) when missing; null without memory.
-// *made: whether this call made it (it was empty a moment ago).
+// *made_here: whether this call made it (then it was empty a moment ago).
 t_linklist *slot_make(t_hashtab *x, const t_symbol *key, bool *made_here) {
   *made_here = false;
   t_ptr_uint i = reinterpret_cast<t_ptr_uint>(key) % static_cast<t_ptr_uint>(x->slotcount);
