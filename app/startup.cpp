@@ -143,11 +143,11 @@ void startup_load(const char *foldername) {
 }
 
 void yol_startup(void) {
-  // The bundle is found through the program's own file (the paths' set-up reads it again); the
-  // system selector registration has no counterpart here.
   // The object defaults' categories are looked up once the search path's file-name cache exists
   // (defaults_startup, below), not class by class as the classes are registered.
   defaults_waitforcategories();
+  // The bundle is found through the program's own file (the paths' set-up reads it again); the
+  // system selector registration has no counterpart here.
   machoglue_init();  // the plug-in API framework gets the kernel's functions
   plug_setoptions(1, 1, 0);
   sysinfo_acquire();

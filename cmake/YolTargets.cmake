@@ -119,3 +119,22 @@ function(yol_plugin_imports_test target)
                    sh $<TARGET_FILE:${target}> ${CMAKE_CURRENT_BINARY_DIR}/${target}.copy ${Python3_EXECUTABLE}
                    ${PROJECT_SOURCE_DIR}/tools/gen_api.py ${reduced} ${CMAKE_NM} $<TARGET_FILE:YolAPI>)
 endfunction()
+
+# The name under which the dynamic loader knows a library file (its SONAME), for code that opens the
+# library itself when it first needs it instead of linking it.
+function(yol_library_soname out path)
+  set(name "")
+  if(CMAKE_OBJDUMP)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${path} OUTPUT_VARIABLE dump ERROR_QUIET)
+    if(dump MATCHES "SONAME +([^ \n]+)")
+      set(name ${CMAKE_MATCH_1})
+    endif()
+  endif()
+  if(NOT name)
+    # The linked file's own name is often the development link (libX.so), which only the -dev
+    # packages install: the program would then find no library where only the runtime one is.
+    get_filename_component(name ${path} NAME)
+    message(WARNING "No SONAME read from ${path} (is objdump there?): the program will open ${name}")
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()

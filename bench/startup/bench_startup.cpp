@@ -1,7 +1,7 @@
 // The program from start to quit: the real bundle of the build tree run as a child process without a
 // display, on a message-text file that opens a patcher with nothing in it and quits. The figure is
-// the child's processor time (user + system, from getrusage of the children), per run; wall time
-// is the iteration time.
+// the child's processor time (user + system, from getrusage of the children) and its page faults,
+// per run; wall time is the iteration time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -64,7 +64,7 @@ void BM_StartToQuitEmptyPatcher(benchmark::State &state) {
     state.SkipWithError("the program did not quit with status 0");
     return;
   }
-  double user = 0, sys = 0;
+  double user = 0, sys = 0, faults = 0;
   for (auto _ : state) {
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
@@ -79,11 +79,14 @@ void BM_StartToQuitEmptyPatcher(benchmark::State &state) {
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     user += seconds(after.ru_utime) - seconds(before.ru_utime);
     sys += seconds(after.ru_stime) - seconds(before.ru_stime);
+    faults += static_cast<double>(after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt);
   }
   const auto avg = benchmark::Counter::kAvgIterations;
   state.counters["cpu_ms"] = benchmark::Counter((user + sys) * 1e3, avg);
   state.counters["user_ms"] = benchmark::Counter(user * 1e3, avg);
   state.counters["sys_ms"] = benchmark::Counter(sys * 1e3, avg);
+  // Page faults of the child: most of its system time is the memory it touches and maps.
+  state.counters["faults"] = benchmark::Counter(faults, avg);
 }
 BENCHMARK(BM_StartToQuitEmptyPatcher)->UseManualTime()->Unit(benchmark::kMillisecond);
 

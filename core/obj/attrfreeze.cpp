@@ -1,5 +1,7 @@
 // Attribute objects with an initial value, attributes of attributes (disabled, invisible) and
 // freezing of attribute values.
+#include <cstring>
+
 #include "obj/attr_internal.h"
 #include "obj/attrnew_internal.h"
 #include "obj/obex_internal.h"
@@ -37,6 +39,37 @@ t_yol_err set_flag_subattr(t_object *x, t_symbol *attrname, t_atom_long way, con
     object_attr_addattr_atoms(x, attrname->s_name, sub, gensym("char"), 0, 1, &a);
   notify(x, msg, attr);
   return YOL_ERR_NONE;
+}
+
+// The texts that attribute set-up parses are mostly the same few again and again (every box class
+// gives its attributes the same labels, categories and styles): each thread remembers the atoms of
+// the short texts it parsed lately, by the text's address, a hit checked against the text itself.
+// A text with "---" is never kept: local names depend on the context they are read in.
+constexpr t_atom_long kParsedAtoms = 8;
+struct ParsedText {
+  const char *at;
+  char text[48];
+  t_atom_long count;
+  t_atom atoms[kParsedAtoms];
+};
+constexpr t_ptr_size kParsedTexts = 64;
+thread_local ParsedText t_parsed[kParsedTexts];
+
+inline ParsedText &parsed_slot(const char *text) {
+  return t_parsed[(reinterpret_cast<t_ptr_uint>(text) >> 3) & (kParsedTexts - 1)];
+}
+
+// Keeps what a text parsed into, when it may be kept.
+void remember_parse(const char *text, t_atom_long ac, const t_atom *av) {
+  const size_t len = std::strlen(text);
+  if (len >= sizeof ParsedText::text || ac < 0 || ac > kParsedAtoms ||
+      std::strstr(text, "---"))
+    return;
+  ParsedText &p = parsed_slot(text);
+  p.at = text;
+  std::memcpy(p.text, text, len + 1);
+  p.count = ac;
+  if (ac > 0) std::memcpy(p.atoms, av, sizeof(t_atom) * static_cast<size_t>(ac));
 }
 
 }  // namespace
@@ -88,8 +121,19 @@ t_yol_err object_attr_addattr_atoms(t_object *x, const char *attrname, const cha
 }
 
 t_object *attribute_new_parse(const char *name, t_symbol *type, t_atom_long flags, const char *text) {
-  return attribute_new_built(name, type, flags,
-                             [&](t_atom_long *ac, t_atom **av) { return atom_setparse(ac, av, text); });
+  if (text) {
+    const ParsedText &p = parsed_slot(text);
+    if (p.at == text && std::strcmp(p.text, text) == 0) {
+      t_atom atoms[kParsedAtoms];
+      std::memcpy(atoms, p.atoms, sizeof(t_atom) * static_cast<size_t>(p.count));
+      return attribute_new_atoms(name, type, flags, p.count, p.count ? atoms : nullptr);
+    }
+  }
+  return attribute_new_built(name, type, flags, [&](t_atom_long *ac, t_atom **av) {
+    const t_yol_err err = atom_setparse(ac, av, text);
+    if (err == YOL_ERR_NONE && text) remember_parse(text, *ac, *av);
+    return err;
+  });
 }
 t_object *attribute_new_binbuf(const char *name, t_symbol *type, t_atom_long flags, void *binbuf) {
   return attribute_new_built(name, type, flags,

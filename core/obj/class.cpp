@@ -215,19 +215,25 @@ t_symbol *or_nobox(t_symbol *name_space) { return name_space ? name_space : syms
 
 // ---- the method list ----
 
-// Appends an entry, moving the terminator one place on.
+// Appends an entry, moving the terminator one place on. The list grows by half again when its
+// block is full (a class adds its methods one by one: hundreds of them for some), and in place
+// while its block has room, so that the instances made meanwhile keep pointing into it.
 t_yol_err append_entry(t_mclass *c, const t_messlist &entry) {
   t_ptr_size count = static_cast<t_ptr_size>(c->c_messcount);
-  t_messlist *grown = static_cast<t_messlist *>(sysmem_newptr((count + 1) * sizeof(t_messlist)));
-  if (!grown) {
-    cpost("out of memory while creating a class");
-    return YOL_ERR_OUT_OF_MEM;
+  t_messlist *list = c->c_messlist;
+  if (sysmem_ptrsize(list) < (count + 1) * sizeof(t_messlist)) {
+    const t_ptr_size room = count + 1 + count / 2;
+    list = static_cast<t_messlist *>(sysmem_newptr(room * sizeof(t_messlist)));
+    if (!list) {
+      cpost("out of memory while creating a class");
+      return YOL_ERR_OUT_OF_MEM;
+    }
+    std::memcpy(list, c->c_messlist, (count - 1) * sizeof(t_messlist));
+    sysmem_freeptr(c->c_messlist);
+    c->c_messlist = list;
   }
-  std::memcpy(grown, c->c_messlist, (count - 1) * sizeof(t_messlist));
-  grown[count - 1] = entry;
-  std::memset(&grown[count], 0, sizeof(t_messlist));
-  sysmem_freeptr(c->c_messlist);
-  c->c_messlist = grown;
+  std::memset(&list[count], 0, sizeof(t_messlist));
+  list[count - 1] = entry;
   c->c_messcount = static_cast<t_int32>(count + 1);
   return YOL_ERR_NONE;
 }

@@ -104,7 +104,9 @@ t_linklist **own_slots(t_hashtab *x) {
 }
 
 // The slot list of a key, made (readonly when the table is) when missing; null without memory.
-t_linklist *slot_make(t_hashtab *x, const t_symbol *key) {
+// *made_here: whether this call made it (then it was empty a moment ago).
+t_linklist *slot_make(t_hashtab *x, const t_symbol *key, bool *made_here) {
+  *made_here = false;
   t_ptr_uint i = reinterpret_cast<t_ptr_uint>(key) % static_cast<t_ptr_uint>(x->slotcount);
   t_linklist *list = __atomic_load_n(&slots_of(x)[i], __ATOMIC_ACQUIRE);
   if (list) return list;
@@ -114,8 +116,10 @@ t_linklist *slot_make(t_hashtab *x, const t_symbol *key) {
   if (!made) return nullptr;
   if (x->readonly) linklist_readonly(made, 1);
   t_linklist *expected = nullptr;
-  if (__atomic_compare_exchange_n(&row[i], &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+  if (__atomic_compare_exchange_n(&row[i], &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+    *made_here = true;
     return made;
+  }
   linklist_chuck_lent(made);  // another thread made it first
   return expected;
 }
@@ -140,38 +144,43 @@ void free_replaced(t_atom_long flags, t_object *old, t_object *val) {
 
 t_yol_err store(t_hashtab *x, t_symbol *key, t_object *val, t_atom_long flags, bool safe) {
   if (!usable(x)) return -1;
-  t_linklist *list = slot_make(x, key);
+  bool fresh = false;
+  t_linklist *list = slot_make(x, key, &fresh);
   if (!list) return -1;
   t_hashtab_entry *entry = nullptr;
   t_llelem *node = nullptr;
-  for (;;) {
-    Locked l(list);
-    t_llelem *found = find_node(list, key);
-    if (found) {
-      auto *e = static_cast<t_hashtab_entry *>(found->thing);
-      t_object *old = e->value;
-      t_atom_long both = x->flags | e->flags;
-      e->value = val;
-      if (!safe) e->flags = static_cast<t_int32>(flags);
-      t_atom_long silent = (x->flags | e->flags) & CONTAINER_FLAG_SILENT;
-      l.release();
-      if (entry) {
-        // Another thread added the key meanwhile: the spare entry goes.
-        sysmem_freeptr(node);
-        entry->value = nullptr;
-        freeobject(&entry->ob);
+  // A slot list this call has just made was empty: its first search would find nothing, so the
+  // entry is made first and the one search, under the lock, comes before appending it.
+  for (bool search = !fresh;; search = true) {
+    if (search) {
+      Locked l(list);
+      t_llelem *found = find_node(list, key);
+      if (found) {
+        auto *e = static_cast<t_hashtab_entry *>(found->thing);
+        t_object *old = e->value;
+        t_atom_long both = x->flags | e->flags;
+        e->value = val;
+        if (!safe) e->flags = static_cast<t_int32>(flags);
+        t_atom_long silent = (x->flags | e->flags) & CONTAINER_FLAG_SILENT;
+        l.release();
+        if (entry) {
+          // Another thread added the key meanwhile: the spare entry goes.
+          sysmem_freeptr(node);
+          entry->value = nullptr;
+          freeobject(&entry->ob);
+        }
+        if (!safe) free_replaced(both, old, val);
+        if (!silent) notify(x, _sym_hashtab_entry_new, key);
+        return 0;
       }
-      if (!safe) free_replaced(both, old, val);
-      if (!silent) notify(x, _sym_hashtab_entry_new, key);
-      return 0;
-    }
-    if (entry) {
-      linklist_appendelem(list, node);
+      if (entry) {
+        linklist_appendelem(list, node);
+        l.release();
+        if (!((x->flags | entry->flags) & CONTAINER_FLAG_SILENT)) notify(x, _sym_hashtab_entry_new, key);
+        return 0;
+      }
       l.release();
-      if (!((x->flags | entry->flags) & CONTAINER_FLAG_SILENT)) notify(x, _sym_hashtab_entry_new, key);
-      return 0;
     }
-    l.release();
     // A new key: the entry and its node are made without the lock, then the slot is searched again.
     entry = static_cast<t_hashtab_entry *>(object_alloc(g_hashtab_entry_class));
     if (!entry) return -1;

@@ -526,10 +526,12 @@ const std::array<method, kForwardCount> &forward_entries() {
   return entries;
 }
 
+// A symbol's text names one symbol: the table's texts are compared with it as they stand (interning
+// each of them on every search made the class's set-up quadratic in the table's length).
 Forward *find_forward(t_symbol *s) {
   if (!s) return nullptr;
   for (Forward &f : s_forward)
-    if (gensym(f.selector) == s) return &f;
+    if (std::strcmp(f.selector, s->s_name) == 0) return &f;
   return nullptr;
 }
 

@@ -116,6 +116,49 @@ TEST_F(AttrFreeze, ParsedInitialValueAndFailedAdds) {
   EXPECT_EQ(class_addattr_atoms(nullptr, "q", gensym("long"), 0, 1, &v), -2);
 }
 
+// The initial value parsed from a text is the same whether the text was parsed before or not: a
+// text given again from the same place, a reused buffer holding another text, and a local name
+// ("---") that stands for another symbol once the context changes.
+TEST_F(AttrFreeze, ParsedTextsGiveTheirOwnAtomsEveryTime) {
+  // The value as "type:value" words, symbols by their own names.
+  auto parsed = [](const char *text) {
+    t_object *attr = attribute_new_parse("pt", gensym("atom"), 0, text);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    object_method(attr, gensym("get"), nullptr, &n, &av);
+    std::string out;
+    for (t_atom_long i = 0; i < n; ++i) {
+      char word[96];
+      if (atom_gettype(av + i) == A_SYM)
+        std::snprintf(word, sizeof word, "s:%s ", atom_getsym(av + i)->s_name);
+      else if (atom_gettype(av + i) == A_FLOAT)
+        std::snprintf(word, sizeof word, "f:%g ", atom_getfloat(av + i));
+      else
+        std::snprintf(word, sizeof word, "%d:%ld ", atom_gettype(av + i), static_cast<long>(atom_getlong(av + i)));
+      out += word;
+    }
+    if (av) sysmem_freeptr(av);
+    object_free(attr);
+    return out;
+  };
+  EXPECT_EQ(parsed("1 2.5 label"), "1:1 f:2.5 s:label ");
+  EXPECT_EQ(parsed("1 2.5 label"), "1:1 f:2.5 s:label ");
+  char buffer[32] = "7 seven";
+  EXPECT_EQ(parsed(buffer), "1:7 s:seven ");
+  std::snprintf(buffer, sizeof buffer, "%s", "8 eight 8.5");
+  EXPECT_EQ(parsed(buffer), "1:8 s:eight f:8.5 ");
+  EXPECT_EQ(parsed(""), "");
+
+  const short used = utils_usecontext(1);
+  utils_setcontext(nullptr, 11);
+  const std::string in11 = parsed("---x 1");
+  utils_setcontext(nullptr, 12);
+  const std::string in12 = parsed("---x 1");
+  utils_usecontext(used);
+  EXPECT_EQ(in11, "s:011x 1:1 ");
+  EXPECT_EQ(in12, "s:012x 1:1 ");
+}
+
 TEST_F(AttrFreeze, DisabledMakesOneLocalCopy) {
   t_object *cls_attr = object_attr_get(x, gensym("a"));
   EXPECT_EQ(object_attr_setdisabled(x, gensym("a"), 1), 0);

@@ -310,6 +310,27 @@ TEST(ClassMethods, LongListsUseTheMethodTable) {
   object_free(x);
 }
 
+// The method list grows by steps larger than one entry, in place while its block has room: across
+// every step each entry stays where it was added, with the terminator right after the last.
+TEST(ClassMethods, AListGrowingByHundredsKeepsItsEntriesInOrder) {
+  t_mclass *c = new_thing_class("ct_grow");
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(class_addmethod(c, yol_method(i % 2 ? m_other : m_none), ("ct_g" + std::to_string(i)).c_str(),
+                              A_CANT, 0),
+              0);
+    ASSERT_EQ(c->c_messcount, i + 4);
+    const t_messlist &last = c->c_messlist[c->c_messcount - 1];
+    EXPECT_TRUE(!last.m_sym && !last.m_fun) << i;
+  }
+  EXPECT_EQ(c->c_messlist[0].m_sym, reinterpret_cast<t_symbol *>(c));
+  EXPECT_EQ(c->c_messlist[1].m_sym, gensym("classname"));
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(c->c_messlist[i + 2].m_sym, gensym(("ct_g" + std::to_string(i)).c_str()));
+    EXPECT_EQ(c->c_messlist[i + 2].m_fun, yol_method(i % 2 ? m_other : m_none));
+  }
+  EXPECT_EQ(class_fastmess(c, gensym("ct_g299"))->m_fun, yol_method(m_other));
+}
+
 TEST(ClassMethods, ShortListsAreWalked) {
   YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *c = new_thing_class("ct_short");

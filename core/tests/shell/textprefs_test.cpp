@@ -2,7 +2,9 @@
 // buffers written as message text, a file that takes the old one's place only once complete, and
 // files evaluated when read.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <functional>
 #include <set>
@@ -148,6 +150,50 @@ TEST_F(TextPrefs, ANewFileTakesTheOldOnesPlaceOnlyOnceComplete) {
   }
   EXPECT_EQ(home.read("yt.txt"), "yol short;\r");
   EXPECT_EQ(home.names(), std::set<std::string>{"yt.txt"});
+}
+
+// A file that already is what writing would leave (the same text, attributes, mode) is left as it
+// is: the same file, its date unchanged, nothing beside it. Any difference writes it anew.
+TEST_F(TextPrefs, AFileThatAlreadyHoldsTheTextIsLeftAsItIs) {
+  auto close_with = [this](const char *word) {
+    t_binbuf *b = textpreferences_open();
+    textpreferences_add(b, "s", gensym(word));
+    return textpreferences_close(b, "ys.txt", folder());
+  };
+  auto facts = [this] {
+    struct stat st {};
+    stat(home.file("ys.txt").c_str(), &st);
+    return st;
+  };
+  ASSERT_EQ(close_with("same"), 0);
+  const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, home.file("ys.txt").c_str(), old_times, 0), 0);
+  const struct stat before = facts();
+  ASSERT_EQ(close_with("same"), 0);
+  EXPECT_EQ(facts().st_ino, before.st_ino);
+  EXPECT_EQ(facts().st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(home.names(), std::set<std::string>{"ys.txt"});
+
+  ASSERT_EQ(close_with("other"), 0);
+  EXPECT_EQ(home.read("ys.txt"), "yol other;\r");
+  EXPECT_NE(facts().st_mtim.tv_sec, 1000000000);
+
+  // An attribute the new file would not have: written anew, and the attribute goes with the old file.
+  if (setxattr(home.file("ys.txt").c_str(), "user.yol.type", "TEXT", 4, 0) == 0) {
+    const ino_t tagged = facts().st_ino;
+    ASSERT_EQ(close_with("other"), 0);
+    EXPECT_NE(facts().st_ino, tagged);
+    EXPECT_LT(getxattr(home.file("ys.txt").c_str(), "user.yol.type", nullptr, 0), 0);
+  }
+  // A link to a file of the same text: replaced by a file of its own, as the rename makes it.
+  home.write("ys-target.txt", "yol other;\r");
+  ASSERT_EQ(unlink(home.file("ys.txt").c_str()), 0);
+  ASSERT_EQ(symlink(home.file("ys-target.txt").c_str(), home.file("ys.txt").c_str()), 0);
+  ASSERT_EQ(close_with("other"), 0);
+  struct stat link {};
+  ASSERT_EQ(lstat(home.file("ys.txt").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISREG(link.st_mode));
+  EXPECT_EQ(home.names(), (std::set<std::string>{"ys-target.txt", "ys.txt"}));
 }
 
 TEST_F(TextPrefs, ReadingEvaluatesEveryMessageOfTheFile) {

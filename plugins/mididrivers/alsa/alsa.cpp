@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "alsa/alsa_api.h"  // first: the ALSA calls below, those of alsa_convert.h included, use its table
 #include "alsa_convert.h"
 #include "mididriver_class.h"
 #include "yol/ext_atom.h"
@@ -276,9 +277,9 @@ void alsa_free(Alsa *x) {
 }
 
 // Whether the kernel's sequencer device can be opened at all. The sequencer the library opens is
-// that device (or one it loads through the module loader's device); without either, opening would
-// only read and parse the whole ALSA configuration (millions of instructions at every start) to
-// fail. Any other answer leaves the decision to the library.
+// that device (or one it loads through the module loader's device); without either, loading the
+// library and opening would only read and parse the whole ALSA configuration (millions of
+// instructions at every start) to fail. Any other answer leaves the decision to the library.
 bool sequencer_device_exists() {
   return access("/dev/snd/seq", F_OK) == 0 || access("/dev/aloadSEQ", F_OK) == 0;
 }
@@ -288,6 +289,7 @@ void *alsa_info(Alsa *x) {
   x->d.d_output = alsa_output;
   x->seq = nullptr;
   if (!sequencer_device_exists()) return nullptr;  // not accepted: no client without a sequencer
+  if (!alsa_api_load()) return nullptr;             // the reason is posted
   snd_lib_error_set_handler(silent);  // without a sequencer the library would print why
   if (snd_seq_open(&x->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
     x->seq = nullptr;

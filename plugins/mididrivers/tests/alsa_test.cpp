@@ -7,6 +7,10 @@
 
 #include "alsa/alsa_convert.h"
 #include "driver_fixture.h"
+// The driver's table of library calls, without its names over the library's (this test calls the
+// library directly).
+#define YOL_ALSA_API_TABLE 1
+#include "alsa/alsa_api.h"
 
 namespace {
 
@@ -53,6 +57,24 @@ TEST(AlsaConvert, MessagesSurviveTheWayThroughEvents) {
   }
   EXPECT_EQ(joined, whole);
   for (snd_seq_event_type_t t : types) EXPECT_EQ(t, SND_SEQ_EVENT_SYSEX);
+}
+
+// The table the driver opens the library into holds every call it makes, each the library's own;
+// a library that cannot be opened is posted once and leaves the table empty.
+TEST(AlsaApi, TheTableHoldsTheLibrarysOwnCallsOrTellsWhyNot) {
+  alsa_api_setlibrary(nullptr);
+  ASSERT_TRUE(alsa_api_load());
+  EXPECT_EQ(g_alsa_api.snd_seq_open, &::snd_seq_open);
+  EXPECT_EQ(g_alsa_api.snd_midi_event_decode, &::snd_midi_event_decode);
+  EXPECT_EQ(g_alsa_api.snd_seq_set_client_name, &::snd_seq_set_client_name);
+  yoltest::ConsoleCapture cap;
+  alsa_api_setlibrary("libyol_no_such_alsa.so.2");
+  EXPECT_FALSE(alsa_api_load());
+  EXPECT_FALSE(alsa_api_load());
+  EXPECT_EQ(g_alsa_api.snd_seq_open, nullptr);
+  ASSERT_EQ(cap.texts(POST_KIND_ERROR).size(), 1u);
+  EXPECT_NE(cap.last().find("the ALSA library cannot be opened"), std::string::npos) << cap.last();
+  alsa_api_setlibrary(nullptr);
 }
 
 // ---- The bundle, where a sequencer opens -----------------------------------------------------------

@@ -1,6 +1,7 @@
 // The loopback driver: its message assembly on its own (a table of byte streams), then the real
 // bundle loaded at start-up, a note and system-exclusive data through it to the decoder, ports
 // made and deleted by request, and their return from the preference file.
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include "driver_fixture.h"
@@ -73,6 +74,9 @@ TEST_F(Drivers, TheLoopbackIsLoadedAtStartUp) {
   EXPECT_EQ(d.back(), "loopback");
   if (!have_sequencer()) {
     EXPECT_EQ(d, std::vector<std::string>{"loopback"});
+    // The ALSA driver was loaded and declined; it opens the ALSA library only for a sequencer, so
+    // this process (which does not link it) has none.
+    EXPECT_EQ(dlopen(YOL_ALSA_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
   }
   ASSERT_NE(port("loopback", 1), nullptr);
   ASSERT_NE(port("loopback", 0), nullptr);
