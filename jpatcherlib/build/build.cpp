@@ -57,9 +57,7 @@ const Syms &syms() {
 t_jpatcher *P(t_object *p) { return reinterpret_cast<t_jpatcher *>(p); }
 t_jbox *B(t_object *b) { return reinterpret_cast<t_jbox *>(b); }
 
-bool is_dictionary(const t_atom *a) {
-  return a->a_type == A_OBJ && a->a_w.w_obj && object_classname_compare(a->a_w.w_obj, syms().dictionary);
-}
+bool is_dictionary(const t_atom *a) { return atomisdictionary(a) != 0; }
 
 // Binds "#P" to the patcher and makes its folder the default path; restores both when it ends.
 class Building {

@@ -45,10 +45,18 @@ t_object *toolwindow_newpatcher(t_object *owner, const t_rect &rect, const t_too
   return patcher;
 }
 
+bool toolwindow_isplace(const t_rect &r) {
+  constexpr double kFar = 100000;
+  for (double k : {r.x, r.y, r.width, r.height})
+    if (!(k >= -kFar && k <= kFar)) return false;  // also nan
+  return r.width > 0 && r.height > 0;
+}
+
 t_rect toolwindow_defrect(t_object *patcher, const t_rect &fallback) {
-  double r[4] = {fallback.x, fallback.y, fallback.width, fallback.height};
-  if (patcher) object_attr_getdouble_array(patcher, gensym("defrect"), 4, r);
-  return t_rect{r[0], r[1], r[2], r[3]};
+  double r[4] = {};
+  if (!patcher || object_attr_getdouble_array(patcher, gensym("defrect"), 4, r) != 4) return fallback;
+  const t_rect taken{r[0], r[1], r[2], r[3]};
+  return toolwindow_isplace(taken) ? taken : fallback;
 }
 
 t_object *toolwindow_newbox(t_object *owner, t_object *patcher, const char *yolclass, const char *format,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patcher_fixture.h"
+#include "toolwindow/bad_places.h"
 #include "toolwindow/toolwindow.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_obj.h"
@@ -158,6 +159,43 @@ TEST_F(ToolWindow, ThePatcherIsLockedWithoutScrollBarsAndHoldsTheBox) {
   jbox_get_patching_rect(x_->box, &r);
   EXPECT_EQ(r.width, 300) << "the box text is formatted";
   EXPECT_EQ(console.count(POST_KIND_ERROR), 0u) << console.last();
+}
+
+// The patcher's "defrect" is the window's place only when it holds one: a partial answer (fewer than
+// four numbers, here an object whose "defrect" has two) or a rectangle no window may take leaves the
+// fallback whole.
+TEST_F(ToolWindow, ThePlaceIsTheDefrectOnlyWhenItHoldsOne) {
+  const t_rect fallback{1, 2, 3, 4};
+  auto place = [](const t_rect &r) { return std::vector<double>{r.x, r.y, r.width, r.height}; };
+  EXPECT_EQ(place(toolwindow_defrect(nullptr, fallback)), place(fallback));
+
+  struct Partial {
+    t_object ob;
+    double defrect[2];
+  };
+  static t_class *c = [] {
+    t_class *k = class_new("toolwindowtestpartial", nullptr, nullptr, sizeof(Partial), nullptr, 0);
+    class_addattr(k, attr_offset_array_new("defrect", gensym("float64"), 2, 0, nullptr, nullptr, 0,
+                                           static_cast<t_ptr_int>(offsetof(Partial, defrect))));
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  auto *partial = static_cast<Partial *>(object_alloc(c));
+  partial->defrect[0] = 50;
+  partial->defrect[1] = 60;
+  EXPECT_EQ(place(toolwindow_defrect(&partial->ob, fallback)), place(fallback)) << "two of four";
+  object_free(partial);
+
+  open(t_rect{30, 40, 300, 200});
+  EXPECT_EQ(place(toolwindow_defrect(x_->patcher, fallback)), (std::vector<double>{30, 40, 300, 200}));
+  for (const toolwindowtest::BadPlace &r : toolwindowtest::bad_places()) {
+    if (r.place.size() != 4) continue;
+    SCOPED_TRACE(r.what);
+    double d[4];
+    for (int i = 0; i < 4; ++i) d[i] = atom_getfloat(&r.place[static_cast<size_t>(i)]);
+    object_attr_setdouble_array(x_->patcher, gensym("defrect"), 4, d);
+    EXPECT_EQ(place(toolwindow_defrect(x_->patcher, fallback)), place(fallback));
+  }
 }
 
 TEST_F(ToolWindow, TheWindowFollowsItsPartsUntilItLetsThemGo) {

@@ -294,9 +294,9 @@ t_yol_err selectedboxes_get(t_jyolwindow *x, t_object *, t_atom_long *argc, t_at
   t_object *box = nullptr;
   if (!o || o->o_magic != OB_MAGIC || object_obex_lookup(o, gensym("#B"), &box) != YOL_ERR_NONE || !box)
     return YOL_ERR_GENERIC;
-  char alloced = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloced) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setobj(*argv, box);
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setobj(a, box);
   return YOL_ERR_NONE;
 }
 
@@ -326,12 +326,12 @@ t_yol_err get_rect(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
   return toolprefs_putrect(r, argc, argv);
 }
 t_yol_err set_rect(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  return toolprefs_takerect(&s_rect, argc, argv);
+  return toolprefs_takeplace(&s_rect, argc, argv);
 }
 t_yol_err get_fontname(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setsym(*argv, s_fontname);
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setsym(a, s_fontname);
   return YOL_ERR_NONE;
 }
 t_yol_err set_fontname(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
@@ -340,9 +340,9 @@ t_yol_err set_fontname(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 t_yol_err get_fontsize(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setlong(*argv, static_cast<t_atom_long>(s_fontsize));
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setlong(a, static_cast<t_atom_long>(s_fontsize));
   return YOL_ERR_NONE;
 }
 t_yol_err set_fontsize(t_object *, t_object *, t_atom_long argc, t_atom *argv) {

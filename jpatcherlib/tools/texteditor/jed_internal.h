@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "yol/ext_filetype.h"
 #include "yol/jed.h"
 #include "yol/jfindbar.h"
 
@@ -63,6 +64,9 @@ class JedFrameComponent : public juce::Component {
 };
 
 namespace jed {
+
+// The file type of plain text.
+constexpr t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
 
 // The most text a window takes from a file or a binbuf (4 MB unless a test sets another): beyond it
 // the toolkit's editor takes too long to lay the text out, so the text is refused with a posted

@@ -26,6 +26,11 @@ t_symbol *utf8() {
   return s;
 }
 
+t_symbol *dirty() {
+  static t_symbol *const s = gensym("dirty");
+  return s;
+}
+
 t_object *obj(t_jed *x) { return &x->ob; }
 
 // The program's clipboard object, freed when the holder goes.
@@ -121,7 +126,7 @@ void JedTextEditor::textEditorTextChanged(juce::TextEditor &) {
   // text copies nothing.)
   if (redoable_ && getText() != afterUndo_) redoable_ = false;
   t_jed *x = x_;
-  jui_callback([&] { object_attr_setchar(obj(x), gensym("dirty"), 1); });
+  jui_callback([&] { object_attr_setchar(obj(x), dirty(), 1); });
 }
 
 void JedTextEditor::textEditorEscapeKeyPressed(juce::TextEditor &) {
