@@ -28,7 +28,8 @@
 
 namespace {
 
-// Classes left out: they end or block the program, or reach the outside world on their own.
+// The maker's entries that make no object of a class: "anything" loads a plug-in or patcher of the
+// name, "vpatcher" and "vpreset" open patchers of the older file format.
 const std::set<std::string> &left_out() {
   static const std::set<std::string> s = {"anything", "vpatcher", "vpreset", "objectmaker"};
   return s;

@@ -3,14 +3,17 @@
 #   fuzz.sh [seconds per target, default 60] [targets at a time, default 2] [target ...]
 # Each target starts from its checked-in seeds (fuzz/corpus/<target>/) and grows a working corpus
 # in build/fuzz/corpus/<target>/, with the words of its format from fuzz/dict/<target>.dict when there
-# is one; crashes go to build/fuzz/artifacts/<target>/. The runs are niced
-# and single-process so that the machine stays usable. Exits 1 when any target failed.
+# is one; crashes go to build/fuzz/artifacts/<target>/. Undefined behaviour stops a run as it stops a
+# test of the sanitizer build (fuzz/ubsan.supp leaves out what lies in the toolkit's own sources).
+# The runs are niced and single-process so that the machine stays usable. Exits 1 when any target
+# failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 parallel=${2:-2}
 shift $(( $# < 2 ? $# : 2 ))
 tree="$root/build/fuzz"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$root/fuzz/ubsan.supp}"
 if [ ! -f "$tree/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DYOL_KERNEL_ONLY=ON -DYOL_FUZZ=ON -DYOL_BENCH=OFF >/dev/null

@@ -16,8 +16,6 @@
 #include "obj/sysmem_internal.h"
 #include "test_atoms.h"
 #include "yol/ext_atom.h"
-#include "yol/ext_class.h"
-#include "yol/ext_object.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_path.h"
 #include "yol/ext_sysmem.h"

@@ -2,9 +2,7 @@
 // patcher's constructor, a paste into a patcher, and whole files through the loader. None of them
 // may crash, hang or leak (this program runs under the sanitizers too); wrong input gets a posted
 // error, and what was right in it is still built.
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -379,25 +377,22 @@ TEST_F(Malformed, DocumentsNestedPastTheReadersLimit) {
   }
 }
 
-// The messages of older-format patcher text written as a binary patcher file, as the program writes
-// one.
-std::string binary_form(const std::string &text) {
+// The messages of older-format patcher text written as the binary patcher file of that full name,
+// as the program writes one.
+void write_binary(const std::string &text, const std::string &file) {
   auto *b = static_cast<t_binbuf *>(binbuf_new());
   std::string copy = text;
   char *t = copy.data();
   binbuf_text(b, &t, static_cast<t_atom_long>(copy.size()));
-  const std::string file = "binary_form.ylb";
-  EXPECT_EQ(bf_opentowrite(file.c_str(), path_tempfolder(), 1), 0);
+  const size_t slash = file.rfind('/');
+  short folder = 0;
+  char none[MAX_FILENAME_CHARS];
+  ASSERT_EQ(path_frompathname(file.substr(0, slash).c_str(), &folder, none), 0);
+  ASSERT_EQ(bf_opentowrite(file.c_str() + slash + 1, folder, 1), 0);
   t_atom_long index = 0, offset = 0;
   for (t_atom a; binbuf_getatom(b, &index, &offset, &a) == 0;) bf_putatom(&a);
   EXPECT_EQ(bf_closewrite(), 0);
   freeobject(reinterpret_cast<t_object *>(b));
-  t_fsref ref;
-  path_tofsref(path_tempfolder(), file.c_str(), &ref);
-  std::ifstream in(ref.fs_path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(ref.fs_path);
-  return bytes;
 }
 
 // Older-format patchers through the loader, as message text and as binary files: the file's last
@@ -433,7 +428,10 @@ TEST_F(Malformed, OlderFormatPatchers) {
     for (const bool binary : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (binary ? " (binary file)" : " (text file)"));
       const std::string path = tmp_.at(binary ? "old.ylb" : "old.txt");
-      std::ofstream(path, std::ios::binary) << (binary ? binary_form(c.text) : std::string(c.text));
+      if (binary)
+        write_binary(c.text, path);
+      else
+        std::ofstream(path) << c.text;
       std::vector<std::string> lines;
       t_object *p = nullptr;
       {
