@@ -1,6 +1,8 @@
 // Text layouts: UTF-8 text laid out in a rectangle with a justification and flags by a native glyph
 // arrangement (native when native text rendering is on as the layout is made), measured, asked for
 // the box of each character and drawn in its colour; a text shrunk to fit a box.
+#include <algorithm>
+
 #include "graphics/jgraphics_internal.h"
 #include "yol/ext_symbol.h"
 #include "yol/juce_glypharrangement.h"
@@ -108,7 +110,10 @@ void jgraphics_textbox(t_jgraphics *g, const char *text, t_rect *rect, t_jrgba *
   if (!g || !text || !rect || !fontname) return;
   const double w = (1. - inset) * rect->width, h = (1. - inset) * rect->height;
   jgraphics_select_font_face(g, fontname->s_name, slant, weight);
-  double size = maxsize;
+  // Sizes past the toolkit's largest font all measure and draw as that one: the search starts there
+  // (an endless or huge largest size would take forever going down by 1).
+  const double scale = jgraphics_getfontscale();
+  double size = std::min(maxsize, scale > 0. ? 10000. / scale : 10000.);
   for (; size >= minsize && size > 0.; size -= 1.) {
     jgraphics_set_font_size(g, size);
     double tw = 0., th = 0.;

@@ -255,11 +255,17 @@ void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e) {
     if (pc_->mouseDoubleClick(e, this)) sendMouseMessage(e, syms().mousedoubleclick, 0.0, 0.0);
   });
 }
+// A wheel the box's object does not take (none is sent, or the object has no "mousewheel") goes on
+// to the view, which scrolls as over empty canvas.
 void BoxComponent::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &wheel) {
+  bool taken = false;
   jui_callback([&] {
-    if (pc_->mouseWheelMove(e, wheel.deltaX, wheel.deltaY, this))
-      sendMouseMessage(e, syms().mousewheel, wheel.deltaX, wheel.deltaY);
+    if (!pc_->mouseWheelMove(e, wheel.deltaX, wheel.deltaY, this) || !my_object_getmethod(box_, syms().mousewheel))
+      return;
+    taken = true;
+    sendMouseMessage(e, syms().mousewheel, wheel.deltaX, wheel.deltaY);
   });
+  if (!taken) juce::Component::mouseWheelMove(e, wheel);
 }
 
 bool BoxComponent::hitTest(int x, int y) {

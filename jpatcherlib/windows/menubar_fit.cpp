@@ -95,6 +95,9 @@ juce::PopupMenu YolFittingMenuBar::menuAt(int index, const juce::String &name) {
 }
 
 void YolFittingMenuBar::menuItemSelected(int id, int index) {
+  // The closed menu's place on the window is painted anew: a choice that opens a window (the
+  // Preferences, the About box) can leave the screen there unrepainted, showing the menu still.
+  if (window_) window_->repaint();
   if (!menus_ || id == kEmptyItemId) return;
   // A choice comes with the index of the item whose menu was shown, which a fit since may have
   // given to another menu: the overflow menu is known by the index it was built for.

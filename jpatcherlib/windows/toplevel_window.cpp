@@ -168,6 +168,7 @@ YolTopLevelWindow::YolTopLevelWindow(t_jwind *jwind, t_object *owner)
   setResizable(true, false);
   setResizeLimits(2, 2, 32768, 32768);
   setBounds(0, 0, 800, 600);
+  menuBar_.setWindow(this);
   if (juce::MenuBarModel *model = theMenuBarModel()) model->addListener(this);
   updateMenuBar();
   addToDesktop(getDesktopWindowStyleFlags());

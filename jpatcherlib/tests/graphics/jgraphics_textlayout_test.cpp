@@ -2,6 +2,7 @@
 // asked for each character, and drawn in their colour under the context's transforms; a painted
 // layout compared with its reference image; a text shrunk to fit a box.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "graphics_fixture.h"
@@ -203,6 +204,8 @@ TEST_F(Layout, ATextBoxDrawsTheLargestSizeThatFitsOrNothing) {
       {{10, 5, 120, 40}, 23, 24, false},   // no size within the limits fits
       {{10, 5, 20, 10}, 10, 24, false},    // too small at the smallest size
       {{10, 5, 400, 100}, 30, 20, false},  // empty range
+      {{10, 5, 400, 100}, 10, HUGE_VAL, true},  // no largest size: the search still ends
+      {{10, 5, 400, 100}, 10, 1e12, true},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.rect.width);

@@ -263,6 +263,30 @@ TEST_F(BoxEvents, HoverDoubleClickAndWheelReachTheObjectOnlyWhenLocked) {
   }
 }
 
+// In a locked view the wheel over a box whose object takes none (an object box) scrolls the view, as
+// over empty canvas; a box that takes the wheel keeps it.
+TEST_F(BoxEvents, TheWheelOverABoxThatTakesNoneScrollsTheView) {
+  ASSERT_NE(newobject_sprintf(patcher, "@yolclass newobj @text \"+ 1\" @patching_rect 40. 30. 60. 22."), nullptr);
+  ASSERT_NE(newobject_sprintf(patcher, "@yolclass newobj @text \"+ 2\" @patching_rect 40. 900. 60. 22."), nullptr);
+  clickbox(140, 30);
+  PatcherComponent &c = show(true);
+  juce::Viewport &port = c.getPatcherViewport();
+  port.setScrollBarsShown(true, true);  // as a window of a taller patcher shows them
+  settle();
+  const auto wheelAt = [&](double x, double y) {
+    time_ += 20;
+    peer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at(x, y), time_,
+                             juce::MouseWheelDetails{0.0f, -0.5f, false, false, false});
+    settle(400);  // scrolls are animated
+  };
+  wheelAt(160, 41);  // the recording box
+  EXPECT_EQ(port.getViewPositionY(), 0);
+  EXPECT_EQ(recorder().of("mousewheel").size(), 1u);
+  wheelAt(52, 41);  // the object box
+  EXPECT_GT(port.getViewPositionY(), 0);
+  closeView();
+}
+
 // Keys reach a focused box's object when the patcher component lets them; "focuslost" follows a
 // "focusgained" and never comes alone.
 TEST_F(BoxEvents, KeysAndFocusReachTheObjectOnlyWhenThePatcherComponentLetsThem) {

@@ -268,6 +268,55 @@ TEST_F(TopLevel, FullScreenHasNeitherTitleBarNorMenuBarAndLeavingItBringsBothBac
   EXPECT_EQ(d.window->getMenuBarComponent(), nullptr);
 }
 
+// A menu item that opens another window: the window whose menu it was shows no trace of the menu
+// afterwards, where the menu lay over it.
+TEST_F(TopLevel, AMenuChoiceThatOpensAWindowLeavesNoTraceOfTheMenu) {
+  struct Opening : Bar {
+    std::unique_ptr<Document> opened;
+    juce::PopupMenu getMenuForIndex(int, const juce::String &) override {
+      juce::PopupMenu m;
+      for (int i = 1; i <= 6; ++i) m.addItem(i, "Open a window " + juce::String(i));
+      return m;
+    }
+    void menuItemSelected(int, int) override {
+      opened = std::make_unique<Document>("opened");
+      opened->window->makeVisible();
+      opened->window->setBounds(800, 100, 300, 200);
+    }
+  } bar;
+  YolTopLevelWindow::setMenuBarModel(&bar);
+  Document d("menus");
+  d.window->makeVisible();
+  d.window->setBounds(100, 100, 600, 400);
+  settle(200);
+  auto *shown = dynamic_cast<juce::MenuBarComponent *>(d.window->getMenuBarComponent());
+  ASSERT_NE(shown, nullptr);
+  const int before = juce::Desktop::getInstance().getNumComponents();
+  shown->showMenu(0);
+  settle(300);
+  ASSERT_GT(juce::Desktop::getInstance().getNumComponents(), before);
+  juce::Desktop &desktop = juce::Desktop::getInstance();
+  juce::Component *menu = desktop.getComponent(desktop.getNumComponents() - 1);
+  const juce::Rectangle<int> area = menu->getScreenBounds();
+  juce::ComponentPeer *peer = menu->getPeer();
+  ASSERT_NE(peer, nullptr);
+  // Chosen by the keyboard, as a user may: the first item, then Return.
+  peer->handleKeyPress(JKeyPress(JKeyPress::downKey));
+  peer->handleKeyPress(JKeyPress(JKeyPress::returnKey));
+  settle(500);
+  ASSERT_NE(bar.opened, nullptr);
+  Display *x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const juce::Point<int> probe = area.getCentre() - d.window->getScreenPosition();
+  XImage *xi = XGetImage(x, static_cast<Window>(reinterpret_cast<uintptr_t>(d.window->getPeer()->getNativeHandle())),
+                         probe.x, probe.y, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_NE(xi, nullptr);
+  const juce::uint32 pixel = static_cast<juce::uint32>(XGetPixel(xi, 0, 0) & 0xffffff);
+  XDestroyImage(xi);
+  XCloseDisplay(x);
+  EXPECT_EQ(pixel, 0xffffffu) << "the window's own white where the menu was";
+}
+
 // A window too narrow for the application's menus shows those that fit and lists the others in the
 // bar's last item; wider, it shows them all, and new titles reach it.
 TEST_F(TopLevel, ANarrowWindowsMenuBarListsTheMenusThatDoNotFitInItsLastItem) {

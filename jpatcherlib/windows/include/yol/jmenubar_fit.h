@@ -15,6 +15,8 @@ class YolFittingMenuBar : public juce::MenuBarModel {
 
   // The model whose menus the bar shows (null: none).
   void setMenus(juce::MenuBarModel *menus);
+  // The window the bar belongs to: it paints itself anew after each choice (null: none).
+  void setWindow(juce::Component *window) { window_ = window; }
   juce::MenuBarModel *getMenus() const { return menus_; }
 
   // Fits the menus into the bar's width, measuring them as the bar's look and feel does. The bar
@@ -46,6 +48,7 @@ class YolFittingMenuBar : public juce::MenuBarModel {
   static juce::PopupMenu notEmpty(juce::PopupMenu menu);
 
   juce::MenuBarModel *menus_;
+  juce::Component::SafePointer<juce::Component> window_;
   int shown_ = -1;
   // The overflow menu last built, at this index of the bar (-1: none), and its item ids: the menu
   // (its index in the model) and the item's own id there.
