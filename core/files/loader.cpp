@@ -15,6 +15,7 @@
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "obj/lexer_internal.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
@@ -204,12 +205,11 @@ SpentLoad *s_spent = nullptr;
 // with one or two numbers or symbols at each end: its ends, else false.
 bool plain_ends(const t_atom *a, t_loader_cordends &e) {
   static t_symbol *const s_patchline = gensym("patchline"), *const s_source = gensym("source"),
-                         *const s_destination = gensym("destination"), *const s_dictionary = gensym("dictionary");
-  if (atom_gettype(a) != A_OBJ || !a->a_w.w_obj || !object_classname_compare(a->a_w.w_obj, s_dictionary)) return false;
+                         *const s_destination = gensym("destination");
+  if (!atomisdictionary(a)) return false;
   auto *outer = reinterpret_cast<t_dictionary *>(a->a_w.w_obj);
-  t_object *sub = nullptr;
-  if (dictionary_getentrycount(outer) != 1 || dictionary_getdictionary(outer, s_patchline, &sub) != 0 || !sub ||
-      !object_classname_compare(sub, s_dictionary))
+  t_object *sub = nullptr;  // a dictionary when found
+  if (dictionary_getentrycount(outer) != 1 || dictionary_getdictionary(outer, s_patchline, &sub) != 0 || !sub)
     return false;
   auto *inner = reinterpret_cast<t_dictionary *>(sub);
   auto end = [inner](t_symbol *key, t_atom *to, t_atom_long *count) {
