@@ -15,6 +15,7 @@
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "obj/lexer_internal.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
@@ -188,8 +189,14 @@ t_symbol *jpatcher_jsonhash_getkey(const char *name, short path) {
 // "patcher" dictionary (see loader_spentdictionary), and the ends of the plain cords of its "lines",
 // taken out while the file was read (see loader_spentcord).
 struct SpentLoad {
+  struct Cord {
+    t_atom_long index;  // its place in "lines"
+    t_loader_cordends ends;
+  };
   t_dictionary *pd = nullptr;
-  std::vector<t_loader_cordends> cords;  // by place in "lines"; sourcecount 0: not taken
+  std::vector<Cord> cords;  // in the order of their places (as many as were taken: a long array of
+                            // other values costs nothing here)
+  size_t next = 0;          // where the builder, asking in order, looks first
 };
 // The load being built, else null; each load puts back the one it found.
 SpentLoad *s_spent = nullptr;
@@ -198,12 +205,11 @@ SpentLoad *s_spent = nullptr;
 // with one or two numbers or symbols at each end: its ends, else false.
 bool plain_ends(const t_atom *a, t_loader_cordends &e) {
   static t_symbol *const s_patchline = gensym("patchline"), *const s_source = gensym("source"),
-                         *const s_destination = gensym("destination"), *const s_dictionary = gensym("dictionary");
-  if (atom_gettype(a) != A_OBJ || !a->a_w.w_obj || !object_classname_compare(a->a_w.w_obj, s_dictionary)) return false;
+                         *const s_destination = gensym("destination");
+  if (!atomisdictionary(a)) return false;
   auto *outer = reinterpret_cast<t_dictionary *>(a->a_w.w_obj);
-  t_object *sub = nullptr;
-  if (dictionary_getentrycount(outer) != 1 || dictionary_getdictionary(outer, s_patchline, &sub) != 0 || !sub ||
-      !object_classname_compare(sub, s_dictionary))
+  t_object *sub = nullptr;  // a dictionary when found
+  if (dictionary_getentrycount(outer) != 1 || dictionary_getdictionary(outer, s_patchline, &sub) != 0 || !sub)
     return false;
   auto *inner = reinterpret_cast<t_dictionary *>(sub);
   auto end = [inner](t_symbol *key, t_atom *to, t_atom_long *count) {
@@ -233,12 +239,12 @@ void take_cord(void *ctx, t_symbol *outer, t_symbol *inner, t_atom_long index, t
   auto *load = static_cast<SpentLoad *>(ctx);
   if (index < 0) {
     load->cords.clear();
+    load->next = 0;
     return;
   }
   t_loader_cordends e{};
   if (!plain_ends(element, e)) return;
-  if (load->cords.size() <= static_cast<size_t>(index)) load->cords.resize(static_cast<size_t>(index) + 1);
-  load->cords[static_cast<size_t>(index)] = e;
+  load->cords.push_back(SpentLoad::Cord{index, e});
   object_free(element->a_w.w_obj);
   atom_setlong(element, 0);
 }
@@ -895,9 +901,17 @@ void *lowload_jpatcher_frombuffer(const char *text, t_atom_long len) {
 t_dictionary *loader_spentdictionary(void) { return s_spent ? s_spent->pd : nullptr; }
 
 const t_loader_cordends *loader_spentcord(t_atom_long i) {
-  if (!s_spent || i < 0 || static_cast<size_t>(i) >= s_spent->cords.size()) return nullptr;
-  const t_loader_cordends &e = s_spent->cords[static_cast<size_t>(i)];
-  return e.sourcecount > 0 ? &e : nullptr;
+  if (!s_spent) return nullptr;
+  SpentLoad &load = *s_spent;
+  const std::vector<SpentLoad::Cord> &v = load.cords;
+  size_t at = load.next;
+  if (at >= v.size() || v[at].index != i)
+    at = static_cast<size_t>(std::lower_bound(v.begin(), v.end(), i,
+                                              [](const SpentLoad::Cord &c, t_atom_long k) { return c.index < k; }) -
+                             v.begin());
+  if (at >= v.size() || v[at].index != i) return nullptr;
+  load.next = at + 1;
+  return &v[at].ends;
 }
 
 t_object *loader_findtoplevelwindow(const char *name, short path) {

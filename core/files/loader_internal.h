@@ -80,7 +80,8 @@ typedef struct _loader_cordends {
   t_atom_long sourcecount;  // 1 or 2
   t_atom_long destinationcount;
 } t_loader_cordends;
-// Element i of the spent document's "lines" when it was such a cord, else null.
+// Element i of the spent document's "lines" when it was such a cord, else null (asked in the order
+// of the array, each answer is found at once).
 const t_loader_cordends *loader_spentcord(t_atom_long i);
 
 // What a file handed to the application came to (dropload_extended): opened (a patcher was made,

@@ -126,10 +126,11 @@ TEST_F(PatcherFile, BoxesAndCordsComeBackInTheSameOrderWithTheirIds) {
   }
 }
 
-// A load's own file gives up its entries as it builds (its plain cords are taken out while the file
-// is read): it builds what the same text builds from a dictionary that is kept, with the same
-// reports in the same order, for plain cords, cords with more keys, ids renamed on the way in,
-// entries that are refused, and a "lines" array given twice (the later one stands).
+// A load's own file, or its text handed over in memory, gives up its entries as it builds (its plain
+// cords are taken out while the text is read): it builds what the same text builds from a
+// dictionary that is kept, with the same reports in the same order, for plain cords, cords with
+// more keys, ids renamed on the way in, entries that are refused, and a "lines" array given twice
+// (the later one stands).
 TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
   const std::string boxes = R"("boxes": [
     {"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b b", "patching_rect": [10, 10, 40, 20]}},
@@ -191,6 +192,14 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
     EXPECT_EQ(console.texts(), kept_reports);
     EXPECT_EQ(built(file), built(kept));
     EXPECT_EQ(list_cords(file), c.cords);
+    // The same text handed over in memory.
+    console.clear();
+    const std::string whole = std::string(R"({"patcher": )") + c.text + "}";
+    auto *text = own(static_cast<t_object *>(
+        lowload_jpatcher_frombuffer(whole.c_str(), static_cast<t_atom_long>(whole.size()))));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(console.texts(), kept_reports);
+    EXPECT_EQ(built(text), built(kept));
   }
 }
 
