@@ -109,6 +109,8 @@ namespace yol {
 struct ProxyVisit {
   ProxyVisit *outer;  // the thread's next older delivery in the same list
   const t_proxy *proxy;
+  t_atom_long num;  // the proxy's inlet number (fixed when it is made), so that proxy_getinlet reads
+                    // nothing of the proxy to answer it
 };
 
 inline constexpr unsigned kProxyVisitListBits = 8;
@@ -149,6 +151,7 @@ class ProxyEntry {
   ProxyEntry(const t_proxy *x, ProxyVisit **list, t_atom_long *where, t_atom_long num) {
     visit_.outer = *list;
     visit_.proxy = x;
+    visit_.num = num;
     list_ = list;
     *list = &visit_;
     where_ = where;
