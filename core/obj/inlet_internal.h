@@ -149,8 +149,9 @@ class ProxyEntry {
   // written, and each value is stored once, where the way back reads it: the compiler then keeps no
   // second copy of any of them in saved registers or packed pairs.
   ProxyEntry(const t_proxy *x, ProxyVisit **list, t_atom_long *where, t_atom_long num) {
-    visit_.outer = *list;
-    visit_.proxy = x;
+    // Word by word (the compiler would otherwise pack the first two through a vector register).
+    std::atomic_ref<ProxyVisit *>(visit_.outer).store(*list, std::memory_order_relaxed);
+    std::atomic_ref<const t_proxy *>(visit_.proxy).store(x, std::memory_order_relaxed);
     visit_.num = num;
     list_ = list;
     *list = &visit_;
