@@ -11,6 +11,7 @@
 #include "obj/class_internal.h"
 #include "obj/kernel_init.h"
 #include "sched/abort_internal.h"
+#include "shell/defaults_internal.h"
 #include "sysabout.h"
 #include "yol/ext_appevents.h"
 #include "yol/ext_bitwrap.h"
@@ -144,6 +145,9 @@ void startup_load(const char *foldername) {
 void yol_startup(void) {
   // The bundle is found through the program's own file (the paths' set-up reads it again); the
   // system selector registration has no counterpart here.
+  // The object defaults' categories are looked up once the search path's file-name cache exists
+  // (defaults_startup, below), not class by class as the classes are registered.
+  defaults_waitforcategories();
   machoglue_init();  // the plug-in API framework gets the kernel's functions
   plug_setoptions(1, 1, 0);
   sysinfo_acquire();

@@ -14,37 +14,18 @@
 
 namespace {
 
-struct Folder {
-  std::string dir;
-  short path = 0;
-  Folder() {
-    char tmpl[] = "/tmp/yolfuzz-filetype-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    dir = tmpl;
-    char file[YOL_FILENAME_CHARS];
-    if (path_frompathname(dir.c_str(), &path, file) != 0) std::abort();
-  }
-  ~Folder() {
-    for (const char *s : kSuffixes) std::remove((dir + "/f" + s).c_str());
-    rmdir(dir.c_str());
-  }
-  static constexpr const char *kSuffixes[] = {"", ".txt", ".yolpat", ".pat", ".ylb", ".help", ".ylf",
-                                              ".ylo", ".aif", ".wav", ".mid", ".jpg", ".json", ".x"};
-};
+constexpr const char *kSuffixes[] = {"", ".txt", ".yolpat", ".pat", ".ylb", ".help", ".ylf",
+                                     ".ylo", ".aif", ".wav", ".mid", ".jpg", ".json", ".x"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzsupport::start_kernel();
-  static Folder folder;
+  static const fuzzsupport::ScratchFolder folder("filetype");
   if (size == 0) return 0;
-  constexpr size_t n = sizeof Folder::kSuffixes / sizeof *Folder::kSuffixes;
-  const std::string name = std::string("f") + Folder::kSuffixes[data[0] % n];
-  const std::string full = folder.dir + "/" + name;
-  FILE *f = std::fopen(full.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(data + 1, 1, size - 1, f);
-  std::fclose(f);
+  constexpr size_t n = sizeof kSuffixes / sizeof *kSuffixes;
+  const std::string name = std::string("f") + kSuffixes[data[0] % n];
+  const std::string full = folder.write(name, data + 1, size - 1);
   t_fourcc type = 0;
   fileformat_filetype(name.c_str(), folder.path, &type, nullptr, 0, 1);
   fileformat_sniff(name.c_str(), folder.path, &type, nullptr, 0);

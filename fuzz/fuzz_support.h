@@ -3,8 +3,13 @@
 #ifndef YOL_FUZZ_SUPPORT_H
 #define YOL_FUZZ_SUPPORT_H
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "obj/console.h"
@@ -20,6 +25,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loadbang.h"
+#include "yol/ext_path.h"
 #include "yol/jpatcher_file.h"
 
 // Font look-ups (boxes measure their text) leave the font library's own caches behind, which are
@@ -64,6 +70,38 @@ void with_json_dictionary(const uint8_t *data, size_t size, F fn) {
   }
   object_free(reader);
 }
+
+// A folder of its own under /tmp for the files a target writes, with its path id; emptied and
+// removed at the end of the program.
+struct ScratchFolder {
+  std::string dir;
+  short path = 0;
+  explicit ScratchFolder(const char *stem) {
+    std::string tmpl = std::string("/tmp/yolfuzz-") + stem + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    char file[YOL_FILENAME_CHARS];
+    if (path_frompathname(dir.c_str(), &path, file) != 0) std::abort();
+  }
+  ~ScratchFolder() {
+    if (DIR *d = opendir(dir.c_str())) {
+      while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.') std::remove((dir + "/" + e->d_name).c_str());
+      closedir(d);
+    }
+    rmdir(dir.c_str());
+  }
+  std::string at(const std::string &name) const { return dir + "/" + name; }
+  // Writes the bytes as the file of that name in the folder: its full name.
+  std::string write(const std::string &name, const uint8_t *data, size_t size) const {
+    const std::string full = at(name);
+    FILE *f = std::fopen(full.c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    return full;
+  }
+};
 
 // A binbuf's text form.
 inline std::string text_of(t_binbuf *b) {

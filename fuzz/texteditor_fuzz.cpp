@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a file opened in the text editor window: the first byte chooses a plain
-// file (".txt"), a binary patcher (".ylb") or the bytes handed to "settext" without an encoding; the
-// rest is the file. Reading ends, the window shows valid text (UTF-8 bytes unchanged, anything else
+// file (".txt"), a binary patcher (".ylb") or the bytes handed to "settext" without an encoding, and
+// the word-wrapping editor or the line view; the rest is the file. Reading ends, the window shows valid text (UTF-8 bytes unchanged, anything else
 // as Mac Roman), and saving it writes back what it shows.
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const Folder &f = folder();
   if (size == 0) return 0;
   const int mode = data[0] % 3;
+  const bool lines = (data[0] / 3) % 2 != 0;  // every text in the line view
+  jedtest::set_line_view_chars(lines ? 1 : 0);
   ++data;
   --size;
   const std::string bytes(reinterpret_cast<const char *>(data), size);
@@ -66,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(bytes.c_str());  // up to the first zero, as a C text
     object_method(x, gensym("settext"), text.c_str(), nullptr);
     const bool utf8 = charset_isstrictutf8(text.c_str(), static_cast<t_atom_long>(text.size())) != 0;
-    if (utf8 && text.find('\r') == std::string::npos && x->editor->getText().toStdString() != text)
-      __builtin_trap();  // valid UTF-8 is shown unchanged
+    // Valid UTF-8 is shown unchanged (line ends of every kind too in the line view).
+    if (utf8 && (lines || text.find('\r') == std::string::npos) && x->editor->getText().toStdString() != text)
+      __builtin_trap();
   } else {
     const char *name = mode == 0 ? "in.txt" : "in.ylb";
     write_file(f.native + "/" + name, data, size);

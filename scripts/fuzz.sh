@@ -2,7 +2,8 @@
 # Builds the fuzz targets (clang, build/fuzz) and runs each for a given time:
 #   fuzz.sh [seconds per target, default 60] [targets at a time, default 2] [target ...]
 # Each target starts from its checked-in seeds (fuzz/corpus/<target>/) and grows a working corpus
-# in build/fuzz/corpus/<target>/; crashes go to build/fuzz/artifacts/<target>/. The runs are niced
+# in build/fuzz/corpus/<target>/, with the words of its format from fuzz/dict/<target>.dict when there
+# is one; crashes go to build/fuzz/artifacts/<target>/. The runs are niced
 # and single-process so that the machine stays usable. Exits 1 when any target failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,9 +30,11 @@ run_one() {
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   local seeds=()
   for d in "$root/fuzz/corpus/$t" "$root/fuzz/corpus/${t%_fuzz}"; do [ -d "$d" ] && seeds+=("$d"); done
+  local words=()
+  [ -f "$root/fuzz/dict/$t.dict" ] && words=(-dict="$root/fuzz/dict/$t.dict")
   local status=0
   nice -n 10 "$tree/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
+    "${words[@]}" -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
   local runs cov
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)

@@ -1,5 +1,5 @@
 // A fresh folder under the temporary folder for one test, removed with everything in it at the
-// end, with helpers to make folders, files and links inside it.
+// end, with helpers to make folders, files and links inside it; and trees kept for a program.
 #ifndef YOL_TESTSUPPORT_TEMP_TREE_H
 #define YOL_TESTSUPPORT_TEMP_TREE_H
 
@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace yoltest {
 
@@ -71,6 +73,23 @@ class TempTree {
 
  private:
   std::string root_;
+};
+
+// Folder trees kept until the program ends, a new one for each run of a test suite (next(), from
+// its SetUpTestSuite): no folder is removed while the program runs, so no new folder takes over
+// the identity of a removed one, and a repeated run starts in an empty tree.
+class KeptTrees {
+ public:
+  explicit KeptTrees(const char *prefix) : prefix_(prefix) {}
+  void next() { trees_.push_back(std::make_unique<TempTree>(prefix_)); }
+  TempTree &current() {
+    if (trees_.empty()) next();
+    return *trees_.back();
+  }
+
+ private:
+  const char *prefix_;
+  std::vector<std::unique_ptr<TempTree>> trees_;
 };
 
 }  // namespace yoltest

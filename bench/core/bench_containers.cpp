@@ -82,4 +82,28 @@ void BM_hashtab_lookup_sparse(benchmark::State &state) {
 }
 BENCHMARK(BM_hashtab_lookup_sparse);
 
+// Tables made, filled and freed as start-up fills its small ones (an object's extension table of 7
+// slots with 3 entries, a default table of 59 slots with one entry in every slot): the time per
+// entry, and the kernel heap's bytes per entry while the table lives (the table, its row, its
+// slot lists and their locks, the entries and their nodes).
+void BM_hashtab_fill(benchmark::State &state) {
+  const auto slots = static_cast<t_atom_long>(state.range(0));
+  const auto entries = static_cast<t_ptr_uint>(state.range(1));
+  hashtab_init();
+  double bytes = 0;
+  for (auto _ : state) {
+    const t_ptr_size before = memoryheap_gotten(s_util_heap_yol_mem) - memoryheap_freed(s_util_heap_yol_mem);
+    t_hashtab *x = hashtab_new(slots);
+    hashtab_flags(x, CONTAINER_FLAG_DATA | CONTAINER_FLAG_SILENT);
+    for (t_ptr_uint i = 0; i < entries; ++i)  // keys one slot apart
+      hashtab_store(x, reinterpret_cast<t_symbol *>(i + 1), nullptr);
+    bytes = static_cast<double>(memoryheap_gotten(s_util_heap_yol_mem) - memoryheap_freed(s_util_heap_yol_mem) -
+                                before);
+    freeobject(&x->ob);
+  }
+  state.counters["ns/entry"] = per_call(static_cast<double>(entries));
+  state.counters["bytes/entry"] = bytes / static_cast<double>(entries);
+}
+BENCHMARK(BM_hashtab_fill)->ArgNames({"slots", "entries"})->Args({7, 3})->Args({59, 59});
+
 }  // namespace

@@ -1,6 +1,7 @@
-// Kernel memory: a small block made and freed at once (a free-list pop and push), and a mixed
-// pattern of sizes held for a while and freed out of order. "ns/call" counts each sysmem_newptr
-// and each sysmem_freeptr as one call.
+// Kernel memory: a small block made and freed at once (a free-list pop and push), a mixed pattern
+// of sizes held for a while and freed out of order, and blocks spread over many of the heap's
+// chunks freed out of order. "ns/call" counts each sysmem_newptr and each sysmem_freeptr as one
+// call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -55,6 +56,31 @@ void BM_sysmem_mixed(benchmark::State &state) {
   state.counters["ns/call"] = per_call(2 * kBlocks);
 }
 BENCHMARK(BM_sysmem_mixed);
+
+// Blocks filling that many 256-kB chunks of the general heap (64 chunks: 16 MB, 1,024: 256 MB),
+// freed in a shuffled order and made again: finding a freed block's chunk should cost the same at
+// any number of chunks.
+void BM_sysmem_free_across_chunks(benchmark::State &state) {
+  ensure_heaps();
+  constexpr t_ptr_size kSize = 1000;
+  const auto chunks = static_cast<t_ptr_size>(state.range(0));
+  const t_ptr_size n = chunks * (262144 / (kSize + 16));
+  std::vector<void *> blocks(n);
+  for (void *&p : blocks) p = sysmem_newptr(kSize);
+  uint32_t x = 777;
+  for (t_ptr_size i = n - 1; i > 0; --i) {
+    x = x * 1664525u + 1013904223u;
+    std::swap(blocks[i], blocks[(x >> 8) % (i + 1)]);
+  }
+  for (auto _ : state) {
+    for (void *p : blocks) sysmem_freeptr(p);
+    for (void *&p : blocks) p = sysmem_newptr(kSize);
+    benchmark::DoNotOptimize(blocks.data());
+  }
+  for (void *p : blocks) sysmem_freeptr(p);
+  state.counters["ns/call"] = per_call(2.0 * static_cast<double>(n));
+}
+BENCHMARK(BM_sysmem_free_across_chunks)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_getbytes16_newfree(benchmark::State &state) {
   ensure_heaps();

@@ -4,6 +4,7 @@
 
 #include "files/binfile_internal.h"
 #include "files/sysfile_internal.h"
+#include "obj/binbuf_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/symtab_internal.h"
 #include "yol/ext_atom.h"
@@ -82,8 +83,10 @@ void reader_reset() {
 
 bool reader_add(t_symbol *s) {
   if (s_r.count == s_r.capacity) {
-    const t_atom_long cap = s_r.capacity + 1024;
-    auto *grown = static_cast<t_symbol **>(sysmem_newptr(cap * static_cast<t_atom_long>(sizeof(t_symbol *))));
+    // The table doubles: a file of many symbols is read in time that grows with its size.
+    if (s_r.capacity > 0x3fffffff) return false;
+    const t_atom_long cap = s_r.capacity ? s_r.capacity * 2 : 1024;
+    auto *grown = static_cast<t_symbol **>(sysmem_newptr(static_cast<t_ptr_size>(cap) * sizeof(t_symbol *)));
     if (!grown) return false;
     if (s_r.syms) {
       std::memcpy(grown, s_r.syms, static_cast<size_t>(s_r.count) * sizeof(t_symbol *));
@@ -444,10 +447,12 @@ void bf_closeread(void) {
 }
 
 // Reads every atom of the open reader into a new block; null (posted) when the file is cut or
-// memory runs out.
+// memory runs out. The block doubles when full, so a large file is read in time that grows with its
+// size (room for 2,048 more at each step made a few megabytes take minutes).
 static t_atom *read_all(const char *name, t_atom_long *count) {
-  t_atom_long cap = 1024, n = 0;
-  auto *atoms = static_cast<t_atom *>(sysmem_newptr(cap * static_cast<t_atom_long>(sizeof(t_atom))));
+  t_ptr_size cap = 1024;
+  t_atom_long n = 0;
+  auto *atoms = static_cast<t_atom *>(sysmem_newptr(cap * sizeof(t_atom)));
   if (!atoms) {
     error("%s: can't read, out of memory", name);
     return nullptr;
@@ -465,9 +470,10 @@ static t_atom *read_all(const char *name, t_atom_long *count) {
       if (!charset_isvalidutf8(t, static_cast<t_atom_long>(std::strlen(t)), nullptr))
         a.a_w.w_sym = charset_macromantoutf8_sym(a.a_w.w_sym);
     }
-    if (n == cap) {
-      cap += 2048;
-      auto *grown = static_cast<t_atom *>(sysmem_newptr(cap * static_cast<t_atom_long>(sizeof(t_atom))));
+    if (static_cast<t_ptr_size>(n) == cap) {
+      cap *= 2;
+      // A count past the kernel's long is refused as memory running out.
+      auto *grown = cap <= 0x7fffffff ? static_cast<t_atom *>(sysmem_newptr(cap * sizeof(t_atom))) : nullptr;
       if (!grown) {
         error("%s: can't read, out of memory", name);
         sysmem_freeptr(atoms);
@@ -483,15 +489,31 @@ static t_atom *read_all(const char *name, t_atom_long *count) {
   return atoms;
 }
 
+// The atoms' messages evaluated as a patcher file's, as the text form's are (binbuf_loadresult):
+// the object they loaded, or null.
+static void *load_atoms(t_atom *atoms, t_atom_long n, t_atom_long argc, t_atom *argv) {
+  struct Run {
+    t_atom *atoms;
+    t_atom_long n, argc;
+    t_atom *argv;
+  } run{atoms, n, argc, argv};
+  return binbuf_loadresult(
+      [](void *context) -> void * {
+        const Run &r = *static_cast<Run *>(context);
+        return aeval(r.n, r.atoms, r.argc, r.argv, nullptr);
+      },
+      &run);
+}
+
 static void *evaluate(t_atom *atoms, t_atom_long n, t_atom_long argc, t_atom *argv) {
   t_handle table = nullptr;
   t_atom_long size = 0;
-  void *result = nullptr;
-  if (atombuf_gethandle(n, atoms, &table, &size, gensym("table")) == 0 && table)
-    result = tabfromhandle(reinterpret_cast<t_atom_long **>(table), size);
-  else
-    result = aeval(n, atoms, argc, argv, nullptr);
-  return result;
+  if (atombuf_gethandle(n, atoms, &table, &size, gensym("table")) == 0 && table) {
+    void *r = tabfromhandle(reinterpret_cast<t_atom_long **>(table), size);
+    if (!r) sysmem_freehandle(table);  // no table took the handle
+    return r;
+  }
+  return load_atoms(atoms, n, argc, argv);
 }
 
 void *bf_fastload(const char *name, short path, t_atom_long binary, t_atom_long argc, t_atom *argv) {
@@ -536,7 +558,7 @@ void *bf_singlefast(t_handle h, t_atom_long size, t_atom_long argc, t_atom *argv
     bf_closeread();
     tf = nullptr;
     if (atoms) {
-      result = aeval(n, atoms, argc, argv, nullptr);
+      result = load_atoms(atoms, n, argc, argv);
       sysmem_freeptr(atoms);
     }
   }

@@ -2,13 +2,16 @@
 // plug-in files; the argument vectors of loaded patchers; the recursion guard; the outermost-load
 // bracket that delivers loadbangs once a whole load has finished; and the object maker's catch-all
 // that finds a class, a plug-in or a patcher for an object box's name.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "obj/selectorcall.h"
 #include "files/binfile_internal.h"
 #include "files/loader_internal.h"
+#include "formats/json_reader_internal.h"
 #include "obj/appflags.h"
 #include "obj/class_internal.h"
 #include "obj/lexer_internal.h"
@@ -181,13 +184,70 @@ t_symbol *jpatcher_jsonhash_getkey(const char *name, short path) {
   return gensym(key);
 }
 
-// The parsed patcher dictionary of the patcher being built when nothing reads it once the patcher
-// is made (see loader_spentdictionary), else null; each load puts back the one it found.
-t_dictionary *s_spent = nullptr;
+// What a load whose document nothing reads once the patcher is built gives up as it goes: the parsed
+// "patcher" dictionary (see loader_spentdictionary), and the ends of the plain cords of its "lines",
+// taken out while the file was read (see loader_spentcord).
+struct SpentLoad {
+  t_dictionary *pd = nullptr;
+  std::vector<t_loader_cordends> cords;  // by place in "lines"; sourcecount 0: not taken
+};
+// The load being built, else null; each load puts back the one it found.
+SpentLoad *s_spent = nullptr;
+
+// A cord entry of the form {"patchline": {"source": [...], "destination": [...]}}, nothing else,
+// with one or two numbers or symbols at each end: its ends, else false.
+bool plain_ends(const t_atom *a, t_loader_cordends &e) {
+  static t_symbol *const s_patchline = gensym("patchline"), *const s_source = gensym("source"),
+                         *const s_destination = gensym("destination"), *const s_dictionary = gensym("dictionary");
+  if (atom_gettype(a) != A_OBJ || !a->a_w.w_obj || !object_classname_compare(a->a_w.w_obj, s_dictionary)) return false;
+  auto *outer = reinterpret_cast<t_dictionary *>(a->a_w.w_obj);
+  t_object *sub = nullptr;
+  if (dictionary_getentrycount(outer) != 1 || dictionary_getdictionary(outer, s_patchline, &sub) != 0 || !sub ||
+      !object_classname_compare(sub, s_dictionary))
+    return false;
+  auto *inner = reinterpret_cast<t_dictionary *>(sub);
+  auto end = [inner](t_symbol *key, t_atom *to, t_atom_long *count) {
+    t_atom_long n = 0;
+    t_atom *v = nullptr;
+    if (dictionary_getatoms(inner, key, &n, &v) != 0 || n < 1 || n > LOADER_CORDEND_ATOMS || !v) return false;
+    for (t_atom_long i = 0; i < n; ++i)
+      if (v[i].a_type != A_SYM && v[i].a_type != A_LONG && v[i].a_type != A_FLOAT) return false;
+    std::copy(v, v + n, to);
+    *count = n;
+    return true;
+  };
+  if (dictionary_getentrycount(inner) != 2 || !end(s_source, e.source, &e.sourcecount) ||
+      !end(s_destination, e.destination, &e.destinationcount)) {
+    e.sourcecount = e.destinationcount = 0;
+    return false;
+  }
+  return true;
+}
+
+// The reader's hand-over of the elements of "patcher"."lines": a plain cord's entry is freed as
+// soon as it is read, while it is still in the caches, and its ends kept for the builder (a later
+// "lines" array, which the document keeps in place of an earlier one, starts afresh).
+void take_cord(void *ctx, t_symbol *outer, t_symbol *inner, t_atom_long index, t_atom *element) {
+  static t_symbol *const s_patcher = gensym("patcher"), *const s_lines = gensym("lines");
+  if (outer != s_patcher || inner != s_lines) return;
+  auto *load = static_cast<SpentLoad *>(ctx);
+  if (index < 0) {
+    load->cords.clear();
+    return;
+  }
+  t_loader_cordends e{};
+  if (!plain_ends(element, e)) return;
+  if (load->cords.size() <= static_cast<size_t>(index)) load->cords.resize(static_cast<size_t>(index) + 1);
+  load->cords[static_cast<size_t>(index)] = e;
+  object_free(element->a_w.w_obj);
+  atom_setlong(element, 0);
+}
 
 // spent: the document is given up once the patcher is built (not kept in the cache of the files
-// read), so the builder may free each entry as soon as it has made it.
-void *load_fromdictionary(const char *name, short path, t_dictionary *d, short argc, t_atom *argv, bool spent) {
+// read), so the builder may free each entry as soon as it has made it; load: what was taken out
+// while the file was read, or null.
+void *load_fromdictionary(const char *name, short path, t_dictionary *d, short argc, t_atom *argv, bool spent,
+                          SpentLoad *load = nullptr) {
   if (!d) return nullptr;
   t_object *sub = nullptr;
   if (dictionary_getdictionary(d, gensym("patcher"), &sub) != 0 || !sub) {
@@ -206,10 +266,13 @@ void *load_fromdictionary(const char *name, short path, t_dictionary *d, short a
   t_atom a;
   atom_setobj(&a, sub);
   struct Spent {
-    t_dictionary *outer = s_spent;
+    SpentLoad *outer = s_spent;
     ~Spent() { s_spent = outer; }
   } restore;
-  s_spent = spent ? pd : nullptr;
+  SpentLoad none;
+  if (!load) load = &none;
+  load->pd = pd;
+  s_spent = spent ? load : nullptr;
   return object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a);
 }
 
@@ -237,6 +300,9 @@ void *load_frombuffer(const char *name, short path, const char *text, t_atom_lon
       object_free(reader);
     }
   } held{r};
+  const bool cached = cache && s_loader_jsoncache && name && *name;
+  SpentLoad load;
+  if (!cached) jsonreader_setelementfn(r, take_cord, &load);
   if (jsonreader_parse_len(r, text, len, &result) != 0) {
     char msg[JSONREADER_ERRORSTRING_SIZE];
     msg[0] = 0;
@@ -244,14 +310,13 @@ void *load_frombuffer(const char *name, short path, const char *text, t_atom_lon
     error("error parsing patcher file %s", name ? name : "");
     error("%s", msg);
   } else {
-    const bool cached = cache && s_loader_jsoncache && name && *name;
     t_object *top = held.top = static_cast<t_object *>(atom_getobj(&result));
     t_dictionary *d = object_classname_compare(top, gensym("dictionary")) ? reinterpret_cast<t_dictionary *>(top)
                                                                           : nullptr;
     if (!d) {
       error("patcher file %s missing patcher!", name ? name : "");
     } else {
-      x = load_fromdictionary(name, path, d, argc, argv, !cached);
+      x = load_fromdictionary(name, path, d, argc, argv, !cached, &load);
     }
     if (d && top && cached) {
       hashtab_store(s_loader_jsoncache, jpatcher_jsonhash_getkey(name, path), top);
@@ -827,7 +892,13 @@ void *lowload_jpatcher_frombuffer(const char *text, t_atom_long len) {
   return x;
 }
 
-t_dictionary *loader_spentdictionary(void) { return s_spent; }
+t_dictionary *loader_spentdictionary(void) { return s_spent ? s_spent->pd : nullptr; }
+
+const t_loader_cordends *loader_spentcord(t_atom_long i) {
+  if (!s_spent || i < 0 || static_cast<size_t>(i) >= s_spent->cords.size()) return nullptr;
+  const t_loader_cordends &e = s_spent->cords[static_cast<size_t>(i)];
+  return e.sourcecount > 0 ? &e : nullptr;
+}
 
 t_object *loader_findtoplevelwindow(const char *name, short path) {
   char full[YOL_PATH_CHARS];

@@ -69,6 +69,20 @@ void loader_setnocfmflag(const t_uint8 *flag);
 // document never stands whole beside the patcher.
 t_dictionary *loader_spentdictionary(void);
 
+// The ends of a plain cord of the spent document's "lines" (an entry of the form {"patchline":
+// {"source": [...], "destination": [...]}} and nothing else, with one or two numbers or symbols at
+// each end), taken out while the file was read: the entry was freed at once and its place in the
+// array holds 0.
+#define LOADER_CORDEND_ATOMS 2
+typedef struct _loader_cordends {
+  t_atom source[LOADER_CORDEND_ATOMS];
+  t_atom destination[LOADER_CORDEND_ATOMS];
+  t_atom_long sourcecount;  // 1 or 2
+  t_atom_long destinationcount;
+} t_loader_cordends;
+// Element i of the spent document's "lines" when it was such a cord, else null.
+const t_loader_cordends *loader_spentcord(t_atom_long i);
+
 // What a file handed to the application came to (dropload_extended): opened (a patcher was made,
 // its messages ran, or the plug-in or collective opened); no document (a type the loader does not
 // open, or text that is neither patcher nor messages); or failed (it could not be read, parsed or

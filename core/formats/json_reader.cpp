@@ -22,6 +22,7 @@
 #include "yol/ext_json.h"
 #include "yol/ext_object.h"
 #include "yol/ext_post.h"
+#include "formats/json_reader_internal.h"
 #include "yol/ext_string.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
@@ -232,6 +233,8 @@ struct _jsonreader {
   t_atom_long nesting;  // open dictionaries and arrays
   t_atom_long too_deep;
   t_symbol *names[64];  // symbols of texts read lately (keys above all), by a hash of the text
+  t_jsonreader_elementfn elementfn;  // jsonreader_setelementfn
+  void *elementctx;
 };
 
 namespace {
@@ -282,8 +285,28 @@ t_atom_long top_mode(t_jsonreader *x) {
   return e ? e->mode : -1;
 }
 
+// Whether the stack's entries above the bottom one (the parse's own) begin with the top-level
+// dictionary, its entry (outer), the dictionary that is that entry's value and its entry (inner):
+// what lies above them is that entry's value. The keys in *outer and *inner. The stack holds at
+// least five entries.
+constexpr t_atom_long kTwoKeysDeep = 5;
+bool two_keys_deep(const JsonStack *s, t_symbol **outer, t_symbol **inner) {
+  const t_jsonreader_stack_entry *e = s->entries + 1;
+  if (e[0].mode != MODE_DICTIONARY || e[1].mode != MODE_OBJECT || e[2].mode != MODE_DICTIONARY ||
+      e[3].mode != MODE_OBJECT || e[1].count < 1 || e[3].count < 1 || e[1].atoms[0].a_type != A_SYM ||
+      e[3].atoms[0].a_type != A_SYM)
+    return false;
+  *outer = e[1].atoms[0].a_w.w_sym;
+  *inner = e[3].atoms[0].a_w.w_sym;
+  return true;
+}
+
 t_yol_err push(t_jsonreader *x, t_atom_long mode) {
   JsonStack *s = x->stack;
+  if (mode == MODE_ARRAY && x->elementfn && s->depth == kTwoKeysDeep) {
+    t_symbol *outer = nullptr, *inner = nullptr;
+    if (two_keys_deep(s, &outer, &inner)) x->elementfn(x->elementctx, outer, inner, -1, nullptr);
+  }
   if (mode == MODE_DICTIONARY || mode == MODE_ARRAY) {
     // Everything that walks a document afterwards is spared a depth it could not take.
     if (x->nesting >= JSONREADER_MAXDEPTH) {
@@ -423,9 +446,13 @@ t_yol_err pop(t_jsonreader *x, t_atom_long mode) {
       if (!d) return YOL_ERR_OUT_OF_MEM;
       t_atom a;
       atom_setobj(&a, reinterpret_cast<t_object *>(d));
+      if (x->elementfn && x->stack->depth == kTwoKeysDeep + 2 && below->mode == MODE_ARRAY) {
+        t_symbol *outer = nullptr, *inner = nullptr;
+        if (two_keys_deep(x->stack, &outer, &inner)) x->elementfn(x->elementctx, outer, inner, below->count, &a);
+      }
       r = below ? entry_append(below, 1, &a) : YOL_ERR_NONE;
       if (r != YOL_ERR_NONE) {
-        object_free(d);
+        free_held(&a);
         return r;
       }
       break;
@@ -812,6 +839,12 @@ void jsonreader_initclass(void) {
     class_register(CLASS_NOBOX, c);
     s_entry_class = c;
   });
+}
+
+void jsonreader_setelementfn(t_jsonreader *x, t_jsonreader_elementfn fn, void *ctx) {
+  if (!x) return;
+  x->elementfn = fn;
+  x->elementctx = fn ? ctx : nullptr;
 }
 
 t_jsonreader *jsonreader_new(void) {

@@ -38,6 +38,12 @@ inline const char *symbol_text(const t_symbol *s) { return (s && s->s_name) ? s-
 // The class name of an object atom's value, as text.
 const char *class_text(t_object *x) { return symbol_text(object_classname(x)); }
 
+// Whether the atom holds an object whose class is named name; with live, only a live object.
+bool holds_class_named(const t_atom *a, t_symbol *name, bool live) {
+  if (!a || a->a_type != A_OBJ || (live && !ob_islive(a->a_w.w_obj))) return false;
+  return class_text(a->a_w.w_obj) == name->s_name;
+}
+
 // The long read from a text with the C "%ld" conversion of a 32-bit long: leading white space and
 // a sign are accepted, values beyond the range give its nearest end. false when no digit follows.
 bool text_to_long(const char *text, t_atom_long *out) {
@@ -228,21 +234,17 @@ t_yol_err atom_arg_getsym(t_symbol **result, t_atom_long index, t_atom_long argc
 
 t_atom_long atomisstring(const t_atom *a) {
   static t_symbol *const s_string = gensym("string");
-  if (!a || a->a_type != A_OBJ || !a->a_w.w_obj) return 0;
-  if (a->a_w.w_obj->o_magic != OB_MAGIC) return 0;
-  return class_text(a->a_w.w_obj) == s_string->s_name ? 1 : 0;
+  return holds_class_named(a, s_string, true) ? 1 : 0;
 }
 
 t_atom_long atomisatomarray(const t_atom *a) {
   static t_symbol *const s_atomarray = gensym("atomarray");
-  if (!a || a->a_type != A_OBJ) return 0;
-  return class_text(a->a_w.w_obj) == s_atomarray->s_name ? 1 : 0;
+  return holds_class_named(a, s_atomarray, false) ? 1 : 0;
 }
 
 t_atom_long atomisdictionary(const t_atom *a) {
   static t_symbol *const s_dictionary = gensym("dictionary");
-  if (!a || a->a_type != A_OBJ) return 0;
-  return class_text(a->a_w.w_obj) == s_dictionary->s_name ? 1 : 0;
+  return holds_class_named(a, s_dictionary, false) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- comparison and copying

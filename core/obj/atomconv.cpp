@@ -9,6 +9,7 @@
 
 #include "obj/atom_internal.h"
 #include "obj/atomformat_internal.h"
+#include "obj/class_internal.h"
 #include "obj/lexer_internal.h"
 #include "obj/strings_internal.h"
 #include "yol/ext_atom.h"
@@ -127,10 +128,8 @@ void put_float(TextBuf &t, double f, t_atom_long flags) {
   t.put(buf);
 }
 
-inline bool live_object(const t_object *x) { return x && x->o_magic == OB_MAGIC && x->o_messlist; }
-
 void put_object(TextBuf &t, t_object *x) {
-  if (!live_object(x)) {
+  if (!ob_islive(x)) {
     t.put("<unknown>");
     return;
   }

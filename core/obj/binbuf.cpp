@@ -829,13 +829,26 @@ void *binbuf_loadeval(t_binbuf *b, t_atom_long argc, t_atom *argv, void *receive
     if (!r) sysmem_freehandle(h);  // no table took the handle
     return r;
   }
-  // The object the text made is the newest object when the evaluation ends ("#P pop" closing a
-  // patcher makes it so, and answers it): any other result, such as what the last message's method
-  // left behind when it answers nothing, is no loaded object.
+  struct Run {
+    t_binbuf *b;
+    t_atom_long argc;
+    t_atom *argv;
+    void *receiver;
+  } run{b, argc, argv, receiver};
+  return binbuf_loadresult(
+      [](void *context) -> void * {
+        const Run &r = *static_cast<Run *>(context);
+        return eval(*r.b->b_store, static_cast<t_ptr_size>(r.b->b_valueoffset), r.argc, r.argv,
+                    static_cast<t_object *>(r.receiver));
+      },
+      &run);
+}
+
+void *binbuf_loadresult(void *(*run)(void *context), void *context) {
   static t_symbol *const s_current = gensym("#P");
   t_object *const open_before = s_current->s_thing;
   g_yol_newest = nullptr;
-  void *r = eval(*b->b_store, static_cast<t_ptr_size>(b->b_valueoffset), argc, argv, static_cast<t_object *>(receiver));
+  void *r = run(context);
   // A patcher the text opened and never closed belongs to no one: it goes, with what was built in it.
   bool unfinished = false;
   while (s_current->s_thing && s_current->s_thing != open_before) {

@@ -23,6 +23,13 @@ struct binbuf {
 t_atom *binbuf_newboxline(t_atom_long n, t_symbol *cls, t_atom_long a, t_atom_long b, t_atom_long c,
                           t_atom_long d, t_atom_long hidden, t_atom_long user, t_atom_long *head);
 
+// Runs run(context), the evaluation of a patcher file's messages in either form (binbuf_loadeval,
+// the binary file's fast load), and answers the object they loaded: the newest object when the
+// evaluation ends ("#P pop" closing a patcher makes it so, and answers it), else null (whatever the
+// last message's method left behind when it answers nothing is no object). A patcher the messages
+// opened and never closed is freed with what was built in it, posted, and the answer is null.
+void *binbuf_loadresult(void *(*run)(void *context), void *context);
+
 YOL_END_C
 
 // A float as the text form writes it: "%f", trailing zeros eaten (the dot stays), then the display

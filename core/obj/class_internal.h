@@ -39,6 +39,15 @@ YOL_BEGIN_C
 // header points at.
 static inline t_mclass *ob_class(t_object *x) { return (t_mclass *)(x->o_messlist - 1)->m_sym; }
 
+// Whether x is a live object: not null, carrying the magic word and a method list.
+static inline int ob_islive(const t_object *x) { return x && x->o_magic == OB_MAGIC && x->o_messlist; }
+
+// Whether x is a live object of the class c itself (never for a null class): told by the class
+// record, so an object of another class that merely carries c's name is not one.
+static inline int ob_isof(const t_object *x, const t_mclass *c) {
+  return c && ob_islive(x) && ob_class((t_object *)x) == c;
+}
+
 // A new instance of the class: the header written (method list at entry 1, magic word, and null
 // first inlet and outlet unless the class has the short header), the rest zeroed unless the class
 // has CLASS_FLAG_NO_ZERO. Null for a null class, a class without a method list, or no memory.

@@ -141,11 +141,7 @@ const Syms &syms() {
 
 // Kinds of object values, told by the class record itself: an object of some other class that
 // merely carries one of these names is a plain object here.
-inline bool of_class(const t_atom *a, const t_class *c) {
-  if (!a || a->a_type != A_OBJ || !c) return false;
-  t_object *o = a->a_w.w_obj;
-  return o && o->o_magic == OB_MAGIC && ob_class(o) == c;
-}
+inline bool of_class(const t_atom *a, const t_class *c) { return a && a->a_type == A_OBJ && ob_isof(a->a_w.w_obj, c); }
 inline bool is_dictionary(const t_atom *a) { return of_class(a, g_dictionary_class); }
 inline bool is_atomarray(const t_atom *a) { return of_class(a, g_atomarray_class); }
 inline bool is_string(const t_atom *a) { return of_class(a, g_string_class); }
@@ -179,6 +175,14 @@ inline const char *kept_text(const t_atom *a) {
   return a->a_w.w_sym ? a->a_w.w_sym->s_name : "";
 }
 
+// Whether a symbol is the atom its name stands for (see text_toatom): not ";", "," or "$1", and
+// not a local name, which the symbol table rewrites.
+inline bool is_own_atom(const t_symbol *s) {
+  const char *t = s->s_name;
+  return !(((t[0] == ';' || t[0] == ',') && t[1] == 0) || (t[0] == '$' && t[1] >= '0' && t[1] <= '9' && t[2] == 0) ||
+           (t[0] == '-' && t[1] == '-' && t[2] == '-'));
+}
+
 // The plain atom a text stands for, as a string object's text becomes one on a typed read.
 void text_toatom(const char *text, t_atom *a) {
   if (!std::strcmp(text, ";")) {
@@ -195,8 +199,13 @@ void text_toatom(const char *text, t_atom *a) {
   }
 }
 
-// A string object or a kept string becomes, in place, the plain atom its text stands for.
+// A string object or a kept string becomes, in place, the plain atom its text stands for. A kept
+// string that has its symbol already becomes that symbol without looking the text up again.
 void string_value_toatom(t_atom *a) {
+  if (a->a_type == A_KEPT_SYMTEXT && a->a_w.w_sym && is_own_atom(a->a_w.w_sym)) {
+    a->a_type = A_SYM;
+    return;
+  }
   if (is_kept_string(a)) {
     void *block = a->a_type == A_KEPT_TEXT ? static_cast<void *>(a->a_w.w_obj) : nullptr;
     text_toatom(kept_text(a), a);
@@ -219,10 +228,6 @@ struct FreeQueue {
   bool draining = false;
 };
 thread_local FreeQueue t_free_queue;
-
-inline bool is_atomarray_object(t_object *o) {
-  return o->o_magic == OB_MAGIC && g_atomarray_class && ob_class(o) == g_atomarray_class;
-}
 
 void push_owned(std::vector<Owned> &items, const t_atom *a) {
   if ((a->a_type == A_OBJ || a->a_type == A_KEPT_TEXT || a->a_type == A_KEPT_ATOMS) && a->a_w.w_obj)
@@ -258,7 +263,7 @@ void free_owned(t_atom *value) {
       continue;
     }
     auto *x = static_cast<t_object *>(o.p);
-    if (is_atomarray_object(x)) {
+    if (ob_isof(x, g_atomarray_class)) {
       // What an owned array holds is owned too, down through the arrays inside it.
       auto *aa = reinterpret_cast<t_atomarray *>(x);
       for (t_atom_long i = 0; i < aa->count; ++i)
@@ -720,19 +725,15 @@ struct CloneWork {
 };
 using CloneList = std::vector<CloneWork>;
 
-inline bool is_dictionary_object(t_object *o) {
-  return o->o_magic == OB_MAGIC && g_dictionary_class && ob_class(o) == g_dictionary_class;
-}
-
 // The copy of o (null when it has none); *queued becomes whether it is a dictionary or atom array
 // copy that still has to be filled (added to the list by the caller once it has its place).
 t_object *clone_shell(t_object *o, bool *queued) {
   *queued = false;
   if (!o) return nullptr;
   t_object *c = nullptr;
-  if (is_atomarray_object(o))
+  if (ob_isof(o, g_atomarray_class))
     c = reinterpret_cast<t_object *>(atomarray_duplicate(reinterpret_cast<t_atomarray *>(o)));
-  else if (is_dictionary_object(o))
+  else if (ob_isof(o, g_dictionary_class))
     c = reinterpret_cast<t_object *>(dictionary_new());
   else
     return static_cast<t_object *>(object_clone(o));
@@ -777,7 +778,7 @@ void fill_clones(CloneList &work) {
   while (!work.empty()) {
     const CloneWork w = work.back();
     work.pop_back();
-    if (is_atomarray_object(w.to)) {
+    if (ob_isof(w.to, g_atomarray_class)) {
       auto *from = reinterpret_cast<t_atomarray *>(w.from), *to = reinterpret_cast<t_atomarray *>(w.to);
       // Without memory for the copy the copy is empty: nothing to replace.
       const t_atom_long n = to->count < from->count ? to->count : from->count;
@@ -802,7 +803,7 @@ void fill_clones(CloneList &work) {
 // becomes an atom array of its own when it is asked for (as a clone would be). False, with
 // nothing added, for any other value.
 bool copy_plain_array(t_dictionary *dst, t_symbol *key, const t_atom *value) {
-  if (value->a_type != A_OBJ || !value->a_w.w_obj || !is_atomarray_object(value->a_w.w_obj)) return false;
+  if (!is_atomarray(value)) return false;
   const auto *aa = reinterpret_cast<const t_atomarray *>(value->a_w.w_obj);
   if (aa->count < 0 || aa->count > kPlainArrayMax) return false;
   for (t_atom_long i = 0; i < aa->count; ++i) {

@@ -44,12 +44,48 @@ bool usable(const t_hashtab *x) { return x && x->slots; }
 // A small table's slots start out as this shared row of empty slots, never written: the table gets
 // a row of its own with its first entry (most tables, the extension table of every object among
 // them, stay empty or nearly so).
+//
+// A table's own row holds one word more after its slots: the mutex that every slot list of the
+// table locks with, made with the first slot list (null before). One mutex a table instead of one
+// a used slot: most slots hold one entry, and a slot list with a mutex of its own cost more than
+// its entries. Slot lists are never locked two at a time, so sharing the mutex serialises calls on
+// different slots of one table but never waits on itself.
 constexpr t_atom_long kSharedSlots = 64;
 t_linklist *const s_noslots[kSharedSlots] = {};
 
 inline t_linklist **shared_slots() { return const_cast<t_linklist **>(s_noslots); }
 
 t_linklist **slots_of(const t_hashtab *x) { return __atomic_load_n(&x->slots, __ATOMIC_ACQUIRE); }
+
+// A new row of its own for the table: the slots and the lock word, all null; null without memory.
+t_linklist **new_row(t_atom_long slotcount) {
+  return static_cast<t_linklist **>(
+      sysmem_newptrclear(static_cast<t_ptr_size>(slotcount + 1) * sizeof(t_linklist *)));
+}
+
+// The lock word of a table's own row.
+inline t_systhread_mutex *lock_word(t_linklist **row, t_atom_long slotcount) {
+  return reinterpret_cast<t_systhread_mutex *>(row + slotcount);
+}
+
+// The mutex of a table's own row, made when missing; null without memory.
+t_systhread_mutex row_lock(t_linklist **row, t_atom_long slotcount) {
+  t_systhread_mutex *word = lock_word(row, slotcount);
+  t_systhread_mutex m = __atomic_load_n(word, __ATOMIC_ACQUIRE);
+  if (m) return m;
+  t_systhread_mutex made = nullptr;
+  if (systhread_mutex_new(&made, SYSTHREAD_MUTEX_NORMAL) != 0) return nullptr;
+  if (__atomic_compare_exchange_n(word, &m, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return made;
+  systhread_mutex_free(made);  // another thread made it first
+  return m;
+}
+
+// Frees a table's own row and its mutex (the slot lists are gone).
+void free_row(t_linklist **row, t_atom_long slotcount) {
+  if (!row || row == shared_slots()) return;
+  if (t_systhread_mutex m = *lock_word(row, slotcount)) systhread_mutex_free(m);
+  sysmem_freeptr(row);
+}
 
 t_linklist *slot_of(const t_hashtab *x, const t_symbol *key) {
   t_ptr_uint i = reinterpret_cast<t_ptr_uint>(key) % static_cast<t_ptr_uint>(x->slotcount);
@@ -60,8 +96,7 @@ t_linklist *slot_of(const t_hashtab *x, const t_symbol *key) {
 t_linklist **own_slots(t_hashtab *x) {
   t_linklist **row = slots_of(x);
   if (row != shared_slots()) return row;
-  auto **made = static_cast<t_linklist **>(
-      sysmem_newptrclear(static_cast<t_ptr_size>(x->slotcount) * sizeof(t_linklist *)));
+  t_linklist **made = new_row(x->slotcount);
   if (!made) return nullptr;
   if (__atomic_compare_exchange_n(&x->slots, &row, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return made;
   sysmem_freeptr(made);  // another thread made it first
@@ -75,13 +110,13 @@ t_linklist *slot_make(t_hashtab *x, const t_symbol *key) {
   if (list) return list;
   t_linklist **row = own_slots(x);
   if (!row) return nullptr;
-  t_linklist *made = linklist_new();
+  t_linklist *made = linklist_new_lent(row_lock(row, x->slotcount));
   if (!made) return nullptr;
   if (x->readonly) linklist_readonly(made, 1);
   t_linklist *expected = nullptr;
   if (__atomic_compare_exchange_n(&row[i], &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
     return made;
-  linklist_chuck(made);  // another thread made it first
+  linklist_chuck_lent(made);  // another thread made it first
   return expected;
 }
 
@@ -184,7 +219,7 @@ void free_slots(t_hashtab *x) {
     t_llelem *e = linklist_detachall(list, &busy);
     if (!busy) {
       x->slots[i] = nullptr;
-      freeobject(&list->ob);
+      linklist_chuck_lent(list);
     }
     while (e) {
       t_llelem *next = e->next;
@@ -308,8 +343,7 @@ t_hashtab *hashtab_new_extra(t_atom_long slotcount, t_ptr_size extra) {
     x->slots = shared_slots();
     return x;
   }
-  x->slots = static_cast<t_linklist **>(
-      sysmem_newptrclear(static_cast<t_ptr_size>(slotcount) * sizeof(t_linklist *)));
+  x->slots = new_row(slotcount);
   if (!x->slots) {
     x->flags = CONTAINER_FLAG_SILENT;  // a half-made table announces nothing
     freeobject(&x->ob);
@@ -322,7 +356,7 @@ void hashtab_free(t_hashtab *x) {
   if (!x) return;
   if (x->slots) {
     free_slots(x);
-    if (x->slots != shared_slots()) sysmem_freeptr(x->slots);
+    free_row(x->slots, x->slotcount);
     x->slots = nullptr;
   }
   if (!(x->flags & CONTAINER_FLAG_SILENT)) notify(x, _sym_hashtab_free, nullptr);
@@ -455,16 +489,28 @@ t_yol_err hashtab_findfirst(t_hashtab *x, void **o, t_hashtab_cmpfn test, void *
   if (!o) return -1;
   *o = nullptr;
   if (!usable(x) || !test) return -1;
+  // The test runs outside the slot's lock, as the walks' callbacks do: it may look into the table.
+  struct Find {
+    t_hashtab_cmpfn test;
+    void *arg;
+    void *found;
+  } f{test, arg, nullptr};
   for (t_atom_long i = 0; i < x->slotcount; ++i) {
-    t_linklist *list = x->slots[i];
+    t_linklist *list = __atomic_load_n(&slots_of(x)[i], __ATOMIC_ACQUIRE);
     if (!list) continue;
-    Locked l(list);
-    for (t_llelem *e = list->head; e; e = e->next) {
-      auto *entry = static_cast<t_hashtab_entry *>(e->thing);
-      if (test(entry->value, arg)) {
-        *o = entry->value;
-        return 0;
-      }
+    const t_atom_long hit = linklist_funall_break(
+        list,
+        [](void *entry, void *find) -> t_ptr_int {
+          auto *q = static_cast<Find *>(find);
+          t_object *value = static_cast<t_hashtab_entry *>(entry)->value;
+          if (!q->test(value, q->arg)) return 0;
+          q->found = value;
+          return 1;
+        },
+        &f);
+    if (hit) {
+      *o = f.found;
+      return 0;
     }
   }
   return -1;

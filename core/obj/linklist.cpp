@@ -242,7 +242,8 @@ void linklist_freeelement(t_atom_long listflags, void *thing, t_atom_long nodefl
 
 // ---- creation and lifetime ------------------------------------------------------------------------
 
-t_linklist *linklist_new(void) {
+// A new empty list locking with the given mutex (null: none yet).
+static t_linklist *make_list(t_systhread_mutex lock) {
   linklist_init();
   auto *x = static_cast<t_linklist *>(object_alloc(g_linklist_class));
   if (!x) return nullptr;
@@ -254,12 +255,26 @@ t_linklist *linklist_new(void) {
   x->readonly = 0;
   x->flags = 0;
   x->walks = nullptr;
-  x->lock = nullptr;
-  if (systhread_mutex_new(&x->lock, SYSTHREAD_MUTEX_NORMAL) != 0) {
+  x->lock = lock;
+  return x;
+}
+
+t_linklist *linklist_new(void) {
+  t_linklist *x = make_list(nullptr);
+  if (x && systhread_mutex_new(&x->lock, SYSTHREAD_MUTEX_NORMAL) != 0) {
     freeobject(&x->ob);
     return nullptr;
   }
   return x;
+}
+
+t_linklist *linklist_new_lent(t_systhread_mutex lock) { return lock ? make_list(lock) : nullptr; }
+
+void linklist_chuck_lent(t_linklist *x) {
+  if (!x) return;
+  free_nodes(linklist_detachall(x, nullptr));
+  x->lock = nullptr;  // the lender's: linklist_free leaves a missing lock alone
+  freeobject(&x->ob);
 }
 
 void linklist_free(t_linklist *x) {

@@ -24,6 +24,12 @@ struct llwalk {
   struct llwalk *link;
 };
 
+// A new empty list that locks with a mutex its owner lends it (a hash table lends one mutex to all
+// its slot lists); null for a null mutex or without memory. Free it with linklist_chuck_lent,
+// which frees its nodes but never its elements, and leaves the mutex to the lender.
+t_linklist *linklist_new_lent(t_systhread_mutex lock);
+void linklist_chuck_lent(t_linklist *x);
+
 // Take and release the list's lock: 1 when the mutex was taken (0 for a readonly list), which
 // the release needs.
 short linklist_lock(t_linklist *x);

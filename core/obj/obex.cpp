@@ -36,11 +36,6 @@ const Keys &keys() {
   return k;
 }
 
-inline bool live(const void *x) {
-  const t_object *o = static_cast<const t_object *>(x);
-  return o && o->o_magic == OB_MAGIC && o->o_messlist;
-}
-
 // Where the object keeps its table pointer; null when it can have none (or the offset does not fit
 // the instance: a pointer written there would land outside the object).
 t_hashtab **field_slot(t_object *x, t_mclass *c) {
@@ -147,7 +142,7 @@ t_object *obex_container_new(t_object *owner) {
 
 t_atom_long obex_container_is(const void *x) {
   t_class *c = s_container_class.load(std::memory_order_acquire);
-  return live(x) && c && ob_class(static_cast<t_object *>(const_cast<void *>(x))) == c ? 1 : 0;
+  return ob_isof(static_cast<const t_object *>(x), c) ? 1 : 0;
 }
 
 // ---- Start-up ----

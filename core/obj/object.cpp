@@ -80,11 +80,6 @@ void each_attr_group(t_atom_long argc, t_atom *argv, bool last_too, F fn) {
   }
 }
 
-// A live object of the dictionary class itself.
-bool is_dictionary(t_object *o) {
-  return o && o->o_magic == OB_MAGIC && g_dictionary_class && ob_class(o) == g_dictionary_class;
-}
-
 }  // namespace
 
 YOL_BEGIN_C
@@ -255,7 +250,7 @@ t_dictionary *object_dictionaryarg(t_atom_long argc, t_atom *argv) {
   // Only a live object of the dictionary class itself: an object of another class that merely
   // carries the name is no dictionary and must not be read as one.
   t_object *o = argv->a_w.w_obj;
-  return is_dictionary(o) ? reinterpret_cast<t_dictionary *>(o) : nullptr;
+  return ob_isof(o, g_dictionary_class) ? reinterpret_cast<t_dictionary *>(o) : nullptr;
 }
 
 t_dictionary *class_cloneprototype(t_mclass *c) {
@@ -265,7 +260,7 @@ t_dictionary *class_cloneprototype(t_mclass *c) {
   // dictionary counts as none.
   t_object *proto = static_cast<t_object *>(class_extra_lookup(c, syms().prototype));
   t_dictionary *d =
-      is_dictionary(proto) ? dictionary_clone(reinterpret_cast<t_dictionary *>(proto)) : dictionary_new();
+      ob_isof(proto, g_dictionary_class) ? dictionary_clone(reinterpret_cast<t_dictionary *>(proto)) : dictionary_new();
   if (!d) return nullptr;
   dictionary_readonly(d, 1);
   return d;

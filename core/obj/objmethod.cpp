@@ -44,8 +44,6 @@ const Syms &syms() {
   return s;
 }
 
-inline bool live(const t_object *x) { return x && x->o_magic == OB_MAGIC && x->o_messlist; }
-
 inline method false_method() { return yol_method(method_false); }
 
 // ---- the video/matrix extension ----
@@ -100,7 +98,7 @@ void *call_obex(t_object *x, t_mclass *c, t_symbol *s, const t_wordcall_args &a,
 }
 
 void *call_words(t_object *x, t_symbol *s, const t_wordcall_args &a, int forwards) {
-  if (!live(x)) {
+  if (!ob_islive(x)) {
     warn("method %s called on invalid object", s->s_name);
     return nullptr;
   }
@@ -256,6 +254,26 @@ void build_reference_class() {
   s_reference_class = c;
 }
 
+// The order of documented messages as a comparison: below 0 when a sorts before b, 0 when they sort
+// together, above 0 when after. Entries rank by the five first selectors, then any other selector,
+// then none; two other selectors by their names.
+int messlist_compare(const t_messlist *a, const t_messlist *b) {
+  static t_symbol *const first[] = {gensym("bang"), gensym("int"), gensym("float"), gensym("list"),
+                                    gensym("anything")};
+  constexpr int kOther = 5, kNone = 6;
+  auto rank = [](const t_symbol *s) {
+    if (!s) return kNone;
+    for (int i = 0; i < kOther; ++i)
+      if (s == first[i]) return i;
+    return kOther;
+  };
+  t_symbol *sa = a ? a->m_sym : nullptr;
+  t_symbol *sb = b ? b->m_sym : nullptr;
+  const int ra = rank(sa), rb = rank(sb);
+  if (ra != rb) return ra - rb;
+  return ra == kOther ? std::strcmp(sa->s_name, sb->s_name) : 0;
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -284,7 +302,7 @@ void *object_method(void *x, t_symbol *s, ...) {
 
 method object_getmethod(void *xv, t_symbol *s) {
   t_object *x = static_cast<t_object *>(xv);
-  if (!live(x)) return false_method();
+  if (!ob_islive(x)) return false_method();
   t_mclass *c = ob_class(x);
   const t_uint32 tag = class_entry_tag(c);
   if (tag == CLASS_TAG_OBEX) {
@@ -306,7 +324,7 @@ method object_getmethod(void *xv, t_symbol *s) {
 }
 
 t_object *object_getmethod_object(t_object *x, t_symbol *s) {
-  if (!live(x) || !s) return nullptr;
+  if (!ob_islive(x) || !s) return nullptr;
   t_object *methods = nullptr;
   if (object_obex_lookup(x, syms().methods, &methods) == YOL_ERR_NONE && methods) {
     t_object *mo = nullptr;
@@ -351,7 +369,7 @@ t_yol_err object_method_typedfun(void *xv, t_messlist *mp, t_symbol *s, t_atom_l
   int code = static_cast<unsigned char>(mp->m_type[0]);
   if (code == A_CANT) {
     // Reached only through the class's typed wrapper for the selector.
-    t_messlist *w = live(x) ? class_typedwrapper_get(ob_class(x), s) : nullptr;
+    t_messlist *w = ob_islive(x) ? class_typedwrapper_get(ob_class(x), s) : nullptr;
     if (!w || static_cast<unsigned char>(w->m_type[0]) == A_CANT) return YOL_ERR_GENERIC;
     mp = w;
     code = static_cast<unsigned char>(mp->m_type[0]);
@@ -429,7 +447,7 @@ t_yol_err attr_typedfun_set(t_object *x, t_object *attr, t_atom_long argc, t_ato
   if (!attr) return YOL_ERR_INVALID_PTR;
   t_atom a;
   t_object *mo = attr_atom(attr, syms().typedfun, &a) ? static_cast<t_object *>(atom_getobj(&a)) : nullptr;
-  if (!live(mo)) {
+  if (!ob_islive(mo)) {
     error("attr_typedfun_set: no method object");
     return YOL_ERR_NONE;
   }
@@ -497,16 +515,7 @@ t_atom_long quickref_symcompare(t_symbol **a, t_symbol **b) {
 }
 
 t_atom_long quickref_messlist_sort(const t_messlist *a, const t_messlist *b) {
-  static t_symbol *const first[] = {gensym("bang"), gensym("int"), gensym("float"), gensym("list"),
-                                    gensym("anything")};
-  t_symbol *sa = a ? a->m_sym : nullptr;
-  t_symbol *sb = b ? b->m_sym : nullptr;
-  for (t_symbol *s : first) {
-    if (sa == s) return 1;
-    if (sb == s) return 0;
-  }
-  if (!sa || !sb) return sa ? 1 : 0;
-  return std::strcmp(sa->s_name, sb->s_name) <= 0 ? 1 : 0;
+  return messlist_compare(a, b) <= 0 ? 1 : 0;
 }
 
 void quickref_argstring(const char *types, char *dst, t_ptr_size cap) {
@@ -583,7 +592,7 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
   t_object *x = static_cast<t_object *>(xv);
   t_atom_long n = 0;
   *numitems = 0;
-  if (!live(x)) return YOL_ERR_NONE;
+  if (!ob_islive(x)) return YOL_ERR_NONE;
   auto put = [&](t_symbol *s) {
     if (n < QUICKREF_MAXITEMS) items[n++] = s;
   };
@@ -611,9 +620,8 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
     t_atom_long mode = 9;
     if (obex_pel_init() && s_pel.obex_pelob_get) {
       using PelobFn = void *(*)(void *);
-      t_object *pelob = static_cast<t_object *>(
-          reinterpret_cast<PelobFn>(reinterpret_cast<void (*)(void)>(s_pel.obex_pelob_get))(x));
-      if (live(pelob) && ob_class(pelob)) mode = 11;
+      t_object *pelob = static_cast<t_object *>(selector_call<PelobFn>(s_pel.obex_pelob_get, x));
+      if (ob_islive(pelob) && ob_class(pelob)) mode = 11;
     }
     t_linklist *list = nullptr;
     auto messlist = g_obex_hooks.refpage_messlist ? g_obex_hooks.refpage_messlist : quickref_messlist;
@@ -623,9 +631,8 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
       auto *m = static_cast<const t_messlist *>(linklist_getindex(list, i));
       if (m && m->m_sym) entries.push_back(m);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const t_messlist *a, const t_messlist *b) {
-      return quickref_messlist_sort(a, b) && !quickref_messlist_sort(b, a);
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const t_messlist *a, const t_messlist *b) { return messlist_compare(a, b) < 0; });
     for (const t_messlist *m : entries) {
       char args[128];
       quickref_argstring(m->m_type, args, sizeof args);
@@ -649,7 +656,7 @@ t_yol_err object_obex_quickref_extended(void *xv, t_atom_long flags, t_atom_long
 t_atom_long obex_pel_init(void) {
   if (s_pel_bound.load(std::memory_order_acquire)) return 1;
   t_object *o = syms().pelmor->s_thing;
-  if (!live(o)) return 0;
+  if (!ob_islive(o)) return 0;
   method found[10];
   for (int i = 0; i < 10; ++i) {
     found[i] = zgetfn(o, gensym(kPelNames[i]));

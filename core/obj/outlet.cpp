@@ -217,7 +217,25 @@ struct Trace {
 
 // ---- monitors ----
 
+// Monitor notices in progress on every thread. A monitor taken off its connections may still be
+// inside a notice another thread began before: its owner frees it through outlet_freemonitor, which
+// frees it only while no notice is in progress, else keeps it for the main tick.
+std::atomic<t_atom_long> s_notices{0};
+
+class Notice {
+ public:
+  Notice() { s_notices.fetch_add(1, std::memory_order_seq_cst); }
+  ~Notice() { s_notices.fetch_sub(1, std::memory_order_release); }
+  Notice(const Notice &) = delete;
+  Notice &operator=(const Notice &) = delete;
+};
+
 [[gnu::noinline]] void notify_monitor(t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  Notice notice;
+  // Counted first, then the connection read again: a monitor taken off (or a connection removed)
+  // before the count is not called, and one taken off after it waits for this notice to end.
+  const t_ptr_int flags = __atomic_load_n(&d->d_flags, __ATOMIC_SEQ_CST);
+  if (!(flags & DLL_FLAG_MONITOR) || (flags & DLL_FLAG_GONE)) return;
   t_object *monitor = nullptr;
   if (object_obex_lookup(d, s_sym_monitor, &monitor) != YOL_ERR_NONE || !monitor) return;
   object_method(monitor, s_sym_monitor, s, static_cast<t_ptr_int>(argc), argv);
@@ -747,6 +765,21 @@ void retire(t_dll **head, t_dll *d) {
 
 void free_retired();
 
+// Monitors taken off their connections while a notice was in progress, to be freed at the main tick.
+std::mutex s_kept_lock;
+std::vector<t_object *> s_kept_monitors;
+std::atomic<bool> s_any_kept{false};
+
+void free_kept_monitors() {
+  std::vector<t_object *> kept;
+  {
+    std::lock_guard<std::mutex> lock(s_kept_lock);
+    kept.swap(s_kept_monitors);
+    s_any_kept.store(false, std::memory_order_relaxed);
+  }
+  for (t_object *m : kept) object_free(m);
+}
+
 // Takes the connection d out of x's chain at *head: freed at once when no walk can hold it (then
 // those removed meanwhile go too), else retired. A send on another thread may be keeping d in x's
 // further words just now (fill_cache): they are cleared once d is marked gone.
@@ -791,19 +824,37 @@ bool in_chain(const t_dll *chain, const t_dll *d) {
   return false;
 }
 
+// The grabs in progress on every thread, newest first, and the lock that guards them, the outlets
+// they replace and what they keep: a connection of a replaced outlet may be made or removed on
+// another thread than the grab's (a clock function on the timer thread). Recursive, as the checks
+// inside may reach another grab's record on the same thread.
+std::recursive_mutex s_grabs_lock;
+using GrabsLock = std::lock_guard<std::recursive_mutex>;
+
 // Restores the replaced outlets when the grabbed send ends, also when it is abandoned. The grabs in
-// progress on a thread are chained, innermost first, so that an outlet freed during one (its owner
-// freeing itself in the grabbed call, or the substitute's owner going) leaves nothing behind that
-// the restore would write into or put back.
+// progress are chained, newest first (on each thread, innermost first), so that an outlet freed
+// during one (its owner freeing itself in the grabbed call, or the substitute's owner going) leaves
+// nothing behind that the restore would write into or put back. Every static member is called with
+// s_grabs_lock held.
 class Substitution {
  public:
-  Substitution() : outer_(t_innermost) { t_innermost = this; }
+  Substitution() {
+    GrabsLock lock(s_grabs_lock);
+    outer_ = s_newest;
+    s_newest = this;
+  }
   ~Substitution() {
-    t_innermost = outer_;
+    GrabsLock lock(s_grabs_lock);
+    for (Substitution **p = &s_newest; *p; p = &(*p)->outer_)
+      if (*p == this) {
+        *p = outer_;
+        break;
+      }
     for (t_ptr_size i = 0; i < n_; ++i)
       if (saved_[i].outlet) put_back(saved_[i]);
   }
   void replace(t_outlet *o, const t_outlet *sub) {
+    GrabsLock lock(s_grabs_lock);
     SavedOutlet &s = saved_[n_++];
     s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
     o->o_dll = sub->o_dll;
@@ -815,16 +866,16 @@ class Substitution {
   // first, the outermost, which is x's own, last) and no grab touches it again; an outlet lent x's
   // connections, or about to get them back, gets none instead.
   static void outlet_going(t_outlet *x) {
-    if (!t_innermost) [[likely]]
+    if (!s_newest) [[likely]]
       return;
-    for (Substitution *t = t_innermost; t; t = t->outer_)
+    for (Substitution *t = s_newest; t; t = t->outer_)
       for (t_ptr_size i = 0; i < t->n_; ++i)
         if (t->saved_[i].outlet == x) {
           put_back(t->saved_[i]);
           t->saved_[i].outlet = nullptr;
         }
     if (!x->o_dll) return;
-    for (Substitution *t = t_innermost; t; t = t->outer_)
+    for (Substitution *t = s_newest; t; t = t->outer_)
       for (t_ptr_size i = 0; i < t->n_; ++i) {
         SavedOutlet &s = t->saved_[i];
         if (!s.outlet) continue;
@@ -836,23 +887,23 @@ class Substitution {
       }
   }
   // Where x's own connections are kept while a grab lends it others: the outermost such grab's
-  // saved state of x; null when no grab on this thread lent x anything.
+  // saved state of x; null when no grab lent x anything.
   static SavedOutlet *own_saved(const t_outlet *x) {
     SavedOutlet *own = nullptr;
-    if (!t_innermost) [[likely]]
+    if (!s_newest) [[likely]]
       return own;
-    for (Substitution *t = t_innermost; t; t = t->outer_)
+    for (Substitution *t = s_newest; t; t = t->outer_)
       for (t_ptr_size i = 0; i < t->n_; ++i)
         if (t->saved_[i].outlet == x) own = &t->saved_[i];
     return own;
   }
-  // Before the connection d is removed: no grab on this thread keeps d as the first of the
+  // Before the connection d is removed: no grab keeps d as the first of the
   // connections an outlet holds for the grab or gets back afterwards, and an outlet that holds or
   // gets back connections with d among them keeps no connection for its next send.
   static void connection_going(const t_dll *d) {
-    if (!t_innermost) [[likely]]
+    if (!s_newest) [[likely]]
       return;
-    for (Substitution *t = t_innermost; t; t = t->outer_)
+    for (Substitution *t = s_newest; t; t = t->outer_)
       for (t_ptr_size i = 0; i < t->n_; ++i) {
         SavedOutlet &s = t->saved_[i];
         if (!s.outlet) continue;
@@ -876,12 +927,12 @@ class Substitution {
     set_cache(s.outlet, s.cache[0], s.cache[1]);
   }
 
-  static thread_local Substitution *t_innermost;
-  Substitution *outer_;
+  static Substitution *s_newest;
+  Substitution *outer_ = nullptr;
   SavedOutlet saved_[OUTLET_SUBST_MAX];
   t_ptr_size n_ = 0;
 };
-thread_local Substitution *Substitution::t_innermost = nullptr;
+Substitution *Substitution::s_newest = nullptr;
 
 // A grab delivery to one connection's receiver.
 void grab_one(t_outlet *x, void *r, t_outlet *first, t_symbol *s, t_atom_long argc, t_atom *argv) {
@@ -1050,7 +1101,10 @@ void *outlet_append(t_object *owner, t_symbol *, t_symbol *type) {
 }
 
 void outlet_free(t_outlet *x) {
-  Substitution::outlet_going(x);
+  {
+    GrabsLock lock(s_grabs_lock);
+    Substitution::outlet_going(x);
+  }
   while (x->o_dll) {
     t_dll *first = x->o_dll;
     outlet_rm(x, static_cast<t_object *>(first->d_x));
@@ -1117,14 +1171,18 @@ t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
     return 1;
   }
   // During a grab that lends x other connections and their type, x's own are checked.
-  const SavedOutlet *own = Substitution::own_saved(x);
-  for (t_dll *d = own ? own->dll : x->o_dll; d; d = d->d_next) {
-    if (d->d_x != r) continue;
+  bool already = false;
+  t_symbol *type = nullptr;
+  {
+    GrabsLock lock(s_grabs_lock);
+    const SavedOutlet *own = Substitution::own_saved(x);
+    for (t_dll *d = own ? own->dll : x->o_dll; d && !already; d = d->d_next) already = d->d_x == r;
+    type = own ? own->sym : x->o_sym;
+  }
+  if (already) {
     if (!report) return 1;
     object_warn(r, "outlet_add: already in table");
-    break;
   }
-  t_symbol *type = own ? own->sym : x->o_sym;
   if (!type) return 0;
 
   if (method checkin = zgetfn(r, s_sym_checkin)) {
@@ -1151,6 +1209,7 @@ t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
   if (outlet_docheck(x, receiver, 1)) return 1;
   // During a grab that lends x other connections, the new one joins x's own, which it gets back,
   // with the method for x's own type.
+  GrabsLock lock(s_grabs_lock);
   SavedOutlet *own = Substitution::own_saved(x);
   t_symbol *type = own ? own->sym : x->o_sym;
   method fn = type ? egetfn(receiver, type) : nullptr;
@@ -1174,6 +1233,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   clear_cache(x);
   // During a grab that lends x other connections, the connection goes from x's own, which it gets
   // back; every grab in progress lets go of it.
+  GrabsLock lock(s_grabs_lock);
   SavedOutlet *own = Substitution::own_saved(x);
   t_dll **head = own ? &own->dll : &x->o_dll;
   t_dll *d = *head;
@@ -1188,10 +1248,30 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
 }
 
 void outlet_reclaim(void) {
+  if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() &&
+      s_notices.load(std::memory_order_acquire) == 0)
+    free_kept_monitors();
   if (!s_retired.load(std::memory_order_acquire)) [[likely]]
     return;
   TimerRegionTry now;
   if (no_walks(now)) free_retired();
+}
+
+void outlet_freemonitor(t_object *monitor) {
+  if (!monitor) return;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (s_notices.load(std::memory_order_seq_cst) == 0) {
+    object_free(monitor);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(s_kept_lock);
+  s_kept_monitors.push_back(monitor);
+  s_any_kept.store(true, std::memory_order_release);
+}
+
+t_atom_long outlet_keptmonitors(void) {
+  std::lock_guard<std::mutex> lock(s_kept_lock);
+  return static_cast<t_atom_long>(s_kept_monitors.size());
 }
 
 t_atom_long outlet_retiredcount(void) { return s_retiredcount.load(std::memory_order_relaxed); }
@@ -1226,7 +1306,7 @@ void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom
   t_dll *d = x->o_dll;
   while (d && d->d_x != receiver) d = d->d_next;
   if (!d) return;
-  d->d_flags &= ~static_cast<t_ptr_int>(flags & kMonitorFlags);
+  __atomic_fetch_and(&d->d_flags, ~static_cast<t_ptr_int>(flags & kMonitorFlags), __ATOMIC_SEQ_CST);
   clear_cache(x);
   if (key) object_obex_chuck(d, key);
 }

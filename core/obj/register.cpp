@@ -72,10 +72,8 @@ struct Region {
 
 inline t_symbol *key_of(const void *p) { return static_cast<t_symbol *>(const_cast<void *>(p)); }
 
-inline bool live(const void *x) {
-  const t_object *o = static_cast<const t_object *>(x);
-  return o && o->o_magic == OB_MAGIC && o->o_messlist;
-}
+// The extension record of a live object (null for anything else or when it has none).
+inline t_mobex *mobex_of(void *x) { return ob_islive(static_cast<t_object *>(x)) ? object_mobex_get(x) : nullptr; }
 
 inline t_atom_long flags_load(const t_mobex *m) { return __atomic_load_n(&m->flags, __ATOMIC_ACQUIRE); }
 inline void flags_set(t_mobex *m, t_int32 bits) { __atomic_fetch_or(&m->flags, bits, __ATOMIC_ACQ_REL); }
@@ -611,7 +609,7 @@ void class_selfnotify_set(t_class *c) {
 }
 
 t_atom_long object_obex_flags_get(void *x) {
-  t_mobex *m = live(x) ? object_mobex_get(x) : nullptr;
+  t_mobex *m = mobex_of(x);
   return m ? flags_load(m) : 0;
 }
 
@@ -620,7 +618,7 @@ t_atom_long object_obex_registered_get(void *x) {
 }
 
 t_yol_err object_obex_registered_set(void *x, t_atom_long on) {
-  t_mobex *m = live(x) ? object_mobex_get(x) : nullptr;
+  t_mobex *m = mobex_of(x);
   if (!m) return YOL_ERR_GENERIC;
   if (on)
     flags_set(m, OBEX_FLAG_REGISTERED);
@@ -630,7 +628,7 @@ t_yol_err object_obex_registered_set(void *x, t_atom_long on) {
 }
 
 t_yol_err object_obex_has_clients_set(void *x, t_atom_long on) {
-  t_mobex *m = live(x) ? object_mobex_get(x) : nullptr;
+  t_mobex *m = mobex_of(x);
   if (!m) return YOL_ERR_GENERIC;
   if (on)
     flags_set(m, OBEX_FLAG_HASCLIENTS);
@@ -640,12 +638,12 @@ t_yol_err object_obex_has_clients_set(void *x, t_atom_long on) {
 }
 
 t_symbol *object_obex_regname_get(void *x) {
-  t_mobex *m = live(x) ? object_mobex_get(x) : nullptr;
+  t_mobex *m = mobex_of(x);
   return m ? m->name : nullptr;
 }
 
 t_yol_err object_obex_regname_set(void *x, t_symbol *s) {
-  t_mobex *m = live(x) ? object_mobex_get(x) : nullptr;
+  t_mobex *m = mobex_of(x);
   if (!m) return YOL_ERR_GENERIC;
   m->name = s;
   return YOL_ERR_NONE;

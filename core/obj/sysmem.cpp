@@ -217,22 +217,93 @@ inline bool in_chunk(const t_memoryheap *h, const char *start, const char *p, t_
   return off <= h->chunksize && n <= h->chunksize - off;
 }
 
-// The chunk holding p, or null (lock held). Frees come in runs from one chunk: the chunk found
-// last is tried first.
-const char *chunk_of(t_memoryheap *h, const char *p) {
-  if (h->lastchunk && in_chunk(h, h->lastchunk, p, 0)) return h->lastchunk;
-  // The last chunk that starts at or below p.
-  t_ptr_size lo = 0, hi = h->nchunks;
-  while (lo < hi) {
-    t_ptr_size mid = (lo + hi) / 2;
-    if (reinterpret_cast<t_ptr_uint>(h->chunks[mid]) <= reinterpret_cast<t_ptr_uint>(p))
-      lo = mid + 1;
-    else
-      hi = mid;
+// ---- The chunk map ---------------------------------------------------------------------------
+// Every chunk of a heap is found from any address in it, by any thread and without the lock, at
+// the same cost however many chunks there are: an open-addressed table of the chunks' starts, by
+// the granule each starts in (the largest power of two not above the chunk size, so that no two
+// chunks start in one granule). An address lies in a chunk that starts in its own granule or in
+// one of the few before it. Chunks are only added (under the heap's lock) and stay while the heap
+// lives; a table with no room left is replaced by one twice its size, and the old one is kept
+// until the heap goes, as a thread may still be reading it.
+struct ChunkMap {
+  ChunkMap *older;         // the table this one replaced, or null
+  t_ptr_size bits;         // 1 << bits slots
+  t_ptr_size used;         // chunks held
+  t_ptr_size shift;        // log2 of the granule
+  const char *slots[1];    // 1 << bits of them: a chunk's start, or null
+};
+
+inline ChunkMap *map_of(const t_memoryheap *h) {
+  return static_cast<ChunkMap *>(__atomic_load_n(&h->chunkmap, __ATOMIC_ACQUIRE));
+}
+
+inline t_ptr_size map_slot(const ChunkMap *m, t_ptr_uint granule) {
+  return static_cast<t_ptr_size>((static_cast<uint64_t>(granule) * 0x9E3779B97F4A7C15ull) >> (64 - m->bits));
+}
+
+// The chunk that starts in the granule, or null.
+inline const char *map_at(const ChunkMap *m, t_ptr_uint granule) {
+  const t_ptr_size mask = (t_ptr_size(1) << m->bits) - 1;
+  for (t_ptr_size i = map_slot(m, granule);; i = (i + 1) & mask) {
+    const char *s = __atomic_load_n(&m->slots[i], __ATOMIC_ACQUIRE);
+    if (!s || reinterpret_cast<t_ptr_uint>(s) >> m->shift == granule) return s;
   }
-  if (lo == 0 || !in_chunk(h, h->chunks[lo - 1], p, 0)) return nullptr;
-  h->lastchunk = h->chunks[lo - 1];
-  return h->lastchunk;
+}
+
+// The chunk of h holding p, or null; any thread, no lock.
+inline const char *chunk_of(const t_memoryheap *h, const char *p) {
+  const ChunkMap *m = map_of(h);
+  if (!m) return nullptr;
+  const t_ptr_uint a = reinterpret_cast<t_ptr_uint>(p);
+  // The chunk holding p starts above p - chunksize: in p's granule or down to that address's.
+  const t_ptr_uint last = a >> m->shift;
+  const t_ptr_uint first = a >= h->chunksize ? (a - h->chunksize + 1) >> m->shift : 0;
+  for (t_ptr_uint g = last;; --g) {
+    const char *s = map_at(m, g);
+    if (s && in_chunk(h, s, p, 0)) return s;
+    if (g == first) return nullptr;
+  }
+}
+
+// Puts a new chunk's start in the map, first making a larger table when the map is half full
+// (lock held). False without memory: the chunk is not in the map.
+bool map_add_locked(t_memoryheap *h, const char *start) {
+  ChunkMap *m = map_of(h);
+  if (!m || (m->used + 1) * 2 > (t_ptr_size(1) << m->bits)) {
+    t_ptr_size bits = m ? m->bits + 1 : 6;
+    auto *grown = static_cast<ChunkMap *>(
+        std::calloc(1, sizeof(ChunkMap) + ((t_ptr_size(1) << bits) - 1) * sizeof(const char *)));
+    if (!grown) return false;
+    grown->older = m;
+    grown->bits = bits;
+    grown->shift = static_cast<t_ptr_size>(63 - __builtin_clzll(static_cast<unsigned long long>(h->chunksize)));
+    const t_ptr_size mask = (t_ptr_size(1) << bits) - 1;
+    for (t_ptr_size c = 0; m && c < (t_ptr_size(1) << m->bits); ++c) {
+      const char *s = m->slots[c];
+      if (!s) continue;
+      t_ptr_size i = map_slot(grown, reinterpret_cast<t_ptr_uint>(s) >> grown->shift);
+      while (grown->slots[i]) i = (i + 1) & mask;
+      grown->slots[i] = s;
+    }
+    grown->used = m ? m->used : 0;
+    __atomic_store_n(&h->chunkmap, static_cast<void *>(grown), __ATOMIC_RELEASE);
+    m = grown;
+  }
+  const t_ptr_size mask = (t_ptr_size(1) << m->bits) - 1;
+  t_ptr_size i = map_slot(m, reinterpret_cast<t_ptr_uint>(start) >> m->shift);
+  while (m->slots[i]) i = (i + 1) & mask;
+  __atomic_store_n(&m->slots[i], start, __ATOMIC_RELEASE);
+  ++m->used;
+  return true;
+}
+
+void map_free(t_memoryheap *h) {
+  for (ChunkMap *m = map_of(h); m;) {
+    ChunkMap *older = m->older;
+    std::free(m);
+    m = older;
+  }
+  h->chunkmap = nullptr;
 }
 
 bool owns_locked(t_memoryheap *h, const char *p, t_ptr_size n) {
@@ -283,14 +354,12 @@ char *make_chunk_locked(t_memoryheap *h, char **rawp) {
     h->chunkcap = cap;
   }
   char *start = reinterpret_cast<char *>((reinterpret_cast<t_ptr_uint>(raw) + h->quantum) & ~(h->quantum - 1));
-  t_ptr_size i = h->nchunks;
-  while (i > 0 && reinterpret_cast<t_ptr_uint>(h->chunks[i - 1]) > reinterpret_cast<t_ptr_uint>(start)) {
-    h->chunks[i] = h->chunks[i - 1];
-    h->chunkblocks[i] = h->chunkblocks[i - 1];
-    --i;
+  if (!map_add_locked(h, start)) {
+    std::free(raw);
+    return nullptr;
   }
-  h->chunks[i] = start;
-  h->chunkblocks[i] = raw;
+  h->chunks[h->nchunks] = start;
+  h->chunkblocks[h->nchunks] = raw;
   ++h->nchunks;
   YOL_POISON(start, h->chunksize);
   *rawp = raw;
@@ -388,16 +457,17 @@ inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
 
 // ---- Per-thread caches of small blocks -------------------------------------------------------
 // Each thread keeps, for the general heap's block sizes up to kCacheMax, two short lists of free
-// blocks of its own, and remembers the chunks it has found pointers in. A pointer block made or
-// freed through the cache takes no lock: blocks are handed out from the first list, and freed
-// blocks join it; a full first list moves to the second place, and an empty one takes the second
-// list when that is full. Only when both are full (freeing) or empty (making) does the cache go to
-// the heap, under its lock: it gives back its full second list whole, or takes a whole list that
-// a cache gave back before (else it fills from the heap's free list of the size, or carves). The
-// heap keeps the lists given back whole as they are (a batch: its blocks linked as on a free list,
-// the next batch in the word after its first block's header), so that neither side walks them: a
-// block in a batch is first read when it is handed out, and its link is fetched ahead of need. A
-// block freed on another thread than the one that made it joins the freeing thread's cache.
+// blocks of its own, and remembers the chunks it has found freed blocks in (the others are found in
+// the heap's chunk map). A pointer block made or freed through the cache takes no lock: blocks are
+// handed out from the first list, and freed blocks join it; a full first list moves to the second
+// place, and an empty one takes the second list when that is full. Only when both are full
+// (freeing) or empty (making) does the cache go to the heap, under its lock: it gives back its full
+// second list whole, or takes a whole list that a cache gave back before (else it fills from the
+// heap's free list of the size, or carves). The heap keeps the lists given back whole as they are
+// (a batch: its blocks linked as on a free list, the next batch in the word after its first block's
+// header), so that neither side walks them: a block in a batch is first read when it is handed out,
+// and its link is fetched ahead of need. A block freed on another thread than the one that made it
+// joins the freeing thread's cache.
 //
 // A block in a cache is as it is on a free list: its state tag is cleared and its first word is
 // the link, so a second free is told as before. The tag is cleared by a compare-and-swap, so two
@@ -430,7 +500,7 @@ struct ThreadCache {
   char *head[kCacheSizes] = {};  // the first list of each size
   char *full[kCacheSizes] = {};  // the second: a full list, or null
   t_uint16 count[kCacheSizes] = {};  // blocks in the first list
-  const char *hint[kHintSlots][2] = {};
+  const char *hint[kHintSlots][2] = {};  // chunks found lately, by the address's 256-kB granule
   ThreadCache *next = nullptr;  // among the registered caches
   ThreadCache *prev = nullptr;
   bool registered = false;
@@ -494,12 +564,10 @@ inline const char *hinted_chunk(const ThreadCache &c, const t_memoryheap *g, con
   return nullptr;
 }
 
-// The chunk of g holding q, or null, found under the heap's lock; the thread's cache (if any)
-// remembers it.
-__attribute__((noinline)) const char *find_chunk_locked(ThreadCache *c, t_memoryheap *g, const char *q) {
-  if (!heap_lock()) return nullptr;
+// The chunk of g holding q, or null, found in the heap's chunk map; the thread's cache (if any)
+// remembers it. Out of line: most frees find their chunk among the remembered ones.
+__attribute__((noinline)) const char *find_chunk_mapped(ThreadCache *c, t_memoryheap *g, const char *q) {
   const char *start = chunk_of(g, q);
-  heap_unlock();
   if (start && c) {
     const char **slot = c->hint[(reinterpret_cast<t_ptr_uint>(q) >> kHintShift) & (kHintSlots - 1)];
     slot[1] = slot[0];
@@ -508,10 +576,12 @@ __attribute__((noinline)) const char *find_chunk_locked(ThreadCache *c, t_memory
   return start;
 }
 
+// The chunk of g holding q, or null, without a lock: among the chunks this thread found lately,
+// else in the heap's map.
 inline const char *find_chunk(ThreadCache *c, t_memoryheap *g, const char *q) {
   if (c)
     if (const char *start = hinted_chunk(*c, g, q)) return start;
-  return find_chunk_locked(c, g, q);
+  return find_chunk_mapped(c, g, q);
 }
 
 // Gives the cache's lists of blocks of size i << kCacheShift back to the heap (lock held): the full
@@ -1005,6 +1075,7 @@ void memoryheap_dispose(t_memoryheap *h) {
   std::free(h->batches);
   std::free(h->chunks);
   std::free(h->chunkblocks);
+  map_free(h);
   heap_unlock();
   std::free(h);
 }

@@ -41,14 +41,14 @@ typedef struct _memoryheap {
   t_ptr_size bytesfreed;   // running sum of the block sizes given back
   t_ptr_size shift;        // log2 of the quantum
   // Kept beside the fields above:
-  char **chunks;           // start of every chunk made for this heap, sorted by address
+  char **chunks;           // start of every chunk made for this heap, in the order made
   char **chunkblocks;      // the system block holding each of them, in the same order
   t_ptr_size nchunks;
   t_ptr_size chunkcap;
   t_ptr_size keep;         // leading bytes of a freed block that stay readable (sanitizer builds)
-  const char *lastchunk;   // the chunk a pointer was last found in, or null
   char **batches;          // per size class: whole lists of blocks the threads' caches gave back (sysmem.cpp)
   char *unpopulated;       // a chunk made off the main thread, whose pages the main tick makes present
+  void *chunkmap;          // finds the chunk of an address without the lock (sysmem.cpp)
 } t_memoryheap;
 
 extern short g_util_heap_init;                 // 1 once both heaps exist

@@ -190,6 +190,45 @@ t_symbol *defaults_category(t_symbol *classname) {
   return classname;
 }
 
+// While the start-up sequence has not built the search path's file-name cache, a category's
+// look-up of "<class>.svg" would walk every folder of the search path with a failed file query per
+// folder, again for every attribute of the class. Start-up therefore asks that the look-ups wait:
+// the definitions made meanwhile are remembered by name and take their categories when
+// defaults_startup runs (right after the cache is built), one look-up per class.
+bool s_categories_wait = false;
+std::vector<t_symbol *> s_waiting;  // names of definitions whose category is to be looked up
+
+// The category a definition of the class gets now: the look-up's answer, or, while look-ups wait,
+// the class name, the definition's name being remembered.
+t_symbol *category_of(t_symbol *classname, t_symbol *defname) {
+  if (!s_categories_wait || classname == syms().jpatcher) return defaults_category(classname);
+  s_waiting.push_back(defname);
+  return classname;
+}
+
+// Looks the waiting categories up, each class once, and ends the waiting.
+void resolve_categories() {
+  s_categories_wait = false;
+  std::vector<t_symbol *> names;
+  names.swap(s_waiting);
+  std::vector<std::pair<t_symbol *, t_symbol *>> found;  // class name -> category
+  const Syms &k = syms();
+  for (t_symbol *name : names) {
+    t_object *def = lookup(name);
+    if (!is_definition(def)) continue;  // replaced or gone meanwhile
+    t_symbol *classname = own_sym(def, k.classname);
+    if (!classname) continue;
+    t_symbol *category = nullptr;
+    for (const auto &f : found)
+      if (f.first == classname) category = f.second;
+    if (!category) {
+      category = defaults_category(classname);
+      found.emplace_back(classname, category);
+    }
+    object_attr_setsym(def, k.category, category);
+  }
+}
+
 // A copy of a value the defaults object then owns: an array is duplicated, other atoms are taken
 // as they are.
 t_atom owned_copy(const t_atom *a) {
@@ -218,7 +257,7 @@ t_object *defaults_define(t_symbol *classname, t_symbol *attrname, t_symbol *lab
   add_symbol(attr, "classname", classname);
   add_symbol(attr, "attrname", attrname);
   if (enumc > 0 && enumv) object_addattr_atoms(attr, "enumvals", k.atom, 0, enumc, enumv);
-  if (!category || category == k.empty) category = defaults_category(classname);
+  if (!category || category == k.empty) category = category_of(classname, name);
   add_symbol(attr, "category", category);
   if (category == k.patcher) {
     t_atom one;
@@ -268,8 +307,8 @@ t_object *defaults_fromclass(t_class *c, t_symbol *attrname) {
   t_atom entry;
   if (proto && dictionary_getatom(proto, attrname, &entry) == YOL_ERR_NONE) value = owned_copy(&entry);
   t_object *attr =
-      defaults_define(classname, attrname, own_sym(classattr, k.label), own_sym(classattr, k.style),
-                      defaults_category(classname), enumc, enumv, &value);
+      defaults_define(classname, attrname, own_sym(classattr, k.label), own_sym(classattr, k.style), nullptr,
+                      enumc, enumv, &value);
   if (!attr)
     if (t_atomarray *aa = array_of(&value)) object_free(aa);
   if (enumv) sysmem_freeptr(enumv);
@@ -290,7 +329,8 @@ void defaults_update(t_object *def, t_symbol *attrname, t_class *c) {
   if (object_attr_getsym(def, k.label) == k.empty && label)
     object_attr_setsym(def, k.label, label_of(label, classname));
   if (t_symbol *style = own_sym(classattr, k.style)) object_attr_setsym(def, k.style, style);
-  object_attr_setsym(def, k.category, defaults_category(classname));
+  object_attr_setsym(def, k.category,
+                     category_of(classname, defaults_sym(classname, attrname)));
   t_dictionary *proto = dictionary_prototypefromclass(c);
   t_atom entry;
   if (!proto || dictionary_getatom(proto, attrname, &entry) != YOL_ERR_NONE) return;
@@ -331,7 +371,7 @@ void defaults_fromdictionary(t_dictionary *d) {
   if (dictionary_hasentry(d, k.enumvals)) dictionary_getatoms(d, k.enumvals, &enumc, &enumv);
   if (!plain(enumc, enumv)) enumc = 0;
   t_object *attr =
-      defaults_define(classname, attrname, label, style, defaults_category(classname), enumc, enumv, &value);
+      defaults_define(classname, attrname, label, style, nullptr, enumc, enumv, &value);
   if (attr)
     add_definition(attr);
   else if (t_atomarray *arr = array_of(&value))
@@ -614,9 +654,12 @@ void defaults_getdefinitions(void) {
 t_atom_long defaults_isdirty(void) { return s_defaults_dirty; }
 void defaults_setdirty(t_atom_long dirty) { s_defaults_dirty = dirty ? 1 : 0; }
 
+void defaults_waitforcategories(void) { s_categories_wait = true; }
+
 void defaults_startup(void) {
   t_object *x = defaults_getinstance();
   if (!x) return;
+  resolve_categories();
   defaults_getdefinitions();
   if (s_table) hashtab_readonly(s_table, 1);
   short folder = 0;

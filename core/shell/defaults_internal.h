@@ -20,6 +20,11 @@ short defaults_definitionspath(void);
 void defaults_defineall(t_dictionary *d);
 // Reads every definition file of the "default-definitions" folder.
 void defaults_getdefinitions(void);
+// Called by the start-up sequence before any class is registered: the categories of definitions
+// ("<class>.svg" looked up along the search path) are looked up by defaults_startup, after the
+// search path's file-name cache is built, each class once; until then a definition's category is
+// its class name.
+void defaults_waitforcategories(void);
 // Whether a default was changed through its setter; the tests start over with 0.
 t_atom_long defaults_isdirty(void);
 void defaults_setdirty(t_atom_long dirty);

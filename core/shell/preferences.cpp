@@ -514,6 +514,9 @@ t_object *preferences_define(const char *name, const char *type, const char *lab
   }
   describe(attr, label, style, category, flags);
   if (!existed) return attr;
+  // A placeholder the preferences file made is a real option from now on: no longer an attribute of
+  // the instance's own that the inspector would offer to rename or remove.
+  if (object_attr_getlong(attr, sym("instanceattr"))) object_attr_setlong(attr, sym("instanceattr"), 0);
   // The name was there before (as a rule a value the preferences file kept): the new owner hears it.
   if (setter) {
     t_atom_long ac = 0;

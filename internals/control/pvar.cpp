@@ -188,6 +188,10 @@ void pvar_setup(t_atom_long) {
   c_addmess(yol_method(pvar_anything), gensym("anything"), A_GIMME, 0);
 }
 
+// The most outlets a pvar makes: far more than a target has, and a mistyped count cannot take all
+// memory.
+constexpr t_atom_long kMaxOutlets = 65536;
+
 void *pvar_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_symbol *name = gensym("");
   t_atom_long count = 1;
@@ -201,6 +205,10 @@ void *pvar_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   if (count < 0) {
     post("pvar: bad outlet count argument");
     count = 0;
+  } else if (count > kMaxOutlets) {
+    error("pvar: outlet count %lld is more than %lld, %lld made", static_cast<long long>(count),
+          static_cast<long long>(kMaxOutlets), static_cast<long long>(kMaxOutlets));
+    count = kMaxOutlets;
   }
   auto *x = static_cast<t_pvar *>(box_obj_new(&s_pvar_class, pvar_setup));
   if (!x) return nullptr;

@@ -57,9 +57,7 @@ const Syms &syms() {
 t_jpatcher *P(t_object *p) { return reinterpret_cast<t_jpatcher *>(p); }
 t_jbox *B(t_object *b) { return reinterpret_cast<t_jbox *>(b); }
 
-bool is_dictionary(const t_atom *a) {
-  return a->a_type == A_OBJ && a->a_w.w_obj && object_classname_compare(a->a_w.w_obj, syms().dictionary);
-}
+bool is_dictionary(const t_atom *a) { return atomisdictionary(a) != 0; }
 
 // Binds "#P" to the patcher and makes its folder the default path; restores both when it ends.
 class Building {
@@ -132,9 +130,9 @@ void loadbang_box(t_object *box) {
   if (obj && obj != box && has_method(obj, s_loadbang)) object_method(obj, s_loadbang);
 }
 
-// Cord entries of the form {"patchline": {"source": [...], "destination": [...]}}, nothing else,
-// with a few plain atoms at each end: their ends, taken out of a document (the entries are freed),
-// and entries of the same ends made again on demand.
+// One cord entry of the form {"patchline": {"source": [...], "destination": [...]}} that serves
+// every plain cord a load took out of its document while the file was read (see loader_spentcord):
+// its two arrays take each cord's ends in turn.
 class PlainCords {
  public:
   PlainCords() = default;
@@ -143,28 +141,9 @@ class PlainCords {
   ~PlainCords() {
     if (outer_) object_free(outer_);
   }
-  void take(t_dictionary *pd) {
-    t_atom_long n = 0;
-    t_atom *v = nullptr;
-    if (!dictionary_hasentry(pd, syms().lines) || !dictionary_entryisatomarray(pd, syms().lines) ||
-        dictionary_getatoms(pd, syms().lines, &n, &v) != 0 || n <= 0)
-      return;
-    ends_.assign(static_cast<size_t>(n), Ends{});
-    for (t_atom_long i = 0; i < n; ++i) {
-      if (!read(v + i, ends_[static_cast<size_t>(i)])) continue;
-      auto *entry = static_cast<t_object *>(atom_getobj(v + i));
-      atom_setlong(v + i, 0);
-      object_free(entry);
-    }
-  }
-  bool taken(t_atom_long i) const {
-    return i >= 0 && static_cast<size_t>(i) < ends_.size() && ends_[static_cast<size_t>(i)].srcc > 0;
-  }
-  // The entry of cord i (valid until the next call).
-  t_atom *entry(t_atom_long i) {
-    const Ends &e = ends_[static_cast<size_t>(i)];
+  // The entry of those ends (valid until the next call).
+  t_atom *entry(const t_loader_cordends &e) {
     if (!outer_) {
-      // One entry serves every cord: its two arrays take each cord's ends in turn.
       outer_ = dictionary_new();
       auto *inner = dictionary_new();
       dictionary_appenddictionary(outer_, syms().patchline, reinterpret_cast<t_object *>(inner));
@@ -173,18 +152,13 @@ class PlainCords {
       dictionary_appendatomarray(inner, syms().source, reinterpret_cast<t_object *>(src_));
       dictionary_appendatomarray(inner, syms().destination, reinterpret_cast<t_object *>(dst_));
     }
-    put(src_, e.src, e.srcc);
-    put(dst_, e.dst, e.dstc);
+    put(src_, e.source, e.sourcecount);
+    put(dst_, e.destination, e.destinationcount);
     atom_setobj(&atom_, outer_);
     return &atom_;
   }
 
  private:
-  static constexpr t_atom_long kMaxAtoms = 2;  // an end as files write it: id, number
-  struct Ends {
-    t_atom src[kMaxAtoms], dst[kMaxAtoms];
-    t_atom_long srcc = 0, dstc = 0;
-  };
   // An end's atoms into its array: written over the atoms there when they are as many (every end
   // of a file's cords has two), so the array keeps its block from cord to cord.
   static void put(t_atomarray *a, const t_atom *v, t_atom_long n) {
@@ -195,33 +169,7 @@ class PlainCords {
     else
       atomarray_setatoms(a, n, v);
   }
-  static bool plain_atoms(t_dictionary *d, t_symbol *key, t_atom *to, t_atom_long *count) {
-    t_atom_long n = 0;
-    t_atom *a = nullptr;
-    if (dictionary_getatoms(d, key, &n, &a) != 0 || n < 1 || n > kMaxAtoms || !a) return false;
-    for (t_atom_long i = 0; i < n; ++i)
-      if (a[i].a_type != A_SYM && a[i].a_type != A_LONG && a[i].a_type != A_FLOAT) return false;
-    std::copy(a, a + n, to);
-    *count = n;
-    return true;
-  }
-  static bool read(const t_atom *a, Ends &e) {
-    if (!is_dictionary(a)) return false;
-    auto *outer = reinterpret_cast<t_dictionary *>(a->a_w.w_obj);
-    t_object *sub = nullptr;
-    if (dictionary_getentrycount(outer) != 1 || dictionary_getdictionary(outer, syms().patchline, &sub) != 0 ||
-        !sub || !object_classname_compare(sub, syms().dictionary))
-      return false;
-    auto *inner = reinterpret_cast<t_dictionary *>(sub);
-    if (dictionary_getentrycount(inner) != 2 || !plain_atoms(inner, syms().source, e.src, &e.srcc) ||
-        !plain_atoms(inner, syms().destination, e.dst, &e.dstc)) {
-      e.srcc = e.dstc = 0;
-      return false;
-    }
-    return true;
-  }
 
-  std::vector<Ends> ends_;
   t_dictionary *outer_ = nullptr;
   t_atomarray *src_ = nullptr, *dst_ = nullptr;  // the ends of the entry (its dictionary owns them)
   t_atom atom_{};
@@ -429,12 +377,10 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
   // it is made: the memory goes back while it is still in the caches, and is there for what is made
   // next.
   const bool spent = pd == loader_spentdictionary();
-  // The cords of a spent document that name nothing but their two ends are read before the boxes
-  // are made, while the document is still in the caches, and their entries given up at once; made
-  // after the boxes from a fresh entry of the same two ends, they do not read the document again
-  // once it has gone cold.
+  // The cords of a spent document that name nothing but their two ends were taken out while the
+  // file was read; each is made in its place from one entry of the same two ends, without reading
+  // the document again once it has gone cold.
   PlainCords plain;
-  if (spent) plain.take(pd);
   // "boxes" and "lines" are arrays of dictionaries; anything else in them is reported and skipped.
   auto each_entry = [&](t_symbol *k, const char *what, auto make) {
     const char *key = k->s_name;
@@ -446,10 +392,11 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
       return;
     }
     for (t_atom_long i = 0; i < n; ++i) {
-      if (k == syms().lines && plain.taken(i)) {
-        make(plain.entry(i));
-        continue;
-      }
+      if (k == syms().lines && spent)
+        if (const t_loader_cordends *ends = loader_spentcord(i)) {
+          make(plain.entry(*ends));
+          continue;
+        }
       if (!is_dictionary(v + i)) {
         object_error(patcher, "\"%s\" entry %ld is not a dictionary: skipped", key, static_cast<long>(i));
         continue;

@@ -234,8 +234,14 @@ void meta_attributes(t_xmltree_document *doc, t_xmltree_element *e, t_object *at
     set_long(me, "size", m ? reinterpret_cast<t_ptr_int>(object_method(m, S("getsize"))) : 0);
     t_atom_long argc = 0;
     t_atom *argv = nullptr;
-    if (object_attr_getvalueof(attr, n, &argc, &argv) == 0 && argv && argc > 0)
+    if (object_attr_getvalueof(attr, n, &argc, &argv) == 0 && argv && argc > 0) {
+      // A pointer's value is an address (a flag option's byte, a function), not an object: it is
+      // written as "pointer", as a page writes any non-object, without reading what it points at.
+      if (type == w().pointer)
+        for (t_atom_long k = 0; k < argc; ++k)
+          if (atom_gettype(argv + k) == A_OBJ) atom_setsym(argv + k, w().pointer);
       xmltree_element_setattribute(me, w().value, argc, argv);
+    }
     if (argv) sysmem_freeptr(argv);
   }
 }

@@ -58,6 +58,7 @@ struct Words {
   t_symbol *jbox = gensym("jbox");
   t_symbol *jpatcher = gensym("jpatcher");
   t_symbol *patcher = gensym("patcher");
+  t_symbol *pointer = gensym("pointer");
 };
 const Words &w();
 

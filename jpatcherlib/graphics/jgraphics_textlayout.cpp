@@ -1,7 +1,8 @@
 // Text layouts: UTF-8 text laid out in a rectangle with a justification and flags by a native glyph
 // arrangement (native when native text rendering is on as the layout is made), measured, asked for
-// the box of each character and drawn in its colour.
+// the box of each character and drawn in its colour; a text shrunk to fit a box.
 #include "graphics/jgraphics_internal.h"
+#include "yol/ext_symbol.h"
 #include "yol/juce_glypharrangement.h"
 #include "yol/juce_nativetext.h"
 
@@ -99,6 +100,30 @@ t_yol_err jtextlayout_getchar(t_jtextlayout *layout, t_atom_long index, t_atom_l
   if (!layout || !character) return -1;
   *character = static_cast<t_atom_long>(layout->arrangement->getGlyphCharacter(static_cast<int>(index)));
   return 0;
+}
+
+void jgraphics_textbox(t_jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, t_atom_long justification,
+                       t_symbol *fontname, t_atom_long slant, t_atom_long weight, double inset, double minsize,
+                       double maxsize) {
+  if (!g || !text || !rect || !fontname) return;
+  const double w = (1. - inset) * rect->width, h = (1. - inset) * rect->height;
+  jgraphics_select_font_face(g, fontname->s_name, slant, weight);
+  double size = maxsize;
+  for (; size >= minsize && size > 0.; size -= 1.) {
+    jgraphics_set_font_size(g, size);
+    double tw = 0., th = 0.;
+    jgraphics_text_measure(g, text, &tw, &th);
+    if (tw < w && th < h) break;
+  }
+  if (!(size >= minsize && size > 0.)) return;
+  t_jfont *font = jfont_create(fontname->s_name, slant, weight, size);
+  t_jtextlayout *layout = jtextlayout_create();
+  jtextlayout_set(layout, text, font, rect->x + inset * rect->width, rect->y + inset * rect->height, w, h,
+                  justification, JGRAPHICS_TEXTLAYOUT_ONELINE | JGRAPHICS_TEXTLAYOUT_ELLIPSIS);
+  if (color) jtextlayout_settextcolor(layout, color);
+  jtextlayout_draw(layout, g);
+  jtextlayout_destroy(layout);
+  jfont_destroy(font);
 }
 
 YOL_END_C

@@ -438,9 +438,22 @@ void jpatcher_getdescription(t_jpatcher *x, char *buffer, t_atom_long size) {
 
 t_atom_long jpatcher_forbidclose(t_jpatcher *x) {
   if (!x || msg_stack_objectcount() <= 0) return 0;
+  // An object on the stack inside a subpatcher holds the patcher as much as one of its own boxes:
+  // closing would free it under the paused send. The error names the box that holds it.
+  auto on_stack = [](t_object *box, t_jpatcher *) {
+    t_object *o = box_object(box);
+    return o && msg_stack_contains_object(o) != 0;
+  };
   for (t_object *box : items(x->p_boxes)) {
     t_object *o = box_object(box);
-    if (o && msg_stack_contains_object(o)) {
+    bool used = on_stack(box, x);
+    if (!used)
+      for (t_jpatcher *sub : subpatchers_of(o))
+        if (sub != x && walk_boxes(sub, true, on_stack)) {
+          used = true;
+          break;
+        }
+    if (used) {
       jpatcher_error_obtrusive(x, o, "patcher cannot be closed because objects are in use by debugger");
       return 1;
     }

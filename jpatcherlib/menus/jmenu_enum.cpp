@@ -1,6 +1,7 @@
 // Generated entries: enumerated commands fill their places (or a submenu of their own) from their
 // enumerator; folder listings, callback listings and symbol lists; the file table behind listed
 // entries; folder watchers that regenerate a command when its folder changes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -36,6 +37,18 @@ std::vector<t_jmenu *> references_of(t_jcommand *c) {
   std::vector<t_jmenu *> menus;
   for (t_atom_long i = 0, n = linklist_getsize(c->references); i < n; ++i)
     menus.push_back(static_cast<t_jmenu *>(linklist_getindex(c->references, i)));
+  return menus;
+}
+
+// The menus of the command's references that regenerating it fills: not the submenus that its own
+// entries show (a folder listing's subfolder menus, which the listing of their parent fills).
+std::vector<t_jmenu *> places_of(t_jcommand *c) {
+  std::vector<t_jmenu *> menus = references_of(c), shown;
+  for (t_jmenu *m : menus)
+    for (t_atom_long i = 0, n = jmenu_getitemcount(m); i < n; ++i)
+      if (t_jmenuitem *item = jmenu_getitem(m, i); item->command == c && item->submenu)
+        shown.push_back(item->submenu);
+  std::erase_if(menus, [&](t_jmenu *m) { return std::find(shown.begin(), shown.end(), m) != shown.end(); });
   return menus;
 }
 
@@ -199,12 +212,9 @@ void jmenu_command_invalidate(t_symbol *name, t_jmenu *menu, t_object *owner) {
   const bool bind = owner && c->enumtarget == s.owner;
   t_object *previous = s.owner->s_thing;
   if (bind) s.owner->s_thing = owner;
+  const std::vector<t_jmenu *> places = menu ? std::vector<t_jmenu *>{menu} : places_of(c);
   jmenu_clearenums(menu, c);
-  if (menu) {
-    jmenu_enumerate(menu, c);
-  } else {
-    for (t_jmenu *m : references_of(c)) jmenu_enumerate(m, c);
-  }
+  for (t_jmenu *m : places) jmenu_enumerate(m, c);
   if (bind) s.owner->s_thing = previous;
 }
 

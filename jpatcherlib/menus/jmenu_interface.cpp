@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "menus/jmenu_internal.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
 #include "yol/ext_locate.h"
@@ -20,10 +21,6 @@ namespace {
 t_dictionary *s_interface = nullptr;
 t_jmenubar *s_menubar = nullptr;
 
-bool is_dictionary(const t_atom *a) {
-  return atom_gettype(a) == A_OBJ && a->a_w.w_obj && object_classname(a->a_w.w_obj) == gensym("dictionary");
-}
-
 // Calls fn(dictionary) for each element of the array under key that is a dictionary.
 template <typename F>
 void each_dictionary(t_dictionary *d, const char *key, F &&fn) {
@@ -33,7 +30,7 @@ void each_dictionary(t_dictionary *d, const char *key, F &&fn) {
   t_atom *av = nullptr;
   if (dictionary_getatoms(d, k, &ac, &av) != YOL_ERR_NONE || !av) return;
   for (t_atom_long i = 0; i < ac; ++i)
-    if (is_dictionary(av + i)) fn(reinterpret_cast<t_dictionary *>(av[i].a_w.w_obj));
+    if (atomisdictionary(av + i)) fn(reinterpret_cast<t_dictionary *>(av[i].a_w.w_obj));
 }
 
 }  // namespace

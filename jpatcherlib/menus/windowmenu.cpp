@@ -141,7 +141,18 @@ t_atom_long windowlist_traverse(t_atom_long (*fn)(t_object *, void *, void *), v
                                                                 reinterpret_cast<void *>(fn), arg);
 }
 
-void windowlist_hidesubwindows(void) {}
+// Every window's object first, then each hidden that shows a subpatcher: hiding changes no list
+// being walked.
+void windowlist_hidesubwindows(void) {
+  std::vector<t_object *> shown;
+  windowlist_traverse(
+      [](t_object *assoc, void *list, void *) -> t_atom_long {
+        static_cast<std::vector<t_object *> *>(list)->push_back(assoc);
+        return 0;
+      },
+      &shown);
+  for (t_object *assoc : shown) windowlist_hideifsubwindow(assoc);
+}
 
 t_atom_long windowlist_hideifsubwindow(t_object *assoc) {
   if (!assoc) return 0;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "obj/class_internal.h"
-#include "textmeasure.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -234,31 +233,6 @@ void juibogus_paint(t_juibogus *x, struct _patcherview *view) {
   jbox_getrect(&x->u_box, gensym(patcherview_get_presentation(v) ? "presentation_rect" : "patching_rect"), &r);
   const std::string text = std::string("(") + (x->u_realclass ? x->u_realclass->s_name : "") + ")";
   s_juibogus_painter(v, &x->u_box, r.width, r.height, text.c_str());
-}
-
-double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol *fontname, t_atom_long slant, t_atom_long weight,
-                                 double inset, double minsize, double maxsize) {
-  if (!text || !rect) return 0;
-  double w = (1. - inset) * rect->width;
-  double h = (1. - inset) * rect->height;
-  textmeasure::Font font{fontname, maxsize, (weight ? textmeasure::FACE_BOLD : 0) | (slant ? textmeasure::FACE_ITALIC : 0)};
-  std::size_t len = std::strlen(text);
-  for (double size = maxsize; size >= minsize && size > 0; size -= 1.) {
-    font.size = size;
-    if (textmeasure::text_width(font, text, len) < w && textmeasure::line_height(font) < h) return size;
-  }
-  return 0;
-}
-
-void jgraphics_textbox(struct _jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, t_atom_long justification,
-                       t_symbol *fontname, t_atom_long slant, t_atom_long weight, double inset, double minsize, double maxsize) {
-  double size = jgraphics_textbox_fitsize(text, rect, fontname, slant, weight, inset, minsize, maxsize);
-  // Laying out and drawing the text at that size belongs to the graphics layer, which this
-  // display-free build does not hold.
-  (void)g;
-  (void)color;
-  (void)justification;
-  (void)size;
 }
 
 // A placeholder takes every message of its missing object and does nothing with it.

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/symtab_internal.h"
 #include "patcher/jpatcher_index.h"
@@ -73,6 +74,28 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
     linklist_chuckindex(l, 0);
     if (forget && o) forget(x, static_cast<t_object *>(o));
     if (o) object_free(o);
+  }
+}
+
+// A patcher freed before its "pop" must not stay the current patcher ("#P"), nor the one that a
+// patcher made after it gives back at its own pop or free: the patchers made without a dictionary
+// and not yet popped form a chain from "#P" through the patchers each saved, and the freed one
+// leaves it, handing on what it saved.
+void leave_current(t_jpatcher *x) {
+  t_symbol *hashP = literal_symbol<"#P">();
+  if (hashP->s_thing == &x->p_ob) {
+    hashP->s_thing = x->p_savedpatcher;
+    literal_symbol<"#B">()->s_thing = x->p_savedbox;
+    return;
+  }
+  for (t_object *o = hashP->s_thing; ob_isof(o, g_jpatcher_class);) {
+    auto *p = reinterpret_cast<t_jpatcher *>(o);
+    if (p->p_savedpatcher == &x->p_ob) {
+      p->p_savedpatcher = x->p_savedpatcher;
+      p->p_savedbox = x->p_savedbox;
+      return;
+    }
+    o = p->p_savedpatcher;
   }
 }
 
@@ -294,12 +317,7 @@ void jpatcher_free(t_jpatcher *x) {
   loadbang_deleteobject(&x->p_ob);  // a queued patcher leaves the load-time queue
   jpatcher_debug_count(-1);
   if (t_object *defs = defaults_getinstance()) object_detach_byptr(x, defs);
-  // A patcher freed before its "pop" must not stay the current patcher.
-  t_symbol *hashP = literal_symbol<"#P">();
-  if (hashP->s_thing == &x->p_ob) {
-    hashP->s_thing = x->p_savedpatcher;
-    literal_symbol<"#B">()->s_thing = x->p_savedbox;
-  }
+  leave_current(x);
   if (g_yol_newest == &x->p_ob) g_yol_newest = nullptr;
   x->p_unlinksuppressed = 1;
   free_elements(x->p_lines, x, jpatcher_index_unlinkline);

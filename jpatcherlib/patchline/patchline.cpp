@@ -374,7 +374,7 @@ t_atom_long msg_removewiretap(t_jpatchline *x) {
   auto *w = reinterpret_cast<t_wiretap *>(x->l_wiretap);
   if (x->l_plugged) wiretap_remove(w);
   x->l_wiretap = nullptr;
-  object_free(w);
+  wiretap_dispose(&w->w_ob);
   return 0;
 }
 
@@ -561,7 +561,7 @@ void jpatchline_free(t_jpatchline *x) {
   if (has_block(x)) sysmem_freeptr(x->l_midpoints);
   x->l_midpoints = nullptr;
   x->l_path = nullptr;
-  if (x->l_wiretap) object_free(x->l_wiretap);
+  if (x->l_wiretap) wiretap_dispose(x->l_wiretap);
   x->l_wiretap = nullptr;
 }
 

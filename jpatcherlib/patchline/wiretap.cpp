@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "obj/outlet_internal.h"
 #include "sched/timer_region.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
@@ -300,6 +301,22 @@ void wiretap_remove(t_wiretap *x) {
   if (!x || !x->w_outlet) return;
   TimerRegion region;  // no send of the scheduler's thread is going through the connection meanwhile
   outlet_removemonitor(x->w_outlet, x->w_receiver, names().monitor, x->w_flags);
+}
+
+void wiretap_dispose(t_object *x) {
+  if (!x) return;
+  // The cord, its ends and its patcher may go at once; a row still showing the watchpoint until it
+  // is freed finds none of them.
+  if (s_class && object_class(x) == s_class) {
+    auto *w = reinterpret_cast<t_wiretap *>(x);
+    w->w_outlet = nullptr;
+    w->w_cord = nullptr;
+    w->w_patcher = nullptr;
+    w->w_source = nullptr;
+    w->w_destination = nullptr;
+    w->w_receiver = nullptr;
+  }
+  outlet_freemonitor(x);
 }
 
 void wiretap_setflags(t_wiretap *x, t_atom_long flags) {

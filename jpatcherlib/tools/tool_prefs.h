@@ -11,6 +11,7 @@
 #include "yol/ext_post.h"
 #include "yol/ext_preferences.h"
 #include "yol/ext_sysfile.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/jgraphics_types.h"
 
 // The getter's answer: four atoms the call allocates when the caller lends none.
@@ -41,13 +42,8 @@ inline t_yol_err toolprefs_takerect(t_rect *r, t_atom_long argc, t_atom *argv) {
 // what a screen could show, with a width and height above 0; anything else is refused and the place
 // stays as it was.
 inline t_yol_err toolprefs_takeplace(t_rect *r, t_atom_long argc, t_atom *argv) {
-  constexpr double kFar = 100000;
   t_rect given{};
-  if (toolprefs_takerect(&given, argc, argv) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  const double v[4] = {given.x, given.y, given.width, given.height};
-  for (double k : v)
-    if (!(k >= -kFar && k <= kFar)) return YOL_ERR_GENERIC;  // also nan
-  if (given.width <= 0 || given.height <= 0) return YOL_ERR_GENERIC;
+  if (toolprefs_takerect(&given, argc, argv) != YOL_ERR_NONE || !toolwindow_isplace(given)) return YOL_ERR_GENERIC;
   *r = given;
   return YOL_ERR_NONE;
 }

@@ -45,11 +45,34 @@ t_object *toolwindow_newpatcher(t_object *owner, const t_rect &rect, const t_too
   return patcher;
 }
 
-t_rect toolwindow_defrect(t_object *patcher, const t_rect &fallback) {
-  double r[4] = {fallback.x, fallback.y, fallback.width, fallback.height};
-  if (patcher) object_attr_getdouble_array(patcher, gensym("defrect"), 4, r);
-  return t_rect{r[0], r[1], r[2], r[3]};
+bool toolwindow_isplace(const t_rect &r) {
+  constexpr double kFar = 100000;
+  for (double k : {r.x, r.y, r.width, r.height})
+    if (!(k >= -kFar && k <= kFar)) return false;  // also nan
+  return r.width > 0 && r.height > 0;
 }
+
+namespace {
+
+// The object's rectangle attribute of that name when it holds a place.
+bool place_of(t_object *o, const char *name, t_rect *place) {
+  double r[4] = {};
+  if (!o || object_attr_getdouble_array(o, gensym(name), 4, r) != 4) return false;
+  const t_rect taken{r[0], r[1], r[2], r[3]};
+  if (!toolwindow_isplace(taken)) return false;
+  *place = taken;
+  return true;
+}
+
+}  // namespace
+
+t_rect toolwindow_defrect(t_object *patcher, const t_rect &fallback) {
+  t_rect r = fallback;
+  place_of(patcher, "defrect", &r);
+  return r;
+}
+
+bool toolwindow_viewplace(t_object *view, t_rect *place) { return place_of(view, "rect", place); }
 
 t_object *toolwindow_newbox(t_object *owner, t_object *patcher, const char *yolclass, const char *format,
                             ...) {

@@ -42,9 +42,14 @@ struct t_toolwindow_look {
 // The window's patcher at the rectangle ("defrect"), locked and without scroll bars, the owner (when
 // there is one) attached to it (the patcher is registered for it). Null when it cannot be made.
 t_object *toolwindow_newpatcher(t_object *owner, const t_rect &rect, const t_toolwindow_look &look);
+// A window's place: four finite numbers within what a screen could show, with a width and height
+// above 0.
+bool toolwindow_isplace(const t_rect &r);
 // The patcher's "defrect": the place the patcher took (cut to what a window can take); the fallback
-// when it answers none.
+// whole when it answers fewer than four numbers or no place (no patcher, a width of 0, nan).
 t_rect toolwindow_defrect(t_object *patcher, const t_rect &fallback);
+// The view's "rect" into the place when it holds one (as above); false, the place unchanged, when not.
+bool toolwindow_viewplace(t_object *view, t_rect *place);
 // A box of the class made in the patcher from the rest of its box text (printf style), the owner
 // attached to it. Null, with "could not make <class>" posted, when it cannot be made.
 t_object *toolwindow_newbox(t_object *owner, t_object *patcher, const char *yolclass, const char *format, ...)

@@ -11,6 +11,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_component.h"
+#include "yol/jtextfield.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/jpatcher_file.h"
 #include "yol/jtextfield_component.h"
@@ -90,7 +91,23 @@ int BoxComponent::beginEdit(const juce::KeyPress *key) {
 void BoxComponent::endEdit() {
   notify_canhilite(pc_->getLocked());
   juce::Component::SafePointer<BoxComponent> self(this);
-  if (TextfieldComponent *field = getTextfieldComponent()) field->endEdit();
+  juce::Component::SafePointer<PatcherComponent> pc(pc_);
+  TextfieldComponent *field = getTextfieldComponent();
+  const bool typing =
+      pc_->getLocked() && field && field->getEditor() && field->getEditor()->hasKeyboardFocus(true);
+  t_object *tf = jbox_get_textfield(box_);
+  const bool keepsKeys = tf && textfield_get_noactivate(tf);  // the focus alone does not edit it
+  if (field) field->endEdit();
+  // In a locked view an edit that ended by its own keys (Return, Tab, Esc) took the keyboard away
+  // with its editor: the keys go back to the box when it takes them without editing again (as a
+  // number box had them before its entry), else to the view, so that the next key is not lost. (An
+  // unlocked view's ending keys give the view the keyboard themselves.)
+  if (typing && !juce::Component::getCurrentlyFocusedComponent()) {
+    if (self && keepsKeys && self->getWantsKeyboardFocus() && self->isShowing())
+      self->grabKeyboardFocus();
+    else if (pc && pc->isShowing())
+      pc->grabKeyboardFocus();
+  }
   if (!self) return;  // made again from its new text
   invalidateFrame();
   repaint();

@@ -3,7 +3,6 @@
 
 #include "yol/ext_preferences.h"
 #include "yol/ext_symbol.h"
-#include "yol/jobjectbox.h"
 #include "yol/jpatcher_api.h"
 
 YOL_BEGIN_C
@@ -21,22 +20,8 @@ void juibogus_paintin(t_jgraphics *g, t_jbox *box, double w, double h, const cha
   // small for it at 10 shows no name.
   t_symbol *font = preferences_getsym("system_fontname");
   if (!font || !font->s_name[0]) font = gensym("Arial");
-  const t_rect r{0, 0, w, h};
-  constexpr double kInset = 0.1;
-  const double size = text ? jgraphics_textbox_fitsize(text, &r, font, JGRAPHICS_SLANT_NORMAL, JGRAPHICS_WEIGHT_BOLD,
-                                                       kInset, 10, 24)
-                           : 0;
-  if (size <= 0) return;
-  t_jfont *f = jfont_create(font->s_name, JGRAPHICS_SLANT_NORMAL, JGRAPHICS_WEIGHT_BOLD, size);
-  t_jtextlayout *layout = jtextlayout_create();
-  if (f && layout) {
-    jtextlayout_set(layout, text, f, kInset * w, kInset * h, (1 - kInset) * w, (1 - kInset) * h, 9,
-                    JGRAPHICS_TEXTLAYOUT_ONELINE | JGRAPHICS_TEXTLAYOUT_ELLIPSIS);
-    jtextlayout_settextcolor(layout, &grey);
-    jtextlayout_draw(layout, g);
-  }
-  if (layout) jtextlayout_destroy(layout);
-  if (f) jfont_destroy(f);
+  t_rect r{0, 0, w, h};
+  if (text) jgraphics_textbox(g, text, &r, &grey, 9, font, JGRAPHICS_SLANT_NORMAL, JGRAPHICS_WEIGHT_BOLD, 0.1, 10, 24);
 }
 
 void juibogus_paintinview(t_object *view, t_jbox *box, double w, double h, const char *text) {

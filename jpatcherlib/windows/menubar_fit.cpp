@@ -1,6 +1,8 @@
 // The menu bar of one window: the menus that fit, then an overflow item holding the others.
 #include "yol/jmenubar_fit.h"
 
+#include <memory>
+
 void YolFittingMenuBar::setMenus(juce::MenuBarModel *menus) {
   if (menus == menus_) return;
   menus_ = menus;
@@ -45,7 +47,27 @@ juce::StringArray YolFittingMenuBar::getMenuBarNames() {
   return names;
 }
 
+namespace {
+
+void fillEmpty(juce::PopupMenu &menu) {
+  for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    if (std::unique_ptr<juce::PopupMenu> &sub = it.getItem().subMenu) fillEmpty(*sub);
+  if (menu.getNumItems() == 0)
+    menu.addItem(YolFittingMenuBar::kEmptyItemId, YolFittingMenuBar::emptyItemText(), false);
+}
+
+}  // namespace
+
+juce::PopupMenu YolFittingMenuBar::notEmpty(juce::PopupMenu menu) {
+  fillEmpty(menu);
+  return menu;
+}
+
 juce::PopupMenu YolFittingMenuBar::getMenuForIndex(int index, const juce::String &name) {
+  return notEmpty(menuAt(index, name));
+}
+
+juce::PopupMenu YolFittingMenuBar::menuAt(int index, const juce::String &name) {
   if (!menus_) return {};
   const juce::StringArray names = menus_->getMenuBarNames();
   if (shown_ < 0 || shown_ >= names.size() || index < shown_) {
@@ -66,14 +88,14 @@ juce::PopupMenu YolFittingMenuBar::getMenuForIndex(int index, const juce::String
       overflowIds_[next] = {i, item.itemID};
       item.itemID = next++;
     }
-    overflow.addSubMenu(names[i], std::move(menu));
+    overflow.addSubMenu(names[i], notEmpty(std::move(menu)));
   }
   overflowIndex_ = index;
   return overflow;
 }
 
 void YolFittingMenuBar::menuItemSelected(int id, int index) {
-  if (!menus_) return;
+  if (!menus_ || id == kEmptyItemId) return;
   // A choice comes with the index of the item whose menu was shown, which a fit since may have
   // given to another menu: the overflow menu is known by the index it was built for.
   if (index != overflowIndex_) {

@@ -52,14 +52,22 @@ t_atom_long long_of(const t_atom &a) { return atom_gettype(&a) == A_LONG ? atom_
 
 RoundedResizableWindow::RoundedResizableWindow(const juce::String &name, bool addToDesktop)
     : juce::ResizableWindow(name, juce::Colours::white.withAlpha(0.4f), addToDesktop) {
-  setOpaque(false);
+  // Where the desktop cannot show through a window (no compositing, no visual with alpha), the
+  // pixels a see-through window leaves would show whatever the screen memory holds: the window is
+  // then opaque and paints all of itself, as the toolkit's own windows do there.
+  setOpaque(!juce::Desktop::canUseSemiTransparentWindows());
 }
 
 RoundedResizableWindow::~RoundedResizableWindow() = default;
 
 void RoundedResizableWindow::paint(juce::Graphics &g) {
-  g.setColour(getBackgroundColor());
-  g.fillRoundedRectangle(getLocalBounds().toFloat(), 15.0f);
+  const juce::Colour background = getBackgroundColor();
+  if (isOpaque()) {
+    g.fillAll(background.withAlpha(1.0f));
+  } else {
+    g.setColour(background);
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 15.0f);
+  }
   if (!isFullScreen())
     getLookAndFeel().drawResizableWindowBorder(g, getWidth(), getHeight(), getBorderThickness(), *this);
 }

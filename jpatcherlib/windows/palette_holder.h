@@ -14,7 +14,8 @@ class BoxComponent;
 class JPatcherHolderComponent;
 class PatcherClickScreen;
 
-// A resizable window painted as a rounded rectangle of radius 15 in its background colour; its
+// A resizable window painted as a rounded rectangle of radius 15 in its background colour (on a
+// desktop that cannot show through windows: opaque, filled with that colour made opaque); its
 // corner resizer sits 24 pixels in from the bottom-right corner.
 class RoundedResizableWindow : public juce::ResizableWindow {
  public:

@@ -66,12 +66,12 @@ constexpr t_atom_long kMenuOptions = 9;  // the value is the item's index; a cli
 constexpr t_atom_long kShadedStyle = 2;
 
 struct Names {
-  t_symbol *kind, *enable, *name, *abbrev, *offset, *front, *getinports, *getoutports, *defrect;
+  t_symbol *kind, *enable, *name, *abbrev, *offset, *front, *getinports, *getoutports;
 };
 const Names &names() {
   static const Names n{gensym("kind"),       gensym("enable"),      gensym("name"),
                        gensym("abbrev"),     gensym("offset"),      gensym("front"),
-                       gensym("getinports"), gensym("getoutports"), gensym("defrect")};
+                       gensym("getinports"), gensym("getoutports")};
   return n;
 }
 
@@ -330,11 +330,10 @@ void make_window(t_midisetup *x) {
 void remember_place(t_midisetup *x) {
   t_rect r;
   if (t_object *view = jpatcher_get_firstview(x->patcher)) {
-    if (patcherview_get_rect(view, &r) == 0) s_rect = r;
+    if (patcherview_get_rect(view, &r) == 0 && toolwindow_isplace(r)) s_rect = r;
     return;
   }
-  double d[4];
-  if (object_attr_getdouble_array(x->patcher, names().defrect, 4, d) == 4) s_rect = t_rect{d[0], d[1], d[2], d[3]};
+  s_rect = toolwindow_defrect(x->patcher, s_rect);
 }
 
 void *setup_new() {

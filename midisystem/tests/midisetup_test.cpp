@@ -216,6 +216,13 @@ TEST_F(Setup, OneWindowAtATimeReopenedWhereItClosed) {
   ASSERT_NE(midisetup_getpatcher(), nullptr);
   object_attr_getdouble_array(midisetup_getpatcher(), gensym("defrect"), 4, r);
   EXPECT_EQ(std::vector<double>(r, r + 4), std::vector<double>(moved, moved + 4));
+  // A patcher closed with a place no window may take (here no width) leaves the last good one.
+  const double bad[4] = {10, 10, 0, 300};
+  object_attr_setdouble_array(midisetup_getpatcher(), gensym("defrect"), 4, const_cast<double *>(bad));
+  close();
+  open();
+  object_attr_getdouble_array(midisetup_getpatcher(), gensym("defrect"), 4, r);
+  EXPECT_EQ(std::vector<double>(r, r + 4), std::vector<double>(moved, moved + 4));
   // "autosetup" redraws the open table, which shows the new letters.
   send("autosetup");
   EXPECT_EQ(text(midisetup_getdataview(), "abbrev", 1), "b");

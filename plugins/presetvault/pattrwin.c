@@ -136,7 +136,7 @@ static void pattrwin_front(t_pattrwin *w) {
 
 // The rectangle of the window's view, or the saved one when there is none.
 static t_rect *saverect(t_pattrwin *w) {
-  return object_classname(obj(w)) == gensym("pattrwin_swin") ? &s_storagewin_saverect : &s_clientwin_saverect;
+  return object_class(obj(w)) == s_pattrwin_swin_class ? &s_storagewin_saverect : &s_clientwin_saverect;
 }
 
 static t_yol_err pattrwin_notify(t_pattrwin *w, t_symbol *s, t_symbol *msg, void *sender, void *data) {
@@ -498,7 +498,6 @@ static void pw_symbols(void) {
   g_pw.slotname = gensym("slotname");
   g_pw.rebuild = gensym("rebuild");
   g_pw.title = gensym("title");
-  g_pw.pattrwin_storage = gensym("pattrwin_storage");
   g_pw.clientwindow = gensym("clientwindow");
   g_pw.storagewindow = gensym("storagewindow");
   g_pw.client_close = gensym("client_close");

@@ -52,7 +52,7 @@ typedef struct _pattrwin_storage {
 typedef struct _pw_syms {
   t_symbol *active, *name, *priority, *interp, *interp_arg, *data, *vis, *owner, *locked;
   t_symbol *enablehscroll, *enablevscroll, *setpsto, *showhidden, *columnnamechanged, *free;
-  t_symbol *nobox, *jpatcher, *addslot, *removeslot, *slotname, *rebuild, *title, *pattrwin_storage;
+  t_symbol *nobox, *jpatcher, *addslot, *removeslot, *slotname, *rebuild, *title;
   t_symbol *clientwindow, *storagewindow, *client_close, *storage_close, *flat, *client_rect, *storage_rect;
 } t_pw_syms;
 extern t_pw_syms g_pw;
@@ -61,20 +61,27 @@ extern t_pw_syms g_pw;
 void pattrwin_client_init(void);
 void pattrwin_storage_init(void);
 
-// What both boxes share. The class: built from the box dictionary, with the attributes "dv" and
-// "rowheight" and the methods of the table's container; then colour attributes; then the box's
-// own methods (a table ended by a null name, all direct calls) and the registration in "box".
+// What both boxes share. Both records keep the data view right after the box header; where each
+// keeps the other fields the shared code reads, its class tells (the layout given when the class
+// is made): the row height, the storage and the waiting rebuild.
+typedef struct _pw_layout {
+  size_t rowheight, owner, rebuild;
+} t_pw_layout;
+// The class: built from the box dictionary, with the attributes "dv" and "rowheight" and the
+// methods of the table's container; then colour attributes; then the box's own methods (a table
+// ended by a null name, all direct calls) and the registration in "box". The layout must live as
+// long as the class (a static record of the class's file).
 typedef struct _pw_method {
   const char *name;
   method fn;
 } t_pw_method;
-t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_t size, size_t rowheight);
+t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_t size, const t_pw_layout *layout);
 void pattrwin_box_addcolour(t_class *c, const char *name, const char *dflt, size_t offset);
 void pattrwin_box_register(t_class *c, const t_pw_method *methods, t_class **global);
 // A new box of the class with its header made from the creation atoms, and the box dictionary;
 // null without one. Freeing: the rebuild, the box header, then the data view.
 t_object *pattrwin_box_new(t_class *c, t_atom_long argc, t_atom *argv, t_dictionary **d);
-void pattrwin_box_free(t_object *x, t_qelem *rebuild);
+void pattrwin_box_free(t_object *x);
 // A new data view of the box, its client, sized with its container, with the selection colour,
 // the row height, the header clues and the columns both boxes begin with ("active", "name");
 // null without one.

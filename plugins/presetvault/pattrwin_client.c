@@ -60,14 +60,61 @@ static void *pattrwin_box_getrowobject(t_object *x, void *row) { return row; }
 
 static void pattrwin_box_selected(t_object *x, t_symbol *column, void *row) {}
 
-t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_t size, size_t rowheight) {
+// The layouts of the box classes made, by class; a class made again (a new start-up) takes its
+// kind's entry.
+enum { PW_BOXKINDS = 2 };
+static struct {
+  t_class *c;
+  const t_pw_layout *layout;
+} s_box_kinds[PW_BOXKINDS];
+
+static void remember_layout(t_class *c, const t_pw_layout *layout) {
+  for (int i = 0; i < PW_BOXKINDS; ++i) {
+    if (!s_box_kinds[i].layout || s_box_kinds[i].layout == layout) {
+      s_box_kinds[i].c = c;
+      s_box_kinds[i].layout = layout;
+      return;
+    }
+  }
+}
+
+// The layout of a box of either class; null for any other object.
+static const t_pw_layout *layout_of(t_object *x) {
+  t_class *c = x ? object_class(x) : NULL;
+  for (int i = 0; c && i < PW_BOXKINDS; ++i)
+    if (s_box_kinds[i].c == c) return s_box_kinds[i].layout;
+  return NULL;
+}
+
+// What the rows' code reaches of either box: its view, its storage and its waiting rebuild (all
+// null for any other object).
+typedef struct _pw_rows {
+  t_object *dv;
+  t_pattrstorage *owner;
+  t_qelem *rebuild;
+} t_pw_rows;
+
+static t_pw_rows rows_of(t_object *x) {
+  t_pw_rows r = {NULL, NULL, NULL};
+  const t_pw_layout *l = layout_of(x);
+  if (!l) return r;
+  const char *p = (const char *)x;
+  r.dv = box_dv(x);
+  memcpy(&r.owner, p + l->owner, sizeof r.owner);
+  memcpy(&r.rebuild, p + l->rebuild, sizeof r.rebuild);
+  return r;
+}
+
+t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_t size, const t_pw_layout *layout) {
   t_class *c = class_new(name, newfn, freefn, (t_atom_long)size, (method)0L, A_GIMME, 0);
+  if (!c) return NULL;
+  remember_layout(c, layout);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, JBOX_COLOR);
   class_addattr(c, attr_offset_new("dv", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER, (method)0L,
                                    (method)0L, (t_ptr_int)offsetof(t_pattrwin_client, dv)));
   class_addattr(
-      c, attr_offset_new("rowheight", gensym("float64"), 0, (method)0L, (method)0L, (t_ptr_int)rowheight));
+      c, attr_offset_new("rowheight", gensym("float64"), 0, (method)0L, (method)0L, (t_ptr_int)layout->rowheight));
   class_attr_addattr_parse(c, "rowheight", "default", gensym("float64"), 0, "18");
   class_addmethod(c, (method)pattrwin_box_newpatcherview, "newpatcherview", A_CANT, 0);
   class_addmethod(c, (method)pattrwin_box_freepatcherview, "freepatcherview", A_CANT, 0);
@@ -98,7 +145,8 @@ t_object *pattrwin_box_new(t_class *c, t_atom_long argc, t_atom *argv, t_diction
   return x;
 }
 
-void pattrwin_box_free(t_object *x, t_qelem *rebuild) {
+void pattrwin_box_free(t_object *x) {
+  t_qelem *rebuild = rows_of(x).rebuild;
   if (rebuild) qelem_free(rebuild);
   t_object *dv = box_dv(x);
   jbox_free((t_jbox *)x);
@@ -204,23 +252,6 @@ void pattrwin_columnclue(const t_pw_clue *table, t_object *col, char **title, ch
       return;
     }
   }
-}
-
-// What the rows' code reaches of either box: its view, its storage and its waiting rebuild.
-typedef struct _pw_rows {
-  t_object *dv;
-  t_pattrstorage *owner;
-  t_qelem *rebuild;
-} t_pw_rows;
-
-static t_pw_rows rows_of(t_object *x) {
-  if (!x) return (t_pw_rows){NULL, NULL, NULL};
-  if (object_classname(x) == g_pw.pattrwin_storage) {
-    t_pattrwin_storage *s = (t_pattrwin_storage *)x;
-    return (t_pw_rows){s->dv, s->owner, s->rebuild};
-  }
-  t_pattrwin_client *c = (t_pattrwin_client *)x;
-  return (t_pw_rows){c->dv, c->owner, c->rebuild};
 }
 
 void pattrwin_box_setsortable(t_object *x, t_atom_long flag) {
@@ -568,13 +599,14 @@ static void *pattrwin_client_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 static void pattrwin_client_free(t_pattrwin_client *x) {
   x->owner = NULL;
-  pattrwin_box_free((t_object *)x, x->rebuild);
+  pattrwin_box_free((t_object *)x);
 }
 
 void pattrwin_client_init(void) {
-  t_class *c =
-      pattrwin_box_class("pattrwin_client", (method)pattrwin_client_new, (method)pattrwin_client_free,
-                         sizeof(t_pattrwin_client), offsetof(t_pattrwin_client, rowheight));
+  static const t_pw_layout layout = {offsetof(t_pattrwin_client, rowheight), offsetof(t_pattrwin_client, owner),
+                                     offsetof(t_pattrwin_client, rebuild)};
+  t_class *c = pattrwin_box_class("pattrwin_client", (method)pattrwin_client_new, (method)pattrwin_client_free,
+                                  sizeof(t_pattrwin_client), &layout);
   pattrwin_box_addcolour(c, "brgba", "1. 1. 1. 1.", offsetof(t_pattrwin_client, brgba));
   pattrwin_box_addcolour(c, "frgba", "0.95 0.95 0.95 1.", offsetof(t_pattrwin_client, frgba));
   pattrwin_box_addcolour(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_pattrwin_client, frgba2));

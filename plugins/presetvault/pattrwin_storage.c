@@ -242,13 +242,14 @@ static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
 
 static void pattrwin_storage_free(t_pattrwin_storage *x) {
   x->owner = NULL;
-  pattrwin_box_free((t_object *)x, x->rebuild);
+  pattrwin_box_free((t_object *)x);
 }
 
 void pattrwin_storage_init(void) {
-  t_class *c =
-      pattrwin_box_class("pattrwin_storage", (method)pattrwin_storage_new, (method)pattrwin_storage_free,
-                         sizeof(t_pattrwin_storage), offsetof(t_pattrwin_storage, rowheight));
+  static const t_pw_layout layout = {offsetof(t_pattrwin_storage, rowheight), offsetof(t_pattrwin_storage, owner),
+                                     offsetof(t_pattrwin_storage, rebuild)};
+  t_class *c = pattrwin_box_class("pattrwin_storage", (method)pattrwin_storage_new, (method)pattrwin_storage_free,
+                                  sizeof(t_pattrwin_storage), &layout);
   pattrwin_box_addcolour(c, "brgba", "1. 1. 1. 1.", offsetof(t_pattrwin_storage, brgba));
   pattrwin_box_addcolour(c, "frgba", "0.85 0.87 0.95 1.", offsetof(t_pattrwin_storage, frgba));
   pattrwin_box_addcolour(c, "frgba2", "0.85 0.87 0.95 1.", offsetof(t_pattrwin_storage, frgba2));

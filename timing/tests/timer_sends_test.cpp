@@ -18,6 +18,7 @@
 #include "sched/systhread_internal.h"
 #include "sched/timer_region.h"
 #include "systimer_internal.h"
+#include "yol/ext_atom.h"
 #include "yol/ext_class.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
@@ -250,6 +251,65 @@ TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsPassedOverByTheMainThreads
   object_free(src);
   object_free(a);
   object_free(c);
+}
+
+// A grab on the main thread lends an object's outlet the connections of a substitute, keeping the
+// outlet's own for afterwards, while a clock function on the timer thread removes one of the outlet's
+// own connections: the connection is gone when the grab gives the outlet its own back.
+struct Grabbed {
+  t_object ob;
+  t_outlet *out;
+};
+t_outlet *g_grabbed_out = nullptr;
+Counter *g_own_receiver = nullptr;
+void grabbed_int(Grabbed *, t_atom_long) { hold_delivery(); }
+void remove_own(void *) {
+  outlet_rm(g_grabbed_out, &g_own_receiver->ob);
+  g_changed = true;
+}
+
+TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadDuringAGrabOnTheMainThreadStaysRemovedAfterIt) {
+  static t_class *grabbed = [] {
+    t_class *k = class_new("ts_grabbed", nullptr, nullptr, sizeof(Grabbed), nullptr, 0);
+    class_addmethod(k, yol_method(grabbed_int), "int", A_LONG, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  auto *src = static_cast<Sender *>(object_alloc(sender_class()));
+  auto *sub = static_cast<t_outlet *>(intout(src));
+  Counter *lent = counter(false);
+  ASSERT_EQ(outlet_add(sub, &lent->ob), 0);
+  auto *x = static_cast<Grabbed *>(object_alloc(grabbed));
+  x->out = static_cast<t_outlet *>(intout(x));
+  g_grabbed_out = x->out;
+  g_own_receiver = counter(false);
+  ASSERT_EQ(outlet_add(x->out, &g_own_receiver->ob), 0);
+  t_clock *clock = clock_new(nullptr, yol_method(remove_own));
+  scheduler_settime(nullptr, systimer_time());
+  clock_fdelay(clock, 0);
+  critical_setoverdrive(1);
+  std::thread timer([] {
+    EXPECT_TRUE(wait_for(g_inside));
+    systhread_settimerthread();
+    systimer_pollaction();
+  });
+  t_atom a;
+  atom_setlong(&a, 1);
+  substmess(&x->ob, nullptr, sub, gensym("int"), 1, &a);
+  timer.join();
+  critical_setoverdrive(0);
+  EXPECT_TRUE(g_changed_while_inside);
+  EXPECT_EQ(x->out->o_dll, nullptr);
+  outlet_int(x->out, 2);
+  EXPECT_EQ(g_own_receiver->seen, 0);
+  outlet_int(sub, 3);
+  EXPECT_EQ(lent->seen, 1);
+  yol_tick();
+  clock_free(clock);
+  object_free(x);
+  object_free(src);
+  object_free(lent);
+  object_free(g_own_receiver);
 }
 
 // The main thread sends through an outlet's single connection without pause while a clock function

@@ -4,9 +4,10 @@
 // A table and each of its entries are kernel objects (classes "hashtab" and "hashtab_entry").
 // Slot i holds a linked list of the entries whose key, taken as an unsigned integer, is i modulo
 // the slot count; the lists are made on first use. The table has no lock of its own: each slot
-// list locks itself (unless the table is readonly), so single calls are safe against each other,
-// but two threads storing the same new key at once may both add it. Callbacks of the walks run
-// outside the locks and may remove entries.
+// list locks itself (unless the table is readonly), all of them with one mutex the table lends
+// them, so single calls are safe against each other, but two threads storing the same new key at
+// once may both add it. Callbacks of the walks and the test of hashtab_findfirst run outside the
+// locks and may remove entries.
 //
 // Free modes (hashtab_flags for the table, T; hashtab_keyflags or storeflags for an entry, E),
 // the container flags of ext_linklist.h:

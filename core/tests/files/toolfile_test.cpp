@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "binary_numbers.h"
 #include "console_capture.h"
 #include "files/binfile_internal.h"
+#include "obj/sysmem_internal.h"
 #include "test_atoms.h"
 #include "yol/ext_atom.h"
+#include "yol/ext_class.h"
+#include "yol/ext_object.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_path.h"
 #include "yol/ext_sysmem.h"
@@ -238,6 +242,35 @@ TEST(BinaryAtomFile, FilesAreWrittenUnderATemporaryNameAndChecked) {
   f.put(std::string("\x05\x00\x00\x00", 4));
   EXPECT_EQ(bf_fastload(f.name.c_str(), path_tempfolder(), 1, 0, nullptr), nullptr);
   EXPECT_TRUE(cap.contains(": can't open, bad header."));
+}
+
+TEST(BinaryAtomFile, ATableFileMakesNoTableAndKeepsNothing) {
+  // "table" and its numbers: no table takes the numbers in this system, and they are given back.
+  const auto in_use = [] {
+    t_ptr_size n = 0;
+    for (t_memoryheap *h : {s_util_heap_yol_mem, s_util_heap_yol_16mem})
+      if (h) n += memoryheap_gotten(h) - memoryheap_freed(h);
+    return n;
+  };
+  TempFile f("binfile_table");
+  f.put(std::string("\x02\x00\x00\x00\x70table\x00\x51\x52\x53", 13));
+  EXPECT_EQ(bf_fastload(f.name.c_str(), path_tempfolder(), 1, 0, nullptr), nullptr);
+  const t_ptr_size before = in_use();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(bf_fastload(f.name.c_str(), path_tempfolder(), 1, 0, nullptr), nullptr);
+  EXPECT_EQ(in_use(), before);
+}
+
+TEST(BinaryAtomFile, ALargeFileIsReadWhole) {
+  // Two thousand messages of a thousand small numbers each: over two million atoms, which a reader
+  // growing its room by a fixed step takes minutes over.
+  t_object *adder = yoltest::new_adder("toolfile_adder");
+  TempFile f("binfile_large");
+  f.put(yoltest::binary_numbers("toolfile_adder", 2000, 1000));
+  yoltest::added() = 0;
+  bf_fastload(f.name.c_str(), path_tempfolder(), 1, 0, nullptr);
+  EXPECT_EQ(yoltest::added(), 2000 * 1000);
+  gensym("toolfile_adder")->s_thing = nullptr;
+  freeobject(adder);
 }
 
 }  // namespace

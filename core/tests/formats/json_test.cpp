@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "formats/json_reader_internal.h"
 #include "obj/dictionary_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomarray.h"
@@ -346,6 +347,59 @@ TEST(JsonReader, NonBreakingSpaceByteIsWhiteOnlyOutsideCharacters) {
   ASSERT_EQ(v.size(), 2u);
   EXPECT_STREQ(string_getptr(static_cast<t_string *>(atom_getobj(&v[1]))), "\xC3\xA0");
   object_free(atom_getobj(&v[1]));
+}
+
+// The elements of arrays two keys deep are handed over as they are read: an "open" for each such
+// array, then each dictionary element with its place; nothing at other depths, in arrays of arrays,
+// or for other elements. A taken element leaves what the caller put in its place.
+TEST(JsonReader, ElementsTwoKeysDeepAreHandedOverAsTheyAreRead) {
+  struct Case {
+    const char *text;
+    std::string calls, written;
+  } cases[] = {
+      {R"({"p": {"l": [{"a": 1}, 2, {"b": 2}, [{"c": 3}]]}})", "p.l open; p.l 0 a; p.l 2 b; ",
+       R"({"p": {"l": [7, 2, 7, [{"c": 3}]]}})"},
+      {R"({"p": {"l": [{}], "m": [], "l": [{"x": {"y": [{"z": 1}]}}]}, "q": {"r": [{"s": 0}]}})",
+       "p.l open; p.l 0 -; p.m open; p.l open; p.l 0 x; q.r open; q.r 0 s; ",
+       R"({"p": {"m": [], "l": [7]}, "q": {"r": [7]}})"},  // a key given again goes last
+      {R"({"l": [{"a": 1}], "p": [{"l": [{"a": 1}]}], "p2": {"x": 1, "l": {"k": [{"a": 1}]}}})", "",
+       R"({"l": [{"a": 1}], "p": [{"l": [{"a": 1}]}], "p2": {"x": 1, "l": {"k": [{"a": 1}]}}})"},
+      {R"([{"p": {"l": [{"a": 1}]}}])", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string calls;
+    t_jsonreader *r = jsonreader_new();
+    jsonreader_setelementfn(
+        r,
+        [](void *ctx, t_symbol *outer, t_symbol *inner, t_atom_long index, t_atom *element) {
+          std::string &out = *static_cast<std::string *>(ctx);
+          out += std::string(outer->s_name) + "." + inner->s_name + " ";
+          if (index < 0) {
+            out += "open; ";
+            return;
+          }
+          auto *d = static_cast<t_dictionary *>(atom_getobj(element));
+          t_symbol *first = dictionary_keyatindex(d, 0);
+          out += std::to_string(index) + " " + (first ? first->s_name : "-") + "; ";
+          object_free(d);
+          atom_setlong(element, 7);
+        },
+        &calls);
+    t_atom top;
+    atom_setlong(&top, 0);
+    const std::string text = c.text;
+    ASSERT_EQ(jsonreader_parse_len(r, text.data(), static_cast<t_atom_long>(text.size()), &top), 0);
+    object_free(r);
+    EXPECT_EQ(calls, c.calls);
+    auto *d = static_cast<t_object *>(atom_getobj(&top));
+    if (!c.written.empty() && object_classname(d) == gensym("dictionary")) {
+      Parse want;
+      parse(c.written, want);
+      EXPECT_EQ(write(reinterpret_cast<t_dictionary *>(d)), write(reinterpret_cast<t_dictionary *>(want.obj())));
+    }
+    object_free(d);
+  }
 }
 
 TEST(JsonSkip, BalancedSections) {

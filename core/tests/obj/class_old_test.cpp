@@ -9,6 +9,7 @@
 
 #include "console_capture.h"
 #include "obj/class_internal.h"
+#include "once_a_process.h"
 #include "yol/ext_symbol.h"
 
 namespace {
@@ -94,6 +95,7 @@ void codes_init(t_atom_long) {
 }
 
 TEST(ClassOld, TypeCodesShorthandsAndGrowth) {
+  YOLTEST_ONCE_A_PROCESS("its old-style classes are installed once");
   ConsoleCapture cap;
   t_object *x = static_cast<t_object *>(obj_new(&s_codes, codes_init));
   ASSERT_NE(x, nullptr);
@@ -147,6 +149,7 @@ struct LoaderInstall {
 };
 
 TEST(ClassOld, SetupInstallsABoxClassWithItsConstructor) {
+  YOLTEST_ONCE_A_PROCESS("its old-style classes are installed once");
   LoaderInstall li("cls_bar", 7, "cls_bar.ylo");
   ASSERT_NE(li.classvar, nullptr);
   t_mclass *c = class_of(li.classvar);
@@ -173,6 +176,7 @@ TEST(ClassOld, SetupInstallsABoxClassWithItsConstructor) {
 }
 
 TEST(ClassOld, FileNameAndAliasListBecomeAliasCopies) {
+  YOLTEST_ONCE_A_PROCESS("its old-style classes are installed once");
   LoaderInstall li("cls_bar2", 3, "cls_foo2.YLO", "cls_baz2");
   ASSERT_NE(li.classvar, nullptr);
   t_mclass *c = class_of(li.classvar);
@@ -222,6 +226,7 @@ TEST(ClassOld, RefusedSetupsInstallNothing) {
 // A plug-in that registers its class itself inside the loader's bracket: the install finds the
 // class by the file's name and gives it the aliases.
 TEST(ClassOld, SelfRegisteredPluginClassGetsFileNameAndAliases) {
+  YOLTEST_ONCE_A_PROCESS("its old-style classes are installed once");
   t_messlist entry{gensym("cls_self"), nullptr, {}};
   c_setup(&entry, gensym("cls_self"), 4, gensym("cls_self.ylo"));
   t_mclass *c = class_new_least("cls_self", yol_method(thing_new), nullptr, sizeof(t_thing), nullptr, 0);
@@ -257,6 +262,7 @@ void outer_init(t_atom_long) {
 }
 
 TEST(ClassOld, NestedInstallsStayApart) {
+  YOLTEST_ONCE_A_PROCESS("its old-style classes are installed once");
   t_object *x = static_cast<t_object *>(box_obj_new(&s_outer, outer_init));
   ASSERT_NE(x, nullptr);
   ASSERT_NE(s_inner_obj, nullptr);
@@ -280,6 +286,7 @@ void builtin_init(t_atom_long) { c_new(gensym("cls_builtin"), nullptr, sizeof(t_
 void vpreset_init(t_atom_long) { c_new(gensym("vpreset"), nullptr, sizeof(t_thing), 0, 0); }
 
 TEST(ClassOld, ObjectMakerConstructorsMakeBuiltInBoxClasses) {
+  YOLTEST_ONCE_A_PROCESS("its old-style classes are installed once");
   objmaker_init();
   ASSERT_NE(g_yol_qnewobj, nullptr);
   EXPECT_EQ(gensym("#N")->s_thing, g_yol_qnewobj);
@@ -340,6 +347,7 @@ TEST(ClassOld, NewInstanceAsksTheObjectMaker) {
 }
 
 TEST(ClassOld, NoInletFlagAndRegistrationClashes) {
+  YOLTEST_ONCE_A_PROCESS("its old-style classes are installed once");
   t_object *x = static_cast<t_object *>(obj_new(&s_three, three_init));
   ASSERT_NE(x, nullptr);
   class_noinlet(s_three);

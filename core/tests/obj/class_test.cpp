@@ -15,6 +15,7 @@
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
+#include "once_a_process.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_symbol.h"
@@ -64,6 +65,7 @@ class ClassHooks : public ::testing::Test {
 // ---- registration ----
 
 TEST(ClassRegister, NamespacesDuplicatesAndBoxClasses) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   // "nobox" (also for a null namespace): a second class of the same name is refused.
   t_mclass *a = new_thing_class("ct_twice");
   t_mclass *b = new_thing_class("ct_twice");
@@ -104,6 +106,7 @@ TEST(ClassRegister, DebugFlagReportsEachRegistration) {
 }
 
 TEST(ClassRegister, AliasesLiveInTheNamespaceOfTheirClass) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *boxed = new_thing_class("ct_aliased");
   ASSERT_EQ(class_register(CLASS_BOX, boxed), 0);
   EXPECT_EQ(class_alias(boxed, gensym("ct_aliased_too")), 0);
@@ -128,6 +131,7 @@ TEST(ClassRegister, AliasesLiveInTheNamespaceOfTheirClass) {
 // A plug-in's class registered while the loader's install is pending takes the file's name and
 // folder.
 TEST(ClassRegister, PluginClassTakesTheFileNameAndFolder) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_messlist entry{gensym("ct_plugclass"), nullptr, {}};
   c_setup(&entry, gensym("ct_plugclass"), 9, gensym("ct_plugfile.ylo"));
   t_mclass *c = new_thing_class("ct_plugclass");
@@ -189,6 +193,7 @@ t_atom_long load_registering(t_symbol *name) {
 void *make_nothing(t_symbol *, t_atom_long, t_atom *) { return nullptr; }
 
 TEST_F(ClassHooks, FindingLoadsOnlyWhatTheObjectMakerDoesNotMake) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   g_load_asks.clear();
   t_class_hooks h{};
   h.load = load_registering;
@@ -216,6 +221,7 @@ TEST_F(ClassHooks, FindingLoadsOnlyWhatTheObjectMakerDoesNotMake) {
 }
 
 TEST(ClassFind, SuffixAndCase) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_symbol *space = gensym("ct_case");
   t_mclass *c = new_thing_class("CT_Mixed");
   ASSERT_EQ(class_register(space, c), 0);
@@ -240,6 +246,7 @@ TEST(ClassFind, SuffixAndCase) {
 
 // Lookups run on any thread while the main thread registers more classes.
 TEST(ClassFind, LookupsOnOtherThreadsDuringRegistration) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *c = new_thing_class("ct_shared");
   for (int i = 0; i < 24; ++i) class_addmethod(c, yol_method(m_none), ("ct_s" + std::to_string(i)).c_str(), A_CANT, 0);
   ASSERT_EQ(class_register(CLASS_NOBOX, c), 0);
@@ -265,6 +272,7 @@ TEST(ClassFind, LookupsOnOtherThreadsDuringRegistration) {
 // ---- method lookup ----
 
 TEST(ClassMethods, LongListsUseTheMethodTable) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *c = new_thing_class("ct_long");
   class_addmethod(c, yol_method(m_set), "set", A_LONG, 0);
   for (int i = 0; i < 20; ++i) class_addmethod(c, yol_method(m_none), ("ct_m" + std::to_string(i)).c_str(), A_CANT, 0);
@@ -303,6 +311,7 @@ TEST(ClassMethods, LongListsUseTheMethodTable) {
 }
 
 TEST(ClassMethods, ShortListsAreWalked) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *c = new_thing_class("ct_short");
   for (const char *sel : {"one", "two", "three"}) class_addmethod(c, yol_method(m_none), sel, A_CANT, 0);
   EXPECT_EQ(c->c_messcount, 6);
@@ -471,6 +480,7 @@ TEST(ClassSticky, MethodAttributesAreClonedOntoNewMethods) {
 // ---- freeing ----
 
 TEST(ClassFree, TakesTheClassAndItsAliasesOutOfTheirNamespace) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *c = new_thing_class("ct_freed");
   for (int i = 0; i < 22; ++i) class_addmethod(c, yol_method(m_none), ("ct_f" + std::to_string(i)).c_str(), A_CANT, 0);
   ASSERT_EQ(class_register(CLASS_NOBOX, c), 0);
@@ -501,6 +511,7 @@ void *menu_sum(void *a, void *b, void *c, void *d) {
 }
 
 TEST(ClassAccessors, RecordFieldsAndObjects) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *c = class_new("ct_fields", yol_method(m_none), nullptr, sizeof(t_thing), yol_method(menu_sum), 0);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(class_nameget(c), gensym("ct_fields"));

@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "obj/attr_internal.h"
 #include "obj/dictionary_internal.h"
+#include "once_a_process.h"
 #include "test_atoms.h"
 #include "yol/ext_atomarray.h"
 #include "yol/ext_attr.h"
@@ -178,6 +179,37 @@ TEST_F(Dict, StringValuesConvertOnTypedRead) {
   t_symbol *s = nullptr;
   EXPECT_EQ(dictionary_getsym(d, gensym("w"), &s), 0);
   EXPECT_STREQ(s->s_name, "two words");
+}
+
+// A kept string whose symbol exists reads as the atom its text stands for, as any string does: the
+// symbol itself, except for ";", ",", "$1" and a local name (rewritten while local names are on).
+TEST_F(Dict, KeptStringsWithTheirSymbolReadAsTheirText) {
+  const short was = utils_usecontext(1);
+  utils_setcontext(nullptr, 7);
+  struct Case {
+    const char *text;
+    short type;
+    const char *sym;
+  } cases[] = {{"plain", A_SYM, "plain"}, {";", A_SEMI, nullptr}, {",", A_COMMA, nullptr},
+               {"$1", A_DOLLAR, nullptr},   {"---x", A_SYM, "007x"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    gensym(c.text);
+    t_atom kept;
+    ASSERT_EQ(dictionary_keepstring(&kept, c.text, std::strlen(c.text)), 0);
+    ASSERT_EQ(dictionary_appendatom_flags(d, gensym("k"), &kept, 0), 0);
+    t_atom a;
+    ASSERT_EQ(dictionary_getatom(d, gensym("k"), &a), 0);
+    EXPECT_EQ(a.a_type, c.type);
+    if (c.sym) {
+      EXPECT_STREQ(atom_getsym(&a)->s_name, c.sym);
+    }
+    if (c.type == A_DOLLAR) {
+      EXPECT_EQ(a.a_w.w_long, 1);
+    }
+  }
+  utils_usecontext(was);
+  utils_setcontext(nullptr, 0);
 }
 
 TEST_F(Dict, DollarArgumentAboveNineKeepsItsNumber) {
@@ -603,6 +635,7 @@ TEST_F(DictAttr, PrototypeDefaultsAndGetAttribute) {
 }
 
 TEST_F(DictAttr, RegistrationBuildsThePrototypeFromAttributeDefaults) {
+  YOLTEST_ONCE_A_PROCESS("its class is registered by name");
   thing_class();  // the attribute classes exist
   struct t_gain {
     t_object ob;

@@ -356,6 +356,20 @@ TEST_F(TableTest, FindFirstAndLookupForms) {
   EXPECT_EQ(hashtab_findfirst(x, &o, linklist_match, &cells[2]), 0);
   EXPECT_EQ(o, &cells[2]);
   EXPECT_EQ(hashtab_findfirst(x, nullptr, linklist_match, &cells[2]), -1);
+  // The test runs outside the slot locks: it may look into the table it searches.
+  struct Looker {
+    t_hashtab *table;
+    int looked;
+  } probe{x, 0};
+  auto looks_in = [](void *value, void *arg) -> t_atom_long {
+    auto *p = static_cast<Looker *>(arg);
+    t_object *other = nullptr;
+    p->looked += hashtab_lookup(p->table, key(100), &other) == 0 ? 1 : 0;
+    return value == other ? 0 : 1;  // the first value that is not the one under key 100
+  };
+  EXPECT_EQ(hashtab_findfirst(x, &o, looks_in, &probe), 0);
+  EXPECT_EQ(o, &cells[1]);
+  EXPECT_EQ(probe.looked, 2);
 
   t_object *v = nullptr;
   t_atom_long flags = -1;
@@ -509,6 +523,42 @@ TEST_F(TableTest, ConcurrentStoresOfTheSameKeys) {
     });
   for (auto &th : threads) th.join();
   EXPECT_EQ(hashtab_getsize(x), static_cast<t_atom_long>(kKeys));
+  object_free(x);
+}
+
+// Threads storing, finding and removing keys of their own in every slot of one table: the slot
+// lists lock (with the one mutex the table lends them all), so no store, look-up or removal is
+// lost; the table is then cleared, refilled and freed, its mutex with it.
+TEST_F(TableTest, ThreadsWorkingOnDifferentSlotsOfOneTable) {
+  hashtab_setnotify(nullptr);
+  t_hashtab *x = hashtab_new(7);
+  hashtab_flags(x, CONTAINER_FLAG_DATA);
+  constexpr int kThreads = 4;
+  constexpr t_ptr_uint kKeys = 3000;
+  std::vector<int> misses(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([x, t, &misses] {
+      for (t_ptr_uint i = 0; i < kKeys; ++i) {
+        t_symbol *k = key(1 + kThreads * i + static_cast<t_ptr_uint>(t));  // every slot, no key shared
+        hashtab_store(x, k, reinterpret_cast<t_object *>(k));
+        t_object *v = nullptr;
+        if (hashtab_lookup(x, k, &v) != 0 || v != reinterpret_cast<t_object *>(k)) ++misses[t];
+        if (i % 2 && hashtab_delete(x, k) != 0) ++misses[t];
+      }
+    });
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(misses, std::vector<int>(kThreads, 0));
+  EXPECT_EQ(hashtab_getsize(x), static_cast<t_atom_long>(kThreads * kKeys / 2));
+  for (t_atom_long i = 0; i < x->slotcount; ++i) {
+    ASSERT_NE(x->slots[i], nullptr);
+    EXPECT_NE(x->slots[i]->lock, nullptr);
+    EXPECT_EQ(x->slots[i]->lock, x->slots[0]->lock);
+  }
+  EXPECT_EQ(hashtab_clear(x), 0);
+  EXPECT_EQ(hashtab_getsize(x), 0);
+  for (t_ptr_uint i = 1; i <= 20; ++i) hashtab_store(x, key(i), nullptr);
+  EXPECT_EQ(hashtab_getsize(x), 20);
   object_free(x);
 }
 

@@ -321,6 +321,7 @@ void *dump_anything(t_object *, t_symbol *s, t_atom_long argc, t_atom *argv) {
 }
 
 TEST_F(Obex, DumpoutSendsThroughTheStoredOutlet) {
+  g_dumped.clear();
   t_class *rc = class_new("ob_dumpreceiver", nullptr, nullptr, sizeof(t_object), nullptr, 0);
   class_addmethod(rc, yol_method(dump_anything), "anything", A_GIMME, 0);
   t_object *r = make(rc);

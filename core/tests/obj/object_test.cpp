@@ -14,6 +14,7 @@
 #include "obj/dictionary_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
+#include "once_a_process.h"
 #include "test_atoms.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_dictionary.h"
@@ -267,6 +268,7 @@ void *k_new() { return nullptr; }
 void *k_m() { return nullptr; }
 
 TEST(KernelClass, ShapeOfANewClassAndItsMethods) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_mclass *c = class_new_least("kc_shape", yol_method(k_new), nullptr, sizeof(t_box3), nullptr, A_LONG, A_LONG,
                                 A_LONG, A_LONG, A_LONG, A_LONG, A_LONG, 0);
   ASSERT_NE(c, nullptr);
@@ -457,6 +459,7 @@ TEST_F(Creation, ByNameWithAtoms) {
 }
 
 TEST_F(Creation, DictionaryConstructorsGetOneDictionary) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   // Another class registered under the dictionary's name must not stand in for the dictionaries
   // creation makes (registering it fails: the name is taken at start-up).
   t_class *impostor = class_new("dictionary", nullptr, nullptr, sizeof(t_made), nullptr, 0);
@@ -499,6 +502,7 @@ TEST_F(Creation, DictionaryConstructorsGetOneDictionary) {
 }
 
 TEST_F(Creation, DictionaryConstructorsStartFromThePrototype) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   t_dictionary *proto = dictionary_new();
   dictionary_appendlong(proto, gensym("size"), 1);
   class_extra_store(s_dictctor, gensym("prototype"), reinterpret_cast<t_object *>(proto));
@@ -543,6 +547,7 @@ void apply_group(t_object *, t_symbol *name, t_atom_long argc, t_atom *argv) {
 }
 
 TEST(AttrArgs, ProcessHandsEachGroupToTheAttributes) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   obex_init();
   t_obex_hooks saved;
   obex_gethooks(&saved);
@@ -599,6 +604,7 @@ t_yol_err add_attr(t_object *x, t_object *attr) {
 }
 
 TEST(Clone, GenericCopiesDataButNotTheTable) {
+  YOLTEST_ONCE_A_PROCESS("its classes are registered by name");
   obex_init();
   t_class *c = class_new("obj_clonable", nullptr, nullptr, sizeof(t_clonable), nullptr, 0);
   class_obexoffset_set(c, offsetof(t_clonable, obex));

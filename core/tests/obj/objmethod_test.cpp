@@ -12,6 +12,7 @@
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
+#include "once_a_process.h"
 #include "test_atoms.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
@@ -714,6 +715,7 @@ void *pel_other(t_object *) { return nullptr; }
 method pel_getmethod(t_object *, t_symbol *) { return yol_method(pel_other); }
 
 TEST(Pel, EntryPointsBindOnceAllTenAreThere) {
+  YOLTEST_ONCE_A_PROCESS("the extension's entry points bind once");
   obex_init();
   t_class *pc = class_new("om_pelclass", nullptr, nullptr, sizeof(t_object), nullptr, 0);
   class_addmethod(pc, yol_method(q_method), "words", A_CANT, 0);
@@ -749,6 +751,11 @@ TEST(Pel, EntryPointsBindOnceAllTenAreThere) {
   EXPECT_EQ(I(object_method(po, gensym("anything"), W(12), 0.25)), 3);
   EXPECT_EQ(g_pel, "anything 12 0.250000");
   EXPECT_EQ(object_getmethod(po, gensym("words")), yol_method(pel_other));
+  // The quick reference asks the extension for the object's own record through the extension's
+  // method (whatever type it was written with).
+  t_atom_long n = 0;
+  t_symbol *items[QUICKREF_MAXITEMS];
+  EXPECT_EQ(object_obex_quickref(po, &n, items), 0);
 
   // Once bound it stays bound.
   gensym("pelmor")->s_thing = nullptr;

@@ -8,6 +8,7 @@
 
 #include "console_capture.h"
 #include "obj/symtab_internal.h"
+#include "once_a_process.h"
 #include "yol/ext_post.h"
 
 namespace {
@@ -58,6 +59,7 @@ TEST(Symtab, HashReadsTheFirstEightBytesAsSignedChars) {
 }
 
 TEST(Symtab, TextsSharingEightBytesAreToldApart) {
+  YOLTEST_ONCE_A_PROCESS("it counts the symbols it makes");
   const std::string base = "prefix8_";
   std::vector<std::string> texts = {base + "one", base + "two", base + "three", base, base + "one_more"};
   std::vector<t_symbol *> syms;
@@ -213,6 +215,7 @@ TEST(Symtab, LongTextKeepsItsFirst32767Bytes) {
 }
 
 TEST(Symtab, TotalPostsStaticCountAndCountsEverySymbol) {
+  YOLTEST_ONCE_A_PROCESS("it counts the symbols it makes");
   yoltest::ConsoleCapture cap;
   const t_atom_long before = symtab_total();
   EXPECT_EQ(cap.texts(), std::vector<std::string>{"533 static symbols"});

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -519,6 +520,71 @@ TEST(HeapChunks, ANewChunksPagesArePresentAtOnceOnTheMainThread) {
   EXPECT_EQ(present(h->spare), 32);
   memoryheap_freebytes(h, other, 64);
   memoryheap_dispose(h);
+}
+
+// Every chunk of a heap of hundreds of them is found from any address in it, and no address
+// outside them is: memoryheap_owns against a walk of the chunks, near every chunk's edges, for a
+// chunk size that is a power of two and one that is not (a chunk then starts up to two granules
+// before an address in it).
+TEST(HeapChunks, HundredsOfChunksAreEachFoundFromAnyAddressInThem) {
+  for (const t_ptr_size chunk : {t_ptr_size{1024}, t_ptr_size{1536}}) {
+    SCOPED_TRACE(chunk);
+    t_memoryheap *h = memoryheap_new(chunk, 16, 8, 4);
+    ASSERT_NE(h, nullptr);
+    std::vector<void *> blocks;
+    while (h->nchunks < 400) blocks.push_back(memoryheap_getbytes(h, 112));
+    auto walked = [&](const char *p, t_ptr_size n) {
+      for (t_ptr_size i = 0; i < h->nchunks; ++i)
+        if (p >= h->chunks[i] && p + n <= h->chunks[i] + chunk) return true;
+      return false;
+    };
+    int wrong = 0;
+    for (t_ptr_size i = 0; i < h->nchunks; ++i) {
+      const char *start = h->chunks[i];
+      for (const t_ptr_int at : {t_ptr_int{-48}, t_ptr_int{-16}, t_ptr_int{0}, t_ptr_int{16},
+                                 static_cast<t_ptr_int>(chunk / 2), static_cast<t_ptr_int>(chunk) - 16,
+                                 static_cast<t_ptr_int>(chunk), static_cast<t_ptr_int>(chunk) + 16}) {
+        const char *p = start + at;
+        if ((memoryheap_owns(h, p, 16) != 0) != walked(p, 16)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    for (void *b : blocks) memoryheap_freebytes(h, b, 112);
+    memoryheap_dispose(h);
+  }
+}
+
+// Blocks spread over more than a hundred chunks of the general heap, freed on a thread that has
+// never seen them: each is known (its size) and released once, and comes back to be made again.
+TEST(HeapChunks, BlocksOfHundredsOfChunksAreFreedOnAnyThread) {
+  t_memoryheap *g = s_util_heap_yol_mem;
+  const t_ptr_size chunks = g->nchunks;
+  std::vector<void *> blocks;
+  while (g->nchunks < chunks + 150) {
+    blocks.push_back(sysmem_newptr(4000));  // no thread's cache keeps this size
+    ASSERT_NE(blocks.back(), nullptr);
+  }
+  int unknown = 0;
+  std::string said;
+  std::thread([&] {
+    said = stdout_of([&] {
+      for (void *p : blocks) {
+        unknown += sysmem_ptrsize(p) != 4000;
+        sysmem_freeptr(p);
+      }
+    });
+  }).join();
+  EXPECT_EQ(unknown, 0);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 0) << "bad-pointer reports";
+  const std::set<void *> freed(blocks.begin(), blocks.end());
+  int again = 0;
+  std::vector<void *> remade;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    remade.push_back(sysmem_newptr(4000));
+    again += freed.count(remade.back()) ? 1 : 0;
+  }
+  EXPECT_EQ(again, static_cast<int>(blocks.size()));
+  for (void *p : remade) sysmem_freeptr(p);
 }
 
 TEST_F(Heap, RejectsAnInconsistentShape) {

@@ -317,6 +317,26 @@ TEST_F(UserFile, WithoutAFileAndWithoutAChangeShutdownWritesNothing) {
   EXPECT_FALSE(home.exists(DEFAULTS_FILE));
 }
 
+// Start-up asks that the categories wait for the search path's file-name cache: classes registered
+// before defaults_startup carry their class name until then, and take there the same categories an
+// immediate look-up gives (the file below is written after the registration, so only a look-up at
+// start-up finds it); a class registered afterwards is looked up at once.
+TEST_F(UserFile, CategoriesThatWaitForStartUpAnswerAsLookedUpAtOnce) {
+  defaults_waitforcategories();
+  thing_class("dt_wait", {{"a", {"defaultname=1"}}, {"b", {"defaultname=2"}}});
+  thing_class("dt_waitplain", {{"a", {"defaultname=1"}}});
+  EXPECT_EQ(own("dt_wait_a", "category"), "dt_wait");
+  tree().file("dt_wait.svg", "<svg/>");
+  tree().file("dt_now.svg", "<svg/>");
+  folder("default-definitions");
+  defaults_startup();
+  EXPECT_EQ(own("dt_wait_a", "category"), "dt_wait.svg");
+  EXPECT_EQ(own("dt_wait_b", "category"), "dt_wait.svg");
+  EXPECT_EQ(own("dt_waitplain_a", "category"), "dt_waitplain");
+  thing_class("dt_now", {{"a", {"defaultname=1"}}});
+  EXPECT_EQ(own("dt_now_a", "category"), "dt_now.svg");
+}
+
 TEST_F(UserFile, WritesWhatDiffersFromTheDefinitionsAndKeepsNamesWithoutOne) {
   t_class *c = thing_class("dt_user",
                            {{"a", {"defaultname=1"}}, {"b", {"defaultname=2 2"}}, {"c", {"defaultname=3"}}});

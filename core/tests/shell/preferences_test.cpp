@@ -364,13 +364,22 @@ TEST_F(Preferences, AnOptionDefinedOverAKeptValueHearsItOnce) {
   EXPECT_EQ(g_heard, std::vector<std::string>{"0 0 400 300"});
   EXPECT_EQ(own_long("yt_docrect", "save"), 1);
   EXPECT_EQ(own_long("yt_docrect", "invisible"), 1);
+  // A real option now: the inspector shows it as the program's own, not as one the user added
+  // (which it would offer to rename and remove, in a label of its own).
+  EXPECT_EQ(own_long("yt_docrect", "instanceattr"), 0);
   t_atom r[4];
   for (int i = 0; i < 4; ++i) atom_setlong(r + i, 10 * (i + 1));
   preferences_setatoms("yt_docrect", 4, r);
   EXPECT_EQ(g_heard, (std::vector<std::string>{"0 0 400 300", "10 20 30 40"}));
 
   // a new name: an instance option of its own storage; the no-save flag leaves out the mark
+  yoltest::ConsoleCapture console;
   preferences_define("yt_fresh", "long", "Fresh", nullptr, "Test", 0, nullptr, nullptr, PREFERENCES_NOSAVE);
+  // defined again (no placeholder): the same option, nothing posted
+  EXPECT_EQ(preferences_define("yt_fresh", "long", "Fresh", nullptr, "Test", 0, nullptr, nullptr, PREFERENCES_NOSAVE),
+            object_attr_get(app(), gensym("yt_fresh")));
+  EXPECT_EQ(own_long("yt_fresh", "instanceattr"), 0);
+  EXPECT_TRUE(console.texts().empty());
   preferences_setlong("yt_fresh", 7);
   EXPECT_EQ(value("yt_fresh"), "7");
   EXPECT_EQ(own_long("yt_fresh", "save"), 0);

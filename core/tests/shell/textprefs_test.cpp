@@ -13,6 +13,7 @@
 #include "prefs_home.h"
 #include "yol/ext_preferences.h"
 #include "yol/ext_symbol.h"
+#include "yol/ext_sysfile.h"
 #include "yol/ext_yolapp.h"
 
 namespace {
@@ -69,6 +70,21 @@ TEST_F(TextPrefs, FolderOfANameAndOfTheApplication) {
   setenv("XDG_CONFIG_HOME", (home.config() + "/absent").c_str(), 1);
   EXPECT_NE(preferences_path("", 1, &again), 0);
   EXPECT_FALSE(is_folder(home.config() + "/absent"));
+}
+
+TEST_F(TextPrefs, AUserFolderNamedPastTheLongestPathNameIsRefusedAndNothingIsMade) {
+  // The folder exists, but its name (from the environment) is longer than a path name can be: it is
+  // refused whole, never cut to a shorter name that would be some other folder.
+  std::string deep = home.config();
+  while (deep.size() < 2100) {
+    deep += "/" + std::string(200, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  }
+  setenv("XDG_CONFIG_HOME", deep.c_str(), 1);
+  short id = 0;
+  EXPECT_NE(preferences_path("", 1, &id), 0);
+  EXPECT_FALSE(is_folder(deep + "/yolapp Folder"));
+  EXPECT_EQ(textpreferences_read("yolboxcolors.txt", 0, 0), SYSFILE_ERR_DIRNOTFOUND);
 }
 
 TEST_F(TextPrefs, MessagesAreWrittenAsLinesOfMessageText) {

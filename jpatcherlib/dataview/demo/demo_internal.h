@@ -10,6 +10,8 @@
 #include "yol/jdataview.h"
 
 void fcb_initclass(void);
+// The state every "jdatatest" shares (the process's, by design) back as it starts: for tests.
+void jdatatest_resetshared();
 
 // A row reference that is the row's number, and back.
 inline t_atom_long dataview_demo_num(void *row) { return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(row)); }

@@ -33,16 +33,19 @@ t_class *s_jdatatest_class = nullptr;
 
 // Shared by every "jdatatest": the check states of rows 1 to 4, the values of column "five" in rows
 // one and three, the last sort record and the editability toggle of row 2.
-t_atom_long s_checked[4] = {1, 0, 1, 0};
-t_atom_long s_value1 = 1, s_value3 = 0;
-t_privatesortrec *s_sortrec = nullptr;
-bool s_row2toggle = false;
+struct Shared {
+  t_atom_long checked[4] = {1, 0, 1, 0};
+  t_atom_long value1 = 1, value3 = 0;
+  t_privatesortrec *sortrec = nullptr;
+  bool row2toggle = false;
+};
+Shared s_shared;
 
 t_object *obj(t_jdatatest *x) { return reinterpret_cast<t_object *>(x); }
 t_atom_long num(void *r) { return dataview_demo_num(r); }
 void *row(t_atom_long n) { return dataview_demo_row(n); }
 bool is(t_symbol *s, const char *name) { return s == gensym(name); }
-t_atom_long *checked(void *r) { return num(r) >= 1 && num(r) <= 4 ? &s_checked[num(r) - 1] : nullptr; }
+t_atom_long *checked(void *r) { return num(r) >= 1 && num(r) <= 4 ? &s_shared.checked[num(r) - 1] : nullptr; }
 
 // ---- The client protocol ----
 
@@ -66,16 +69,16 @@ void m_getcellvalue(t_jdatatest *, t_symbol *colname, void *r, t_atom_long *argc
     atom_setlong(argv, c ? *c : 0);
     *argc = 1;
   } else if (is(colname, "five")) {
-    if (num(r) == 1) atom_setlong(argv, s_value1);
-    if (num(r) == 3) atom_setlong(argv, s_value3);
+    if (num(r) == 1) atom_setlong(argv, s_shared.value1);
+    if (num(r) == 3) atom_setlong(argv, s_shared.value3);
     *argc = 1;
   }
 }
 
 t_atom_long m_getcelleditable(t_jdatatest *, t_symbol *, void *r) {
   if (num(r) != 2) return 1;
-  const t_atom_long answer = s_row2toggle ? 0 : 1;
-  s_row2toggle = !s_row2toggle;
+  const t_atom_long answer = s_shared.row2toggle ? 0 : 1;
+  s_shared.row2toggle = !s_shared.row2toggle;
   return answer;
 }
 
@@ -104,11 +107,11 @@ void m_paint3(t_jdatatest *, t_object *view, t_symbol *, void *, double width, d
   jgraphics_stroke(g);
 }
 
-void m_sortdata(t_jdatatest *, t_symbol *, t_privatesortrec *rec) { s_sortrec = rec; }
+void m_sortdata(t_jdatatest *, t_symbol *, t_privatesortrec *rec) { s_shared.sortrec = rec; }
 
 // The custom comparison of column "three", called with the two rows alone.
 t_atom_long m_sort3(void *a, void *b) {
-  const bool fwd = !s_sortrec || s_sortrec->p_fwd;
+  const bool fwd = !s_shared.sortrec || s_shared.sortrec->p_fwd;
   return fwd ? num(a) < num(b) : num(a) > num(b);
 }
 
@@ -124,10 +127,10 @@ void m_rowcomp5(t_jdatatest *, t_symbol *, void *r, t_atom_long *kind, t_atom_lo
 void m_value5(t_jdatatest *x, t_symbol *, void *r, t_atom_long argc, t_atom *argv) {
   if (num(r) == 1) {
     object_post(obj(x), "row one value5");
-    if (argc > 0) s_value1 = atom_getlong(argv);
+    if (argc > 0) s_shared.value1 = atom_getlong(argv);
   } else if (num(r) == 3) {
     object_post(obj(x), "row three value5");
-    if (argc > 0) s_value3 = atom_getlong(argv);
+    if (argc > 0) s_shared.value3 = atom_getlong(argv);
   } else {
     object_post(obj(x), "some other value row %lx", static_cast<unsigned long>(num(r)));
   }
@@ -277,6 +280,8 @@ void jdatatest_free(t_jdatatest *x) {
 }
 
 }  // namespace
+
+void jdatatest_resetshared() { s_shared = Shared{}; }
 
 YOL_BEGIN_C
 

@@ -70,6 +70,12 @@ void refresh(StyleInfo &i) {
   if (i.record) std::memcpy(i.record->rect, i.stored, sizeof i.record->rect);
 }
 
+void store(StyleInfo &i, const t_rect &r) {
+  const double v[4] = {r.x, r.y, r.width, r.height};
+  std::memcpy(i.stored, v, sizeof v);
+  refresh(i);
+}
+
 StyleInfo *style_of_preference(t_object *attr) {
   auto *name = attr ? static_cast<t_symbol *>(object_method(attr, gensym("getname"))) : nullptr;
   for (StyleInfo &i : s_styles)
@@ -86,14 +92,13 @@ t_yol_err pref_get(t_object *, t_object *attr, t_atom_long *argc, t_atom **argv)
 t_yol_err pref_set(t_object *, t_object *attr, t_atom_long argc, t_atom *argv) {
   StyleInfo *i = style_of_preference(attr);
   t_rect r;
-  if (!i || toolprefs_takerect(&r, argc, argv) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  const double v[4] = {r.x, r.y, r.width, r.height};
-  std::memcpy(i->stored, v, sizeof v);
-  refresh(*i);
+  if (!i || toolprefs_takeplace(&r, argc, argv) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
+  store(*i, r);
   return YOL_ERR_NONE;
 }
 
-// The first time a window is made, each preference that holds four numbers replaces its rectangle.
+// The first time a window is made, each preference that holds four numbers making a place replaces
+// its rectangle.
 void read_preferences() {
   if (s_prefs_read) return;
   s_prefs_read = true;
@@ -105,10 +110,8 @@ void read_preferences() {
     if (object_attr_getvalueof(yol, gensym(i.preference), &ac, &av) == YOL_ERR_NONE && ac >= 4 && av) {
       bool numbers = true;
       for (int k = 0; k < 4; ++k) numbers = numbers && (atom_gettype(av + k) == A_LONG || atom_gettype(av + k) == A_FLOAT);
-      if (numbers) {
-        for (int k = 0; k < 4; ++k) i.stored[k] = atom_getfloat(av + k);
-        refresh(i);
-      }
+      t_rect r;
+      if (numbers && toolprefs_takeplace(&r, ac, av) == YOL_ERR_NONE) store(i, r);
     }
     if (av) sysmem_freeptr(av);
   }
@@ -121,10 +124,8 @@ void store_rect(t_docwindow *x) {
   bool known = false;
   for (const char *n : {"document", "toc", "tutorial", "reference"}) known = known || (style && std::strcmp(style->s_name, n) == 0);
   StyleInfo &i = style_info(known ? style : gensym("search"));
-  double r[4];
-  if (object_attr_getdouble_array(x->view, gensym("rect"), 4, r) != 4) return;
-  std::memcpy(i.stored, r, sizeof r);
-  refresh(i);
+  t_rect r;
+  if (toolwindow_viewplace(x->view, &r)) store(i, r);
 }
 
 t_symbol *style_or_default(t_symbol *style) { return style && style != gensym("") ? style : gensym("document"); }

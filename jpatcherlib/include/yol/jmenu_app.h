@@ -68,7 +68,7 @@ void interface_selectwindow_fromcmd(t_uint32 id);
 // Visits the windows (last first) with fn(associated object, arg, window) until one answers
 // non-zero: that answer, or 0.
 t_atom_long windowlist_traverse(t_atom_long (*fn)(t_object *assoc, void *arg, void *window), void *arg);
-void windowlist_hidesubwindows(void);  // nothing
+void windowlist_hidesubwindows(void);  // every subpatcher window hidden (windowlist_hideifsubwindow)
 t_atom_long windowlist_hideifsubwindow(t_object *assoc);
 
 // A window item (class "windowitem"): the associated object of a listed window and one word.

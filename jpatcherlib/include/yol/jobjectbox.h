@@ -118,14 +118,6 @@ void juibogus_setpainter(t_juibogus_painter painter);
 // already has, becomes an instance attribute holding the entry's atoms, saved and marked "bogus".
 t_yol_err object_addattrs_fromdictionary(t_object *x, struct _dictionary *d);
 
-// The font size at which the text fits the rectangle (narrower than and lower than (1 - inset)
-// times its width and height), searched from maxsize down to minsize by 1; 0 when none fits.
-double jgraphics_textbox_fitsize(const char *text, const t_rect *rect, t_symbol *fontname, t_atom_long slant, t_atom_long weight,
-                                 double inset, double minsize, double maxsize);
-// Draws the text shrunk to fit the rectangle (nothing when no size fits).
-void jgraphics_textbox(struct _jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, t_atom_long justification,
-                       t_symbol *fontname, t_atom_long slant, t_atom_long weight, double inset, double minsize, double maxsize);
-
 // ---- Box text and font fitting (every text box) ---------------------------------------------------
 //
 // "which" names the rectangle: the symbol "patching_rect" or "presentation_rect" (null: patching).

@@ -71,6 +71,11 @@ t_wiretap *wiretap_new(t_outlet *outlet, t_object *source, t_object *destination
 // Takes the monitor off the connection (the flag bits the watchpoint holds are cleared). The cord
 // does this before it frees the watchpoint.
 void wiretap_remove(t_wiretap *x);
+// Frees a cord's watchpoint object taken off its connection (wiretap_remove, or the connection
+// removed), which the cord does with its own: a watchpoint of this class forgets what it watched at
+// once; the object (of whatever class the cord holds) is freed at once unless a send of another
+// thread is inside a monitor's notice, then at the main tick.
+void wiretap_dispose(t_object *x);
 // Attaches the watchpoint again with the new flags (which replace the connection's flag word),
 // stores them and tells the cord it changed. Flags keep only WIRETAP_WATCH and WIRETAP_BREAK, here
 // and in wiretap_new.

@@ -687,6 +687,23 @@ TEST_F(RefGen, TheSpecialNames) {
   EXPECT_TRUE(console.contains("refgen: could not instantiate dsp"));  // no audio extension here
 }
 
+// The page of the application's receiver: its flag options keep their flag's address in a
+// pointer meta-attribute, which the page writes as "pointer" without reading the byte's
+// surroundings as an object.
+TEST_F(RefGen, TheApplicationsPageWritesItsFlagAddressesAsPointers) {
+  yolapp_receiver_init();
+  folder("out");
+  t_atom name;
+  atom_setsym(&name, S("yol"));
+  dialog_answers() = {tree_.at("out")};
+  object_refpage_fromlist(nullptr, 1, &name);
+  const std::string page = read("out/yol_ref.xml");
+  const size_t at = page.find("<attribute name=\"optionpointer\"");
+  ASSERT_NE(at, std::string::npos) << page.substr(0, 2000);
+  const std::string element = page.substr(at, page.find('>', at) - at);
+  EXPECT_NE(element.find("value=\"pointer\""), std::string::npos) << element;
+}
+
 TEST_F(RefGen, PagesARunWritesAreReadWhenNextAskedFor) {
   const short out = folder("out");
   const short saved = path_getdefault();

@@ -9,6 +9,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_loader.h"
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_edit.h"
 
@@ -125,12 +126,22 @@ TEST_F(PatcherFile, BoxesAndCordsComeBackInTheSameOrderWithTheirIds) {
   }
 }
 
-// A load's own file gives up its entries as it builds (its plain cords are read before the boxes
-// are made): it builds what the same text builds from a dictionary that is kept, with the same
+// A load's own file gives up its entries as it builds (its plain cords are taken out while the file
+// is read): it builds what the same text builds from a dictionary that is kept, with the same
 // reports in the same order, for plain cords, cords with more keys, ids renamed on the way in,
-// and entries that are refused.
+// entries that are refused, and a "lines" array given twice (the later one stands).
 TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
-  const std::string text = R"({"boxes": [
+  const std::string boxes = R"("boxes": [
+    {"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b b", "patching_rect": [10, 10, 40, 20]}},
+    {"box": {"yolclass": "newobj", "id": "obj-2", "text": "t b b", "patching_rect": [10, 60, 40, 20]}},
+    {"box": {"yolclass": "newobj", "id": "obj-5", "text": "print d", "patching_rect": [10, 110, 40, 20]}}])";
+  const std::string cord_a = R"({"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}})";
+  const std::string cord_b = R"({"patchline": {"source": ["obj-2", 1], "destination": ["obj-5", 0]}})";
+  struct Case {
+    std::string text;
+    std::vector<std::string> cords;  // newest first
+  } cases[] = {
+      {R"({"boxes": [
     {"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b b", "patching_rect": [10, 10, 40, 20]}},
     {"box": {"yolclass": "newobj", "id": "obj-2", "text": "t b b", "patching_rect": [10, 60, 40, 20]}},
     {"box": {"yolclass": "newobj", "id": "obj-2", "text": "t b b", "patching_rect": [90, 60, 40, 20]}},
@@ -149,7 +160,13 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
     {"patchline": {"source": ["obj-1", 5], "destination": ["obj-5", 0]}},
     {"patchline": {"destination": ["obj-2", 1], "source": ["obj-2", 1]}},
     {"patchline": {"source": ["obj-2", 0], "destination": ["obj-5"]}},
-    {"patchline": {"source": ["obj-1", 1], "destination": ["obj-2", 0]}}]})";
+    {"patchline": {"source": ["obj-1", 1], "destination": ["obj-2", 0]}}]})",
+       {"obj-1:1>obj-3:0", "obj-3:1>obj-5:0", "obj-3:0>obj-5:0", "obj-1:1>obj-5:0", "obj-1:0>obj-3:0"}},
+      {"{" + boxes + R"(, "lines": [)" + cord_a + R"(], "lines": [3]})", {}},
+      {"{" + boxes + R"(, "lines": [3], "lines": [)" + cord_b + "]}", {"obj-2:1>obj-5:0"}},
+      {"{" + boxes + R"(, "lines": [)" + cord_a + ", " + cord_a + R"(], "lines": [{}, )" + cord_b + "]}",
+       {"obj-2:1>obj-5:0"}},
+  };
   auto built = [&](t_object *p) {
     std::vector<std::string> v = list_cords(p);
     for (const std::string &id : list_ids(p)) v.push_back(id);
@@ -160,17 +177,21 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
         if (atom_gettype(av + i) == A_OBJ) v.push_back(to_json(static_cast<t_dictionary *>(atom_getobj(av + i))));
     return v;
   };
-  console.clear();
-  t_object *kept = from_json(text);
-  const std::vector<std::string> kept_reports = console.texts();
-  console.clear();
-  const std::string path = tmp_.file("plain.yolpat", std::string(R"({"patcher": )") + text + "}");
-  t_object *file = own(patcherharness::load(path));
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(console.texts(), kept_reports);
-  EXPECT_EQ(built(file), built(kept));
-  EXPECT_EQ(list_cords(file), (std::vector<std::string>{"obj-1:1>obj-3:0", "obj-3:1>obj-5:0", "obj-3:0>obj-5:0",
-                                                         "obj-1:1>obj-5:0", "obj-1:0>obj-3:0"}));  // newest first
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    console.clear();
+    t_object *kept = from_json(c.text);
+    const std::vector<std::string> kept_reports = console.texts();
+    console.clear();
+    const std::string path =
+        tmp_.file("plain" + std::to_string(n++) + ".yolpat", std::string(R"({"patcher": )") + c.text + "}");
+    t_object *file = own(patcherharness::load(path));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(console.texts(), kept_reports);
+    EXPECT_EQ(built(file), built(kept));
+    EXPECT_EQ(list_cords(file), c.cords);
+  }
 }
 
 // A box that notes, as it is made, what the loader's spent document still holds: "-" when no
@@ -199,6 +220,16 @@ void *spentprobe_new(t_symbol *, t_atom_long, t_atom *) {
   return object_alloc(s_spentprobe);
 }
 
+// A box that, as it is made, builds a patcher from a text (a load inside the load).
+std::string g_innertext;
+t_object *g_inner = nullptr;
+t_class *s_innerload = nullptr;
+void *innerload_new(t_symbol *, t_atom_long, t_atom *) {
+  g_inner = static_cast<t_object *>(
+      lowload_jpatcher_frombuffer(g_innertext.c_str(), static_cast<t_atom_long>(g_innertext.size())));
+  return object_alloc(s_innerload);
+}
+
 // The spent document of a load gives up its plain cords before any box is made, and each box's entry
 // once the box is made; the other cords wait for their turn. A document that is kept is not spent.
 TEST_F(PatcherFile, ALoadGivesUpItsDocumentsEntriesAsItReadsThem) {
@@ -223,6 +254,34 @@ TEST_F(PatcherFile, ALoadGivesUpItsDocumentsEntriesAsItReadsThem) {
   t_object *kept = from_json(text);
   EXPECT_EQ(g_spentseen, (std::vector<std::string>{"boxes 0 d d;lines 0 d 3 d 0;", "-"}));
   EXPECT_EQ(list_cords(file), list_cords(kept));
+}
+
+// A load made while a box of another load is made has its own plain cords: each patcher gets its
+// own, in its own order.
+TEST_F(PatcherFile, ALoadInsideALoadKeepsItsCordsApart) {
+  if (!s_innerload) {
+    s_innerload = class_new("innerload", yol_method(innerload_new), nullptr, sizeof(t_object), nullptr, A_GIMME, 0);
+    class_register(CLASS_BOX, s_innerload);
+  }
+  auto text = [](const char *middle, const char *lines) {
+    return std::string(R"({"patcher": {"boxes": [
+      {"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b b", "patching_rect": [10, 10, 40, 20]}},
+      {"box": {"yolclass": "newobj", "id": "obj-2", "text": ")") +
+           middle + R"(", "patching_rect": [10, 60, 40, 20]}},
+      {"box": {"yolclass": "newobj", "id": "obj-3", "text": "print c", "patching_rect": [10, 110, 40, 20]}}],
+      "lines": [)" + lines + "]}}";
+  };
+  g_innertext = text("print b", R"({"patchline": {"source": ["obj-1", 1], "destination": ["obj-2", 0]}},
+      {"patchline": {"source": ["obj-1", 0], "destination": ["obj-3", 0]}})");
+  t_object *outer = own(patcherharness::load(tmp_.file("outer.yolpat", text("innerload", R"(
+      {"patchline": {"source": ["obj-1", 0], "destination": ["obj-3", 0]}},
+      {"patchline": {"source": ["obj-1", 1], "destination": ["obj-3", 0]}},
+      {"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}})"))));
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(g_inner, nullptr);
+  own(g_inner);
+  EXPECT_EQ(list_cords(g_inner), (std::vector<std::string>{"obj-1:0>obj-3:0", "obj-1:1>obj-2:0"}));
+  EXPECT_EQ(list_cords(outer), (std::vector<std::string>{"obj-1:1>obj-3:0", "obj-1:0>obj-3:0"}));
 }
 
 TEST_F(PatcherFile, ReadingTakesTheSettings) {

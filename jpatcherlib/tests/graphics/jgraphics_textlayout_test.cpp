@@ -1,9 +1,11 @@
 // Text layouts: one line cut to a rectangle or wrapped text, placed by the justification, measured,
 // asked for each character, and drawn in their colour under the context's transforms; a painted
-// layout compared with its reference image.
+// layout compared with its reference image; a text shrunk to fit a box.
+#include <algorithm>
 #include <string>
 
 #include "graphics_fixture.h"
+#include "yol/ext_symbol.h"
 #include "yol/juce_glypharrangement.h"
 #include "yol/juce_nativetext.h"
 
@@ -183,6 +185,66 @@ TEST_F(Layout, DrawsInItsColourUnderTheContextsTransforms) {
   jtextlayout_settextcolor(layout, &dark);
   jtextlayout_draw(layout, ref.g);
   EXPECT_TRUE(graphicstest::matches_reference(*ref.surface->image, "graphics/textlayout.png", 2));
+}
+
+// A text fitted to a box: drawn on one line at the largest size between the limits that fits inside
+// the inset, from the inset corner; too small a box, or limits above every fitting size, draw nothing.
+TEST_F(Layout, ATextBoxDrawsTheLargestSizeThatFitsOrNothing) {
+  const char *text = "(fancyslider)";
+  t_symbol *arial = gensym("Arial");
+  t_jrgba red{1, 0, 0, 1};
+  struct Case {
+    t_rect rect;
+    double minsize, maxsize;
+    bool drawn;
+  } cases[] = {
+      {{10, 5, 400, 100}, 24, 24, true},   // room for the largest size
+      {{10, 5, 120, 40}, 10, 24, true},    // shrunk until it fits
+      {{10, 5, 120, 40}, 23, 24, false},   // no size within the limits fits
+      {{10, 5, 20, 10}, 10, 24, false},    // too small at the smallest size
+      {{10, 5, 400, 100}, 30, 20, false},  // empty range
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.rect.width);
+    SCOPED_TRACE(k.minsize);
+    Canvas c(420, 110);
+    t_rect r = k.rect;
+    jgraphics_textbox(c.g, text, &r, &red, 9, arial, 0, 1, 0.1, k.minsize, k.maxsize);
+    int inked = 0, red_ink = 0, left = 420, right = -1, top = 110, bottom = -1;
+    for (int y = 0; y < 110; ++y)
+      for (int x = 0; x < 420; ++x)
+        if (c.painted(x, y)) {
+          ++inked;
+          red_ink += c.at(x, y).getRed() > 200 && c.at(x, y).getGreen() < 60;
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    if (!k.drawn) {
+      EXPECT_EQ(inked, 0);
+      continue;
+    }
+    // Inside the inset box, starting at its left, in the colour given.
+    EXPECT_GE(left, r.x + 0.1 * r.width - 1);
+    EXPECT_LE(left, r.x + 0.1 * r.width + 3);
+    EXPECT_LE(right, r.x + r.width);
+    EXPECT_GE(top, r.y + 0.1 * r.height - 1);
+    EXPECT_LE(bottom, r.y + r.height);
+    EXPECT_GT(red_ink, 20);
+  }
+  // What a person looked at: the largest size in a wide box, a shrunk one, a centred one.
+  Canvas ref(200, 60);
+  jgraphics_set_source_rgba(ref.g, 1, 1, 1, 1);
+  jgraphics_paint(ref.g);
+  t_jrgba grey{0.6, 0.6, 0.6, 1};
+  t_rect wide{0, 0, 200, 34}, narrow{0, 34, 90, 26}, centred{90, 34, 110, 26};
+  jgraphics_textbox(ref.g, text, &wide, &grey, 9, arial, 0, 1, 0.1, 10, 24);
+  jgraphics_textbox(ref.g, text, &narrow, &grey, 9, arial, 0, 1, 0.1, 10, 24);
+  jgraphics_textbox(ref.g, "Ab", &centred, &red, JGRAPHICS_JUSTIFY_CENTRED, arial, 0, 0, 0.1, 10, 24);
+  EXPECT_TRUE(graphicstest::matches_reference(*ref.surface->image, "graphics/textbox.png", 2));
+  // Nothing to draw with or into.
+  jgraphics_textbox(nullptr, text, &wide, &grey, 9, arial, 0, 1, 0.1, 10, 24);
+  jgraphics_textbox(ref.g, nullptr, &wide, &grey, 9, arial, 0, 1, 0.1, 10, 24);
+  jgraphics_textbox(ref.g, text, nullptr, &grey, 9, arial, 0, 1, 0.1, 10, 24);
 }
 
 }  // namespace

@@ -322,5 +322,25 @@ TEST_F(Housekeeping, NewDefaultAndIdentity) {
   object_free(b);
 }
 
+// A patcher made without a dictionary stays the current patcher ("#P") until its "pop", the one
+// before it saved. Freed in either order, such patchers give the current patcher back, and never
+// one already freed (a box made then would take it for its patcher).
+TEST_F(Housekeeping, PatchersFreedInAnyOrderGiveTheCurrentPatcherBack) {
+  t_symbol *current = gensym("#P");
+  t_object *before = current->s_thing;
+  for (bool firstFirst : {true, false}) {
+    SCOPED_TRACE(firstFirst ? "first made freed first" : "last made freed first");
+    t_jpatcher *a = jpatcher_newdefault();
+    t_jpatcher *b = jpatcher_newdefault();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(current->s_thing, &b->p_ob);
+    object_free(firstFirst ? a : b);
+    EXPECT_EQ(current->s_thing, firstFirst ? &b->p_ob : &a->p_ob);
+    object_free(firstFirst ? b : a);
+    EXPECT_EQ(current->s_thing, before);
+  }
+}
+
 }  // namespace
 }  // namespace lifecycletest

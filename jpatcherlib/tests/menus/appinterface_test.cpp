@@ -25,7 +25,9 @@ std::vector<std::string> *g_startlines = nullptr;
 
 class AppInterface : public ::testing::Test {
  protected:
+  // Once a process, as the program reads its interface at start-up.
   static void SetUpTestSuite() {
+    if (g_startlines) return;
     yolapp_receiver_init();
     static apptest::Bundle *bundle = new apptest::Bundle();
     std::ifstream in(YOL_INTERFACE_DIR "/yolinterface.json");
@@ -193,12 +195,14 @@ TEST_F(AppInterface, MinimizeAllGoesToACommandOfItsIdElseToThePlatform) {
   typedmess(app(), gensym("minimizeall"), 0, nullptr);
   EXPECT_EQ(g_platform, std::vector<t_uint32>{YOL_FOURCC('m', 'i', 'n', 'a')});
   Bound taker("appif_mina");
-  menutest::MenuTest::cmd("appif_minimize", "Minimize", "appif_mina");
+  t_jcommand *minimize = menutest::MenuTest::cmd("appif_minimize", "Minimize", "appif_mina");
   jmenu_command_setid(gensym("appif_minimize"), YOL_FOURCC('m', 'i', 'n', 'a'));
   typedmess(app(), gensym("minimizeall"), 0, nullptr);
   EXPECT_EQ(g_platform.size(), 1u);
   EXPECT_EQ(taker.r.heard.size(), 1u);
   interface_setplatformcommand(nullptr);
+  g_platform.clear();
+  menutest::MenuTest::free_all({&minimize->ob});  // the id goes back to the platform
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ TEST_F(Commands, ASecondCommandOfOneNameTakesTheName) {
   t_int16 state = 7;
   EXPECT_EQ(jmenu_command_getstate(gensym("cm_nosuch"), &state), -1);
   EXPECT_EQ(state, 7);
+  // Commands are the process's, found by name: the test's go (its menu first), for a repeated run.
+  free_all({&m->ob, &first->ob, &second->ob});
 }
 
 TEST_F(Commands, InitiallyCheckedCommandsCheckTheirItems) {
@@ -161,10 +163,12 @@ TEST_F(Commands, EnableQueryAsksTheTargetsReceiver) {
   // A receiver without "updatecommand" is no error.
   t_object *plain = static_cast<t_object *>(object_new(CLASS_NOBOX, gensym("linklist")));
   gensym("cm_plain")->s_thing = plain;
-  EXPECT_EQ(jcommand_getenable(cmd("cm_p", "P", "cm_plain"), nullptr), -1);
+  t_jcommand *p = cmd("cm_p", "P", "cm_plain");
+  EXPECT_EQ(jcommand_getenable(p, nullptr), -1);
   gensym("cm_plain")->s_thing = nullptr;
   object_free(plain);
   EXPECT_EQ(console.count(), 0u);
+  free_all({&unbound->ob, &bound->ob, &owned->ob, &p->ob});
 }
 
 TEST_F(Commands, FixedIdsBindOnce) {
@@ -178,6 +182,7 @@ TEST_F(Commands, FixedIdsBindOnce) {
   EXPECT_EQ(jcommand_fromid(0x71756974), a);
   jmenu_command_setid(gensym("cm_nosuch"), 0x61626f75);
   EXPECT_EQ(jcommand_fromid(0x61626f75), nullptr);
+  free_all({&a->ob, &b->ob});  // the fixed id free again
 }
 
 // A freed command leaves the tables: its name and its fixed id find nothing, and freeing a menu
@@ -195,6 +200,7 @@ TEST_F(Commands, AFreedCommandLeavesTheTables) {
   t_jcommand *again = cmd("cm_freed", "Again");
   EXPECT_EQ(jcommand_lookup(gensym("cm_freed")), again);
   EXPECT_EQ(console.count(), 0u);  // no "duplicate command"
+  free_all({&again->ob});
 }
 
 }  // namespace

@@ -17,12 +17,13 @@ namespace {
 using menutest::Bound;
 using menutest::MenuTest;
 
-// One folder tree for the whole program: folders are not removed while it runs, so no new folder
-// takes over the identity of a removed one.
-yoltest::TempTree &tree() {
-  static yoltest::TempTree *t = new yoltest::TempTree("menus_enum");
-  return *t;
+// A folder tree for each run of the suite, all removed when the program ends: folders are not
+// removed while it runs, so no new folder takes over the identity of a removed one.
+yoltest::KeptTrees &trees() {
+  static yoltest::KeptTrees t("menus_enum");
+  return t;
 }
+yoltest::TempTree &tree() { return trees().current(); }
 
 short folder(const std::string &rel) {
   short parent = 0;
@@ -42,7 +43,10 @@ std::set<std::string> texts_of(t_jmenu *m) {
 
 class Generated : public MenuTest {
  protected:
-  static void TearDownTestSuite() { delete &tree(); }
+  static void SetUpTestSuite() {
+    MenuTest::SetUpTestSuite();
+    trees().next();
+  }
 };
 
 TEST_F(Generated, FolderListingOfPatchersWithSubfolders) {

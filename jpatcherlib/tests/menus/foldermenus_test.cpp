@@ -1,6 +1,7 @@
 // The folder menus on folders of the bundle's support folder: what each lists, which folders are
 // watched, and what choosing an item opens.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "app_fixture.h"
@@ -31,7 +32,11 @@ const char kPatcher[] = R"({"patcher": {"rect": [10.0, 10.0, 200.0, 100.0], "box
 
 class FolderMenus : public MenuTest {
  protected:
+  // Once a process: the bundle and the menus over its folders live as long as the program.
   static void SetUpTestSuite() {
+    static bool made = false;
+    if (made) return;
+    made = true;
     MenuTest::SetUpTestSuite();
     yolapp_receiver_init();
     internals_init();
@@ -101,10 +106,20 @@ TEST_F(FolderMenus, TemplatesAndClippingsFollowTheirFoldersWhileExtrasWaitForARe
   g_bundle->file("patches/extras/Later.yolpat", kPatcher);
   deliver();
   EXPECT_EQ(shown("fm_templates"), (std::vector<std::string>{"Added", "Basic", "More"}));
+  EXPECT_EQ(shown("enumeratepath_More"), std::vector<std::string>{"Inner"});
+  EXPECT_EQ(templates_fromcmd(id_of("fm_templates", 0)), 0);
   EXPECT_EQ(shown("fm_clippings"), (std::vector<std::string>{"Another", "Snippet"}));
   EXPECT_EQ(shown("fm_extras"), std::vector<std::string>{"Tool"});
   jmenu_command_invalidate(gensym("extra"), nullptr, nullptr);
   EXPECT_EQ(shown("fm_extras"), (std::vector<std::string>{"Later", "Tool"}));
+  // The folders as they were, for the tests after this one (and this one again).
+  for (const char *added : {"templates/Added.yolpat", "clippings/Another.yolpat", "patches/extras/Later.yolpat"})
+    std::remove(g_bundle->tree().at(std::string("Yol.app/Contents/support/") + added).c_str());
+  deliver();
+  jmenu_command_invalidate(gensym("extra"), nullptr, nullptr);
+  EXPECT_EQ(shown("fm_templates"), (std::vector<std::string>{"Basic", "More"}));
+  EXPECT_EQ(shown("fm_clippings"), std::vector<std::string>{"Snippet"});
+  EXPECT_EQ(shown("fm_extras"), std::vector<std::string>{"Tool"});
 }
 
 TEST_F(FolderMenus, ChoosingAnEditorOrAnExtraOpensItOnce) {

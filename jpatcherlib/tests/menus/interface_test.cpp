@@ -1,6 +1,7 @@
 // The interface file: key variants, order of building, defaults, and damaged files.
 #include <string>
 
+#include "once_a_process.h"
 #include "temp_tree.h"
 #include "menus_fixture.h"
 #include "yol/ext_path.h"
@@ -10,14 +11,14 @@ namespace {
 using menutest::Bound;
 using menutest::MenuTest;
 
+// One folder tree for the whole program, removed when it ends (a repeated run finds it).
 yoltest::TempTree &tree() {
-  static yoltest::TempTree *t = new yoltest::TempTree("menus_interface");
-  return *t;
+  static yoltest::TempTree t("menus_interface");
+  return t;
 }
 
 class InterfaceFile : public MenuTest {
  protected:
-  static void TearDownTestSuite() { delete &tree(); }
   // Reads a file of that text from the tree: the reader's answer.
   t_yol_err read(const std::string &name, const std::string &json) {
     const std::string file = tree().file(name, json);
@@ -29,6 +30,7 @@ class InterfaceFile : public MenuTest {
 };
 
 TEST_F(InterfaceFile, VariantsDefaultsAndOrder) {
+  YOLTEST_ONCE_A_PROCESS("its commands, menus, bar and toolbar become the interface, read once");
   Bound yol("yol");
   ASSERT_EQ(read("variants.json", R"({"interface": {
     "commands": [

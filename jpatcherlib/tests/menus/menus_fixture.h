@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -115,6 +116,11 @@ class MenuTest : public ::testing::Test {
     return jcommand_new(gensym(message), gensym(label), gensym(target), gensym(enumtarget), gensym(enummsg),
                         gensym(""), gensym(""), gensym(shortcut), flags, 0, nullptr, nullptr, nullptr,
                         nullptr, gensym(""), 0, nullptr);
+  }
+  // Frees the objects in order. Commands and menus are the process's, found by their names and
+  // ids: a test that must run again in one process frees its own at its end, menus first.
+  static void free_all(std::initializer_list<t_object *> objects) {
+    for (t_object *o : objects) object_free(o);
   }
   // A menu built from names ("-" a separator).
   static t_jmenu *menu(const char *name, const std::vector<std::string> &names, const char *label = "Menu") {

@@ -141,11 +141,12 @@ TEST_F(Menus, CommandWideEnableReachesSubmenuEntriesButStateOnlyCommandEntries) 
 }
 
 TEST_F(Menus, UnknownNamesPostAndTheOthersAreMade) {
-  cmd("mn_k1", "One");
+  t_jcommand *one = cmd("mn_k1", "One");
   t_jmenu *m = menu("mn_kmenu", {"mn_k1", "mn_nothing", "mn_k1"});
   EXPECT_EQ(console.texts(),
             std::vector<std::string>{"jmenu: mn_nothing: reference to undefined command or submenu"});
   EXPECT_EQ(texts(m->native), (std::vector<std::string>{"One", "One"}));
+  free_all({&m->ob, &one->ob});  // a repeated run makes the command again, without "duplicate command"
 }
 
 // There is no application menu: the "preferences" entry is an entry of its own menu, and the entry

@@ -243,6 +243,10 @@ TEST_F(WindowMenu, OnlySubpatcherWindowsAreHidden) {
   windowlist_hideifsubwindow(&sub->assoc->ob);
   windowlist_hideifsubwindow(&parent->assoc->ob);  // no patcher at all
   EXPECT_EQ(g_heard, std::vector<std::string>{"Sub invis"});
+  // The Window menu's "Hide Subpatchers" does it for every window.
+  g_heard.clear();
+  object_method(app(), gensym("hidesubs"));
+  EXPECT_EQ(g_heard, std::vector<std::string>{"Sub invis"});
   object_free(toppatcher);
   object_free(subpatcher);
 }

@@ -211,33 +211,4 @@ TEST_F(Placeholder, MissingBoxClassWithoutDictionaryMakesNothing) {
   EXPECT_EQ(juibogus_new(gensym("juibogus"), 0, nullptr), nullptr);
 }
 
-TEST_F(Placeholder, ClassNameFitsTheBoxOrIsLeftOut) {
-  const char *text = "(fancyslider)";
-  struct Case {
-    t_rect rect;
-    bool fits;
-  } cases[] = {
-      {{0, 0, 400, 100}, true},  // room for the largest size
-      {{0, 0, 120, 40}, true},
-      {{0, 0, 20, 10}, false},  // too small at size 10: only frame and hatching
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.rect.width);
-    double size = jgraphics_textbox_fitsize(text, &c.rect, gensym("Arial"), 0, 1, 0.1, 10, 24);
-    if (!c.fits) {
-      EXPECT_EQ(size, 0.);
-      continue;
-    }
-    ASSERT_GE(size, 10.);
-    ASSERT_LE(size, 24.);
-    // The size is the largest that fits: one more would not.
-    if (size < 24.) {
-      double bigger = jgraphics_textbox_fitsize(text, &c.rect, gensym("Arial"), 0, 1, 0.1, size + 1, size + 1);
-      EXPECT_EQ(bigger, 0.);
-    }
-  }
-  t_rect big{0, 0, 400, 100};
-  EXPECT_EQ(jgraphics_textbox_fitsize(text, &big, gensym("Arial"), 0, 1, 0.1, 10, 24), 24.);
-}
-
 }  // namespace

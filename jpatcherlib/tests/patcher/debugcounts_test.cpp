@@ -36,9 +36,10 @@ class DebugCounts : public PatcherDocFixture {};
 TEST_F(DebugCounts, PatchersAndBoxesReportTheirCounts) {
   yoldebug_initclass();
   yoldebug_makeinstance();
+  const long kept = stored("jpatcher_instances");  // none in a fresh process
   t_jpatcher *p = make();
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(stored("jpatcher_instances"), -1);  // not collecting yet
+  EXPECT_EQ(stored("jpatcher_instances"), kept);  // not collecting yet
 
   enable(1);
   t_jpatcher *q = make();
@@ -60,6 +61,7 @@ TEST_F(DebugCounts, PatchersAndBoxesReportTheirCounts) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(stored("jbox_instances"), boxes);  // one freed, one made
   EXPECT_EQ(stored("jbox_bytecount"), bytes);
+  enable(0);  // the process's debug object collects no more
 }
 
 }  // namespace

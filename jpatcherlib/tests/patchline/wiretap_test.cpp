@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "obj/msgstack_internal.h"
 #include "obj/outlet_internal.h"
 #include "recording_view.h"
+#include "sched/timer_region.h"
 #include "test_atoms.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -25,6 +28,7 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_file.h"
+#include "yol/jpatcher_lifecycle.h"
 #include "yol/jwiretap.h"
 
 namespace {
@@ -318,6 +322,98 @@ TEST_F(Wiretap, AttachedClientsHearOfEachMessageAndOfTheEnd) {
   EXPECT_EQ(V(log.begin(), log.begin() + 3), (V{"attr_modified lastmessage", "attr_modified flags", "free"}));
   object_free(client);
   object_free(l);
+}
+
+// A cord freed on one thread while a send of another is inside its watchpoint's notice (held in a
+// client's notify of the recorded message): the watchpoint is freed only once the notice is over, at
+// the main tick, and meanwhile forgets the cord. The thread other than the main one holds the timer
+// region throughout, as the scheduler's thread does around its clock functions.
+std::atomic<bool> g_in_notice{false};
+std::atomic<bool> g_cord_freed{false};
+t_yol_err holder_notify(t_object *, t_symbol *, t_symbol *msg, void *, void *) {
+  if (msg != gensym("attr_modified") || g_in_notice) return 0;
+  g_in_notice = true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (!g_cord_freed && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return 0;
+}
+bool wait_for(const std::atomic<bool> &flag) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  return flag;
+}
+TEST_F(Wiretap, ACordFreedWhileAnotherThreadIsInsideItsWatchpointsNoticeKeepsTheWatchpointUntilTheNoticeEnds) {
+  static t_class *c = [] {
+    t_class *k = class_new("wt_holder", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    class_addmethod(k, yol_method(holder_notify), "notify", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  for (const bool main_sends : {true, false}) {
+    SCOPED_TRACE(main_sends ? "the main thread sends" : "the main thread frees the cord");
+    g_in_notice = false;
+    g_cord_freed = false;
+    t_object *a = nullptr;
+    t_jpatchline *l = relays(&a);
+    addwiretap(l, 0, WIRETAP_WATCH);
+    t_wiretap *w = tap(l);
+    auto *holder = static_cast<t_object *>(object_alloc(c));
+    ASSERT_EQ(object_attach_byptr(holder, w), 0);
+    auto send_one = [&] { send(a, "int", {L(8)}); };
+    auto free_cord = [&] {
+      EXPECT_TRUE(wait_for(g_in_notice));
+      object_free(l);
+      g_cord_freed = true;
+    };
+    std::thread other([&] {
+      TimerRegion region(CRITICAL_GLOBAL_ALWAYS);
+      if (main_sends)
+        free_cord();
+      else
+        send_one();
+    });
+    if (main_sends)
+      send_one();
+    else
+      free_cord();
+    other.join();
+    EXPECT_EQ(outlet_keptmonitors(), 1);
+    EXPECT_EQ(wiretap_count(), 1);
+    EXPECT_EQ(w->w_cord, nullptr);
+    EXPECT_EQ(w->w_count, 1);
+    outlet_reclaim();  // the main tick's step
+    EXPECT_EQ(outlet_keptmonitors(), 0);
+    EXPECT_EQ(wiretap_count(), 0);
+    object_free(holder);
+  }
+}
+
+// A cord may hold an object of another class as its watchpoint (the views' stand-in): it is freed
+// with the cord as it is, without being taken for a watchpoint of this class.
+// As large as a watchpoint, so that taking it for one writes inside it: its free function tells
+// whether its own bytes are as they were made.
+struct Other {
+  t_object ob;
+  unsigned char bytes[sizeof(t_wiretap) - sizeof(t_object)];
+};
+bool g_other_intact = false;
+void other_free(Other *x) {
+  g_other_intact = std::all_of(std::begin(x->bytes), std::end(x->bytes), [](unsigned char b) { return b == 0xA5; });
+}
+TEST_F(Wiretap, ACordFreesAWatchpointObjectOfAnotherClassAsItIs) {
+  static t_class *c = [] {
+    t_class *k = class_new("wt_other", nullptr, yol_method(other_free), sizeof(Other), nullptr, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  t_jpatchline *l = relays();
+  auto *other = static_cast<Other *>(object_alloc(c));
+  std::fill(std::begin(other->bytes), std::end(other->bytes), static_cast<unsigned char>(0xA5));
+  l->l_wiretap = &other->ob;
+  g_other_intact = false;
+  object_free(l);
+  EXPECT_TRUE(g_other_intact);
+  EXPECT_EQ(outlet_keptmonitors(), 0);
 }
 
 // ---- History --------------------------------------------------------------------------------------------
@@ -667,6 +763,40 @@ TEST_F(Wiretap, ABreakWatchpointStopsTheTracedSendBeforeDeliveryAndNamesItself) 
   trace_enable(0);
   EXPECT_EQ(g_listredraws, 2);
   object_free(l);
+}
+
+// Paused at a break inside a subpatcher: closing the top-level patcher's window would free what the
+// paused send is inside, so it refuses as the subpatcher does and names the box that holds it; a
+// patcher with nothing on the stack closes.
+TEST_F(Wiretap, WhilePausedInsideASubpatcherItsTopLevelPatcherRefusesToClose) {
+  gensym("yolapplication")->s_thing = s_app;
+  t_object *holder = obox("p inner", 10, 10);
+  ASSERT_NE(holder, nullptr);
+  t_object *sub = jbox_get_object(holder);
+  t_object *a = box(sub, box_entry("newobj", "wtrelay", 10, 10));
+  t_object *b = box(sub, box_entry("newobj", "wtrelay", 10, 100));
+  t_jpatchline *l = cord(a, 0, b, 0, sub);
+  ASSERT_NE(l, nullptr);
+  addwiretap(l, 0, WIRETAP_BREAK);
+  t_object *other = make_patcher();
+  box(other, box_entry("newobj", "wtrelay", 10, 10));
+  auto forbids = [](t_object *q) { return jpatcher_forbidclose(reinterpret_cast<t_jpatcher *>(q)); };
+  std::vector<t_atom_long> answers;
+  std::vector<t_object *> named;
+  g_user = [&] {
+    console.clear();  // without a window the refusal is posted against the object
+    answers = {forbids(p), forbids(sub), forbids(other)};
+    for (const yoltest::CapturedLine &line : console.lines()) named.push_back(line.object);
+    msg_debug_continue();
+  };
+  trace_enable(1);
+  send(a, "int", {L(1)});
+  trace_enable(0);
+  EXPECT_EQ(answers, (std::vector<t_atom_long>{1, 1, 0}));
+  // First the object of the top-level box holding the paused send (then the subpatcher's own).
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(named[0], sub);
+  EXPECT_EQ(forbids(p), 0);  // the send is over
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // patcher's constructor, a paste into a patcher, and whole files through the loader. None of them
 // may crash, hang or leak (this program runs under the sanitizers too); wrong input gets a posted
 // error, and what was right in it is still built.
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "files/binfile_internal.h"
 #include "harness/patcher_harness.h"
 #include "obj/sysmem_internal.h"
 #include "patcher_fixture.h"
@@ -17,6 +20,7 @@
 #include "yol/ext_linklist.h"
 #include "yol/ext_class.h"
 #include "yol/ext_obj.h"
+#include "yol/ext_path.h"
 #include "yol/ext_symbol.h"
 #include "yol/jbox.h"
 #include "yol/jpatcher.h"
@@ -375,9 +379,30 @@ TEST_F(Malformed, DocumentsNestedPastTheReadersLimit) {
   }
 }
 
-// Older-format patcher text through the loader: the file's last "pop" gives the loaded patcher,
-// and a patcher header followed at once by a box of the newest object (the patcher itself) is
-// refused instead of making a patcher that holds itself.
+// The messages of older-format patcher text written as a binary patcher file, as the program writes
+// one.
+std::string binary_form(const std::string &text) {
+  auto *b = static_cast<t_binbuf *>(binbuf_new());
+  std::string copy = text;
+  char *t = copy.data();
+  binbuf_text(b, &t, static_cast<t_atom_long>(copy.size()));
+  const std::string file = "binary_form.ylb";
+  EXPECT_EQ(bf_opentowrite(file.c_str(), path_tempfolder(), 1), 0);
+  t_atom_long index = 0, offset = 0;
+  for (t_atom a; binbuf_getatom(b, &index, &offset, &a) == 0;) bf_putatom(&a);
+  EXPECT_EQ(bf_closewrite(), 0);
+  freeobject(reinterpret_cast<t_object *>(b));
+  t_fsref ref;
+  path_tofsref(path_tempfolder(), file.c_str(), &ref);
+  std::ifstream in(ref.fs_path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(ref.fs_path);
+  return bytes;
+}
+
+// Older-format patchers through the loader, as message text and as binary files: the file's last
+// "pop" gives the loaded patcher, and a patcher header followed at once by a box of the newest
+// object (the patcher itself) is refused instead of making a patcher that holds itself.
 TEST_F(Malformed, OlderFormatPatchers) {
   struct OldCase {
     const char *what;
@@ -405,29 +430,31 @@ TEST_F(Malformed, OlderFormatPatchers) {
        "cannot be boxed inside itself"},
   };
   for (const OldCase &c : old_cases) {
-    SCOPED_TRACE(c.what);
-    const std::string path = tmp_.at("old.txt");
-    std::ofstream(path) << c.text;
-    std::vector<std::string> lines;
-    t_object *p = nullptr;
-    {
-      patcherharness::Capture capture(&lines);
-      p = patcherharness::load(path);
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (binary ? " (binary file)" : " (text file)"));
+      const std::string path = tmp_.at(binary ? "old.ylb" : "old.txt");
+      std::ofstream(path, std::ios::binary) << (binary ? binary_form(c.text) : std::string(c.text));
+      std::vector<std::string> lines;
+      t_object *p = nullptr;
+      {
+        patcherharness::Capture capture(&lines);
+        p = patcherharness::load(path);
+      }
+      if (c.boxes < 0) {
+        EXPECT_EQ(p, nullptr);
+      } else {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(object_classname(p), gensym("jpatcher"));
+        EXPECT_EQ(nboxes(p), c.boxes);
+      }
+      std::string all;
+      for (const std::string &line : lines) all += line + "\n";
+      if (c.posted)
+        EXPECT_NE(all.find(c.posted), std::string::npos) << all;
+      else
+        EXPECT_EQ(all, "");
+      if (p) object_free(p);
     }
-    if (c.boxes < 0) {
-      EXPECT_EQ(p, nullptr);
-    } else {
-      ASSERT_NE(p, nullptr);
-      EXPECT_EQ(object_classname(p), gensym("jpatcher"));
-      EXPECT_EQ(nboxes(p), c.boxes);
-    }
-    std::string all;
-    for (const std::string &line : lines) all += line + "\n";
-    if (c.posted)
-      EXPECT_NE(all.find(c.posted), std::string::npos) << all;
-    else
-      EXPECT_EQ(all, "");
-    if (p) object_free(p);
   }
 }
 

@@ -1,5 +1,6 @@
 // pvar in a patcher: standing in for a named box, following the box as it appears, is renamed or
 // goes away, and letting go of its connections when either side is freed.
+#include "console_capture.h"
 #include "script_fixture.h"
 
 namespace {
@@ -32,6 +33,14 @@ TEST_F(Pvar, MirrorsAsManyOutletsAsItHas) {
   log().clear();
   send("tgt", {S("list"), L(4), L(5), L(6)});
   EXPECT_EQ(log(), (std::vector<std::string>{"r1: int 5", "r0: int 4"}));
+}
+
+TEST_F(Pvar, AnOutletCountPastTheLimitIsCutWithAPostedError) {
+  yoltest::ConsoleCapture cap;
+  t_object *pv = box("pv", "pvar tgt 100000000", 10, 60);
+  ASSERT_NE(pv, nullptr);
+  EXPECT_EQ(outlet_count(jbox_get_object(pv)), 65536);
+  EXPECT_TRUE(cap.contains("pvar: outlet count 100000000 is more than 65536, 65536 made"));
 }
 
 TEST_F(Pvar, ConnectsWhenTheBoxAppearsLater) {

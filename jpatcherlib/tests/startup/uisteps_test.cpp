@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "once_a_process.h"
 #include "yol/ext_class.h"
 #include "yol/ext_filetype.h"
 #include "yol/ext_internals.h"
@@ -55,6 +56,7 @@ void install(std::integer_sequence<int, N...>) {
 }
 
 TEST(StartUp, TheListInItsOrder) {
+  YOLTEST_ONCE_A_PROCESS("the library's start-up runs once");
   install(std::make_integer_sequence<int, JPATCHER_UISTEP_COUNT>{});
   jpatcherlib_setuistep(JPATCHER_UISTEP_COUNT, step<0>);      // no such step: ignored
   jpatcherlib_setuistep(JPATCHER_UISTEP_INSPECTOR, nullptr);  // an empty step is skipped

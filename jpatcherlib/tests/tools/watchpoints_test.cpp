@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "reference_image.h"
 #include "sched/sched_internal.h"
 #include "test_atoms.h"
+#include "toolwindow/bad_places.h"
 #include "tools/texteditor/jed_internal.h"
 #include "tools/watchpoints/watchpoints_internal.h"
 #include "yol/ext_attr.h"
@@ -496,23 +496,9 @@ TEST_F(Watchpoints, TheWindowIsALockedPatcherWithOneViewerAndKeepsItsPlaceAndWid
 // A place past its limits (as a preferences file may hold it) is refused: the next window opens
 // where the last good place says.
 TEST_F(Watchpoints, AWindowPlacePastItsLimitsIsRefused) {
-  const double inf = std::numeric_limits<double>::infinity();
   t_atom good[4] = {yoltest::F(20), yoltest::F(30), yoltest::F(410), yoltest::F(250)};
   ASSERT_EQ(preferences_setatoms("tapwindow_rect", 4, good), 0);
-  struct Row {
-    const char *what;
-    std::vector<t_atom> place;
-  } const rows[] = {
-      {"nan", {yoltest::F(std::nan("")), yoltest::F(0), yoltest::F(300), yoltest::F(300)}},
-      {"infinite height", {yoltest::F(0), yoltest::F(0), yoltest::F(300), yoltest::F(inf)}},
-      {"no width", {yoltest::F(0), yoltest::F(0), yoltest::F(0), yoltest::F(300)}},
-      {"negative height", {yoltest::F(0), yoltest::F(0), yoltest::F(300), yoltest::F(-40)}},
-      {"far away", {yoltest::F(1e300), yoltest::F(0), yoltest::F(300), yoltest::F(300)}},
-      {"too wide", {yoltest::F(0), yoltest::F(0), yoltest::F(1e12), yoltest::F(300)}},
-      {"words", {yoltest::S("a"), yoltest::S("b"), yoltest::S("c"), yoltest::S("d")}},
-      {"three numbers", {yoltest::F(0), yoltest::F(0), yoltest::F(300)}},
-  };
-  for (const Row &r : rows) {
+  for (const toolwindowtest::BadPlace &r : toolwindowtest::bad_places()) {
     SCOPED_TRACE(r.what);
     std::vector<t_atom> place = r.place;
     preferences_setatoms("tapwindow_rect", static_cast<t_atom_long>(place.size()), place.data());

@@ -2,12 +2,14 @@
 // following both through their "free" notifications until it lets them go, also while a view that
 // answers to it shows the patcher (a stand-in view that, like the patcher view, tells its owner when it
 // hides).
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "patcher_fixture.h"
+#include "toolwindow/bad_places.h"
 #include "toolwindow/toolwindow.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_obj.h"
@@ -63,6 +65,7 @@ struct View {
   char visible;
   t_symbol *name;
   std::vector<std::string> *heard;
+  double rect[4];
 };
 
 void view_free(View *v) {
@@ -85,6 +88,8 @@ t_class *view_class() {
                                   std::tuple{"visible", "char", offsetof(View, visible)},
                                   std::tuple{"name", "symbol", offsetof(View, name)}})
       class_addattr(k, attr_offset_new(name, gensym(type), 0, nullptr, nullptr, static_cast<t_ptr_int>(at)));
+    class_addattr(k, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr, nullptr, 0,
+                                           static_cast<t_ptr_int>(offsetof(View, rect))));
     class_register(CLASS_NOBOX, k);
     return k;
   }();
@@ -158,6 +163,54 @@ TEST_F(ToolWindow, ThePatcherIsLockedWithoutScrollBarsAndHoldsTheBox) {
   jbox_get_patching_rect(x_->box, &r);
   EXPECT_EQ(r.width, 300) << "the box text is formatted";
   EXPECT_EQ(console.count(POST_KIND_ERROR), 0u) << console.last();
+}
+
+// The patcher's "defrect" (and a view's "rect") is the window's place only when it holds one: a
+// partial answer (fewer than four numbers, here an object whose "defrect" has two) or a rectangle no
+// window may take leaves the fallback whole.
+TEST_F(ToolWindow, ThePlaceIsTheDefrectOrTheViewsRectOnlyWhenItHoldsOne) {
+  const t_rect fallback{1, 2, 3, 4};
+  auto place = [](const t_rect &r) { return std::vector<double>{r.x, r.y, r.width, r.height}; };
+  EXPECT_EQ(place(toolwindow_defrect(nullptr, fallback)), place(fallback));
+
+  struct Partial {
+    t_object ob;
+    double defrect[2];
+  };
+  static t_class *c = [] {
+    t_class *k = class_new("toolwindowtestpartial", nullptr, nullptr, sizeof(Partial), nullptr, 0);
+    class_addattr(k, attr_offset_array_new("defrect", gensym("float64"), 2, 0, nullptr, nullptr, 0,
+                                           static_cast<t_ptr_int>(offsetof(Partial, defrect))));
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  auto *partial = static_cast<Partial *>(object_alloc(c));
+  partial->defrect[0] = 50;
+  partial->defrect[1] = 60;
+  EXPECT_EQ(place(toolwindow_defrect(&partial->ob, fallback)), place(fallback)) << "two of four";
+  object_free(partial);
+
+  open(t_rect{30, 40, 300, 200});
+  EXPECT_EQ(place(toolwindow_defrect(x_->patcher, fallback)), (std::vector<double>{30, 40, 300, 200}));
+  for (const toolwindowtest::BadPlace &r : toolwindowtest::bad_places()) {
+    if (r.place.size() != 4) continue;
+    SCOPED_TRACE(r.what);
+    double d[4];
+    for (int i = 0; i < 4; ++i) d[i] = atom_getfloat(&r.place[static_cast<size_t>(i)]);
+    object_attr_setdouble_array(x_->patcher, gensym("defrect"), 4, d);
+    EXPECT_EQ(place(toolwindow_defrect(x_->patcher, fallback)), place(fallback));
+  }
+
+  View *v = view("shown", &x_->ob, 1);
+  t_rect kept = fallback;
+  EXPECT_FALSE(toolwindow_viewplace(nullptr, &kept));
+  const double good[4] = {5, 6, 70, 80}, flat[4] = {5, 6, 70, 0};
+  std::copy(flat, flat + 4, v->rect);
+  EXPECT_FALSE(toolwindow_viewplace(&v->ob, &kept));
+  EXPECT_EQ(place(kept), place(fallback)) << "a view without height";
+  std::copy(good, good + 4, v->rect);
+  EXPECT_TRUE(toolwindow_viewplace(&v->ob, &kept));
+  EXPECT_EQ(place(kept), (std::vector<double>{5, 6, 70, 80}));
 }
 
 TEST_F(ToolWindow, TheWindowFollowsItsPartsUntilItLetsThemGo) {

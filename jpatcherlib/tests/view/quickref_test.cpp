@@ -445,9 +445,12 @@ TEST_F(Popups, TheHintWindowDescribesTheEntryUnderTheMouse) {
 // One sub-menu a category, shown 60 units left of the box, the offset counting again on the screen;
 // the class chosen goes to the view as "insertboxtext". Hovering a class shows its digest.
 TEST_F(Popups, TheObjectListOffersTheCategoriesAndInsertsTheClassChosen) {
-  finder_symaddclass(gensym("qr Lists"), gensym("zl"), nullptr);
-  finder_symaddclass(gensym("qr Lists"), gensym("append"), nullptr);
-  finder_symaddclass(gensym("qr Math"), gensym("+"), nullptr);
+  static const bool filed = [] {  // once: the catalogue is the process's and lists a class filed twice twice
+    finder_symaddclass(gensym("qr Lists"), gensym("zl"), nullptr);
+    finder_symaddclass(gensym("qr Lists"), gensym("append"), nullptr);
+    return finder_symaddclass(gensym("qr Math"), gensym("+"), nullptr) == 0;
+  }();
+  ASSERT_TRUE(filed);
   refpages()["zl"].digest = "List processing";
   jbox_quickref_show(qr, &view->ob, 0, 0);
   const juce::Rectangle<int> quickref = target;
@@ -493,13 +496,16 @@ TEST_F(Popups, TheObjectListOffersTheCategoriesAndInsertsTheClassChosen) {
 // A category of more than 199 classes does not run into the next one: every item has an id of its
 // own and each choice names the class shown.
 TEST_F(Popups, EveryObjectListItemNamesTheClassItShows) {
-  for (int i = 0; i < 250; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "big%03d", i);
-    finder_symaddclass(gensym("qr Big"), gensym(name), nullptr);
-  }
-  finder_symaddclass(gensym("qr Next"), gensym("next0"), nullptr);
-  finder_symaddclass(gensym("qr Next"), gensym("next1"), nullptr);
+  static const bool filed = [] {  // once, as above
+    for (int i = 0; i < 250; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "big%03d", i);
+      finder_symaddclass(gensym("qr Big"), gensym(name), nullptr);
+    }
+    finder_symaddclass(gensym("qr Next"), gensym("next0"), nullptr);
+    return finder_symaddclass(gensym("qr Next"), gensym("next1"), nullptr) == 0;
+  }();
+  ASSERT_TRUE(filed);
   for (const char *name : {"big000", "big199", "big200", "big249", "next0", "next1"}) {
     SCOPED_TRACE(name);
     view->log->clear();

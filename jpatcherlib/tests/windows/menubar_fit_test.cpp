@@ -1,6 +1,7 @@
 // A window's menu bar at any width, in process: how many menus fit beside the overflow item, the
 // bar drawn narrow against its reference image, the overflow menu holding the hidden menus with
-// their items, and a choice there reaching the application's model as the item of its own menu.
+// their items, and a choice there reaching the application's model as the item of its own menu;
+// a menu without items.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,13 @@ namespace {
 struct Menus : juce::MenuBarModel {
   juce::StringArray names{"File", "Edit", "Options", "Debug", "Extras", "Window", "Help"};
   std::vector<std::pair<int, int>> chosen;  // (id, menu index)
+  int empty = -1;                            // this menu has no items (an empty folder's)
+  int emptySub = -1;                         // this menu's last submenu has none
   juce::StringArray getMenuBarNames() override { return names; }
   juce::PopupMenu getMenuForIndex(int index, const juce::String &name) override {
     juce::PopupMenu m, sub;
+    if (index == empty) return m;
+    if (index == emptySub) m.addSubMenu("Editors", juce::PopupMenu());
     m.addItem(100 + index, name + " item");
     m.addItem(-1, name + " other", false, true);
     sub.addItem(200 + index, name + " deeper");
@@ -156,6 +161,43 @@ TEST_F(MenuBarFit, TheOverflowMenuHoldsTheHiddenMenusAndItsChoicesReachTheirOwnM
   fit.getMenuForIndex(first, menus.names[first]);
   fit.menuItemSelected(100 + first, first);
   EXPECT_EQ(menus.chosen.back(), (std::pair<int, int>{100 + first, first}));
+}
+
+// A menu without items shows one disabled item, in the bar and in the overflow menu: the bar's
+// component, given a menu with nothing to show, would stay open with nothing on the screen and take
+// no later click. A submenu without items too (it would open nothing). The item chooses nothing.
+TEST_F(MenuBarFit, AMenuOrSubmenuWithoutItemsShowsOneDisabledItemThatChoosesNothing) {
+  menus.empty = 4;  // "Extras"
+  width(800);
+  const juce::PopupMenu extras = fit.getMenuForIndex(4, "Extras");
+  ASSERT_EQ(extras.getNumItems(), 1);
+  juce::PopupMenu::MenuItemIterator it(extras);
+  ASSERT_TRUE(it.next());
+  EXPECT_FALSE(it.getItem().isEnabled);
+  EXPECT_EQ(it.getItem().text, YolFittingMenuBar::emptyItemText());
+  EXPECT_EQ(items(fit.getMenuForIndex(0, "File")), items(menus.getMenuForIndex(0, "File")))
+      << "menus with items are the model's own";
+  fit.menuItemSelected(it.getItem().itemID, 4);
+  EXPECT_TRUE(menus.chosen.empty());
+  // So does a submenu without items, at any depth.
+  menus.emptySub = 2;
+  const auto options = items(fit.getMenuForIndex(2, "Options"));
+  const auto editors = std::find(options.begin(), options.end(), std::make_pair(juce::String("Editors"), 0));
+  ASSERT_NE(editors, options.end());
+  ASSERT_NE(editors + 1, options.end());
+  EXPECT_EQ(*(editors + 1), std::make_pair("  " + YolFittingMenuBar::emptyItemText(), YolFittingMenuBar::kEmptyItemId));
+
+  width(200);
+  const int first = fit.shownCount();
+  ASSERT_GE(first, 0);
+  ASSERT_LE(first, 4);
+  const auto listed = items(fit.getMenuForIndex(first, YolFittingMenuBar::overflowTitle()));
+  const auto at = std::find(listed.begin(), listed.end(), std::make_pair(juce::String("Extras"), 0));
+  ASSERT_NE(at, listed.end());
+  ASSERT_NE(at + 1, listed.end());
+  EXPECT_EQ((at + 1)->first, "  " + YolFittingMenuBar::emptyItemText());
+  fit.menuItemSelected((at + 1)->second, first);
+  EXPECT_TRUE(menus.chosen.empty());
 }
 
 }  // namespace

@@ -231,15 +231,26 @@ TEST_F(HolderDisplay, AWindowAboveTheOthersWithoutTaskBarEntryOrShadowThatTakesT
   EXPECT_EQ(holder_->getCornerResizer()->getBounds(),
             juce::Rectangle<int>(holder_->getWidth() - 24, holder_->getHeight() - 24, 18, 18));
   // The window paints a rounded rectangle of radius 15 in the patcher's colour: the corner stays
-  // clear; the palette view over it leaves the background to it.
+  // clear; the palette view over it leaves the background to it. A desktop that cannot show through
+  // windows (a bare X server) gets an opaque window that paints every pixel, corners too, in the
+  // patcher's colour made opaque: a see-through one would show stale screen memory there.
   juce::Image image(juce::Image::ARGB, holder_->getWidth(), holder_->getHeight(), true);
   {
     juce::Graphics g(image);
     holder_->paint(g);
   }
-  EXPECT_EQ(image.getPixelAt(1, 1).getAlpha(), 0);
-  EXPECT_EQ(image.getPixelAt(150, 75).getAlpha(), 153);
-  EXPECT_GT(image.getPixelAt(6, 6).getAlpha(), 0);
+  if (juce::Desktop::canUseSemiTransparentWindows()) {
+    EXPECT_FALSE(holder_->isOpaque());
+    EXPECT_EQ(image.getPixelAt(1, 1).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(150, 75).getAlpha(), 153);
+    EXPECT_GT(image.getPixelAt(6, 6).getAlpha(), 0);
+  } else {
+    EXPECT_TRUE(holder_->isOpaque());
+    for (const juce::Point<int> p : {juce::Point<int>(0, 0), juce::Point<int>(1, 1),
+                                     juce::Point<int>(holder_->getWidth() - 1, holder_->getHeight() - 1),
+                                     juce::Point<int>(150, 75)})
+      EXPECT_EQ(image.getPixelAt(p.x, p.y), juce::Colours::black) << p.x << " " << p.y;
+  }
 }
 
 TEST_F(HolderDisplay, HandlerAnswersToAPressOnABox) {

@@ -1,10 +1,10 @@
 // The palettes a patcher window opens, on the display the test command starts: a double click on
 // empty canvas opens the object palette below the point, which the target mark shows, and a click
 // on an icon creates its class there and closes the palette; the palette's window paints its
-// icons' pictures and keeps its rounded corners clear; the window menu's "Navigator" opens the
-// navigator at the window's top-right corner and takes it anew on the next opening, and dragging
-// its zoom rectangle scrolls the window; the palettes' views go with the window's view. Without a
-// display every test skips.
+// icons' pictures and keeps its rounded corners clear where the desktop shows through windows (else
+// it is opaque); the window menu's "Navigator" opens the navigator at the window's top-right
+// corner and takes it anew on the next opening, and dragging its zoom rectangle scrolls the window;
+// the palettes' views go with the window's view. Without a display every test skips.
 #include <memory>
 #include <string>
 
@@ -214,7 +214,7 @@ TEST_F(PaletteOpenDisplay, ADoubleClickOnEmptyCanvasOpensThePaletteAndTheChosenI
 
 // The palette's patcher component leaves the background to the window, which paints a rounded
 // rectangle: the corners stay clear; the icons show their pictures.
-TEST_F(PaletteOpenDisplay, ThePaletteWindowShowsItsIconsPicturesAndKeepsItsCornersClear) {
+TEST_F(PaletteOpenDisplay, ThePaletteWindowShowsItsIconsPicturesAndKeepsItsCornersClearWhereTheDesktopShowsThrough) {
   open_palette(120, 90);
   JPatcherHolderComponent *holder = holder_of(paletteview());
   ASSERT_NE(holder, nullptr);
@@ -225,10 +225,15 @@ TEST_F(PaletteOpenDisplay, ThePaletteWindowShowsItsIconsPicturesAndKeepsItsCorne
   juce::FileOutputStream out(file);
   juce::PNGImageFormat().writeImageToStream(image, out);
   const int w = image.getWidth(), h = image.getHeight();
+  // Inside, the palette's colour (black at 0.6) where no icon is. A desktop that cannot show
+  // through windows gets an opaque window in that colour made opaque, corners too.
+  const bool seeThrough = juce::Desktop::canUseSemiTransparentWindows();
   for (juce::Point<int> corner : {juce::Point<int>(1, 1), {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}})
-    EXPECT_EQ(image.getPixelAt(corner.x, corner.y).getAlpha(), 0) << corner.toString();
-  // Inside, the palette's colour (black at 0.6) where no icon is.
-  EXPECT_NEAR(image.getPixelAt(w / 2, h - 30).getAlpha(), 153, 2);
+    EXPECT_EQ(image.getPixelAt(corner.x, corner.y).getAlpha(), seeThrough ? 0 : 255) << corner.toString();
+  EXPECT_NEAR(image.getPixelAt(w / 2, h - 30).getAlpha(), seeThrough ? 153 : 255, 2);
+  if (!seeThrough) {
+    EXPECT_EQ(image.getPixelAt(w / 2, h - 30), juce::Colours::black);
+  }
   // The icons, in the order of their classes' names: "comment" red, then "newobj" blue.
   PatcherComponent *palette = component_of(paletteview());
   const juce::Point<int> first = holder->getLocalPoint(palette, juce::Point<int>(12 + 26, 40 + 26));

@@ -49,13 +49,12 @@ constexpr const char *kPrefFile = "yolwindow.yolpref";
 const t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
 
 struct Names {
-  t_symbol *owner, *listwindow, *vis, *imbed, *rect, *defrect, *quitting, *yol, *getwind, *order,
-      *yolatstartup;
+  t_symbol *owner, *listwindow, *vis, *imbed, *defrect, *quitting, *yol, *getwind, *order, *yolatstartup;
 };
 const Names &names() {
-  static const Names n{gensym("owner"),   gensym("listwindow"), gensym("vis"),         gensym("imbed"),
-                       gensym("rect"),    gensym("defrect"),    gensym("quitting"),    gensym("yol"),
-                       gensym("getwind"), gensym("order"),      gensym("yolatstartup")};
+  static const Names n{gensym("owner"),    gensym("listwindow"), gensym("vis"),     gensym("imbed"),
+                       gensym("defrect"),  gensym("quitting"),   gensym("yol"),     gensym("getwind"),
+                       gensym("order"),    gensym("yolatstartup")};
   return n;
 }
 
@@ -119,10 +118,9 @@ void jyolwindow_notify(t_jyolwindow *x, t_symbol *, t_symbol *msg, void *sender,
 // The view is being hidden: its place and the column widths are kept.
 void jyolwindow_patcherview_invis(t_jyolwindow *x, t_object *view) {
   x->announced = 0;
-  double r[4];
-  if (view && object_attr_getdouble_array(view, names().rect, 4, r) == 4) {
-    s_rect = t_rect{r[0], r[1], r[2], r[3]};
-    if (x->patcher) object_attr_setdouble_array(x->patcher, names().defrect, 4, r);
+  if (toolwindow_viewplace(view, &s_rect) && x->patcher) {
+    double r[4] = {s_rect.x, s_rect.y, s_rect.width, s_rect.height};
+    object_attr_setdouble_array(x->patcher, names().defrect, 4, r);
   }
   if (t_object *dv = dataview(x)) {
     if (x->widths) object_free(x->widths);
@@ -294,9 +292,9 @@ t_yol_err selectedboxes_get(t_jyolwindow *x, t_object *, t_atom_long *argc, t_at
   t_object *box = nullptr;
   if (!o || o->o_magic != OB_MAGIC || object_obex_lookup(o, gensym("#B"), &box) != YOL_ERR_NONE || !box)
     return YOL_ERR_GENERIC;
-  char alloced = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloced) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setobj(*argv, box);
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setobj(a, box);
   return YOL_ERR_NONE;
 }
 
@@ -320,18 +318,16 @@ void jyolwindow_fontinfochanged(t_jyolwindow *x) {
 t_yol_err get_rect(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
   t_rect r = s_rect;
   t_jyolwindow *x = jyolwindow_get();
-  t_object *view = x && x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr;
-  double v[4];
-  if (view && object_attr_getdouble_array(view, names().rect, 4, v) == 4) r = t_rect{v[0], v[1], v[2], v[3]};
+  toolwindow_viewplace(x && x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr, &r);
   return toolprefs_putrect(r, argc, argv);
 }
 t_yol_err set_rect(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  return toolprefs_takerect(&s_rect, argc, argv);
+  return toolprefs_takeplace(&s_rect, argc, argv);
 }
 t_yol_err get_fontname(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setsym(*argv, s_fontname);
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setsym(a, s_fontname);
   return YOL_ERR_NONE;
 }
 t_yol_err set_fontname(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
@@ -340,9 +336,9 @@ t_yol_err set_fontname(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 t_yol_err get_fontsize(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  atom_setlong(*argv, static_cast<t_atom_long>(s_fontsize));
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
+  atom_setlong(a, static_cast<t_atom_long>(s_fontsize));
   return YOL_ERR_NONE;
 }
 t_yol_err set_fontsize(t_object *, t_object *, t_atom_long argc, t_atom *argv) {

@@ -32,8 +32,6 @@ t_jed *s_newest = nullptr;
 t_symbol *s_fontname = nullptr;  // "Lucida Grande"
 double s_fontsize = 12.0;
 
-const t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
-
 struct Names {
   t_symbol *empty = gensym(""), *jwind = gensym("jwind"), *vis = gensym("vis"), *invis = gensym("invis"),
            *close = gensym("close"), *getrect = gensym("getrect"), *setrect = gensym("setrect"),
@@ -152,7 +150,6 @@ void jed_setfont(t_jed *x) {
     const juce::Font font(x->fontname ? x->fontname->s_name : "", static_cast<float>(x->fontsize * jgraphics_getfontscale()),
                           style);
     x->editor->setFont(font);
-    x->editor->applyFontToAllText(font, true);
   }
   if (x->fontname && x->fontname->s_name[0]) s_fontname = x->fontname;
   if (x->fontsize > 0) s_fontsize = x->fontsize;
@@ -174,7 +171,7 @@ void jed_fontinfochanged(t_jed *x) {
 void jed_vis(t_jed *x) {
   if (x->wind) object_method(x->wind, names().vis);
   x->visible = static_cast<char>(0xFF);
-  if (x->editor && x->editor->isShowing()) x->editor->grabKeyboardFocus();
+  if (x->editor && x->editor->isShowing()) x->editor->shown().grabKeyboardFocus();
 }
 
 void jed_invis(t_jed *x) {
@@ -215,7 +212,7 @@ t_ptr_int jed_gettypelist(t_jed *x, short *count, t_fourcc **list) {
   if (!count || !list) return -1;
   *list = static_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
   if (!*list) return -1;
-  (*list)[0] = kText;
+  (*list)[0] = jed::kText;
   *count = 1;
   return 0;
 }
@@ -232,7 +229,7 @@ t_ptr_int jed_getdeftype(t_jed *x, t_fourcc *type) {
   if (method m = owner_hook(x, names().getdeftype))
     return selector_call<t_atom_long (*)(t_object *, t_fourcc *)>(m, x->owner, type);
   if (!type) return -1;
-  *type = kText;
+  *type = jed::kText;
   return 0;
 }
 

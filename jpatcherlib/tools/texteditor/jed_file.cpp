@@ -7,7 +7,6 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_binbuf.h"
 #include "yol/ext_obj.h"
-#include "yol/ext_charset.h"
 #include "yol/ext_filedialog.h"
 #include "yol/ext_filetype.h"
 #include "yol/ext_locate.h"
@@ -22,14 +21,16 @@
 
 namespace {
 
-const t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
 const t_fourcc kBinary = YOL_FOURCC('y', 'o', 'l', 'b');
 
 t_atom_long s_maxbytes = jed::kMaxTextBytes;
 
-void refuse_large(const char *name, t_atom_long size) {
+// True, after posting why, when a text of that size is more than a window takes.
+bool too_large(const char *name, t_atom_long size) {
+  if (size <= s_maxbytes) return false;
   error("%s: can't open, the text is too large (%ld bytes; at most %ld)", name, static_cast<long>(size),
         static_cast<long>(s_maxbytes));
+  return true;
 }
 
 // The file's bytes in a new handle, or null after posting why.
@@ -42,9 +43,8 @@ t_handle read_file(const char *name, short path) {
   }
   t_atom_long size = 0;
   err = sysfile_geteof(fh, &size);
-  if (err == YOL_ERR_NONE && size > s_maxbytes) {
+  if (err == YOL_ERR_NONE && too_large(name, size)) {
     sysfile_close(fh);
-    refuse_large(name, size);
     return nullptr;
   }
   char **h = nullptr;
@@ -58,28 +58,29 @@ t_handle read_file(const char *name, short path) {
   return h;
 }
 
-// A binbuf's text in a new handle, or null (the binbuf cleared and the out-of-memory alert shown).
-t_handle binbuf_text(t_binbuf *b) {
+// A binbuf's text in a new handle, or null: the text too large (posted under the name), or no memory
+// (the binbuf cleared and the out-of-memory alert shown).
+t_handle binbuf_text(t_binbuf *b, const char *name) {
   t_handle h = sysmem_newhandle(0);
   t_atom_long length = 0;
-  if (h && binbuf_totext(b, h, &length) == 0) return h;
+  if (h && binbuf_totext(b, h, &length) == 0) {
+    if (!too_large(name, static_cast<t_atom_long>(sysmem_handlesize(h)))) return h;
+    sysmem_freehandle(h);
+    return nullptr;
+  }
   if (h) sysmem_freehandle(h);
   binbuf_clear(b);
   memouch();
   return nullptr;
 }
 
-// A new visible window without owner holding the text of the handle (made zero-terminated): "utf-8"
-// when it is valid UTF-8, else "macroman".
-t_jed *show_handle(t_handle h, bool guess) {
+// A new visible window without owner holding the text of the handle (made zero-terminated): UTF-8
+// when it is strict UTF-8, else read as Mac Roman.
+t_jed *show_handle(t_handle h) {
   if (sysmem_nullterminatehandle(h) != YOL_ERR_NONE) return nullptr;
   t_jed *x = jed_new(nullptr, 0);
   if (!x) return nullptr;
-  const char *text = *h;
-  t_symbol *encoding = gensym("utf-8");
-  if (guess && !charset_isvalidutf8(text, static_cast<t_atom_long>(std::strlen(text)), nullptr))
-    encoding = gensym("macroman");
-  jed::put_text(x, text, encoding, true, false);
+  jed::put_text(x, *h, gensym("utf-8"), true, false);
   return x;
 }
 
@@ -103,7 +104,7 @@ t_atom_long saveto(t_jed *x, const char *name, short path) {
                 m, x->owner, h, length, name, path) != 0;
   if (!saved) {
     t_filehandle fh = nullptr;
-    const t_yol_err err = path_createsysfile(name, path, kText, &fh);
+    const t_yol_err err = path_createsysfile(name, path, jed::kText, &fh);
     if (err != YOL_ERR_NONE || !fh) {
       error("%s: error %d creating file", name, static_cast<int>(err ? err : YOL_ERR_GENERIC));
     } else {
@@ -150,13 +151,8 @@ void jed_openfile(const char *filename, short path) {
     if (const t_atom_long err = binbuf_read(b, filename, path, 1))
       error("%s: read failed error %d", filename, static_cast<int>(err));
     else
-      h = binbuf_text(b);
+      h = binbuf_text(b, filename);
     freeobject(reinterpret_cast<t_object *>(b));
-    if (h && sysmem_handlesize(h) > static_cast<t_ptr_size>(s_maxbytes)) {
-      refuse_large(filename, static_cast<t_atom_long>(sysmem_handlesize(h)));
-      sysmem_freehandle(h);
-      h = nullptr;
-    }
   } else {
     h = read_file(filename, path);
   }
@@ -164,14 +160,14 @@ void jed_openfile(const char *filename, short path) {
   // The text stops at a zero byte: a file holding one is shown only in part.
   const t_ptr_size size = sysmem_handlesize(h);
   const bool cut = !binary && size > 0 && std::memchr(*h, 0, size - ((*h)[size - 1] == 0 ? 1 : 0)) != nullptr;
-  if (t_jed *x = show_handle(h, true)) {
+  if (t_jed *x = show_handle(h)) {
     // A binary patcher that no text file could be named like, and a file shown only in part, are
     // shown untitled: saving the text must not overwrite the file with less than it holds.
     if (cut) {
       error("%s: the file holds a zero byte: the text shown stops there and is not saved over the file",
             filename);
       object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
-    } else if (binary && !fileformat_suffixcouldmap(filename, kText)) {
+    } else if (binary && !fileformat_suffixcouldmap(filename, jed::kText)) {
       object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
     } else {
       jed::set_filename(x, filename, path);
@@ -193,13 +189,10 @@ void jed_open(void) {
 
 void jed_binbuf(t_binbuf *b) {
   if (!b) return;
-  t_handle h = binbuf_text(b);
-  if (!h) return;
-  if (sysmem_handlesize(h) > static_cast<t_ptr_size>(s_maxbytes))
-    refuse_large("jed_binbuf", static_cast<t_atom_long>(sysmem_handlesize(h)));
-  else
-    show_handle(h, false);
-  sysmem_freehandle(h);
+  if (t_handle h = binbuf_text(b, "jed_binbuf")) {
+    show_handle(h);
+    sysmem_freehandle(h);
+  }
 }
 
 YOL_END_C

@@ -4,20 +4,23 @@
 #define YOL_JPATCHERLIB_TOOLS_TEXTEDITOR_JED_INTERNAL_H
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
 
+#include "yol/ext_filetype.h"
 #include "yol/jed.h"
 #include "yol/jfindbar.h"
 
-// The text: multi-line with word wrap, Return a new line, Tab a character of width 4. It is its own
-// listener: a change marks the window dirty, Escape hides the find bar. Command-V and Shift-Insert
-// paste through the window's "paste"; Command-C and Command-X copy through the program's clipboard
-// object too, so that the window's menu commands and its keys share one clipboard.
-class JedTextEditor : public juce::TextEditor, public juce::TextEditor::Listener {
+class JedTextEditor;
+
+// The text up to jed::line_view_chars() characters: multi-line with word wrap, Return a new line, Tab a
+// character of width 4. It is its own listener: a change marks the window dirty, Escape hides the
+// find bar. The window's keys (paste, copy, cut, undo, redo) go through the window first.
+class JedWrapEditor : public juce::TextEditor, public juce::TextEditor::Listener {
  public:
-  explicit JedTextEditor(t_jed *x);
-  ~JedTextEditor() override;
+  explicit JedWrapEditor(JedTextEditor &owner);
+  ~JedWrapEditor() override;
 
   bool keyPressed(const juce::KeyPress &key) override;
   void textEditorTextChanged(juce::TextEditor &) override;
@@ -36,9 +39,103 @@ class JedTextEditor : public juce::TextEditor, public juce::TextEditor::Listener
   void replaceText(const juce::String &text);
 
  private:
-  t_jed *x_;
+  JedTextEditor &owner_;
   juce::String baseline_, afterUndo_;
   bool redoable_ = false;
+};
+
+// The document of a line view, made before the view that shows it and freed after it.
+struct JedLineDocument {
+  juce::CodeDocument doc_;
+};
+
+// A larger text: a document of lines of which the view lays out only those on screen, so that opening,
+// typing, scrolling and moving the caret take no longer for a long text than for a short one. No word
+// wrap (a long line scrolls sideways) and a monospaced font of the window's size and face. Return and
+// Tab insert themselves, a change marks the window dirty, Escape hides the find bar; the window's keys
+// and the view's pop-up menu copy, cut and paste through the window.
+class JedLineView : private JedLineDocument, public juce::CodeEditorComponent, private juce::CodeDocument::Listener {
+ public:
+  explicit JedLineView(JedTextEditor &owner);
+  ~JedLineView() override;
+
+  bool keyPressed(const juce::KeyPress &key) override;
+  bool copyToClipboard() override;
+  bool cutToClipboard() override;
+  bool pasteFromClipboard() override;
+  void handleEscapeKey() override;
+  // Tab is a character wherever the caret is.
+  void handleTabKey() override { insertTextAtCaret("\t"); }
+
+  juce::String getText() const { return doc_.getAllContent(); }
+  // Replaces the whole text without a change notification and without undo history.
+  void replaceText(const juce::String &text);
+  bool canUndo() { return doc_.getUndoManager().canUndo(); }
+  bool canRedo() { return doc_.getUndoManager().canRedo(); }
+
+ private:
+  void codeDocumentTextInserted(const juce::String &, int) override;
+  void codeDocumentTextDeleted(int, int) override;
+
+  JedTextEditor &owner_;
+  bool quiet_ = false;  // while the text is replaced
+};
+
+// The window's text, in the word-wrapping editor until it grows past jed::line_view_chars() characters,
+// then in a line view for as long as the window lives (the text, the caret and the selection carried
+// over; what came before cannot be undone). Every operation acts on the one shown.
+class JedTextEditor : public juce::Component {
+ public:
+  explicit JedTextEditor(t_jed *x);
+  ~JedTextEditor() override;
+
+  juce::String getText() const;
+  int getTotalNumChars() const;
+  // Replaces the whole text without a change notification; it becomes the undo baseline.
+  void replaceText(const juce::String &text);
+  // Replaces the selection by the text, as an edit.
+  void insertTextAtCaret(const juce::String &text);
+  juce::Range<int> getHighlightedRegion() const;
+  void setHighlightedRegion(juce::Range<int> region);
+  juce::String getHighlightedText() const;
+  int getCaretPosition() const;
+  void setCaretPosition(int at);
+  // Selects the characters from at, the caret after them.
+  void select(int at, int length);
+  void moveCaretToEnd();
+  void selectAll();
+  bool isReadOnly() const;
+  bool canUndo() const;
+  bool canRedo() const;
+  void undoEdit();
+  void redoEdit();
+  // The font of the whole text (the line view takes its size and face in a monospaced font).
+  void setFont(const juce::Font &font);
+  juce::Font getFont() const { return font_; }
+  // True once the text shows in the line view.
+  bool showsLines() const { return lines_ != nullptr; }
+  // The editor shown.
+  juce::Component &shown() const;
+
+  // A key the editor shown has not had (a key from the window reaches it first).
+  bool keyPressed(const juce::KeyPress &key) override;
+  void resized() override;
+
+  // What both editors share: the window's keys (true when the key was one), the change of the text
+  // (the window made dirty) and Escape (the find bar hidden).
+  bool windowKey(const juce::KeyPress &key);
+  void textChanged();
+  void escape();
+  t_jed *window() const { return x_; }
+
+ private:
+  // The text from now on in a line view.
+  void showLines();
+
+  t_jed *x_;
+  juce::Font font_;
+  std::unique_ptr<JedWrapEditor> wrap_;  // shown until the line view is
+  std::unique_ptr<JedLineView> lines_;
 };
 
 // The window's content: the find bar (hidden at first, the window its master) over the editor.
@@ -64,9 +161,18 @@ class JedFrameComponent : public juce::Component {
 
 namespace jed {
 
+// The most characters the word-wrapping editor shows: it lays the whole text out at every change
+// (about a second for a megabyte), so a longer text shows in a line view.
+constexpr int kLineViewChars = 256 * 1024;
+// The size in force.
+int line_view_chars();
+
+// The file type of plain text.
+constexpr t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
+
 // The most text a window takes from a file or a binbuf (4 MB unless a test sets another): beyond it
-// the toolkit's editor takes too long to lay the text out, so the text is refused with a posted
-// error.
+// the text is refused with a posted error rather than held (the window holds it more than once: its
+// lines, the undo history and the copy a save makes).
 constexpr t_atom_long kMaxTextBytes = 4 * 1024 * 1024;
 // The limit in force (files, binbufs and pasted text).
 t_atom_long max_text_bytes();
@@ -101,6 +207,8 @@ namespace jedtest {
 t_jed *newest();
 // The most text read from a file or a binbuf; 0 puts jed::kMaxTextBytes back.
 void set_max_text_bytes(t_atom_long bytes);
+// The most characters the word-wrapping editor shows; 0 puts jed::kLineViewChars back.
+void set_line_view_chars(int chars);
 }  // namespace jedtest
 
 #endif

@@ -26,6 +26,11 @@ t_symbol *utf8() {
   return s;
 }
 
+t_symbol *dirty() {
+  static t_symbol *const s = gensym("dirty");
+  return s;
+}
+
 t_object *obj(t_jed *x) { return &x->ob; }
 
 // The program's clipboard object, freed when the holder goes.
@@ -41,11 +46,8 @@ struct Clipboard {
 
 void select_found(t_jed *x, int at, int length) {
   JedTextEditor &e = *x->editor;
-  // From an empty selection at its start the toolkit leaves the caret at the selection's end (from
-  // one at its end, at its start), so that the next search starts after it.
-  e.setCaretPosition(at);
-  e.setHighlightedRegion({at, at + length});
-  if (e.isShowing()) e.grabKeyboardFocus();
+  e.select(at, length);
+  if (e.isShowing()) e.shown().grabKeyboardFocus();
 }
 
 // The find bar's text, empty without a frame.
@@ -54,11 +56,14 @@ juce::String find_text(t_jed *x) {
   return f ? f->getFindText() : juce::String();
 }
 
+int s_lineviewchars = jed::kLineViewChars;
+
 }  // namespace
 
-// ---- The editor -------------------------------------------------------------------------------------
+// ---- The word-wrapping editor ------------------------------------------------------------------------
 
-JedTextEditor::JedTextEditor(t_jed *x) : juce::TextEditor(juce::String(), static_cast<juce::juce_wchar>(0)), x_(x) {
+JedWrapEditor::JedWrapEditor(JedTextEditor &owner)
+    : juce::TextEditor(juce::String(), static_cast<juce::juce_wchar>(0)), owner_(owner) {
   setMultiLine(true, true);
   setReturnKeyStartsNewLine(true);
   setTabKeyUsedAsCharacter(true);
@@ -66,9 +71,242 @@ JedTextEditor::JedTextEditor(t_jed *x) : juce::TextEditor(juce::String(), static
   addListener(this);
 }
 
-JedTextEditor::~JedTextEditor() { removeListener(this); }
+JedWrapEditor::~JedWrapEditor() { removeListener(this); }
+
+bool JedWrapEditor::keyPressed(const juce::KeyPress &key) {
+  return owner_.windowKey(key) || juce::TextEditor::keyPressed(key);
+}
+
+void JedWrapEditor::undoEdit() {
+  const juce::String before = getText();
+  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier, 0));
+  if (getText() != before) redoable_ = true;
+  afterUndo_ = getText();
+}
+
+void JedWrapEditor::redoEdit() {
+  const juce::String before = getText();
+  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0));
+  if (getText() == before) redoable_ = false;
+  afterUndo_ = getText();
+}
+
+void JedWrapEditor::replaceText(const juce::String &text) {
+  setText(text, false);
+  baseline_ = text;
+  redoable_ = false;
+}
+
+void JedWrapEditor::textEditorTextChanged(juce::TextEditor &) {
+  // The notification comes later than the change: one that shows the text an undo or redo left
+  // keeps the redo. (The whole text is compared only while a redo is possible: typing into a long
+  // text copies nothing.)
+  if (redoable_ && getText() != afterUndo_) redoable_ = false;
+  owner_.textChanged();
+}
+
+void JedWrapEditor::textEditorEscapeKeyPressed(juce::TextEditor &) { owner_.escape(); }
+
+// ---- The line view ----------------------------------------------------------------------------------
+
+JedLineView::JedLineView(JedTextEditor &owner) : juce::CodeEditorComponent(doc_, nullptr), owner_(owner) {
+  doc_.setNewLineCharacters("\n");
+  setLineNumbersShown(false);
+  setTabSize(4, false);
+  doc_.addListener(this);
+}
+
+JedLineView::~JedLineView() { doc_.removeListener(this); }
+
+bool JedLineView::keyPressed(const juce::KeyPress &key) {
+  return owner_.windowKey(key) || juce::CodeEditorComponent::keyPressed(key);
+}
+
+bool JedLineView::copyToClipboard() {
+  jui_callback([&] { jed::copy_selection(owner_.window()); });
+  return true;
+}
+
+bool JedLineView::cutToClipboard() {
+  copyToClipboard();
+  if (!isReadOnly()) insertTextAtCaret(juce::String());
+  return true;
+}
+
+bool JedLineView::pasteFromClipboard() {
+  t_jed *x = owner_.window();
+  jui_callback([&] {
+    t_atom rv;
+    object_method_typed(obj(x), gensym("paste"), 0, nullptr, &rv);
+  });
+  return true;
+}
+
+void JedLineView::handleEscapeKey() {
+  juce::CodeEditorComponent::handleEscapeKey();
+  owner_.escape();
+}
+
+void JedLineView::replaceText(const juce::String &text) {
+  const juce::ScopedValueSetter<bool> quiet(quiet_, true);
+  doc_.replaceAllContent(text);
+  doc_.clearUndoHistory();
+}
+
+void JedLineView::codeDocumentTextInserted(const juce::String &, int) {
+  if (!quiet_) owner_.textChanged();
+}
+
+void JedLineView::codeDocumentTextDeleted(int, int) {
+  if (!quiet_) owner_.textChanged();
+}
+
+// ---- The window's text ------------------------------------------------------------------------------
+
+JedTextEditor::JedTextEditor(t_jed *x) : x_(x), wrap_(std::make_unique<JedWrapEditor>(*this)) {
+  font_ = wrap_->getFont();
+  addAndMakeVisible(*wrap_);
+}
+
+JedTextEditor::~JedTextEditor() { removeAllChildren(); }
+
+juce::Component &JedTextEditor::shown() const {
+  if (lines_) return *lines_;
+  return *wrap_;
+}
+
+juce::String JedTextEditor::getText() const { return lines_ ? lines_->getText() : wrap_->getText(); }
+int JedTextEditor::getTotalNumChars() const { return lines_ ? lines_->getTotalNumChars() : wrap_->getTotalNumChars(); }
+
+void JedTextEditor::replaceText(const juce::String &text) {
+  if (!lines_ && text.length() > jed::line_view_chars()) showLines();
+  if (lines_)
+    lines_->replaceText(text);
+  else
+    wrap_->replaceText(text);
+}
+
+void JedTextEditor::insertTextAtCaret(const juce::String &text) {
+  if (!lines_ && getTotalNumChars() - getHighlightedRegion().getLength() + text.length() > jed::line_view_chars())
+    showLines();
+  if (lines_) {
+    lines_->getDocument().newTransaction();  // an edit of its own: one undo takes it back
+    lines_->insertTextAtCaret(text);
+  } else {
+    wrap_->insertTextAtCaret(text);
+  }
+}
+
+juce::Range<int> JedTextEditor::getHighlightedRegion() const {
+  return lines_ ? lines_->getHighlightedRegion() : wrap_->getHighlightedRegion();
+}
+
+void JedTextEditor::setHighlightedRegion(juce::Range<int> region) {
+  if (lines_)
+    lines_->setHighlightedRegion(region);
+  else
+    wrap_->setHighlightedRegion(region);
+}
+
+juce::String JedTextEditor::getHighlightedText() const {
+  return lines_ ? lines_->getTextInRange(lines_->getHighlightedRegion()) : wrap_->getHighlightedText();
+}
+
+int JedTextEditor::getCaretPosition() const { return lines_ ? lines_->getCaretPosition() : wrap_->getCaretPosition(); }
+
+void JedTextEditor::setCaretPosition(int at) {
+  if (lines_)
+    lines_->moveCaretTo(juce::CodeDocument::Position(lines_->getDocument(), at), false);
+  else
+    wrap_->setCaretPosition(at);
+}
+
+void JedTextEditor::select(int at, int length) {
+  if (lines_) {
+    juce::CodeDocument &d = lines_->getDocument();
+    lines_->selectRegion(juce::CodeDocument::Position(d, at), juce::CodeDocument::Position(d, at + length));
+    return;
+  }
+  // From an empty selection at its start the toolkit leaves the caret at the selection's end (from
+  // one at its end, at its start), so that the next search starts after it.
+  wrap_->setCaretPosition(at);
+  wrap_->setHighlightedRegion({at, at + length});
+}
+
+void JedTextEditor::moveCaretToEnd() {
+  if (lines_)
+    lines_->moveCaretToEnd(false);
+  else
+    wrap_->moveCaretToEnd();
+}
+
+void JedTextEditor::selectAll() {
+  if (lines_)
+    lines_->selectAll();
+  else
+    wrap_->selectAll();
+}
+
+bool JedTextEditor::isReadOnly() const { return lines_ ? lines_->isReadOnly() : wrap_->isReadOnly(); }
+bool JedTextEditor::canUndo() const { return lines_ ? lines_->canUndo() : wrap_->canUndo(); }
+bool JedTextEditor::canRedo() const { return lines_ ? lines_->canRedo() : wrap_->canRedo(); }
+
+void JedTextEditor::undoEdit() {
+  if (lines_)
+    lines_->undo();
+  else
+    wrap_->undoEdit();
+}
+
+void JedTextEditor::redoEdit() {
+  if (lines_)
+    lines_->redo();
+  else
+    wrap_->redoEdit();
+}
+
+void JedTextEditor::setFont(const juce::Font &font) {
+  font_ = font;
+  if (lines_) {
+    lines_->setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), font.getHeight(), font.getStyleFlags()));
+    return;
+  }
+  wrap_->setFont(font);
+  wrap_->applyFontToAllText(font, true);
+}
 
 bool JedTextEditor::keyPressed(const juce::KeyPress &key) {
+  // A key from the window reaches the editor shown first, and comes here only when it passed it on.
+  juce::Component &e = shown();
+  return !e.hasKeyboardFocus(true) && e.keyPressed(key);
+}
+
+void JedTextEditor::resized() { shown().setBounds(getLocalBounds()); }
+
+void JedTextEditor::showLines() {
+  lines_ = std::make_unique<JedLineView>(*this);
+  for (auto [from, to] : {std::pair{juce::TextEditor::backgroundColourId, juce::CodeEditorComponent::backgroundColourId},
+                          std::pair{juce::TextEditor::textColourId, juce::CodeEditorComponent::defaultTextColourId},
+                          std::pair{juce::TextEditor::highlightColourId, juce::CodeEditorComponent::highlightColourId}})
+    lines_->setColour(to, wrap_->findColour(from));
+  setFont(font_);
+  const bool focused = wrap_->hasKeyboardFocus(true);
+  const juce::Range<int> selection = wrap_->getHighlightedRegion();
+  const int caret = wrap_->getCaretPosition();
+  lines_->replaceText(wrap_->getText());
+  // The wrapping editor stays, empty and out of sight: the move may come from one of its keys.
+  removeChildComponent(wrap_.get());
+  wrap_->setText(juce::String(), false);
+  addAndMakeVisible(*lines_);
+  resized();
+  juce::CodeDocument &d = lines_->getDocument();
+  int other = caret;  // the selection's other end
+  if (!selection.isEmpty()) other = caret == selection.getStart() ? selection.getEnd() : selection.getStart();
+  lines_->selectRegion(juce::CodeDocument::Position(d, other), juce::CodeDocument::Position(d, caret));
+  if (focused) lines_->grabKeyboardFocus();
+}
+
+bool JedTextEditor::windowKey(const juce::KeyPress &key) {
   const int command = ModifierKeys::commandModifier;
   const bool paste = key == K('v', command, 0) || key == K(K::insertKey, ModifierKeys::shiftModifier, 0);
   const bool copy = key == K('c', command, 0) || key == K(K::insertKey, ModifierKeys::ctrlModifier, 0);
@@ -92,39 +330,15 @@ bool JedTextEditor::keyPressed(const juce::KeyPress &key) {
     if (cut && !isReadOnly() && !getHighlightedRegion().isEmpty()) insertTextAtCaret(juce::String());
     return true;
   }
-  return juce::TextEditor::keyPressed(key);
+  return false;
 }
 
-void JedTextEditor::undoEdit() {
-  const juce::String before = getText();
-  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier, 0));
-  if (getText() != before) redoable_ = true;
-  afterUndo_ = getText();
-}
-
-void JedTextEditor::redoEdit() {
-  const juce::String before = getText();
-  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0));
-  if (getText() == before) redoable_ = false;
-  afterUndo_ = getText();
-}
-
-void JedTextEditor::replaceText(const juce::String &text) {
-  setText(text, false);
-  baseline_ = text;
-  redoable_ = false;
-}
-
-void JedTextEditor::textEditorTextChanged(juce::TextEditor &) {
-  // The notification comes later than the change: one that shows the text an undo or redo left
-  // keeps the redo. (The whole text is compared only while a redo is possible: typing into a long
-  // text copies nothing.)
-  if (redoable_ && getText() != afterUndo_) redoable_ = false;
+void JedTextEditor::textChanged() {
   t_jed *x = x_;
-  jui_callback([&] { object_attr_setchar(obj(x), gensym("dirty"), 1); });
+  jui_callback([&] { object_attr_setchar(obj(x), dirty(), 1); });
 }
 
-void JedTextEditor::textEditorEscapeKeyPressed(juce::TextEditor &) {
+void JedTextEditor::escape() {
   if (x_->frame) x_->frame->setFindVisible(false);
 }
 
@@ -156,7 +370,11 @@ void JedFrameComponent::resized() {
 
 // ---- The text ---------------------------------------------------------------------------------------
 
+void jedtest::set_line_view_chars(int chars) { s_lineviewchars = chars > 0 ? chars : jed::kLineViewChars; }
+
 namespace jed {
+
+int line_view_chars() { return s_lineviewchars; }
 
 t_handle text_handle(t_jed *x, t_atom_long *length) {
   if (length) *length = 0;

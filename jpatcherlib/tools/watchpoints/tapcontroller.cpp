@@ -29,10 +29,10 @@ t_rect s_rect{300, 100, 380, 400};
 constexpr const char *kPrefFile = "tapwindow.yolpref";
 
 struct Names {
-  t_symbol *owner, *vis, *rect;
+  t_symbol *owner, *vis;
 };
 const Names &names() {
-  static const Names n{gensym("owner"), gensym("vis"), gensym("rect")};
+  static const Names n{gensym("owner"), gensym("vis")};
   return n;
 }
 
@@ -47,11 +47,7 @@ t_object *dataview(t_tapcontroller *x) {
 t_object *firstview(t_tapcontroller *x) { return x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr; }
 
 // The view's rectangle becomes the window's.
-void keep_rect(t_object *view) {
-  double r[4];
-  if (view && object_attr_getdouble_array(view, names().rect, 4, r) == 4)
-    s_rect = t_rect{r[0], r[1], r[2], r[3]};
-}
+void keep_rect(t_object *view) { toolwindow_viewplace(view, &s_rect); }
 
 void make_patcher(t_tapcontroller *x) {
   x->patcher = toolwindow_newpatcher(obj(x), s_rect, {"Watchpoints", {1., 1., 1., 1.}, "\"\"", nullptr});
@@ -121,10 +117,7 @@ t_tapcontroller *tapcontroller_new() {
 
 t_yol_err get_rect(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
   t_rect r = s_rect;
-  double v[4];
-  if (t_object *view = s_controller ? firstview(s_controller) : nullptr;
-      view && object_attr_getdouble_array(view, names().rect, 4, v) == 4)
-    r = t_rect{v[0], v[1], v[2], v[3]};
+  toolwindow_viewplace(s_controller ? firstview(s_controller) : nullptr, &r);
   return toolprefs_putrect(r, argc, argv);
 }
 t_yol_err set_rect(t_object *, t_object *, t_atom_long argc, t_atom *argv) {

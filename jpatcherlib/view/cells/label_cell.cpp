@@ -208,8 +208,9 @@ void LabelCustomComponent::showItemMenu() {
     if (menu.fetch(owner_, row_, columnId_)) items.assign(menu.items(), menu.items() + menu.size());
   }
   if (items.empty()) return;
+  // Every item enabled: the label's menus leave the client's enable flags aside.
   juce::PopupMenu menu;
-  for (size_t i = 0; i < items.size(); ++i) menu.addItem(static_cast<int>(i + 1), cells::atomText(1, &items[i], 0));
+  cells::addMenuItems(menu, static_cast<t_atom_long>(items.size()), items.data(), nullptr, 0);
   const int x = labelPart(getWidth());
   const juce::Rectangle<int> below = localAreaToGlobal(juce::Rectangle<int>(x, 0, getWidth() - x, getHeight()));
   bool gone = false;

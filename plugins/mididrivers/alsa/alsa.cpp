@@ -275,9 +275,19 @@ void alsa_free(Alsa *x) {
   delete x->st;
 }
 
+// Whether the kernel's sequencer device can be opened at all. The sequencer the library opens is
+// that device (or one it loads through the module loader's device); without either, opening would
+// only read and parse the whole ALSA configuration (millions of instructions at every start) to
+// fail. Any other answer leaves the decision to the library.
+bool sequencer_device_exists() {
+  return access("/dev/snd/seq", F_OK) == 0 || access("/dev/aloadSEQ", F_OK) == 0;
+}
+
 void *alsa_info(Alsa *x) {
   x->d.d_name = gensym("alsa");
   x->d.d_output = alsa_output;
+  x->seq = nullptr;
+  if (!sequencer_device_exists()) return nullptr;  // not accepted: no client without a sequencer
   snd_lib_error_set_handler(silent);  // without a sequencer the library would print why
   if (snd_seq_open(&x->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
     x->seq = nullptr;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "alsa/alsa_convert.h"
 #include "driver_fixture.h"
 
@@ -60,6 +62,17 @@ bool sequencer_opens() {
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+// Without a sequencer device the driver declines at once: it is not among the drivers, and the
+// ALSA configuration (which opening would read and parse first) was never read in this process.
+TEST_F(Drivers, WithoutASequencerDeviceTheAlsaDriverDeclinesWithoutReadingTheConfiguration) {
+  if (access("/dev/snd/seq", F_OK) == 0 || access("/dev/aloadSEQ", F_OK) == 0)
+    GTEST_SKIP() << "a sequencer device is here";
+  const std::vector<std::string> d = drivers();
+  EXPECT_EQ(std::find(d.begin(), d.end(), "alsa"), d.end());
+  EXPECT_NE(std::find(d.begin(), d.end(), "loopback"), d.end());
+  EXPECT_EQ(snd_config, nullptr);
 }
 
 TEST_F(Drivers, TheAlsaDriverIsAClientWithThePortsItCanReach) {

@@ -1,6 +1,7 @@
 // A number box in a locked patcher window on the display the test command starts: "select" asks
 // for the keyboard focus on the main thread, the focused box draws its triangle in "htricolor",
-// and the up arrow pressed in the window, as the toolkit delivers it, raises the value by one.
+// and the up arrow pressed in the window, as the toolkit delivers it, raises the value by one;
+// after a typed entry ends with Return the box still takes the keys.
 // Without a display the test skips.
 #include "numbox_fixture.h"
 #include "ui_support/display_setup.h"
@@ -35,25 +36,32 @@ class NumboxDisplay : public NumboxFixture {
     return done();
   }
 
+  // The fixture's patcher of one number box shown in a locked window: the box and the view's
+  // component, once it is on the screen.
+  void show(t_object **n, PatcherComponent **c) {
+    shown_ = patcherharness::load(std::string(YOL_TEST_DATA_DIR) + "/focus.yolpat");
+    ASSERT_NE(shown_, nullptr);
+    *n = jpatcher_get_firstobject(shown_);
+    ASSERT_NE(*n, nullptr);
+    ASSERT_EQ(object_classname(*n), gensym("number"));
+    object_method(shown_, gensym("vis"));
+    t_object *view = jpatcher_get_firstview(shown_);
+    ASSERT_NE(view, nullptr);
+    patcherview_set_locked(view, 1);
+    object_method(view, gensym("patchercomponent"), c);
+    ASSERT_NE(*c, nullptr);
+    for (int i = 0; i < 100 && !((*c)->isShowing() && (*c)->getPeer()); ++i) settle(20);
+    ASSERT_TRUE((*c)->isShowing());
+    settle(200);
+  }
+
   t_object *shown_ = nullptr;
 };
 
 TEST_F(NumboxDisplay, ASelectedBoxTakesTheFocusAndTheArrows) {
-  shown_ = patcherharness::load(std::string(YOL_TEST_DATA_DIR) + "/focus.yolpat");
-  ASSERT_NE(shown_, nullptr);
-  t_object *n = jpatcher_get_firstobject(shown_);
-  ASSERT_NE(n, nullptr);
-  ASSERT_EQ(object_classname(n), gensym("number"));
-  object_method(shown_, gensym("vis"));
-  t_object *view = jpatcher_get_firstview(shown_);
-  ASSERT_NE(view, nullptr);
-  patcherview_set_locked(view, 1);
+  t_object *n = nullptr;
   PatcherComponent *c = nullptr;
-  object_method(view, gensym("patchercomponent"), &c);
-  ASSERT_NE(c, nullptr);
-  for (int i = 0; i < 100 && !(c->isShowing() && c->getPeer()); ++i) settle(20);
-  ASSERT_TRUE(c->isShowing());
-  settle(200);
+  ASSERT_NO_FATAL_FAILURE(show(&n, &c));
   juce::ComponentPeer *peer = c->getPeer();
   const double h = getfloats(n, "patching_rect")[3];
   const juce::Point<int> triangle = in_window(c, 40 + 5.5, 40 + h / 2);
@@ -70,6 +78,29 @@ TEST_F(NumboxDisplay, ASelectedBoxTakesTheFocusAndTheArrows) {
   peer->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
   EXPECT_EQ(ivalue(n), 2);
   EXPECT_TRUE(until([&] { return fieldtext(n) == "2"; }));
+}
+
+// Typed entry in a locked window ends with Return; the box keeps the keyboard, as it had it before
+// the entry: the up arrow raises the new value and the next digits open a new entry.
+TEST_F(NumboxDisplay, ATypedEntryEndedByReturnLeavesTheKeysWithTheBox) {
+  t_object *n = nullptr;
+  PatcherComponent *c = nullptr;
+  ASSERT_NO_FATAL_FAILURE(show(&n, &c));
+  object_method(n, gensym("select"));
+  ASSERT_TRUE(until([&] { return rec(n)->focused == 1; }));
+  juce::ComponentPeer *peer = c->getPeer();
+  const auto type = [&](const char *keys) {
+    for (const char *k = keys; *k; ++k) peer->handleKeyPress(juce::KeyPress(*k, {}, static_cast<juce::juce_wchar>(*k)));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    settle(50);
+  };
+  type("12");
+  EXPECT_EQ(ivalue(n), 12);
+  peer->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
+  EXPECT_EQ(ivalue(n), 13);
+  type("45");
+  EXPECT_EQ(ivalue(n), 45);
+  EXPECT_EQ(rec(n)->focused, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "window_fixture.h"  // first: the standard library's headers before the kernel's
 #include "reference_image.h"
 #include "ui_support/display_setup.h"
+#include "ui_support/toolkit_typefaces.h"
 #include "view/dataview_component.h"
 #include "view/patcherview_internal.h"
 #include "yol/jpatcher_component.h"
@@ -30,6 +31,7 @@ class PattrwinDisplay : public WindowFixture {
     if (!uitest::display_setup()) return;
     gui_ = new juce::ScopedJuceInitialiser_GUI;
     WindowFixture::SetUpTestSuite();
+    uitest::take_typefaces_back();
   }
   static void TearDownTestSuite() {
     delete gui_;

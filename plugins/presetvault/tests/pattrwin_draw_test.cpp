@@ -6,6 +6,7 @@
 
 #include "reference_image.h"
 #include "view/dataview_support.h"
+#include "ui_support/toolkit_typefaces.h"
 #include "yol/jpatcherlib_ui.h"
 
 namespace pvtest {
@@ -17,6 +18,7 @@ class PattrwinDraw : public WindowFixture {
     jpatcherlib_ui_install();
     gui_ = new juce::ScopedJuceInitialiser_GUI;
     WindowFixture::SetUpTestSuite();
+    uitest::take_typefaces_back();
     dvtest::dataview_setup();
   }
   static void TearDownTestSuite() {

@@ -439,6 +439,15 @@ t_atom_long jtextlayout_getnumchars(t_jtextlayout *layout);
 t_yol_err jtextlayout_getcharbox(t_jtextlayout *layout, t_atom_long index, t_rect *rect);
 t_yol_err jtextlayout_getchar(t_jtextlayout *layout, t_atom_long index, t_atom_long *character);
 
+// ---- Text fitted to a box ------------------------------------------------------------------------------
+// Draws the text on one line (cut with an ellipsis) in the largest size from maxsize down to minsize,
+// by 1, at which it is narrower and lower than (1 - inset) times the rectangle's width and height,
+// laid out with the justification from the rectangle's corner moved in by inset times its size;
+// nothing when no size fits. The font face and the last size tried stay the context's font.
+void jgraphics_textbox(t_jgraphics *g, const char *text, t_rect *rect, t_jrgba *color, t_atom_long justification,
+                       t_symbol *fontname, t_atom_long slant, t_atom_long weight, double inset, double minsize,
+                       double maxsize);
+
 YOL_END_C
 
 #endif

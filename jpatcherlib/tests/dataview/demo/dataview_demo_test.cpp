@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataview/dataview_fixture.h"
+#include "dataview/demo/demo_internal.h"
 #include "graphics/graphics_fixture.h"
 #include "test_atoms.h"
 #include "ui_support/ui_fixture.h"
@@ -55,6 +56,7 @@ class Demo : public uitest::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
+    jdatatest_resetshared();  // what every box shares, as the process starts it
     s_current = this;
     jdataview_setcomponentmaker([](t_object *dv) -> t_jdataview_component * {
       s_current->components.push_back(std::make_unique<RecordingComponent>(dv, &s_current->log));

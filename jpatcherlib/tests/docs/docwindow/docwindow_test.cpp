@@ -9,6 +9,7 @@
 
 #include "docs/docwindow/docwindow_internal.h"
 #include "docs/webview/web_fixture.h"
+#include "toolwindow/bad_places.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_path.h"
 #include "yol/ext_yolapp.h"
@@ -275,8 +276,17 @@ TEST_F(DocWindow, EachStylesRectangleIsAPreference) {
   ASSERT_EQ(ac, 4);
   EXPECT_EQ(atom_getfloat(av + 2), 330);
   sysmem_freeptr(av);
-  // Too few numbers are refused.
-  EXPECT_NE(object_attr_setvalueof(yol, gensym("docwindow_refrect"), 2, r), YOL_ERR_NONE);
+  // Too few numbers, and a place past its limits (as a preferences file may hold it), are refused:
+  // the next window opens where the last good place says.
+  for (const toolwindowtest::BadPlace &b : toolwindowtest::bad_places()) {
+    SCOPED_TRACE(b.what);
+    std::vector<t_atom> place = b.place;
+    EXPECT_NE(object_attr_setvalueof(yol, gensym("docwindow_refrect"), static_cast<t_atom_long>(place.size()),
+                                     place.data()),
+              YOL_ERR_NONE);
+    t_docwindow *again = open("file:///y.html", "reference", 1);
+    EXPECT_EQ(std::vector<double>(again->rect, again->rect + 4), (std::vector<double>{10, 20, 330, 440}));
+  }
 }
 
 TEST_F(DocWindow, AResizedViewLaysTheBoxesOutAgain) {

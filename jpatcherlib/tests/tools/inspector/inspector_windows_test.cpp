@@ -4,7 +4,9 @@
 // and the commands of both.
 #include "tools/inspector/inspector_fixture.h"
 
+#include "prefs_home.h"
 #include "yol/ext_defaults.h"
+#include "yol/ext_preferences.h"
 #include "sched/sched_internal.h"
 #include "yol/ext_register.h"
 #include "yol/ext_sysmem.h"
@@ -282,6 +284,38 @@ TEST_F(InspectorWindows, TheReceiversInspectorIsThePreferencesWindow) {
   EXPECT_EQ(x->cluelookupattr, 1);
   EXPECT_EQ(x->name_width, 336);
   EXPECT_GT(jdataview_getnumrows(x->dv), 0);
+}
+
+// A colour the preferences file kept for an option that the program defines later (as the patcher
+// component's colours are): once defined, the preferences window shows it as the program's own, its
+// name plain text like every other row's, not as an attribute the user added (an editable label,
+// offered for renaming and removal).
+TEST_F(InspectorWindows, AnOptionDefinedAfterThePreferencesFileIsThePrograms) {
+  t_object *yol = gensym("yol")->s_thing;
+  ASSERT_NE(yol, nullptr);
+  yoltest::PrefsHome home;
+  home.write("ytinsp.yolpref", R"({"preferences": {"ytinsp_colour": [0.0, 0.0, 0.0, 0.5]}})");
+  short folder = 0;
+  ASSERT_EQ(preferences_path("", 0, &folder), 0);
+  t_dictionary *root = nullptr, *sub = nullptr;
+  ASSERT_EQ(preferences_restore(yol, "ytinsp.yolpref", gensym("preferences"), folder, &root, &sub), 0);
+  object_free(root);
+  ASSERT_NE(preferences_define("ytinsp_colour", "atom", "Test Colour", "rgba", "Assistance", 0, nullptr, nullptr, 0),
+            nullptr);
+  t_object *w = single(yol);
+  ASSERT_NE(w, nullptr);
+  t_jinspector *x = inspector_in(object_attr_getobj(w, gensym("inspector_patcher")));
+  ASSERT_NE(x, nullptr);
+  t_attreditor *r = inspector_row(x, gensym("ytinsp_colour"), false);
+  ASSERT_NE(r, nullptr);
+  t_object *name = jdataview_getnamedcolumn(x->dv, gensym("name"));
+  t_object *value = jdataview_getnamedcolumn(x->dv, gensym("value"));
+  t_atom_long options = -1;
+  EXPECT_EQ(jdataview_getcellcomponent(x->dv, jcolumn_getid(name), jdataview_row2id(x->dv, r), &options),
+            JCOLUMN_COMPONENT_NONE);
+  EXPECT_EQ(jdataview_getcellcomponent(x->dv, jcolumn_getid(value), jdataview_row2id(x->dv, r), &options),
+            JCOLUMN_COMPONENT_COLOR);
+  EXPECT_EQ(object_attr_instanceattr(yol, gensym("ytinsp_colour")), 0);
 }
 
 // The object defaults are instance attributes of their object, shown by category.

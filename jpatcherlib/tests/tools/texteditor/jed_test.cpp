@@ -75,6 +75,7 @@ class Jed : public findframetest::WithGui<patchertest::PatcherFixture> {
     for (t_jed *x : made_) object_free(x);
     made_.clear();
     settle();
+    jedtest::set_line_view_chars(0);
   }
   t_jed *make(t_object *owner = nullptr, t_atom_long flags = 1) {
     t_jed *x = jed_new(owner, flags);
@@ -172,38 +173,43 @@ TEST_F(Jed, TextInOtherEncodingsIsShownConverted) {
 
 // ---- Find ----
 
-TEST_F(Jed, FindWrapsAroundAndIgnoresCase) {
-  t_jed *x = make();
-  object_method(&x->ob, gensym("settext"), "alpha Beta gamma beta", gensym("utf-8"));
-  FindComponent *bar = x->frame->getFindComponent();
-  struct Case {
-    const char *what, *find, *message;
-    int caret;
-    juce::Range<int> selected;
-  } const cases[] = {
-      {"next from the start", "beta", "findnextclicked", 0, {6, 10}},
-      {"next after the first", "beta", "findnextclicked", 10, {17, 21}},
-      {"next wraps to the start", "BETA", "findnextclicked", 21, {6, 10}},
-      {"previous steps back", "beta", "findprevclicked", 21, {6, 10}},
-      {"previous wraps to the end", "beta", "findprevclicked", 10, {17, 21}},
-      {"the only match again from its end", "gamma", "findnextclicked", 16, {11, 16}},
-      {"the only match again backwards", "gamma", "findprevclicked", 16, {11, 16}},
-      {"return in the bar is next", "alpha", "findreturnkeypressed", 3, {0, 5}},
-  };
-  for (const Case &c : cases) {
-    bar->setFindText(c.find);
-    x->editor->setCaretPosition(c.caret);
-    object_method(&x->ob, gensym(c.message));
-    EXPECT_EQ(selection_of(x), c.selected) << c.what;
-    EXPECT_EQ(x->editor->getCaretPosition(), c.selected.getEnd()) << c.what;
+TEST_F(Jed, FindWrapsAroundAndIgnoresCaseInEitherView) {
+  for (const bool lines : {false, true}) {
+    SCOPED_TRACE(lines ? "line view" : "word-wrapping editor");
+    jedtest::set_line_view_chars(lines ? 10 : 0);
+    t_jed *x = make();
+    object_method(&x->ob, gensym("settext"), "alpha Beta gamma beta", gensym("utf-8"));
+    ASSERT_EQ(x->editor->showsLines(), lines);
+    FindComponent *bar = x->frame->getFindComponent();
+    struct Case {
+      const char *what, *find, *message;
+      int caret;
+      juce::Range<int> selected;
+    } const cases[] = {
+        {"next from the start", "beta", "findnextclicked", 0, {6, 10}},
+        {"next after the first", "beta", "findnextclicked", 10, {17, 21}},
+        {"next wraps to the start", "BETA", "findnextclicked", 21, {6, 10}},
+        {"previous steps back", "beta", "findprevclicked", 21, {6, 10}},
+        {"previous wraps to the end", "beta", "findprevclicked", 10, {17, 21}},
+        {"the only match again from its end", "gamma", "findnextclicked", 16, {11, 16}},
+        {"the only match again backwards", "gamma", "findprevclicked", 16, {11, 16}},
+        {"return in the bar is next", "alpha", "findreturnkeypressed", 3, {0, 5}},
+    };
+    for (const Case &c : cases) {
+      bar->setFindText(c.find);
+      x->editor->setCaretPosition(c.caret);
+      object_method(&x->ob, gensym(c.message));
+      EXPECT_EQ(selection_of(x), c.selected) << c.what;
+      EXPECT_EQ(x->editor->getCaretPosition(), c.selected.getEnd()) << c.what;
+    }
+    x->editor->setCaretPosition(2);
+    bar->setFindText("delta");
+    command(x, "findnext");
+    EXPECT_TRUE(selection_of(x).isEmpty()) << "nothing found, nothing selected";
+    bar->setFindText("alpha");
+    command(x, "findprev");
+    EXPECT_EQ(selection_of(x), juce::Range<int>(0, 5)) << "the command is the bar's button";
   }
-  x->editor->setCaretPosition(2);
-  bar->setFindText("delta");
-  command(x, "findnext");
-  EXPECT_TRUE(selection_of(x).isEmpty()) << "nothing found, nothing selected";
-  bar->setFindText("alpha");
-  command(x, "findprev");
-  EXPECT_EQ(selection_of(x), juce::Range<int>(0, 5)) << "the command is the bar's button";
 }
 
 TEST_F(Jed, TheFindBarTakesTheTopOfTheFrameWhileShown) {
@@ -420,49 +426,136 @@ TEST_F(Jed, BinaryPatchersShowTheirMessageText) {
 
 // ---- The clipboard and the commands ----
 
-TEST_F(Jed, TheClipboardCommandsWorkOnTheSelection) {
+TEST_F(Jed, TheClipboardCommandsWorkOnTheSelectionInEitherView) {
+  for (const bool lines : {false, true}) {
+    SCOPED_TRACE(lines ? "line view" : "word-wrapping editor");
+    jedtest::set_line_view_chars(lines ? 10 : 0);
+    t_jed *x = make();
+    object_method(&x->ob, gensym("settext"), "one two three", nullptr);
+    ASSERT_EQ(x->editor->showsLines(), lines);
+    for (const char *c : {"cut", "copy", "clr"}) EXPECT_EQ(enabled(x, c), 0) << c << " without a selection";
+    EXPECT_EQ(enabled(x, "selectall"), 1);
+    EXPECT_EQ(enabled(x, "undo"), 0);
+    x->editor->setHighlightedRegion({4, 7});
+    for (const char *c : {"cut", "copy", "clr"}) EXPECT_EQ(enabled(x, c), 1) << c;
+    command(x, "copy");
+    EXPECT_EQ(clipboard_text(), "two");
+    x->editor->setHighlightedRegion({0, 4});
+    command(x, "cut");
+    settle();
+    EXPECT_EQ(text_of(x), "two three");
+    EXPECT_EQ(clipboard_text(), "one ");
+    EXPECT_EQ(enabled(x, "paste"), 1);
+    x->editor->moveCaretToEnd();
+    command(x, "paste");
+    EXPECT_EQ(text_of(x), "two threeone ");
+    command(x, "selectall");
+    command(x, "clr");
+    settle();
+    EXPECT_EQ(text_of(x), "");
+
+    // Undo takes the edits back, redo does them again.
+    EXPECT_EQ(enabled(x, "undo"), 1);
+    command(x, "undo");
+    settle();
+    EXPECT_EQ(text_of(x), "two threeone ");
+    EXPECT_EQ(enabled(x, "redo"), 1);
+    command(x, "redo");
+    settle();
+    EXPECT_EQ(text_of(x), "");
+    type(x, "new");
+    EXPECT_EQ(enabled(x, "redo"), 0) << "typing ends the redo";
+
+    // The keys share the clipboard with the commands.
+    x->editor->selectAll();
+    x->editor->keyPressed(juce::KeyPress('c', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(clipboard_text(), "new");
+    x->editor->moveCaretToEnd();
+    x->editor->keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(text_of(x), "newnew");
+  }
+}
+
+// A text past the word-wrapping editor's size moves to the line view as it comes: set whole, it is
+// the undo baseline; inserted, it is an edit that one undo takes back, with the text around it and
+// the selection it replaced carried over. The view keeps the text's line ends of every kind, its
+// keys insert what the wrapping editor's insert, and it shows the window's font size and face.
+TEST_F(Jed, ALongTextMovesToTheLineViewKeepingItsTextAndItsEdits) {
+  jedtest::set_line_view_chars(20);
   t_jed *x = make();
-  object_method(&x->ob, gensym("settext"), "one two three", nullptr);
-  for (const char *c : {"cut", "copy", "clr"}) EXPECT_EQ(enabled(x, c), 0) << c << " without a selection";
-  EXPECT_EQ(enabled(x, "selectall"), 1);
-  EXPECT_EQ(enabled(x, "undo"), 0);
-  x->editor->setHighlightedRegion({4, 7});
-  for (const char *c : {"cut", "copy", "clr"}) EXPECT_EQ(enabled(x, c), 1) << c;
-  command(x, "copy");
-  EXPECT_EQ(clipboard_text(), "two");
-  x->editor->setHighlightedRegion({0, 4});
-  command(x, "cut");
+  object_method(&x->ob, gensym("settext"), "hello world", nullptr);
   settle();
-  EXPECT_EQ(text_of(x), "two three");
-  EXPECT_EQ(clipboard_text(), "one ");
-  EXPECT_EQ(enabled(x, "paste"), 1);
-  x->editor->moveCaretToEnd();
-  command(x, "paste");
-  EXPECT_EQ(text_of(x), "two threeone ");
-  command(x, "selectall");
-  command(x, "clr");
+  EXPECT_FALSE(x->editor->showsLines());
+  x->editor->setHighlightedRegion({6, 11});
+  EXPECT_EQ(object_method(&x->ob, gensym("inserttext"), "there, a longer text", gensym("utf-8")), nullptr);
   settle();
-  EXPECT_EQ(text_of(x), "");
-
-  // Undo takes the edits back, redo does them again.
-  EXPECT_EQ(enabled(x, "undo"), 1);
+  ASSERT_TRUE(x->editor->showsLines());
+  EXPECT_EQ(text_of(x), "hello there, a longer text");
+  EXPECT_EQ(x->editor->getCaretPosition(), 26);
+  EXPECT_EQ(object_attr_getchar(&x->ob, gensym("dirty")), 1) << "inserting is an edit";
   command(x, "undo");
-  settle();
-  EXPECT_EQ(text_of(x), "two threeone ");
-  EXPECT_EQ(enabled(x, "redo"), 1);
-  command(x, "redo");
-  settle();
-  EXPECT_EQ(text_of(x), "");
-  type(x, "new");
-  EXPECT_EQ(enabled(x, "redo"), 0) << "typing ends the redo";
+  EXPECT_EQ(text_of(x), "hello world");
+  EXPECT_EQ(enabled(x, "undo"), 0) << "what came before the move is not undone";
 
-  // The keys share the clipboard with the commands.
-  x->editor->selectAll();
-  x->editor->keyPressed(juce::KeyPress('c', juce::ModifierKeys::commandModifier, 0));
-  EXPECT_EQ(clipboard_text(), "new");
-  x->editor->moveCaretToEnd();
-  x->editor->keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
-  EXPECT_EQ(text_of(x), "newnew");
+  const std::string mixed = "first\r\nsecond\rthird\n\tfourth line\n";
+  object_method(&x->ob, gensym("settext"), mixed.c_str(), nullptr);
+  EXPECT_EQ(text_of(x), mixed);
+  EXPECT_EQ(enabled(x, "undo"), 0) << "a text set whole is the baseline";
+  x->editor->setCaretPosition(2);
+  for (int key : {juce::KeyPress::returnKey, juce::KeyPress::tabKey}) x->editor->keyPressed(juce::KeyPress(key));
+  x->editor->setCaretPosition(8);  // before the line end: white space, where Tab still inserts
+  x->editor->keyPressed(juce::KeyPress(juce::KeyPress::tabKey));
+  EXPECT_EQ(text_of(x), "fi\n\trst\t\r\nsecond\rthird\n\tfourth line\n");
+  command(x, "find");
+  x->editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+  EXPECT_FALSE(x->frame->getFindComponent()->isVisible()) << "Escape in the text hides the bar";
+
+  // A paste with the wrapping editor's key moves the text on from inside that editor.
+  t_jed *y = make();
+  object_method(&y->ob, gensym("settext"), "ab", nullptr);
+  clipboard_put("pasted, and long enough");
+  y->editor->moveCaretToEnd();
+  y->editor->keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
+  EXPECT_TRUE(y->editor->showsLines());
+  EXPECT_EQ(text_of(y), "abpasted, and long enough");
+  object_method(&y->ob, gensym("settext"), "ab", nullptr);
+  y->editor->setCaretPosition(1);
+  object_method(&y->ob, gensym("inserttext"), "pasted, and long enough", gensym("utf-8"));
+  EXPECT_EQ(text_of(y), "apasted, and long enoughb") << "into the line view already shown";
+  t_jed *z = make();
+  object_method(&z->ob, gensym("settext"), "ab", nullptr);
+  z->editor->setCaretPosition(1);
+  object_method(&z->ob, gensym("inserttext"), "pasted, and long enough", gensym("utf-8"));
+  EXPECT_EQ(text_of(z), "apasted, and long enoughb") << "at the caret carried over";
+
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("Arial"), 17, 1);
+  object_method(&x->ob, gensym("fontinfochanged"));
+  EXPECT_EQ(x->editor->getFont().getTypefaceName(), "Arial") << "the window's font";
+  const juce::Font shown = static_cast<juce::CodeEditorComponent &>(x->editor->shown()).getFont();
+  EXPECT_EQ(shown.getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
+  EXPECT_TRUE(shown.isBold());
+  EXPECT_FLOAT_EQ(shown.getHeight(), static_cast<float>(17 * jgraphics_getfontscale()));
+  fontpanel_clientwindow_setfontinfo(&x->ob, gensym("Lucida Grande"), 12, 0);
+  object_method(&x->ob, gensym("fontinfochanged"));
+}
+
+// The line view as it is seen: the lines at the top, the found word selected, no line numbers.
+TEST_F(Jed, TheLineViewPaintsItsFirstLinesAndTheSelection) {
+  juce::LookAndFeel_V1 look;  // the program's default look
+  juce::LookAndFeel::setDefaultLookAndFeel(&look);
+  jedtest::set_line_view_chars(20);
+  t_jed *x = make();
+  object_method(&x->ob, gensym("settext"), "first line\nsecond line, a little longer\nthird", nullptr);
+  ASSERT_TRUE(x->editor->showsLines());
+  x->frame->setSize(240, 70);
+  x->frame->getFindComponent()->setFindText("second");
+  x->editor->setCaretPosition(0);
+  object_method(&x->ob, gensym("findnextclicked"));
+  settle();  // the view lays its lines out again when the toolkit's messages arrive
+  EXPECT_TRUE(yoltest::matches_reference(findframetest::render(*x->frame), "tools/jed_lines.png", 8));
+  made_.pop_back();
+  object_free(x);
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 TEST_F(Jed, PastingCompressedPatcherTextInsertsItsJson) {

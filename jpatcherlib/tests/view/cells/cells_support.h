@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "test_atoms.h"
+#include "ui_support/toolkit_typefaces.h"
 #include "view/box_fixture.h"
 #include "view/cells/cell_components.h"
 #include "view/dataview_support.h"
@@ -242,11 +243,7 @@ class CellFixture : public boxtest::BoxFixture {
  protected:
   static void SetUpTestSuite() {
     BoxFixture::SetUpTestSuite();
-    // The toolkit made again for the suite makes its default look-and-feel on first use, and making
-    // a look-and-feel takes the typeface look-up over: made now, the look-up is taken back, as the
-    // program's start-up leaves it.
-    juce::LookAndFeel::getDefaultLookAndFeel();
-    yol::installTypefaces();
+    uitest::take_typefaces_back();
   }
   void SetUp() override {
     BoxFixture::SetUp();

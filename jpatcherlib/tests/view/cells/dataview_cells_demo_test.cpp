@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "dataview/demo/demo_internal.h"
 #include "view/cells/cells_support.h"
 #include "view/findframe_support.h"
 
@@ -18,6 +19,7 @@ class CellDemoTest : public boxtest::BoxFixture {
     BoxFixture::SetUp();
     dvtest::dataview_setup();
     jdatatest_initclass();
+    jdatatest_resetshared();  // the check states every box shares, as the process starts them
   }
   static int columnId(DataViewComponent *c, const char *name) {
     return static_cast<int>(jdataview_colname2id(c->getDataView(), gensym(name)));

@@ -148,17 +148,22 @@ TEST_F(LabelCellTest, UnitsStayWithTheValue) {
   EXPECT_EQ(menusShown, before) << "no units, no menu";
 }
 
-// With 0x800 a click opens the cell's menu, every item enabled; the choice replaces the value's
-// last atom.
+// With 0x800 a click opens the cell's menu: a "-" is a separator and every other item is enabled
+// whatever the client's flags, numbered by its place; the choice replaces the value's last atom.
 TEST_F(LabelCellTest, TheLabelsMenuReplacesTheLastAtom) {
   celltest::client().values[{"a", 1}] = {S("left")};
-  celltest::client().menu = {S("left"), S("right")};
-  celltest::client().enables = {0, 0};
+  celltest::client().menu = {S("left"), S("-"), S("right")};
+  celltest::client().enables = {0, 1, 0};
   LabelCustomComponent *c = label(0x800);
-  choose = 2;
+  choose = 3;
   c->mouseDown(mouse(*c, c->getWidth() - 5, 5));
-  ASSERT_EQ(shownItems.size(), 2u);
-  EXPECT_TRUE(shownItems[0].enabled);
+  ASSERT_EQ(shownItems.size(), 3u);
+  EXPECT_EQ(shownItems[1].text, "-");
+  EXPECT_EQ(shownItems[1].id, 0) << "a separator, no item";
+  for (size_t i : {0u, 2u}) {
+    EXPECT_EQ(shownItems[i].id, static_cast<int>(i + 1));
+    EXPECT_TRUE(shownItems[i].enabled) << shownItems[i].text;
+  }
   EXPECT_EQ(takeLog(), (Log{"selected a 1", "begin a 1", "value a 1 right", "end a 1"}));
   EXPECT_EQ(c->getLabel().getText(), "right");
 }

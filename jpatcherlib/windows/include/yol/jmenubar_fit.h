@@ -29,12 +29,22 @@ class YolFittingMenuBar : public juce::MenuBarModel {
   static int fittingCount(const juce::Array<int> &widths, int overflowWidth, int available);
   static juce::String overflowTitle();
 
+  // The id and text of the one disabled item that a menu or submenu without items shows: a bar
+  // whose menu has nothing to show stays open with nothing on the screen, deaf to every later
+  // click; a submenu without items opens nothing.
+  static constexpr int kEmptyItemId = 0x7fffffff;
+  static juce::String emptyItemText() { return "(empty)"; }
+
   juce::StringArray getMenuBarNames() override;
+  // The model's menu, or the overflow menu; never without an item.
   juce::PopupMenu getMenuForIndex(int index, const juce::String &name) override;
   void menuItemSelected(int id, int index) override;
   void menuBarActivated(bool active) override;
 
  private:
+  juce::PopupMenu menuAt(int index, const juce::String &name);
+  static juce::PopupMenu notEmpty(juce::PopupMenu menu);
+
   juce::MenuBarModel *menus_;
   int shown_ = -1;
   // The overflow menu last built, at this index of the bar (-1: none), and its item ids: the menu
