@@ -3,8 +3,8 @@
 // reported per hop; the same for bang, int and float chains 10, 50 and 200 deep, whose cost per hop
 // should not grow with the depth, also when the cords go into inlets or proxies (and when each
 // object asks proxy_getinlet, as an object with proxies does), and for int through outlets made on
-// the heap instead of the outlet pool; and a 2-atom message sent by selector with outlet_anything,
-// per delivery.
+// the heap instead of the outlet pool, straight and into proxies; and a 2-atom message sent by
+// selector with outlet_anything, per delivery.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -98,10 +98,12 @@ BENCHMARK(BM_outlet_chain_depth<3>)->Name("BM_outlet_int_heap_depth")->Arg(10)->
 
 // An int chain as deep as the argument whose cords go into the right inlet of each object: an int
 // inlet (Via 0) delivering to the object's "in1" method, or a proxy delivering to its "int" (Via 1),
-// which asks proxy_getinlet (Via 2).
+// which asks proxy_getinlet (Via 2), or a proxy reached through outlets made on the heap (Via 3),
+// whose sends keep the proxy by its address and read the proxy record.
 template <int Via>
 void BM_outlet_int_inlet_depth(benchmark::State &state) {
   const auto depth = static_cast<int>(state.range(0));
+  const t_atom_long pool_was = Via == 3 ? outletpool_setenabled(0) : 1;
   Hop *src = new_hop();
   t_outlet *first = static_cast<t_outlet *>(intout(src));
   std::vector<Hop *> chain(static_cast<std::size_t>(depth));
@@ -118,6 +120,7 @@ void BM_outlet_int_inlet_depth(benchmark::State &state) {
     chain[i]->out = static_cast<t_outlet *>(intout(chain[i]));
     outlet_add(chain[i]->out, right(chain[i + 1]));
   }
+  if constexpr (Via == 3) outletpool_setenabled(pool_was);
   for (auto _ : state) outlet_int(first, 1);
   benchmark::DoNotOptimize(chain.back()->sum);
   state.counters["ns/hop"] = per_call(depth);
@@ -130,6 +133,7 @@ void BM_outlet_int_inlet_depth(benchmark::State &state) {
 BENCHMARK(BM_outlet_int_inlet_depth<0>)->Name("BM_outlet_int_inlet_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_int_inlet_depth<1>)->Name("BM_outlet_int_proxy_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_int_inlet_depth<2>)->Name("BM_outlet_int_proxy_getinlet_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_int_inlet_depth<3>)->Name("BM_outlet_int_proxy_heap_depth")->Arg(10)->Arg(50)->Arg(200);
 
 void BM_outlet_anything_by_selector(benchmark::State &state) {
   Hop *src = new_hop();

@@ -591,18 +591,22 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
 // The calling thread's deliveries into the owner, taken proxy by proxy in the order of the owner's
 // inlets: each makes the result that proxy's number, or, after an earlier one, the number stored at
 // its location. So a thread inside one proxy gets that proxy's number, and a thread inside several
-// (nested deliveries) the number stored last at their shared location.
+// (nested deliveries) the number stored last at their shared location. An inlet delivers to one of
+// the proxies of the thread's deliveries when its target is that proxy (a delivery names only a
+// proxy, and a proxy freed during it is no longer named): neither the inlet's flags nor anything of
+// the proxy but its location (after an earlier one) is read.
 t_atom_long proxy_getinlet(t_object *owner) {
   const ProxyVisit *visits = proxy_visitlist(owner);
   if (!visits) return 0;
   t_atom_long result = 0;
   bool found = false;
   for (t_inlet *in = first_inlet(owner); in; in = in->i_next) {
-    if (!(in->i_flags & INLET_FLAG_PROXY) || !in->i_dest) continue;
-    const t_proxy *p = static_cast<const t_proxy *>(in->i_dest);
+    const void *dest = in->i_dest;
+    if (!dest) continue;
     for (const ProxyVisit *v = visits; v; v = v->outer) {
-      if (v->proxy != p) continue;
-      result = (found && p->p_where) ? proxy_location_get(p->p_where) : p->p_inletnum;
+      if (v->proxy != dest) continue;
+      const t_proxy *p = v->proxy;
+      result = (found && p->p_where) ? proxy_location_get(p->p_where) : v->num;
       found = true;
     }
   }

@@ -109,6 +109,8 @@ namespace yol {
 struct ProxyVisit {
   ProxyVisit *outer;  // the thread's next older delivery in the same list
   const t_proxy *proxy;
+  t_atom_long num;  // the proxy's inlet number (fixed when it is made), so that proxy_getinlet reads
+                    // nothing of the proxy to answer it
 };
 
 inline constexpr unsigned kProxyVisitListBits = 8;
@@ -147,8 +149,10 @@ class ProxyEntry {
   // written, and each value is stored once, where the way back reads it: the compiler then keeps no
   // second copy of any of them in saved registers or packed pairs.
   ProxyEntry(const t_proxy *x, ProxyVisit **list, t_atom_long *where, t_atom_long num) {
-    visit_.outer = *list;
-    visit_.proxy = x;
+    // Word by word (the compiler would otherwise pack the first two through a vector register).
+    std::atomic_ref<ProxyVisit *>(visit_.outer).store(*list, std::memory_order_relaxed);
+    std::atomic_ref<const t_proxy *>(visit_.proxy).store(x, std::memory_order_relaxed);
+    visit_.num = num;
     list_ = list;
     *list = &visit_;
     where_ = where;

@@ -38,6 +38,7 @@ struct Owner {
   t_object *drop;      // int 3 arriving frees this (the proxy it came through) and makes remade
   t_object *remade;
   int throw_at;        // the int method unwinds at this value (0: never)
+  t_inlet *retarget;   // int 4 arriving points this inlet at the owner itself
 };
 
 std::vector<std::string> g_log;
@@ -69,6 +70,10 @@ void *own_int(Owner *x, t_atom_long n) {
     x->drop = nullptr;
     x->remade = static_cast<t_object *>(proxy_new(x, 2, &x->where));
     note(x, "remade");
+  }
+  if (n == 4 && x->retarget) {
+    inlet_to(x->retarget, x);
+    note(x, "retargeted");
   }
   if (n == 1 && (x->reenter || x->reout)) {
     if (x->reenter) inlet_int(x->reenter, 2);
@@ -565,6 +570,18 @@ TEST_P(ThroughOutlets, SendsThroughOutletsAnswerAsDirectDeliveriesDo) {
                                                                   "inltest_bare doesn't understand \"int\""}));
   for (t_outlet *o : {io, bo, fo, bare_out, x->reout})
     while (o->o_dll) outlet_rm(o, static_cast<t_object *>(o->o_dll->d_x));
+}
+
+TEST_F(Proxies, AnInletPointedElsewhereDuringADeliveryNoLongerAnswers) {
+  // The delivery still goes on through the proxy, but no inlet of the owner delivers to it now.
+  Owner *x = owner();
+  t_object *p = proxy(x, 2, &x->where);
+  t_inlet *in = nth(x, 1);
+  x->retarget = in;
+  inlet_int(in, 4);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"int 4 @2 w2", "retargeted @0 w2"}));
+  EXPECT_EQ(x->where, 0);
+  inlet_to(in, p);  // the proxy's inlet again, so that freeing the owner parts them
 }
 
 TEST_F(Proxies, AnUnwoundDeliveryPutsEverythingBack) {
