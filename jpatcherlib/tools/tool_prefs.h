@@ -4,6 +4,7 @@
 #ifndef YOL_JPATCHERLIB_TOOLS_TOOL_PREFS_H
 #define YOL_JPATCHERLIB_TOOLS_TOOL_PREFS_H
 
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_object.h"
@@ -11,7 +12,6 @@
 #include "yol/ext_post.h"
 #include "yol/ext_preferences.h"
 #include "yol/ext_sysfile.h"
-#include "toolwindow/toolwindow.h"
 #include "yol/jgraphics_types.h"
 
 // The getter's answer: four atoms the call allocates when the caller lends none.
@@ -38,10 +38,11 @@ inline t_yol_err toolprefs_takerect(t_rect *r, t_atom_long argc, t_atom *argv) {
   return YOL_ERR_NONE;
 }
 
-// A window's place from a preference (which a preferences file may hold): four finite numbers within
-// what a screen could show, with a width and height above 0; anything else is refused and the place
-// stays as it was.
+// A window's place from a preference (which a preferences file may hold): four numbers (no words)
+// making a place (toolwindow_isplace); anything else is refused and the place stays as it was.
 inline t_yol_err toolprefs_takeplace(t_rect *r, t_atom_long argc, t_atom *argv) {
+  for (t_atom_long k = 0; argv && k < 4 && k < argc; ++k)
+    if (atom_gettype(argv + k) != A_LONG && atom_gettype(argv + k) != A_FLOAT) return YOL_ERR_GENERIC;
   t_rect given{};
   if (toolprefs_takerect(&given, argc, argv) != YOL_ERR_NONE || !toolwindow_isplace(given)) return YOL_ERR_GENERIC;
   *r = given;

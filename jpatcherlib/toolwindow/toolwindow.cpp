@@ -4,11 +4,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "yol/ext_atom.h"
 #include "yol/ext_post.h"
 #include "yol/ext_register.h"
+#include "yol/ext_sysmem.h"
 
 namespace {
 
@@ -55,9 +57,9 @@ bool toolwindow_isplace(const t_rect &r) {
 namespace {
 
 // The object's rectangle attribute of that name when it holds a place.
-bool place_of(t_object *o, const char *name, t_rect *place) {
+bool place_of(t_object *o, t_symbol *name, t_rect *place) {
   double r[4] = {};
-  if (!o || object_attr_getdouble_array(o, gensym(name), 4, r) != 4) return false;
+  if (!o || object_attr_getdouble_array(o, name, 4, r) != 4) return false;
   const t_rect taken{r[0], r[1], r[2], r[3]};
   if (!toolwindow_isplace(taken)) return false;
   *place = taken;
@@ -67,12 +69,37 @@ bool place_of(t_object *o, const char *name, t_rect *place) {
 }  // namespace
 
 t_rect toolwindow_defrect(t_object *patcher, const t_rect &fallback) {
+  static t_symbol *const defrect = gensym("defrect");
   t_rect r = fallback;
-  place_of(patcher, "defrect", &r);
+  place_of(patcher, defrect, &r);
   return r;
 }
 
-bool toolwindow_viewplace(t_object *view, t_rect *place) { return place_of(view, "rect", place); }
+bool toolwindow_viewplace(t_object *view, t_rect *place) {
+  static t_symbol *const rect = gensym("rect");
+  return place_of(view, rect, place);
+}
+
+t_atom_long toolwindow_texttypelist(short *count, t_fourcc **list) {
+  if (!count || !list) return -1;
+  *list = static_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
+  if (!*list) return -1;
+  (*list)[0] = kToolwindowText;
+  *count = 1;
+  return 0;
+}
+
+t_atom_long toolwindow_textext(char *ext) {
+  if (!ext) return -1;
+  std::memcpy(ext, ".txt", 5);
+  return 0;
+}
+
+t_atom_long toolwindow_texttype(t_fourcc *type) {
+  if (!type) return -1;
+  *type = kToolwindowText;
+  return 0;
+}
 
 t_object *toolwindow_newbox(t_object *owner, t_object *patcher, const char *yolclass, const char *format,
                             ...) {

@@ -20,6 +20,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
+#include "yol/ext_filetype.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -69,6 +70,16 @@ void toolwindow_patchergone(t_object *owner, t_object **patcher, std::initialize
 // The window goes before its patcher: the patcher's views stop asking the owner, the owner leaves
 // the parts and the patcher, and the patcher is freed with its boxes. All are cleared.
 void toolwindow_free(t_object *owner, t_object **patcher, std::initializer_list<t_object **> parts);
+
+// ---- Plain text files ----------------------------------------------------------------------------
+
+// The file type of plain text, which the console and the text editor save.
+constexpr t_fourcc kToolwindowText = YOL_FOURCC('T', 'E', 'X', 'T');
+// The answers of a window that saves plain text: "gettypelist" (the one type, in a new block the caller
+// frees), "getdefext" (".txt") and "getdeftype"; 0, or -1 for a null pointer or no memory.
+t_atom_long toolwindow_texttypelist(short *count, t_fourcc **list);
+t_atom_long toolwindow_textext(char *ext);
+t_atom_long toolwindow_texttype(t_fourcc *type);
 
 // ---- Tables of methods and commands --------------------------------------------------------------
 

@@ -107,12 +107,10 @@ void read_preferences() {
   for (StyleInfo &i : s_styles) {
     t_atom_long ac = 0;
     t_atom *av = nullptr;
-    if (object_attr_getvalueof(yol, gensym(i.preference), &ac, &av) == YOL_ERR_NONE && ac >= 4 && av) {
-      bool numbers = true;
-      for (int k = 0; k < 4; ++k) numbers = numbers && (atom_gettype(av + k) == A_LONG || atom_gettype(av + k) == A_FLOAT);
-      t_rect r;
-      if (numbers && toolprefs_takeplace(&r, ac, av) == YOL_ERR_NONE) store(i, r);
-    }
+    t_rect r;
+    if (object_attr_getvalueof(yol, gensym(i.preference), &ac, &av) == YOL_ERR_NONE &&
+        toolprefs_takeplace(&r, ac, av) == YOL_ERR_NONE)
+      store(i, r);
     if (av) sysmem_freeptr(av);
   }
 }

@@ -1,5 +1,5 @@
 // Window places no window may take, as a preferences file or a patcher's "defrect" may hold them: each
-// is refused and the window keeps the last good place. Rows of four numbers apart from the last two.
+// is refused and the window keeps the last good place. Rows of four numbers but for the last three.
 #ifndef YOL_JPATCHERLIB_TESTS_TOOLWINDOW_BAD_PLACES_H
 #define YOL_JPATCHERLIB_TESTS_TOOLWINDOW_BAD_PLACES_H
 
@@ -28,6 +28,7 @@ inline std::vector<BadPlace> bad_places() {
       {"far away", {F(1e300), F(0), F(300), F(300)}},
       {"too wide", {F(0), F(0), F(1e12), F(300)}},
       {"words", {S("a"), S("b"), S("c"), S("d")}},
+      {"words for the corner", {S("left"), S("top"), F(300), F(300)}},
       {"three numbers", {F(0), F(0), F(300)}},
   };
 }

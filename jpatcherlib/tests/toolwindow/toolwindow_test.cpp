@@ -193,7 +193,8 @@ TEST_F(ToolWindow, ThePlaceIsTheDefrectOrTheViewsRectOnlyWhenItHoldsOne) {
   open(t_rect{30, 40, 300, 200});
   EXPECT_EQ(place(toolwindow_defrect(x_->patcher, fallback)), (std::vector<double>{30, 40, 300, 200}));
   for (const toolwindowtest::BadPlace &r : toolwindowtest::bad_places()) {
-    if (r.place.size() != 4) continue;
+    const bool numbers = std::all_of(r.place.begin(), r.place.end(), [](const t_atom &a) { return atom_gettype(&a) == A_FLOAT; });
+    if (r.place.size() != 4 || !numbers) continue;  // a "defrect" holds four numbers
     SCOPED_TRACE(r.what);
     double d[4];
     for (int i = 0; i < 4; ++i) d[i] = atom_getfloat(&r.place[static_cast<size_t>(i)]);

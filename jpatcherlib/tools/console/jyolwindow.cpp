@@ -46,7 +46,6 @@ t_symbol *s_fontname = nullptr;  // "Arial"
 double s_fontsize = 12.0;
 
 constexpr const char *kPrefFile = "yolwindow.yolpref";
-const t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
 
 struct Names {
   t_symbol *owner, *listwindow, *vis, *imbed, *defrect, *quitting, *yol, *getwind, *order, *yolatstartup;
@@ -163,7 +162,7 @@ t_atom_long jyolwindow_saveto(t_jyolwindow *x, char *filename, t_ptr_int path) {
   const t_atom_long length = static_cast<t_atom_long>(std::strlen(text));
   t_filehandle fh = nullptr;
   t_atom_long result = -1;
-  if (path_createsysfile(filename, static_cast<short>(path), kText, &fh) != 0 || !fh) {
+  if (path_createsysfile(filename, static_cast<short>(path), kToolwindowText, &fh) != 0 || !fh) {
     object_error(obj(x), "%s: could not create the file", filename);
   } else {
     t_atom_long count = length;
@@ -178,23 +177,10 @@ t_atom_long jyolwindow_saveto(t_jyolwindow *x, char *filename, t_ptr_int path) {
 }
 
 t_atom_long jyolwindow_gettypelist(t_jyolwindow *, t_object *, short *count, t_fourcc **list) {
-  if (!count || !list) return -1;
-  *list = static_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
-  if (!*list) return -1;
-  (*list)[0] = kText;
-  *count = 1;
-  return 0;
+  return toolwindow_texttypelist(count, list);
 }
-t_atom_long jyolwindow_getdefext(t_jyolwindow *, t_object *, char *ext) {
-  if (!ext) return -1;
-  std::memcpy(ext, ".txt", 5);
-  return 0;
-}
-t_atom_long jyolwindow_getdeftype(t_jyolwindow *, t_object *, t_fourcc *type) {
-  if (!type) return -1;
-  *type = kText;
-  return 0;
-}
+t_atom_long jyolwindow_getdefext(t_jyolwindow *, t_object *, char *ext) { return toolwindow_textext(ext); }
+t_atom_long jyolwindow_getdeftype(t_jyolwindow *, t_object *, t_fourcc *type) { return toolwindow_texttype(type); }
 t_atom_long jyolwindow_caninspect(t_jyolwindow *) { return 1; }
 
 // ---- Commands ----

@@ -1,6 +1,5 @@
 // The text editor window (class "jed"): the object, its attributes, messages, commands, owner hooks
 // and preferences.
-#include <cstring>
 #include <unordered_map>
 
 #include "files/loader_internal.h"
@@ -209,28 +208,19 @@ void jed_filename(t_jed *x, char *name, t_ptr_int path) { jed::set_filename(x, n
 t_ptr_int jed_gettypelist(t_jed *x, short *count, t_fourcc **list) {
   if (method m = owner_hook(x, names().gettypelist))
     return selector_call<t_atom_long (*)(t_object *, short *, t_fourcc **)>(m, x->owner, count, list);
-  if (!count || !list) return -1;
-  *list = static_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
-  if (!*list) return -1;
-  (*list)[0] = jed::kText;
-  *count = 1;
-  return 0;
+  return toolwindow_texttypelist(count, list);
 }
 
 t_ptr_int jed_getdefext(t_jed *x, char *ext) {
   if (method m = owner_hook(x, names().getdefext))
     return selector_call<t_atom_long (*)(t_object *, char *)>(m, x->owner, ext);
-  if (!ext) return -1;
-  std::memcpy(ext, ".txt", 5);
-  return 0;
+  return toolwindow_textext(ext);
 }
 
 t_ptr_int jed_getdeftype(t_jed *x, t_fourcc *type) {
   if (method m = owner_hook(x, names().getdeftype))
     return selector_call<t_atom_long (*)(t_object *, t_fourcc *)>(m, x->owner, type);
-  if (!type) return -1;
-  *type = jed::kText;
-  return 0;
+  return toolwindow_texttype(type);
 }
 
 t_ptr_int jed_saveto_m(t_jed *x, char *name, t_ptr_int path) {

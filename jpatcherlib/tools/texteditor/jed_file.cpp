@@ -4,6 +4,7 @@
 #include "files/binfile_internal.h"
 #include "obj/selectorcall.h"
 #include "tools/texteditor/jed_internal.h"
+#include "toolwindow/toolwindow.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_binbuf.h"
 #include "yol/ext_obj.h"
@@ -104,7 +105,7 @@ t_atom_long saveto(t_jed *x, const char *name, short path) {
                 m, x->owner, h, length, name, path) != 0;
   if (!saved) {
     t_filehandle fh = nullptr;
-    const t_yol_err err = path_createsysfile(name, path, jed::kText, &fh);
+    const t_yol_err err = path_createsysfile(name, path, kToolwindowText, &fh);
     if (err != YOL_ERR_NONE || !fh) {
       error("%s: error %d creating file", name, static_cast<int>(err ? err : YOL_ERR_GENERIC));
     } else {
@@ -167,7 +168,7 @@ void jed_openfile(const char *filename, short path) {
       error("%s: the file holds a zero byte: the text shown stops there and is not saved over the file",
             filename);
       object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
-    } else if (binary && !fileformat_suffixcouldmap(filename, jed::kText)) {
+    } else if (binary && !fileformat_suffixcouldmap(filename, kToolwindowText)) {
       object_attr_setsym(&x->ob, gensym("title"), jwind_nextuntitled());
     } else {
       jed::set_filename(x, filename, path);

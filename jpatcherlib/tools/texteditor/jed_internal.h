@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "yol/ext_filetype.h"
 #include "yol/jed.h"
 #include "yol/jfindbar.h"
 
@@ -166,9 +165,6 @@ namespace jed {
 constexpr int kLineViewChars = 256 * 1024;
 // The size in force.
 int line_view_chars();
-
-// The file type of plain text.
-constexpr t_fourcc kText = YOL_FOURCC('T', 'E', 'X', 'T');
 
 // The most text a window takes from a file or a binbuf (4 MB unless a test sets another): beyond it
 // the text is refused with a posted error rather than held (the window holds it more than once: its

@@ -518,6 +518,10 @@ TEST_F(Jed, ALongTextMovesToTheLineViewKeepingItsTextAndItsEdits) {
   y->editor->keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
   EXPECT_TRUE(y->editor->showsLines());
   EXPECT_EQ(text_of(y), "abpasted, and long enough");
+  command(y, "undo");
+  EXPECT_EQ(text_of(y), "ab") << "one undo takes the paste that moved the text back";
+  command(y, "redo");
+  EXPECT_EQ(text_of(y), "abpasted, and long enough");
   object_method(&y->ob, gensym("settext"), "ab", nullptr);
   y->editor->setCaretPosition(1);
   object_method(&y->ob, gensym("inserttext"), "pasted, and long enough", gensym("utf-8"));
