@@ -50,19 +50,43 @@ class NamedTypeface final : public juce::Typeface {
   float points_;
 };
 
+using Named = std::map<std::pair<juce::String, int>, juce::Typeface::Ptr>;  // (family as asked, face bits)
+using Files = std::map<std::string, juce::Typeface::Ptr>;                    // "file|index" -> the toolkit's
+
+class Dropper;
+
 struct Typefaces {
   std::mutex lock;
-  std::map<std::pair<juce::String, int>, juce::Typeface::Ptr> named;  // (family as asked, face bits)
-  std::map<std::string, juce::Typeface::Ptr> files;                   // "file|index" -> the toolkit's
-  juce::String default_sans;                                          // empty: the platform's
+  Named named;
+  Files files;
+  juce::String default_sans;  // empty: the platform's
   juce::String platform_sans;
   bool platform_known = false;
+  Dropper *dropper = nullptr;  // while typefaces are kept
 };
 
 Typefaces &typefaces() {
-  static auto *t = new Typefaces;  // kept for the run: fonts refer to their typefaces
+  static auto *t = new Typefaces;  // kept for the run; the typefaces only until the toolkit shuts down
   return *t;
 }
+
+// Lets the typefaces go when the toolkit shuts down, with its other objects (fonts still held keep
+// theirs: the typefaces are counted); a font asked for after that makes them again. The names and
+// families chosen stay.
+class Dropper final : public juce::DeletedAtShutdown {
+ public:
+  ~Dropper() override {
+    Typefaces &t = typefaces();
+    Named named;
+    Files files;
+    {
+      std::lock_guard<std::mutex> g(t.lock);
+      named.swap(t.named);
+      files.swap(t.files);
+      t.dropper = nullptr;
+    }
+  }  // the typefaces go here, outside the lock
+};
 
 int face_bits(const juce::String &style) {
   int face = 0;
@@ -136,6 +160,7 @@ juce::Typeface::Ptr typefaceForFont(const juce::Font &font) {
   std::lock_guard<std::mutex> g(t.lock);
   juce::Typeface::Ptr &found = t.named[{asked, face}];
   if (!found) found = make_typeface(t, real_family(t, asked), asked, face);
+  if (!t.dropper) t.dropper = new Dropper;
   return found;
 }
 

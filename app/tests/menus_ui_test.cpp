@@ -176,6 +176,7 @@ TEST_F(MenusUi, MenuBarShowsTheBarAndSendsItsChoices) {
     const juce::PopupMenu pm = bar.getMenuForIndex(1, "Edit");
     EXPECT_EQ(yol.updated, std::vector<t_sysmenu *>{edit.m});
     EXPECT_EQ(pm.getNumItems(), 2);
+    g_commands.clear();
     sysmenu_setcommandhandler([](t_uint32 id) -> t_atom_long {
       g_commands.push_back(id);
       return 0;

@@ -127,15 +127,29 @@ const juce::FillType *SurfacePattern::getBrush(const AffineTransform &request, d
 
 t_jpattern *g_shared_patterns[1];
 
+// The shared patterns go when the toolkit shuts down, with its other objects (a context still
+// drawing with one holds its own reference); asked for after that, they are made again.
+struct SharedPatternsDropper final : juce::DeletedAtShutdown {
+  ~SharedPatternsDropper() override {
+    for (t_jpattern *&p : g_shared_patterns) {
+      jgraphics_pattern_destroy(p);
+      p = nullptr;
+    }
+    s_dropper = nullptr;
+  }
+  static inline SharedPatternsDropper *s_dropper = nullptr;  // while the patterns are kept
+};
+
 void make_shared_patterns() {
   if (g_shared_patterns[0]) return;
+  SharedPatternsDropper::s_dropper = new SharedPatternsDropper;
   t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_RGB24, 8, 8);
   const t_jrgba white = {1., 1., 1., 1.};
   for (t_atom_long y = 0; y < 8; y++)
     for (t_atom_long x = 0; x < 8; x++)
       if ((x + y) & 1) jgraphics_image_surface_set_pixel(s, x, y, white);
   g_shared_patterns[0] = jgraphics_pattern_create_for_surface(s);
-  jgraphics_surface_destroy(s);  // the pattern holds it for the life of the program
+  jgraphics_surface_destroy(s);  // the pattern holds it
 }
 
 juce::uint8 channel_to_byte(double c) {

@@ -46,7 +46,7 @@ std::vector<t_jmenu *> places_of(t_jcommand *c) {
   std::vector<t_jmenu *> menus = references_of(c), shown;
   for (t_jmenu *m : menus)
     for (t_atom_long i = 0, n = jmenu_getitemcount(m); i < n; ++i)
-      if (t_jmenuitem *item = jmenu_getitem(m, i); item->command == c && item->submenu)
+      if (t_jmenuitem *item = jmenu_getitem(m, i); item && item->command == c && item->submenu)
         shown.push_back(item->submenu);
   std::erase_if(menus, [&](t_jmenu *m) { return std::find(shown.begin(), shown.end(), m) != shown.end(); });
   return menus;

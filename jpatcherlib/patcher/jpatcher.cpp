@@ -80,7 +80,9 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
 // A patcher freed before its "pop" must not stay the current patcher ("#P"), nor the one that a
 // patcher made after it gives back at its own pop or free: the patchers made without a dictionary
 // and not yet popped form a chain from "#P" through the patchers each saved, and the freed one
-// leaves it, handing on what it saved.
+// leaves it, handing on what it saved. The walk has a bound, as nesting has one in any file.
+constexpr int kMostCurrent = 4096;
+
 void leave_current(t_jpatcher *x) {
   t_symbol *hashP = literal_symbol<"#P">();
   if (hashP->s_thing == &x->p_ob) {
@@ -88,7 +90,8 @@ void leave_current(t_jpatcher *x) {
     literal_symbol<"#B">()->s_thing = x->p_savedbox;
     return;
   }
-  for (t_object *o = hashP->s_thing; ob_isof(o, g_jpatcher_class);) {
+  int steps = 0;
+  for (t_object *o = hashP->s_thing; ob_isof(o, g_jpatcher_class) && steps < kMostCurrent; ++steps) {
     auto *p = reinterpret_cast<t_jpatcher *>(o);
     if (p->p_savedpatcher == &x->p_ob) {
       p->p_savedpatcher = x->p_savedpatcher;

@@ -6,6 +6,7 @@
 #include "yol/jgraphics_utils_juce.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcherlib_ui.h"
+#include "yol/juce_kept.h"
 #include "yol/juce_nativetext.h"
 
 namespace {
@@ -27,10 +28,7 @@ Hover s_hover;
 
 // The look-and-feel lent to a menu without one of its own while an item callback is set, so that
 // its items are reported too.
-JPopupMenuLookAndFeel &reporting_lookandfeel() {
-  static auto *lf = new JPopupMenuLookAndFeel();  // lives as long as the program
-  return *lf;
-}
+JPopupMenuLookAndFeel &reporting_lookandfeel() { return yol::keptUntilShutdown<JPopupMenuLookAndFeel>(); }
 
 void report(const juce::PopupMenu::Item &item, bool highlighted) {
   const bool same = s_hover.reported && s_hover.id == item.itemID && s_hover.text == item.text;

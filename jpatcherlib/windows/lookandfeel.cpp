@@ -2,6 +2,7 @@
 #include "yol/jlookandfeel.h"
 
 #include "yol/ext_preferences.h"
+#include "yol/juce_kept.h"
 #include "yol/juce_nativetext.h"
 #include "yol/juce_toolkittext.h"
 
@@ -17,10 +18,7 @@ juce::String yollookandfeel_systemfontfamily() {
   return s != nullptr && s->s_name[0] != '\0' ? juce::String(s->s_name) : juce::String("Arial");
 }
 
-YolLookAndFeel &yollookandfeel_get() {
-  static auto *lf = new YolLookAndFeel();  // lives as long as the program
-  return *lf;
-}
+YolLookAndFeel &yollookandfeel_get() { return yol::keptUntilShutdown<YolLookAndFeel>(); }
 
 YolLookAndFeel::YolLookAndFeel() = default;
 

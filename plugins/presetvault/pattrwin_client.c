@@ -13,6 +13,7 @@
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
 #include "yol/ext_object.h"
+#include "yol/ext_post.h"
 #include "yol/ext_strings.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_sysmem.h"
@@ -76,6 +77,7 @@ static void remember_layout(t_class *c, const t_pw_layout *layout) {
       return;
     }
   }
+  error("pattrwin: no room for the layout of another box class");  // PW_BOXKINDS is one short
 }
 
 // The layout of a box of either class; null for any other object.

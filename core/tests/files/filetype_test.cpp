@@ -12,6 +12,7 @@
 #include "files/filetype_internal.h"
 #include "path_fixture.h"
 #include "files/sysfile_internal.h"
+#include "once_a_process.h"
 #include "test_atoms.h"
 #include "yol/ext_filetype.h"
 #include "yol/ext_sysmem.h"
@@ -38,16 +39,11 @@ std::string type_text(t_fourcc t) {
   return s;
 }
 
-// One tree for the whole program, a fresh folder of it for each test.
+// One tree for the whole program (removed when it ends), a fresh folder of it for each test.
 pathtest::TempTree &shared_tree() {
-  static pathtest::TempTree *t = new pathtest::TempTree;  // removed at exit by the environment
-  return *t;
+  static pathtest::TempTree t;
+  return t;
 }
-class TreeCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { delete &shared_tree(); }
-};
-[[maybe_unused]] ::testing::Environment *const s_env = ::testing::AddGlobalTestEnvironment(new TreeCleanup);
 
 class FiletypeTest : public ::testing::Test {
  protected:
@@ -83,6 +79,7 @@ class FiletypeTest : public ::testing::Test {
 // ---- The table ---------------------------------------------------------------------------------
 
 TEST_F(FiletypeTest, StandardTableMapsSuffixesInRegistrationOrder) {
+  YOLTEST_ONCE_A_PROCESS("its formats and sniffers join the tables of the process");
   EXPECT_EQ(fileformat_suffixtotype(gensym(".pat")), kYolb);
   EXPECT_EQ(fileformat_suffixtotype(gensym(".PAT")), kYolb);
   EXPECT_EQ(fileformat_suffixtotype(gensym(".yolpat")), kJSON);
@@ -116,6 +113,7 @@ TEST_F(FiletypeTest, StandardTableMapsSuffixesInRegistrationOrder) {
 }
 
 TEST_F(FiletypeTest, FileformatMessageAddsOnceAndChecksItsArguments) {
+  YOLTEST_ONCE_A_PROCESS("its formats and sniffers join the tables of the process");
   t_linklist *table = fileformat_table();
   t_atom_long before = linklist_getsize(table);
   t_atom args[] = {S(".foo"), S("TEXT")};
@@ -333,6 +331,7 @@ TEST_F(FiletypeTest, DefinedSniffers) {
 }
 
 TEST_F(FiletypeTest, DefinedSnifferKeepsAtMost256PatternBytes) {
+  YOLTEST_ONCE_A_PROCESS("its formats and sniffers join the tables of the process");
   std::vector<t_atom> args;
   args.push_back(S("long"));
   for (int i = 0; i < 300; ++i) args.push_back(S("*"));
@@ -368,6 +367,7 @@ struct Seen {
 };
 
 TEST_F(FiletypeTest, InstalledSnifferGetsTheFileAndACopiedPattern) {
+  YOLTEST_ONCE_A_PROCESS("its formats and sniffers join the tables of the process");
   const t_fourcc seen[] = {YOL_FOURCC('S', 'e', 'e', 'n')};
   EXPECT_EQ(fileformat_installsniffer(seen[0], Seen::test, 1000, nullptr), 0);  // need clipped to 256
   EXPECT_EQ(fileformat_installsniffer(seen[0], Seen::test, 4, nullptr), -1);

@@ -365,14 +365,15 @@ TEST_F(Messages, TheDocumentedMessagesOfAClass) {
 }
 
 TEST(RefPageNames, SortDisplayAndTypeNames) {
-  auto before = [](const char *a, const char *b) {
-    t_messlist ma{gensym(a), nullptr, {}}, mb{gensym(b), nullptr, {}};
+  auto before = [](const char *a, const char *b) {  // null: an entry without a selector
+    t_messlist ma{a ? gensym(a) : nullptr, nullptr, {}}, mb{b ? gensym(b) : nullptr, nullptr, {}};
     return object_refpage_messlist_sort(&ma, &mb);
   };
   const std::vector<std::tuple<const char *, const char *, t_atom_long>> order = {
       {"bang", "int", 1}, {"int", "bang", 0},    {"list", "anything", 1}, {"anything", "clear", 1},
-      {"clear", "set", 1}, {"set", "clear", 0}, {"set", "set", 1},       {"Zed", "abc", 1}};
-  for (auto [a, b, want] : order) EXPECT_EQ(before(a, b), want) << a << " " << b;
+      {"clear", "set", 1}, {"set", "clear", 0}, {"set", "set", 1},       {"Zed", "abc", 1},
+      {"set", nullptr, 1}, {nullptr, "bang", 0}, {nullptr, nullptr, 1}};  // last, and with one another
+  for (auto [a, b, want] : order) EXPECT_EQ(before(a, b), want) << (a ? a : "-") << " " << (b ? b : "-");
 
   const std::vector<std::pair<const char *, const char *>> display = {
       {"input1", "(MIDI)"},       {"dblclick", "(mouse)"},       {"mousedoubleclick", "(mouse)"},

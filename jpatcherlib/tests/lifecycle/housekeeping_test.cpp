@@ -8,6 +8,7 @@
 #include "yol/ext_qelem.h"
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher_api.h"
+#include "yol/jpatcher_build.h"
 #include "yol/jpatchline.h"
 
 namespace lifecycletest {
@@ -340,6 +341,14 @@ TEST_F(Housekeeping, PatchersFreedInAnyOrderGiveTheCurrentPatcherBack) {
     object_free(firstFirst ? b : a);
     EXPECT_EQ(current->s_thing, before);
   }
+  // The first popped out of turn gives back what it saved; freeing both then leaves it so.
+  t_jpatcher *a = jpatcher_newdefault();
+  t_jpatcher *b = jpatcher_newdefault();
+  jpatcher_pop(&a->p_ob, 0);
+  EXPECT_EQ(current->s_thing, before);
+  object_free(a);
+  object_free(b);
+  EXPECT_EQ(current->s_thing, before);
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ class Watchpoints : public ::testing::Test {
   void SetUp() override {
     s_current = this;
     g_opened.clear();
+    // The window's place is the process's (the next window opens where the last one was): each
+    // test starts from the first one.
+    t_atom first[4] = {yoltest::F(300), yoltest::F(100), yoltest::F(380), yoltest::F(400)};
+    preferences_setatoms("tapwindow_rect", 4, first);
     jdataview_setcomponentmaker([](t_object *owner) -> t_jdataview_component * {
       s_current->components.push_back(
           std::make_unique<dataviewtest::RecordingComponent>(owner, &s_current->log));

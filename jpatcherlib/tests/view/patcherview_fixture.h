@@ -13,6 +13,7 @@
 #include "view/patcherview_internal.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
+#include "yol/ext_obj.h"
 #include "yol/ext_qelem.h"
 #include "yol/jpatcher_component.h"
 #include "yol/jpatcherlib_ui.h"
@@ -106,10 +107,20 @@ class ViewFixture : public apitest::ApiFixture {
     jpatcherlib_ui_install();
     ApiFixture::SetUpTestSuite();
     patcherview_initclass();
+    if (quit()) patcherview_initjuce();  // a repeated run: the layer comes back as start-up makes it
+    quit() = false;
     pvholder_register();
   }
-  // What the program's quit does: the toolkit layer goes.
-  static void TearDownTestSuite() { patcherview_quittask(); }
+  // What the program's quit does: the toolkit layer goes (its quit task with it, as it has run).
+  static void TearDownTestSuite() {
+    patcherview_quittask();
+    quittask_remove(yol_method(patcherview_quittask));
+    quit() = true;
+  }
+  static bool &quit() {
+    static bool gone = false;
+    return gone;
+  }
   void SetUp() override {
     ApiFixture::SetUp();
     instancesBefore = patcherview_instances();

@@ -11,6 +11,7 @@
 #include "yol/ext_symbol.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jlookandfeel.h"
+#include "yol/juce_kept.h"
 #include "yol/juce_nativetext.h"
 
 namespace {
@@ -214,6 +215,40 @@ TEST_F(LookAndFeel, SliderTextBoxTakesTheSlidersColours) {
               background.withAlpha(bar ? 0.7f : 1.0f));
     EXPECT_EQ(label->findColour(juce::TextEditor::outlineColourId), outline);
   }
+}
+
+// What the toolkit layer keeps (its look-and-feels, the typefaces) lives until the toolkit shuts
+// down and goes with it, so that nothing of it is left for the toolkit's leak check at exit; asked
+// for with a new toolkit, it is made again. A typeface still held elsewhere stays whole.
+struct Probe {
+  Probe() { ++made; }
+  ~Probe() { ++gone; }
+  static inline int made = 0, gone = 0;
+};
+
+TEST(KeptUntilShutdown, WhatTheLayerKeepsGoesWithTheToolkitAndComesBack) {
+  yolapp_receiver_init();
+  auto gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+  yol::installTypefaces();
+  Probe *first = &yol::keptUntilShutdown<Probe>();
+  EXPECT_EQ(&yol::keptUntilShutdown<Probe>(), first);  // one
+  const juce::Font arial("Arial", "Regular", 12.f);
+  const juce::Typeface::Ptr face = yol::typefaceForFont(arial);
+  ASSERT_NE(face, nullptr);
+  const float width = face->getStringWidth("kept");
+  EXPECT_EQ(face->getReferenceCount(), 2);  // this one and the typefaces' own
+
+  gui.reset();
+  EXPECT_EQ(Probe::gone, Probe::made);
+  EXPECT_EQ(face->getReferenceCount(), 1);  // the typefaces let theirs go
+  EXPECT_EQ(face->getStringWidth("kept"), width);
+
+  gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+  yol::keptUntilShutdown<Probe>();
+  EXPECT_EQ(Probe::made, Probe::gone + 1);  // made again
+  const juce::Typeface::Ptr again = yol::typefaceForFont(arial);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getStringWidth("kept"), width);
 }
 
 }  // namespace

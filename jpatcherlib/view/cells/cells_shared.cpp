@@ -8,6 +8,7 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jgraphics_utils_juce.h"
 #include "yol/jlookandfeel.h"
+#include "yol/juce_kept.h"
 #include "yol/juce_nativetext.h"
 
 namespace cells {
@@ -53,14 +54,17 @@ void addMenuItems(juce::PopupMenu &menu, t_atom_long argc, const t_atom *argv, c
   }
 }
 
+namespace {
+
+struct CellMenuLook : YolLookAndFeel {
+  CellMenuLook() { setColour(juce::PopupMenu::backgroundColourId, juce::Colours::lightyellow); }
+};
+
+}  // namespace
+
 juce::LookAndFeel &cellMenuLookAndFeel() {
-  // Kept for the program's life, as the application's own.
-  static YolLookAndFeel *look = [] {
-    auto *made = new YolLookAndFeel;
-    made->setColour(juce::PopupMenu::backgroundColourId, juce::Colours::lightyellow);
-    return made;
-  }();
-  return *look;
+  // Kept as the application's own is.
+  return yol::keptUntilShutdown<CellMenuLook>();
 }
 
 int showCellMenu(juce::Component &cell, DataViewComponent *owner, juce::PopupMenu &menu,

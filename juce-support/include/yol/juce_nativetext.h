@@ -67,8 +67,8 @@ const juce::Image *getRendererImage(const juce::Graphics &g);
 
 // ---- Fonts ---------------------------------------------------------------------------------------------
 // The typeface of the font's family and style, made from the file the box measurer finds for them
-// (kept for the process). The toolkit's own placeholder families map to the default sans-serif
-// family, "Times" and "Courier".
+// (kept until the toolkit shuts down, then made again when asked for). The toolkit's own
+// placeholder families map to the default sans-serif family, "Times" and "Courier".
 juce::Typeface::Ptr typefaceForFont(const juce::Font &font);
 // A font of the family with the character height.
 juce::Font makeFont(const juce::String &family, bool bold, bool italic, float characterHeight);

@@ -37,7 +37,8 @@ juce::TextLayout yolLookAndFeelLayoutTooltipText(const juce::String &text, juce:
 // The family the preference "system_fontname" names ("Arial" when it is empty).
 juce::String yollookandfeel_systemfontfamily();
 
-// The application's one look-and-feel, made on first use and kept for the program's life.
+// The application's one look-and-feel, made on first use and kept until the toolkit shuts down
+// (yol::keptUntilShutdown).
 YolLookAndFeel &yollookandfeel_get();
 
 #endif
