@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ++sent;
         t_symbol *sel = line[0].a_type == A_SYM ? atom_getsym(&line[0]) : nullptr;
         if (sel)
-          typedmess(x, sel, static_cast<short>(line.size() - 1), line.data() + 1);
+          typedmess(x, sel, fuzzsupport::message_count(line.size() - 1), line.data() + 1);
         else
           typedmess(x, gensym(line.size() == 1 ? (line[0].a_type == A_FLOAT ? "float" : "int") : "list"),
-                    static_cast<short>(line.size()), line.data());
+                    fuzzsupport::message_count(line.size()), line.data());
       }
       line.clear();
       if (!more) break;

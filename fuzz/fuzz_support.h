@@ -103,6 +103,10 @@ struct ScratchFolder {
   }
 };
 
+// The count typedmess takes for a message of n atoms: a short, so a longer line is cut to its first
+// 32,767 atoms (a wrapped count would be the target's own fault, not the object's).
+inline short message_count(size_t n) { return n > 32767 ? short{32767} : static_cast<short>(n); }
+
 // A binbuf's text form.
 inline std::string text_of(t_binbuf *b) {
   t_handle h = sysmem_newhandle(0);

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     t_atom_long end = start;
     while (end < argc && atom_gettype(argv + end) != A_SEMI) ++end;
     if (end > start && atom_gettype(argv + start) == A_SYM)
-      typedmess(x, atom_getsym(argv + start), static_cast<short>(end - start - 1), argv + start + 1);
+      typedmess(x, atom_getsym(argv + start), fuzzsupport::message_count(static_cast<size_t>(end - start - 1)),
+                argv + start + 1);
     start = end + 1;
   }
   if (x) freeobject(x);

@@ -48,7 +48,7 @@ struct Filter {
 };
 
 void *filter_anything(Filter *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  if (s && x->target && x->lets(s->s_name)) typedmess(x->target, s, static_cast<short>(argc), argv);
+  if (s && x->target && x->lets(s->s_name)) typedmess(x->target, s, fuzzsupport::message_count(static_cast<size_t>(argc)), argv);
   return nullptr;
 }
 

@@ -259,8 +259,9 @@ TEST(BinaryAtomFile, ATableFileMakesNoTableAndKeepsNothing) {
 }
 
 TEST(BinaryAtomFile, ALargeFileIsReadWhole) {
-  // Two thousand messages of a thousand small numbers each: over two million atoms, which a reader
-  // growing its room by a fixed step takes minutes over.
+  // Two thousand messages of a thousand small numbers each: all two million atoms arrive. (How the
+  // time grows with the file is the benchmark BM_BinaryFileFastLoad's to show: room grown by a fixed
+  // step, as before, read this file too, in seventeen seconds here instead of a third of one.)
   t_object *adder = yoltest::new_adder("toolfile_adder");
   TempFile f("binfile_large");
   f.put(yoltest::binary_numbers("toolfile_adder", 2000, 1000));
