@@ -3,6 +3,7 @@
 // layout compared with its reference image; a text shrunk to fit a box.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "graphics_fixture.h"
@@ -206,6 +207,7 @@ TEST_F(Layout, ATextBoxDrawsTheLargestSizeThatFitsOrNothing) {
       {{10, 5, 400, 100}, 30, 20, false},  // empty range
       {{10, 5, 400, 100}, 10, HUGE_VAL, true},  // no largest size: the search still ends
       {{10, 5, 400, 100}, 10, 1e12, true},
+      {{10, 5, 400, 100}, 10, NAN, false},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.rect.width);
@@ -233,6 +235,35 @@ TEST_F(Layout, ATextBoxDrawsTheLargestSizeThatFitsOrNothing) {
     EXPECT_GE(top, r.y + 0.1 * r.height - 1);
     EXPECT_LE(bottom, r.y + r.height);
     EXPECT_GT(red_ink, 20);
+  }
+  // The size drawn is the largest that fits: the same pixels as that one size alone, and the next
+  // size up alone draws nothing.
+  {
+    t_rect r{10, 5, 120, 40};
+    const auto draw = [&](double lo, double hi) {
+      auto c = std::make_unique<Canvas>(140, 50);
+      jgraphics_textbox(c->g, text, &r, &red, 9, arial, 0, 1, 0.1, lo, hi);
+      return c;
+    };
+    const auto same = [](const Canvas &a, const Canvas &b) {
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 140; ++x)
+          if (a.at(x, y) != b.at(x, y)) return false;
+      return true;
+    };
+    const auto inked = [](const Canvas &c) {
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 140; ++x)
+          if (c.painted(x, y)) return true;
+      return false;
+    };
+    double fitted = 0;
+    for (double size = 24; size >= 10 && !fitted; size -= 1)
+      if (inked(*draw(size, size))) fitted = size;
+    ASSERT_GT(fitted, 10);
+    ASSERT_LT(fitted, 24);
+    EXPECT_TRUE(same(*draw(10, 24), *draw(fitted, fitted)));
+    EXPECT_FALSE(inked(*draw(fitted + 1, fitted + 1)));
   }
   // What a person looked at: the largest size in a wide box, a shrunk one, a centred one.
   Canvas ref(200, 60);
