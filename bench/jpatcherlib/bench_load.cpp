@@ -16,6 +16,7 @@
 #include "../patcher_start.h"
 #include "obj/outlet_internal.h"
 #include "obj/sysmem_internal.h"
+#include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_json.h"
@@ -174,6 +175,56 @@ void BM_PatcherHeapPerBox(benchmark::State &state) {
   rmdir(dir.c_str());
 }
 BENCHMARK(BM_PatcherHeapPerBox)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Heap held while a file is built, per place of its "lines" array, when that array holds 200,000
+// numbers before one plain cord: what the loader keeps for the cords it took out while reading
+// should not grow with the places of other values (the document's own atom is 16 bytes a place).
+// A box made before the cords notes the heap in use.
+double g_heap_at_probe = 0;
+t_class *s_heapprobe = nullptr;
+void *heapprobe_new(t_symbol *, t_atom_long, t_atom *) {
+  g_heap_at_probe = heap_in_use();
+  return object_alloc(s_heapprobe);
+}
+
+void BM_LoadHeapPerPlaceOfOtherValues(benchmark::State &state) {
+  the_file();
+  if (!s_heapprobe) {
+    s_heapprobe = class_new("heapprobe", reinterpret_cast<method>(heapprobe_new), nullptr, sizeof(t_object), nullptr,
+                            A_GIMME, 0);
+    class_register(CLASS_BOX, s_heapprobe);
+  }
+  constexpr int kPlaces = 200000;
+  auto text = [](int places) {
+    std::string s = R"({"patcher": {"fileversion": 1, "boxes": [)";
+    s += R"({"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b", "patching_rect": [10, 10, 40, 22]}}, )";
+    s += R"({"box": {"yolclass": "newobj", "id": "obj-2", "text": "heapprobe", "patching_rect": [10, 60, 40, 22]}}, )";
+    s += R"({"box": {"yolclass": "newobj", "id": "obj-3", "text": "+ 1", "patching_rect": [10, 110, 40, 22]}}], )";
+    s += R"("lines": [)";
+    for (int i = 0; i < places; ++i) s += "0, ";
+    s += R"({"patchline": {"source": ["obj-1", 0], "destination": ["obj-3", 0]}}]}})";
+    return s;
+  };
+  const std::string few = text(0), many = text(kPlaces);
+  double per_place = 0;
+  for (auto _ : state) {
+    double at[2] = {};
+    int k = 0;
+    for (const std::string *t : {&few, &many}) {
+      const double before = heap_in_use();
+      auto *p = static_cast<t_object *>(lowload_jpatcher_frombuffer(t->c_str(), static_cast<t_atom_long>(t->size())));
+      at[k++] = g_heap_at_probe - before;
+      state.PauseTiming();
+      if (!p || linklist_getsize(reinterpret_cast<t_jpatcher *>(p)->p_lines) != 1) state.SkipWithError("not loaded");
+      if (p) object_free(p);
+      loadbang_clearqueue();
+      state.ResumeTiming();
+    }
+    per_place = (at[1] - at[0]) / kPlaces;
+  }
+  state.counters["bytes_per_place"] = per_place;
+}
+BENCHMARK(BM_LoadHeapPerPlaceOfOtherValues)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 t_object *loaded() {
   static t_object *p = [] {

@@ -446,7 +446,7 @@ t_yol_err pop(t_jsonreader *x, t_atom_long mode) {
       if (!d) return YOL_ERR_OUT_OF_MEM;
       t_atom a;
       atom_setobj(&a, reinterpret_cast<t_object *>(d));
-      if (x->elementfn && x->stack->depth == kTwoKeysDeep + 2 && below->mode == MODE_ARRAY) {
+      if (x->elementfn && below && below->mode == MODE_ARRAY && x->stack->depth == kTwoKeysDeep + 2) {
         t_symbol *outer = nullptr, *inner = nullptr;
         if (two_keys_deep(x->stack, &outer, &inner)) x->elementfn(x->elementctx, outer, inner, below->count, &a);
       }

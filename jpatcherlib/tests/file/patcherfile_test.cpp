@@ -138,9 +138,14 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
     {"box": {"yolclass": "newobj", "id": "obj-5", "text": "print d", "patching_rect": [10, 110, 40, 20]}}])";
   const std::string cord_a = R"({"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}})";
   const std::string cord_b = R"({"patchline": {"source": ["obj-2", 1], "destination": ["obj-5", 0]}})";
+  // Many places of other values before a plain cord.
+  std::string many = "{" + boxes + R"(, "lines": [)";
+  for (int i = 0; i < 20000; ++i) many += "0, ";
+  many += cord_b + "]}";
   struct Case {
     std::string text;
     std::vector<std::string> cords;  // newest first
+    const char *outer = R"({"patcher": )";  // what the file holds before the text
   } cases[] = {
       {R"({"boxes": [
     {"box": {"yolclass": "newobj", "id": "obj-1", "text": "t b b", "patching_rect": [10, 10, 40, 20]}},
@@ -167,6 +172,11 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
       {"{" + boxes + R"(, "lines": [3], "lines": [)" + cord_b + "]}", {"obj-2:1>obj-5:0"}},
       {"{" + boxes + R"(, "lines": [)" + cord_a + ", " + cord_a + R"(], "lines": [{}, )" + cord_b + "]}",
        {"obj-2:1>obj-5:0"}},
+      {many, {"obj-2:1>obj-5:0"}},
+      // A "patcher" given twice: the later one stands, with its own cords or none.
+      {"{" + boxes + R"(, "lines": [)" + cord_b + "]}", {"obj-2:1>obj-5:0"},
+       R"({"patcher": {"lines": [{"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}}]}, "patcher": )"},
+      {"{" + boxes + "}", {}, R"({"patcher": {"lines": [{"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}}]}, "patcher": )"},
   };
   auto built = [&](t_object *p) {
     std::vector<std::string> v = list_cords(p);
@@ -180,13 +190,13 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
   };
   int n = 0;
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 400));
     console.clear();
     t_object *kept = from_json(c.text);
     const std::vector<std::string> kept_reports = console.texts();
     console.clear();
-    const std::string path =
-        tmp_.file("plain" + std::to_string(n++) + ".yolpat", std::string(R"({"patcher": )") + c.text + "}");
+    const std::string whole = c.outer + c.text + "}";
+    const std::string path = tmp_.file("plain" + std::to_string(n++) + ".yolpat", whole);
     t_object *file = own(patcherharness::load(path));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(console.texts(), kept_reports);
@@ -194,7 +204,6 @@ TEST_F(PatcherFile, AFileBuildsWhatItsTextBuildsFromAKeptDictionary) {
     EXPECT_EQ(list_cords(file), c.cords);
     // The same text handed over in memory.
     console.clear();
-    const std::string whole = std::string(R"({"patcher": )") + c.text + "}";
     auto *text = own(static_cast<t_object *>(
         lowload_jpatcher_frombuffer(whole.c_str(), static_cast<t_atom_long>(whole.size()))));
     ASSERT_NE(text, nullptr);
