@@ -60,7 +60,10 @@ BENCHMARK(BM_outlet_int_chain);
 
 // A chain of typed outlets as deep as the argument (one hop per object); Kind 0 bang, 1 int, 2 float;
 // Kind 3 int through outlets made on the heap (as when the outlet pool cannot be had or is full),
-// whose sends read what each outlet keeps at its record.
+// whose sends read what each outlet keeps at its record; Kind 4 int where each send starts only once
+// the one before has reached the end of the chain (its outlet's address depends on the sum the last
+// object keeps), so that consecutive sends cannot overlap: the chain's latency a hop, which a short
+// chain hides when the processor begins the next send while the last one returns.
 template <int Kind>
 void BM_outlet_chain_depth(benchmark::State &state) {
   const auto depth = static_cast<int>(state.range(0));
@@ -78,11 +81,17 @@ void BM_outlet_chain_depth(benchmark::State &state) {
     outlet_add(chain[i]->out, &chain[i + 1]->ob);
   }
   if constexpr (Kind == 3) outletpool_setenabled(pool_was);
+  t_ptr_uint none = 0;  // stays 0, unknown to the compiler
+  benchmark::DoNotOptimize(none);
   for (auto _ : state) {
     if constexpr (Kind == 0)
       outlet_bang(first);
     else if constexpr (Kind == 2)
       outlet_float(first, 0.5);
+    else if constexpr (Kind == 4)
+      outlet_int(reinterpret_cast<t_outlet *>(reinterpret_cast<t_ptr_uint>(first) +
+                                              (static_cast<t_ptr_uint>(chain.back()->sum) & none)),
+                 1);
     else
       outlet_int(first, 1);
   }
@@ -95,6 +104,7 @@ BENCHMARK(BM_outlet_chain_depth<0>)->Name("BM_outlet_bang_depth")->Arg(10)->Arg(
 BENCHMARK(BM_outlet_chain_depth<1>)->Name("BM_outlet_int_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<2>)->Name("BM_outlet_float_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<3>)->Name("BM_outlet_int_heap_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_chain_depth<4>)->Name("BM_outlet_int_depth_serial")->Arg(10)->Arg(50)->Arg(200);
 
 // An int chain as deep as the argument whose cords go into the right inlet of each object: an int
 // inlet (Via 0) delivering to the object's "in1" method, or a proxy delivering to its "int" (Via 1),
