@@ -1404,25 +1404,40 @@ void outlet_notify(t_outlet *x) {
 // The flag bits a monitor's caller sets and clears; the others are the connection's own.
 constexpr t_atom_long kMonitorFlags = DLL_FLAG_MONITOR | DLL_FLAG_BREAK;
 
+// The connection from x to the receiver a monitor is attached to or taken off: during a grab that
+// lends x other connections, x's own (whose kept words, put back afterwards, are then dropped).
+// Called with the grabs' lock held.
+static t_dll *monitored_connection(t_outlet *x, const t_object *receiver) {
+  SavedOutlet *own = Substitution::own_saved(x);
+  t_dll *d = own ? own->dll : x->o_dll;
+  while (d && d->d_x != receiver) d = d->d_next;
+  if (d && own) own->cache[0] = own->cache[1] = 0;
+  return d;
+}
+
 void outlet_addmonitor(t_outlet *x, t_object *monitor, t_object *receiver, t_symbol *key, t_atom_long flags) {
   if (!valid_outlet(x) || !key) return;
   classes();
-  t_dll *d = x->o_dll;
-  while (d && d->d_x != receiver) d = d->d_next;
+  GrabsLock lock;
+  t_dll *d = monitored_connection(x, receiver);
   if (!d) return;
   // The monitor belongs to whoever attached it: the connection only refers to it.
   if (object_obex_storeflags(d, key, monitor, CONTAINER_FLAG_REF) != YOL_ERR_NONE) {
     error("outlet_addmonitor: could not attach the monitor");
     return;
   }
-  d->d_flags = flags & kMonitorFlags;
+  // Only the monitor bits change: a removal on another thread may be marking the connection gone.
+  t_ptr_int was = __atomic_load_n(&d->d_flags, __ATOMIC_RELAXED);
+  while (!__atomic_compare_exchange_n(&d->d_flags, &was, (was & ~kMonitorFlags) | (flags & kMonitorFlags), true,
+                                      __ATOMIC_SEQ_CST, __ATOMIC_RELAXED)) {
+  }
   clear_cache(x);
 }
 
 void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom_long flags) {
   if (!valid_outlet(x)) return;
-  t_dll *d = x->o_dll;
-  while (d && d->d_x != receiver) d = d->d_next;
+  GrabsLock lock;
+  t_dll *d = monitored_connection(x, receiver);
   if (!d) return;
   __atomic_fetch_and(&d->d_flags, ~static_cast<t_ptr_int>(flags & kMonitorFlags), __ATOMIC_SEQ_CST);
   clear_cache(x);
