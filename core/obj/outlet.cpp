@@ -936,10 +936,17 @@ class GrabsLock {
 // the grabs' lock held (GrabsLock).
 class Substitution {
  public:
-  Substitution() {
+  // Gives x's outlets, from its first on, the types and connections of the substitutes from first
+  // on, up to the sending outlet from (at most OUTLET_SUBST_MAX), under one take of the lock.
+  Substitution(t_object *x, const t_outlet *from, const t_outlet *first) {
     GrabsLock lock;
     outer_ = s_newest;
     s_newest = this;
+    if (ob_class(x)->c_tiny) return;
+    t_outlet *mine = x->o_outlet;
+    for (const t_outlet *sub = first; sub && sub != from && mine && n_ < OUTLET_SUBST_MAX;
+         sub = sub->o_next, mine = mine->o_next)
+      replace(mine, sub);
   }
   ~Substitution() {
     GrabsLock lock;
@@ -951,15 +958,6 @@ class Substitution {
     for (t_ptr_size i = 0; i < n_; ++i)
       if (saved_[i].outlet) put_back(saved_[i]);
   }
-  void replace(t_outlet *o, const t_outlet *sub) {
-    GrabsLock lock;
-    SavedOutlet &s = saved_[n_++];
-    s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
-    o->o_dll = sub->o_dll;
-    o->o_sym = sub->o_sym;
-    clear_cache(o);
-  }
-  bool full() const { return n_ >= OUTLET_SUBST_MAX; }
   // Before x is freed: x gets its own type and connections back (the innermost grab's saved state
   // first, the outermost, which is x's own, last) and no grab touches it again; an outlet lent x's
   // connections, or about to get them back, gets none instead.
@@ -1023,6 +1021,14 @@ class Substitution {
     s.outlet->o_dll = s.dll;
     s.outlet->o_sym = s.sym;
     set_cache(s.outlet, s.cache[0], s.cache[1]);
+  }
+
+  void replace(t_outlet *o, const t_outlet *sub) {
+    SavedOutlet &s = saved_[n_++];
+    s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
+    o->o_dll = sub->o_dll;
+    o->o_sym = sub->o_sym;
+    clear_cache(o);
   }
 
   static Substitution *s_newest;
@@ -1587,12 +1593,7 @@ void *substmess(t_object *x, t_outlet *from, t_outlet *first, t_symbol *s, t_ato
     nomess(x, s);
     return nullptr;
   }
-  Substitution subst;
-  if (!ob_class(x)->c_tiny) {
-    t_outlet *mine = x->o_outlet;
-    for (t_outlet *sub = first; sub && sub != from && mine && !subst.full(); sub = sub->o_next, mine = mine->o_next)
-      subst.replace(mine, sub);
-  }
+  Substitution subst(x, from, first);
   return typedmess(x, s, argc, argv);
 }
 
