@@ -238,7 +238,9 @@ struct Trace {
 
 // Monitor notices in progress on every thread. A monitor taken off its connections may still be
 // inside a notice another thread began before: its owner frees it through outlet_freemonitor, which
-// frees it only while no notice is in progress, else keeps it for the main tick.
+// frees it only while no notice is in progress, else keeps it for the main tick. One counter for
+// the process: a monitored delivery (a debugging aid, on the cold path) pays an atomic increment and
+// decrement that every thread's notices share.
 std::atomic<t_atom_long> s_notices{0};
 
 class Notice {
