@@ -238,7 +238,9 @@ struct Trace {
 
 // Monitor notices in progress on every thread. A monitor taken off its connections may still be
 // inside a notice another thread began before: its owner frees it through outlet_freemonitor, which
-// frees it only while no notice is in progress, else keeps it for the main tick.
+// frees it only while no notice is in progress, else keeps it for the main tick. One counter for
+// the process: a monitored delivery (a debugging aid, on the cold path) pays an atomic increment and
+// decrement that every thread's notices share.
 std::atomic<t_atom_long> s_notices{0};
 
 class Notice {
@@ -936,10 +938,17 @@ class GrabsLock {
 // the grabs' lock held (GrabsLock).
 class Substitution {
  public:
-  Substitution() {
+  // Gives x's outlets, from its first on, the types and connections of the substitutes from first
+  // on, up to the sending outlet from (at most OUTLET_SUBST_MAX), under one take of the lock.
+  Substitution(t_object *x, const t_outlet *from, const t_outlet *first) {
     GrabsLock lock;
     outer_ = s_newest;
     s_newest = this;
+    if (ob_class(x)->c_tiny) return;
+    t_outlet *mine = x->o_outlet;
+    for (const t_outlet *sub = first; sub && sub != from && mine && n_ < OUTLET_SUBST_MAX;
+         sub = sub->o_next, mine = mine->o_next)
+      replace(mine, sub);
   }
   ~Substitution() {
     GrabsLock lock;
@@ -951,15 +960,6 @@ class Substitution {
     for (t_ptr_size i = 0; i < n_; ++i)
       if (saved_[i].outlet) put_back(saved_[i]);
   }
-  void replace(t_outlet *o, const t_outlet *sub) {
-    GrabsLock lock;
-    SavedOutlet &s = saved_[n_++];
-    s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
-    o->o_dll = sub->o_dll;
-    o->o_sym = sub->o_sym;
-    clear_cache(o);
-  }
-  bool full() const { return n_ >= OUTLET_SUBST_MAX; }
   // Before x is freed: x gets its own type and connections back (the innermost grab's saved state
   // first, the outermost, which is x's own, last) and no grab touches it again; an outlet lent x's
   // connections, or about to get them back, gets none instead.
@@ -1023,6 +1023,14 @@ class Substitution {
     s.outlet->o_dll = s.dll;
     s.outlet->o_sym = s.sym;
     set_cache(s.outlet, s.cache[0], s.cache[1]);
+  }
+
+  void replace(t_outlet *o, const t_outlet *sub) {
+    SavedOutlet &s = saved_[n_++];
+    s = SavedOutlet{o, o->o_dll, o->o_sym, {o->o_cache[0], o->o_cache[1]}};
+    o->o_dll = sub->o_dll;
+    o->o_sym = sub->o_sym;
+    clear_cache(o);
   }
 
   static Substitution *s_newest;
@@ -1404,25 +1412,40 @@ void outlet_notify(t_outlet *x) {
 // The flag bits a monitor's caller sets and clears; the others are the connection's own.
 constexpr t_atom_long kMonitorFlags = DLL_FLAG_MONITOR | DLL_FLAG_BREAK;
 
+// The connection from x to the receiver a monitor is attached to or taken off: during a grab that
+// lends x other connections, x's own (whose kept words, put back afterwards, are then dropped).
+// Called with the grabs' lock held.
+static t_dll *monitored_connection(t_outlet *x, const t_object *receiver) {
+  SavedOutlet *own = Substitution::own_saved(x);
+  t_dll *d = own ? own->dll : x->o_dll;
+  while (d && d->d_x != receiver) d = d->d_next;
+  if (d && own) own->cache[0] = own->cache[1] = 0;
+  return d;
+}
+
 void outlet_addmonitor(t_outlet *x, t_object *monitor, t_object *receiver, t_symbol *key, t_atom_long flags) {
   if (!valid_outlet(x) || !key) return;
   classes();
-  t_dll *d = x->o_dll;
-  while (d && d->d_x != receiver) d = d->d_next;
+  GrabsLock lock;
+  t_dll *d = monitored_connection(x, receiver);
   if (!d) return;
   // The monitor belongs to whoever attached it: the connection only refers to it.
   if (object_obex_storeflags(d, key, monitor, CONTAINER_FLAG_REF) != YOL_ERR_NONE) {
     error("outlet_addmonitor: could not attach the monitor");
     return;
   }
-  d->d_flags = flags & kMonitorFlags;
+  // Only the monitor bits change: a removal on another thread may be marking the connection gone.
+  t_ptr_int was = __atomic_load_n(&d->d_flags, __ATOMIC_RELAXED);
+  while (!__atomic_compare_exchange_n(&d->d_flags, &was, (was & ~kMonitorFlags) | (flags & kMonitorFlags), true,
+                                      __ATOMIC_SEQ_CST, __ATOMIC_RELAXED)) {
+  }
   clear_cache(x);
 }
 
 void outlet_removemonitor(t_outlet *x, t_object *receiver, t_symbol *key, t_atom_long flags) {
   if (!valid_outlet(x)) return;
-  t_dll *d = x->o_dll;
-  while (d && d->d_x != receiver) d = d->d_next;
+  GrabsLock lock;
+  t_dll *d = monitored_connection(x, receiver);
   if (!d) return;
   __atomic_fetch_and(&d->d_flags, ~static_cast<t_ptr_int>(flags & kMonitorFlags), __ATOMIC_SEQ_CST);
   clear_cache(x);
@@ -1572,12 +1595,7 @@ void *substmess(t_object *x, t_outlet *from, t_outlet *first, t_symbol *s, t_ato
     nomess(x, s);
     return nullptr;
   }
-  Substitution subst;
-  if (!ob_class(x)->c_tiny) {
-    t_outlet *mine = x->o_outlet;
-    for (t_outlet *sub = first; sub && sub != from && mine && !subst.full(); sub = sub->o_next, mine = mine->o_next)
-      subst.replace(mine, sub);
-  }
+  Substitution subst(x, from, first);
   return typedmess(x, s, argc, argv);
 }
 

@@ -20,6 +20,7 @@
 #include "systimer_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
+#include "yol/ext_inlet.h"
 #include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -318,45 +319,57 @@ TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadDuringAGrabOnTheMainThreadSt
 // The main thread sends through an outlet's single connection without pause while a clock function
 // on the timer thread removes it: no send after the removal reaches the receiver, neither through the
 // chain nor through the connection the outlet keeps for its next send (which a send of the main
-// thread may be writing just then).
+// thread may be writing just then). The connection goes to the receiver itself, or to a proxy inlet
+// of it, which an outlet of the pool keeps in its proxy words.
 t_outlet *g_single = nullptr;
-Counter *g_single_receiver = nullptr;
+t_object *g_single_target = nullptr;
 void remove_single(void *) {
-  outlet_rm(g_single, &g_single_receiver->ob);
+  outlet_rm(g_single, g_single_target);
   g_changed = true;
 }
 
 TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsNotKeptForTheMainThreadsNextSends) {
-  auto *src = static_cast<Sender *>(object_alloc(sender_class()));
-  g_single = static_cast<t_outlet *>(intout(src));
-  g_single_receiver = counter(false);
-  t_clock *clock = clock_new(nullptr, yol_method(remove_single));
-  for (int trial = 0; trial < 200; ++trial) {
-    ASSERT_EQ(outlet_add(g_single, &g_single_receiver->ob), 0);
-    scheduler_settime(nullptr, systimer_time());
-    clock_fdelay(clock, 0);
-    g_changed = false;
-    std::atomic<bool> go{false};
-    critical_setoverdrive(1);
-    std::thread timer([&] {
-      EXPECT_TRUE(wait_for(go));
-      systhread_settimerthread();
-      systimer_pollaction();
-    });
-    outlet_int(g_single, 1);
-    go = true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!g_changed && std::chrono::steady_clock::now() < until) outlet_int(g_single, 1);
-    timer.join();
-    critical_setoverdrive(0);
-    ASSERT_TRUE(g_changed);
-    const t_atom_long seen = g_single_receiver->seen;
-    for (int i = 0; i < 3; ++i) outlet_int(g_single, 1);
-    ASSERT_EQ(g_single_receiver->seen, seen) << "trial " << trial;
+  const t_atom_long pool_was = outletpool_setenabled(1);
+  for (const bool through_proxy : {false, true}) {
+    SCOPED_TRACE(through_proxy ? "through a proxy inlet" : "to the receiver");
+    auto *src = static_cast<Sender *>(object_alloc(sender_class()));
+    g_single = static_cast<t_outlet *>(intout(src));
+    EXPECT_GT(outletpool_inuse(), 0u);  // the outlet is the pool's
+    Counter *receiver = counter(false);
+    t_atom_long where = 0;
+    void *proxy = through_proxy ? proxy_new(receiver, 1, &where) : nullptr;
+    g_single_target = through_proxy ? static_cast<t_object *>(inlet_nth(&receiver->ob, 1)) : &receiver->ob;
+    ASSERT_NE(g_single_target, nullptr);
+    t_clock *clock = clock_new(nullptr, yol_method(remove_single));
+    for (int trial = 0; trial < 200; ++trial) {
+      ASSERT_EQ(outlet_add(g_single, g_single_target), 0);
+      scheduler_settime(nullptr, systimer_time());
+      clock_fdelay(clock, 0);
+      g_changed = false;
+      std::atomic<bool> go{false};
+      critical_setoverdrive(1);
+      std::thread timer([&] {
+        EXPECT_TRUE(wait_for(go));
+        systhread_settimerthread();
+        systimer_pollaction();
+      });
+      outlet_int(g_single, 1);
+      go = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!g_changed && std::chrono::steady_clock::now() < until) outlet_int(g_single, 1);
+      timer.join();
+      critical_setoverdrive(0);
+      ASSERT_TRUE(g_changed);
+      const t_atom_long seen = receiver->seen;
+      for (int i = 0; i < 3; ++i) outlet_int(g_single, 1);
+      ASSERT_EQ(receiver->seen, seen) << "trial " << trial;
+    }
+    clock_free(clock);
+    object_free(src);
+    if (proxy) object_free(proxy);
+    object_free(receiver);
   }
-  clock_free(clock);
-  object_free(src);
-  object_free(g_single_receiver);
+  outletpool_setenabled(pool_was);
 }
 
 }  // namespace

@@ -1015,6 +1015,34 @@ TEST_F(OutletTest, AConnectionMadeDuringAGrabSendJoinsTheGrabbedOutletsOwn) {
   EXPECT_EQ(log(), (Log{"G:forward forward 2", "B:anything forward 2", "B:anything forward 2", "A:int 3", "U:int 3"}));
 }
 
+TEST_F(OutletTest, AMonitorAttachedDuringAGrabSendWatchesTheGrabbedOutletsOwnConnection) {
+  // The grabbed outlet and the substitute both reach U: a monitor attached to the grabbed outlet's
+  // connection to U while the grab lends it the substitute's goes on its own connection, and comes
+  // off it again when taken off during a grab.
+  Rec *src = make("src", 0);
+  Rec *grabbed = make("G", kForward);
+  Rec *usual = make("U", kInt | kAnything);
+  Rec *mon = make("mon", kMonitor);
+  grabbed->out = static_cast<t_outlet *>(intout(grabbed));
+  ASSERT_EQ(outlet_add(grabbed->out, ob(usual)), 0);
+  t_outlet *sub = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  t_outlet *send = static_cast<t_outlet *>(outlet_new(src, nullptr));
+  ASSERT_EQ(outlet_add(sub, ob(usual)), 0);
+  ASSERT_EQ(outlet_add(send, ob(grabbed)), 0);
+  t_symbol *key = gensym("monitor");
+  g_in_forward = [&] { outlet_addmonitor(grabbed->out, ob(mon), ob(usual), key, DLL_FLAG_MONITOR); };
+  t_atom av[] = {L(2)};
+  outlet_substmess(send, sub, gensym("forward"), 1, av);
+  outlet_int(grabbed->out, 3);
+  outlet_anything(sub, gensym("lent"), 0, nullptr);
+  EXPECT_EQ(log(), (Log{"G:forward forward 2", "U:anything forward 2", "U:anything forward 2",
+                        "mon:monitor int 3", "U:int 3", "U:anything lent"}));
+  g_in_forward = [&] { outlet_removemonitor(grabbed->out, ob(usual), key, DLL_FLAG_MONITOR); };
+  outlet_substmess(send, sub, gensym("forward"), 1, av);
+  outlet_int(grabbed->out, 4);
+  EXPECT_EQ(log(), (Log{"G:forward forward 2", "U:anything forward 2", "U:anything forward 2", "U:int 4"}));
+}
+
 // The steps of ASingleConnectionKeptForTheNextSendFollowsEveryChange, with the sends each makes.
 void OutletTest::follow_every_change() {
   Rec *src = make("src", 0);
