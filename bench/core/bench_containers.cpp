@@ -106,4 +106,26 @@ void BM_hashtab_fill(benchmark::State &state) {
 }
 BENCHMARK(BM_hashtab_fill)->ArgNames({"slots", "entries"})->Args({7, 3})->Args({59, 59});
 
+// Threads working one table of the default size at once, each with keys of its own spread over
+// every slot: a store, a look-up and a removal a step. The slot lists of a table share one mutex,
+// so the threads take turns even on different slots: "ns/step" per thread shows what that costs.
+void BM_hashtab_threads(benchmark::State &state) {
+  static t_hashtab *const x = [] {
+    t_hashtab *t = hashtab_new(0);
+    hashtab_flags(t, CONTAINER_FLAG_DATA | CONTAINER_FLAG_SILENT);
+    return t;
+  }();
+  const auto base = static_cast<t_ptr_uint>(state.thread_index()) * 64 + 1;
+  t_ptr_uint i = 0;
+  for (auto _ : state) {
+    auto *key = reinterpret_cast<t_symbol *>(base + (i++ & 63) * 1024);
+    hashtab_store(x, key, nullptr);
+    t_object *v = nullptr;
+    benchmark::DoNotOptimize(hashtab_lookup(x, key, &v));
+    hashtab_chuckkey(x, key);
+  }
+  state.counters["ns/step"] = per_call(1);
+}
+BENCHMARK(BM_hashtab_threads)->Threads(1)->Threads(2)->Threads(4)->UseRealTime();
+
 }  // namespace

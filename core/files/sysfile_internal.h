@@ -39,8 +39,10 @@ t_yol_err path_overwritefile(const char *srcname, short path, const char *dstnam
 // Writes the file name in path through write(fh, arg), which fills a new file beside it; only
 // when every byte is written and flushed to the disk does the new file take the old one's place
 // (the old file's permissions kept), so that a failure at any point leaves the old file as it was.
-// The file gets the type when it is new or replaced. 0, or the first error of creating, writing
-// (write's own answer), flushing, closing or renaming; on failure the new file is removed.
+// The file gets the type when it is new or replaced. A file that already is what the new one would
+// leave (the same bytes, extended attributes, mode and owner; one name, no link) is left as it is,
+// its modification date unchanged, and the new one removed. 0, or the first error of creating,
+// writing (write's own answer), flushing, closing or renaming; on failure the new file is removed.
 typedef t_yol_err (*t_path_writefn)(t_filehandle fh, void *arg);
 t_yol_err path_replacefile(const char *name, short path, t_int32 type, t_path_writefn write, void *arg);
 // 1 when name in path is a folder (with nopackage set: and no package); else 0.

@@ -45,11 +45,13 @@ bool usable(const t_hashtab *x) { return x && x->slots; }
 // a row of its own with its first entry (most tables, the extension table of every object among
 // them, stay empty or nearly so).
 //
-// A table's own row holds one word more after its slots: the mutex that every slot list of the
-// table locks with, made with the first slot list (null before). One mutex a table instead of one
-// a used slot: most slots hold one entry, and a slot list with a mutex of its own cost more than
-// its entries. Slot lists are never locked two at a time, so sharing the mutex serialises calls on
-// different slots of one table but never waits on itself.
+// A table's own row holds, after its slots, the words of the mutexes its slot lists lock with,
+// each made with the first slot list that needs it (null before): one mutex for a table of up to
+// eight slots (an object's extension table, most of the tables there are), else eight, slot i
+// locking with mutex i modulo 8. A mutex of its own for every used slot cost more than the slot's
+// entries (most slots hold one); eight spread a larger table's threads as well as its slots did.
+// Slot lists are never locked two at a time, so a shared mutex serialises calls on the slots that
+// share it but never waits on itself.
 constexpr t_atom_long kSharedSlots = 64;
 t_linklist *const s_noslots[kSharedSlots] = {};
 
@@ -57,20 +59,23 @@ inline t_linklist **shared_slots() { return const_cast<t_linklist **>(s_noslots)
 
 t_linklist **slots_of(const t_hashtab *x) { return __atomic_load_n(&x->slots, __ATOMIC_ACQUIRE); }
 
-// A new row of its own for the table: the slots and the lock word, all null; null without memory.
+constexpr t_atom_long kLockStripes = 8;
+inline t_atom_long stripes_of(t_atom_long slotcount) { return slotcount > kLockStripes ? kLockStripes : 1; }
+
+// A new row of its own for the table: the slots and the lock words, all null; null without memory.
 t_linklist **new_row(t_atom_long slotcount) {
-  return static_cast<t_linklist **>(
-      sysmem_newptrclear(static_cast<t_ptr_size>(slotcount + 1) * sizeof(t_linklist *)));
+  return static_cast<t_linklist **>(sysmem_newptrclear(static_cast<t_ptr_size>(slotcount + stripes_of(slotcount)) *
+                                                       sizeof(t_linklist *)));
 }
 
-// The lock word of a table's own row.
-inline t_systhread_mutex *lock_word(t_linklist **row, t_atom_long slotcount) {
-  return reinterpret_cast<t_systhread_mutex *>(row + slotcount);
+// The word of the mutex that slot i of a table's own row locks with.
+inline t_systhread_mutex *lock_word(t_linklist **row, t_atom_long slotcount, t_ptr_uint i) {
+  return reinterpret_cast<t_systhread_mutex *>(row + slotcount) + i % static_cast<t_ptr_uint>(stripes_of(slotcount));
 }
 
-// The mutex of a table's own row, made when missing; null without memory.
-t_systhread_mutex row_lock(t_linklist **row, t_atom_long slotcount) {
-  t_systhread_mutex *word = lock_word(row, slotcount);
+// The mutex slot i of a table's own row locks with, made when missing; null without memory.
+t_systhread_mutex row_lock(t_linklist **row, t_atom_long slotcount, t_ptr_uint i) {
+  t_systhread_mutex *word = lock_word(row, slotcount, i);
   t_systhread_mutex m = __atomic_load_n(word, __ATOMIC_ACQUIRE);
   if (m) return m;
   t_systhread_mutex made = nullptr;
@@ -80,10 +85,16 @@ t_systhread_mutex row_lock(t_linklist **row, t_atom_long slotcount) {
   return m;
 }
 
-// Frees a table's own row and its mutex (the slot lists are gone).
+// Frees a table's own row and its mutexes once the slot lists are gone. A list that stayed because
+// a walk of it was in progress (a table freed from inside its own walk) keeps its mutex: that walk
+// still locks it.
 void free_row(t_linklist **row, t_atom_long slotcount) {
   if (!row || row == shared_slots()) return;
-  if (t_systhread_mutex m = *lock_word(row, slotcount)) systhread_mutex_free(m);
+  bool stayed = false;
+  for (t_atom_long i = 0; i < slotcount && !stayed; ++i) stayed = row[i] != nullptr;
+  if (!stayed)
+    for (t_atom_long k = 0; k < stripes_of(slotcount); ++k)
+      if (t_systhread_mutex m = *lock_word(row, slotcount, static_cast<t_ptr_uint>(k))) systhread_mutex_free(m);
   sysmem_freeptr(row);
 }
 
@@ -112,7 +123,7 @@ t_linklist *slot_make(t_hashtab *x, const t_symbol *key, bool *made_here) {
   if (list) return list;
   t_linklist **row = own_slots(x);
   if (!row) return nullptr;
-  t_linklist *made = linklist_new_lent(row_lock(row, x->slotcount));
+  t_linklist *made = linklist_new_lent(row_lock(row, x->slotcount, i));
   if (!made) return nullptr;
   if (x->readonly) linklist_readonly(made, 1);
   t_linklist *expected = nullptr;

@@ -527,39 +527,47 @@ TEST_F(TableTest, ConcurrentStoresOfTheSameKeys) {
 }
 
 // Threads storing, finding and removing keys of their own in every slot of one table: the slot
-// lists lock (with the one mutex the table lends them all), so no store, look-up or removal is
-// lost; the table is then cleared, refilled and freed, its mutex with it.
+// lists lock (a small table's with one mutex it lends them all, a larger one's with one of eight by
+// the slot), so no store, look-up or removal is lost; the table is then cleared, refilled and
+// freed, its mutexes with it.
 TEST_F(TableTest, ThreadsWorkingOnDifferentSlotsOfOneTable) {
   hashtab_setnotify(nullptr);
-  t_hashtab *x = hashtab_new(7);
-  hashtab_flags(x, CONTAINER_FLAG_DATA);
-  constexpr int kThreads = 4;
-  constexpr t_ptr_uint kKeys = 3000;
-  std::vector<int> misses(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([x, t, &misses] {
-      for (t_ptr_uint i = 0; i < kKeys; ++i) {
-        t_symbol *k = key(1 + kThreads * i + static_cast<t_ptr_uint>(t));  // every slot, no key shared
-        hashtab_store(x, k, reinterpret_cast<t_object *>(k));
-        t_object *v = nullptr;
-        if (hashtab_lookup(x, k, &v) != 0 || v != reinterpret_cast<t_object *>(k)) ++misses[t];
-        if (i % 2 && hashtab_delete(x, k) != 0) ++misses[t];
-      }
-    });
-  for (auto &th : threads) th.join();
-  EXPECT_EQ(misses, std::vector<int>(kThreads, 0));
-  EXPECT_EQ(hashtab_getsize(x), static_cast<t_atom_long>(kThreads * kKeys / 2));
-  for (t_atom_long i = 0; i < x->slotcount; ++i) {
-    ASSERT_NE(x->slots[i], nullptr);
-    EXPECT_NE(x->slots[i]->lock, nullptr);
-    EXPECT_EQ(x->slots[i]->lock, x->slots[0]->lock);
+  for (const t_atom_long slots : {7, 59}) {
+    SCOPED_TRACE(slots);
+    t_hashtab *x = hashtab_new(slots);
+    hashtab_flags(x, CONTAINER_FLAG_DATA);
+    constexpr int kThreads = 4;
+    constexpr t_ptr_uint kKeys = 3000;
+    std::vector<int> misses(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([x, t, &misses] {
+        for (t_ptr_uint i = 0; i < kKeys; ++i) {
+          t_symbol *k = key(1 + kThreads * i + static_cast<t_ptr_uint>(t));  // every slot, no key shared
+          hashtab_store(x, k, reinterpret_cast<t_object *>(k));
+          t_object *v = nullptr;
+          if (hashtab_lookup(x, k, &v) != 0 || v != reinterpret_cast<t_object *>(k)) ++misses[t];
+          if (i % 2 && hashtab_delete(x, k) != 0) ++misses[t];
+        }
+      });
+    for (auto &th : threads) th.join();
+    EXPECT_EQ(misses, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(hashtab_getsize(x), static_cast<t_atom_long>(kThreads * kKeys / 2));
+    const t_atom_long stripes = slots > 8 ? 8 : 1;
+    for (t_atom_long i = 0; i < x->slotcount; ++i) {
+      ASSERT_NE(x->slots[i], nullptr);
+      EXPECT_NE(x->slots[i]->lock, nullptr);
+      EXPECT_EQ(x->slots[i]->lock, x->slots[i % stripes]->lock);
+    }
+    if (stripes > 1) {
+      EXPECT_NE(x->slots[0]->lock, x->slots[1]->lock);
+    }
+    EXPECT_EQ(hashtab_clear(x), 0);
+    EXPECT_EQ(hashtab_getsize(x), 0);
+    for (t_ptr_uint i = 1; i <= 20; ++i) hashtab_store(x, key(i), nullptr);
+    EXPECT_EQ(hashtab_getsize(x), 20);
+    object_free(x);
   }
-  EXPECT_EQ(hashtab_clear(x), 0);
-  EXPECT_EQ(hashtab_getsize(x), 0);
-  for (t_ptr_uint i = 1; i <= 20; ++i) hashtab_store(x, key(i), nullptr);
-  EXPECT_EQ(hashtab_getsize(x), 20);
-  object_free(x);
 }
 
 TEST_F(TableTest, NullTableAndPrint) {

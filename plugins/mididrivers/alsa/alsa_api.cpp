@@ -11,6 +11,7 @@ namespace {
 
 int s_state = 0;  // 0 not tried yet, 1 loaded, -1 could not be loaded
 const char *s_library = YOL_ALSA_LIBRARY;
+void *s_handle = nullptr;  // the library, while loaded
 
 }  // namespace
 
@@ -35,12 +36,15 @@ bool alsa_api_load(void) {
   YOL_ALSA_CALLS(YOL_ALSA_API_FIND)
 #undef YOL_ALSA_API_FIND
   g_alsa_api = table;
+  s_handle = lib;
   s_state = 1;
   return true;
 }
 
 void alsa_api_setlibrary(const char *name) {
   g_alsa_api = {};
+  if (s_handle) dlclose(s_handle);
+  s_handle = nullptr;
   s_state = 0;
   s_library = name ? name : YOL_ALSA_LIBRARY;
 }
