@@ -96,8 +96,9 @@ void *vpatcher_new(t_atom_long left, t_atom_long top, t_atom_long right, t_atom_
   t_atom av[6];
   atom_setfloat(av + 0, static_cast<double>(left));
   atom_setfloat(av + 1, static_cast<double>(top));
-  atom_setfloat(av + 2, static_cast<double>(right - left));
-  atom_setfloat(av + 3, static_cast<double>(bottom - top));
+  // The sizes in doubles: a file's numbers may be any longs, whose difference a long cannot hold.
+  atom_setfloat(av + 2, static_cast<double>(right) - static_cast<double>(left));
+  atom_setfloat(av + 3, static_cast<double>(bottom) - static_cast<double>(top));
   atom_setlong(av + 4, 1);
   atom_setlong(av + 5, 0);
   return object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 6, av);

@@ -59,11 +59,14 @@ bool atoms_text(t_atom_long argc, t_atom *argv, std::string *out) {
   return true;
 }
 
-// A pointer answered by a message is taken for an object only when it can be one.
-bool looks_like_object(void *r) {
-  auto v = reinterpret_cast<t_ptr_uint>(r);
-  if (v < 4096 || (v % alignof(t_object)) != 0) return false;
-  return static_cast<t_object *>(r)->o_magic == OB_MAGIC;
+// Whether what a message answered is an object it made: a box of the patcher or the newest object
+// the kernel recorded. The answer is only compared, never read: a method that answers nothing
+// leaves any value behind, which may point anywhere.
+bool made_object(t_object *patcher, void *r, t_object *newest) {
+  if (r == newest) return true;
+  for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b))
+    if (b == r) return true;
+  return false;
 }
 
 t_outlet *box_outlet(t_object *box, t_atom_long n) {
@@ -84,11 +87,12 @@ void cmd_new(const Cmd &c) {
   g_yol_newest = nullptr;
   if (c.hidden) x->p_hidenewboxes = 1;
   void *r = typedmess(c.p, c.s(1), c.argc - 2, c.argv + 2);
+  t_object *const newest = g_yol_newest;
   x->p_hidenewboxes = savedhide;
   g_yol_newest = savednewest;
   pound_p->s_thing = static_cast<t_object *>(savedp);
   if (!r) return;
-  if (looks_like_object(r))
+  if (made_object(c.p, r, newest))
     jpatcher_forceboxname(c.p, static_cast<t_object *>(r), name);
   else
     error("instantiating object via scripting: name=%s", name->s_name);

@@ -1,5 +1,6 @@
 // The patcher's "script" message: each command's effect, the hidden modifier, and the silence of
 // commands whose arguments do not fit.
+#include "console_capture.h"
 #include "script_fixture.h"
 
 namespace {
@@ -186,6 +187,22 @@ TEST_F(Script, NewByPatcherMessage) {
   EXPECT_EQ(jbox_get_hidden(named("old2")), 1);
   // The patcher's creation setting is put back.
   EXPECT_EQ(jp()->p_hidenewboxes, 0);
+}
+
+TEST_F(Script, NewWhoseMessageAnswersNoObjectPostsTheError) {
+  // The patcher's "button" answers a pointer to no object (as a method that answers nothing leaves
+  // any value behind): it is not read as an object, and the error is posted.
+  const method held = jpatcher_getmessage(gensym("button"));
+  jpatcher_setmessage("button", yol_method(+[](t_object *, t_symbol *, t_atom_long, t_atom *) -> void * {
+                        return reinterpret_cast<void *>(t_ptr_uint{0x1000000});
+                      }));
+  {
+    yoltest::ConsoleCapture cap;
+    script({S("new"), S("x"), S("button")});
+    EXPECT_TRUE(cap.contains("instantiating object via scripting: name=x"));
+  }
+  jpatcher_setmessage("button", held);
+  EXPECT_EQ(named("x"), nullptr);
 }
 
 TEST_F(Script, DeleteFreesBoxAndCords) {
