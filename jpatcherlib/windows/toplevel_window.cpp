@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "windows/raise_x11.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_symbol.h"
@@ -439,6 +440,13 @@ juce::BorderSize<int> YolTopLevelWindow::getContentComponentBorder() {
 }
 
 // ---- Activation and closing -----------------------------------------------------------------------------
+
+// Brought to front by a click, a command or the program: on a display without a window manager the
+// toolkit's request to raise reaches no one, so the window raises itself there.
+void YolTopLevelWindow::broughtToFront() {
+  juce::DocumentWindow::broughtToFront();
+  if (juce::ComponentPeer *peer = getPeer()) yolwindows_raise(peer->getNativeHandle());
+}
 
 void YolTopLevelWindow::activeWindowStatusChanged() {
   juce::DocumentWindow::activeWindowStatusChanged();

@@ -317,6 +317,39 @@ TEST_F(TopLevel, AMenuChoiceThatOpensAWindowLeavesNoTraceOfTheMenu) {
   EXPECT_EQ(pixel, 0xffffffu) << "the window's own white where the menu was";
 }
 
+// Brought to front, a window is above the others on the server, with or without a window manager
+// (without one the toolkit's request to raise it reaches no one).
+TEST_F(TopLevel, AWindowBroughtToFrontIsAboveTheOthersOnTheServer) {
+  Document back("back"), front("front");
+  back.window->makeVisible();
+  back.window->setBounds(100, 100, 300, 200);
+  front.window->makeVisible();
+  front.window->setBounds(150, 150, 300, 200);
+  settle(200);
+  const auto handle = [](const Document &d) {
+    return static_cast<Window>(reinterpret_cast<uintptr_t>(d.window->getPeer()->getNativeHandle()));
+  };
+  // The stacking order of the server's top-level windows, bottom first.
+  const auto above = [&](const Document &a, const Document &b) {
+    Display *x = XOpenDisplay(nullptr);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    int ia = -1, ib = -1;
+    if (x && XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n))
+      for (unsigned int i = 0; i < n; ++i) {
+        if (children[i] == handle(a)) ia = static_cast<int>(i);
+        if (children[i] == handle(b)) ib = static_cast<int>(i);
+      }
+    if (children) XFree(children);
+    if (x) XCloseDisplay(x);
+    return ia > ib && ib >= 0;
+  };
+  ASSERT_TRUE(above(front, back));
+  back.window->toFront(true);
+  settle(200);
+  EXPECT_TRUE(above(back, front));
+}
+
 // A window too narrow for the application's menus shows those that fit and lists the others in the
 // bar's last item; wider, it shows them all, and new titles reach it.
 TEST_F(TopLevel, ANarrowWindowsMenuBarListsTheMenusThatDoNotFitInItsLastItem) {

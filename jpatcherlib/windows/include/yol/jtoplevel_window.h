@@ -118,6 +118,7 @@ class YolTopLevelWindow : public juce::DocumentWindow,
   void visibilityChanged() override;
   void lookAndFeelChanged() override;
   void activeWindowStatusChanged() override;
+  void broughtToFront() override;
   void closeButtonPressed() override;
   void handleAsyncUpdate() override;
   void focusGained(FocusChangeType) override {}
