@@ -67,8 +67,8 @@ enum {
 };
 
 // Takes a command line as one file path (enclosing quotes removed) and opens the file when it exists,
-// under the main thread's abort point. Answers a YOLAPP_EXIT_ status; with report set, a file that
-// does not open, or an empty command line, posts one line saying why.
+// under the main thread's abort point. Answers a YOLAPP_EXIT_ status; a file that does not open posts
+// one line saying why, and so does an empty command line with report set.
 t_atom_long yolapp_processcommandline(const char *commandline, t_atom_long report);
 
 YOL_END_C

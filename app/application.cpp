@@ -129,9 +129,10 @@ const char *unopenable_reason(const std::string &path, char *buf, size_t size) {
   return nullptr;
 }
 
-// Posts why the command line's file did not open, naming it as it was given.
-t_atom_long refuse(t_atom_long report, const std::string &given, const char *reason) {
-  if (report) error("%s: %s: %s", sysinfo_appname(), given.c_str(), reason);
+// Posts why the command line's file did not open, naming it as it was given: always, for with a
+// display the user who named the file finds the reason in the console.
+t_atom_long refuse(const std::string &given, const char *reason) {
+  error("%s: %s: %s", sysinfo_appname(), given.c_str(), reason);
   return YOLAPP_EXIT_UNOPENED;
 }
 
@@ -186,13 +187,13 @@ t_atom_long yolapp_processcommandline(const char *commandline, t_atom_long repor
     text = juce::File::getCurrentWorkingDirectory().getChildFile(text).getFullPathName();
   char reasonbuf[256];
   if (const char *reason = unopenable_reason(text.toStdString(), reasonbuf, sizeof reasonbuf))
-    return refuse(report, given, reason);
+    return refuse(given, reason);
   const juce::CharPointer_UTF16 utf16 = text.toUTF16();
   const std::u16string wide(reinterpret_cast<const char16_t *>(utf16.getAddress()));
   short folder = 0;
   char name[MAX_FILENAME_CHARS] = {0};
   if (path_fromunicodepathname(reinterpret_cast<const unsigned short *>(wide.c_str()), &folder, name, 1) != 0)
-    return refuse(report, given, "no such file");
+    return refuse(given, "no such file");
   // The file runs under the main thread's abort point: a loop in its loadbangs is stopped and
   // reported as anywhere else, and the file counts as opened.
   t_atom_long handled = 0;
@@ -200,8 +201,8 @@ t_atom_long yolapp_processcommandline(const char *commandline, t_atom_long repor
   if (yol::sysexception_try(0, [&] { handled = dropload_extended(name, folder, &outcome); }) != 0)
     return YOLAPP_EXIT_OPENED;
   if (!handled || outcome == LOADER_OUTCOME_NOTDOCUMENT)
-    return refuse(report, given, "cannot be opened: not a patcher or a message-text file");
-  if (outcome == LOADER_OUTCOME_FAILED) return refuse(report, given, "cannot be opened: it failed to load");
+    return refuse(given, "cannot be opened: not a patcher or a message-text file");
+  if (outcome == LOADER_OUTCOME_FAILED) return refuse(given, "cannot be opened: it failed to load");
   return YOLAPP_EXIT_OPENED;
 }
 

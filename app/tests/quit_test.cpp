@@ -118,17 +118,16 @@ TEST(EventLoop, IntervalHasALowerBoundOfOne) {
   }
 }
 
-// With a display nothing is reported (the program stays open for the user); without one, each
-// refusal is one line. The status is the same either way.
-TEST(CommandLine, MissingFileOpensNothingAndIsReportedOnlyWhenAsked) {
+// A file that does not open is reported either way (with a display the line waits in the console);
+// an empty command line only when asked (with a display the program stays open for the user). The
+// status is the same either way.
+TEST(CommandLine, MissingFileOpensNothingAndIsReported) {
   for (t_atom_long report : {0, 1}) {
     yoltest::ConsoleCapture console;
     EXPECT_EQ(yolapp_processcommandline("\"/no/such/file.yolpat\"", report), YOLAPP_EXIT_UNOPENED);
     EXPECT_EQ(yolapp_processcommandline("", report), YOLAPP_EXIT_NOTHING);
-    EXPECT_EQ(console.count(), report ? 2u : 0u);
-    if (report) {
-      EXPECT_TRUE(console.contains(": /no/such/file.yolpat: no such file")) << console.last();
-    }
+    EXPECT_EQ(console.count(), report ? 2u : 1u);
+    EXPECT_TRUE(console.contains(": /no/such/file.yolpat: no such file")) << console.last();
   }
 }
 
