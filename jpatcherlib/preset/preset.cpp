@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "obj/atom_internal.h"
 #include "obj/class_internal.h"
 #include "obj/outlet_internal.h"
 #include "yol/ext_atom.h"
@@ -618,7 +619,8 @@ void m_write(t_jpreset *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 // ---- Messages ----------------------------------------------------------------------------------
 
 void m_int(t_jpreset *x, t_atom_long n) { jpreset_execute(x, n); }
-void m_float(t_jpreset *x, double f) { jpreset_execute(x, static_cast<t_atom_long>(f)); }
+// Any float: one past every long (an expression's infinity) is a slot out of range like another.
+void m_float(t_jpreset *x, double f) { jpreset_execute(x, atom_float_to_long(f)); }
 void m_bang(t_jpreset *x) {
   if (x->p_current > 0) jpreset_execute(x, x->p_current);
 }

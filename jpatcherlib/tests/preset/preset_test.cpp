@@ -2,6 +2,7 @@
 // of live objects only, clear, the saved form and preset files, the old-format slots, the link to
 // a storage box, and records from damaged files.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -174,8 +175,10 @@ TEST_F(Preset, StoreAndRecallThroughTheBoxes) {
   send(x, "float", {yoltest::F(3.9)});
   EXPECT_EQ(g_preset_log, V{"obj-2:int 5"});
   EXPECT_EQ(records(x, 3), "5 @null presetrec set 7 5 @obj-2 presetrec int 5");
-  // Out of range, or while nothing is current.
+  // Out of range, or while nothing is current; floats past every long too (a number box or an
+  // expression may send one).
   for (t_atom_long n : {0, -1, 4, 2049}) send(x, "int", {yoltest::L(n)});
+  for (double f : {1e30, -1e30, HUGE_VAL, std::nan("")}) send(x, "float", {yoltest::F(f)});
   send(x, "store", {yoltest::L(2049)});
   send(x, "store", {yoltest::L(-1)});
   EXPECT_EQ(jpreset_getslotcount(x), 3);
