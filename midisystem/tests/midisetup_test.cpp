@@ -226,6 +226,9 @@ TEST_F(Setup, OneWindowAtATimeReopenedWhereItClosed) {
   // "autosetup" redraws the open table, which shows the new letters.
   send("autosetup");
   EXPECT_EQ(text(midisetup_getdataview(), "abbrev", 1), "b");
+  // The window closes at the first place again: a run repeated in this process opens there.
+  const double first[4] = {300, 100, 400, 400};
+  object_attr_setdouble_array(midisetup_getpatcher(), gensym("defrect"), 4, const_cast<double *>(first));
 }
 
 TEST_F(Setup, APortDeletedWhileTheWindowIsOpenLosesItsRow) {

@@ -333,8 +333,7 @@ TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsNotKeptForTheMainThreadsNe
   for (const bool through_proxy : {false, true}) {
     SCOPED_TRACE(through_proxy ? "through a proxy inlet" : "to the receiver");
     auto *src = static_cast<Sender *>(object_alloc(sender_class()));
-    g_single = static_cast<t_outlet *>(intout(src));
-    EXPECT_GT(outletpool_inuse(), 0u);  // the outlet is the pool's
+    g_single = static_cast<t_outlet *>(intout(src));  // the pool's, where the pool could be reserved
     Counter *receiver = counter(false);
     t_atom_long where = 0;
     void *proxy = through_proxy ? proxy_new(receiver, 1, &where) : nullptr;

@@ -43,6 +43,10 @@ class WatchpointsWindowDisplay : public ::testing::Test {
   }
   void SetUp() override {
     if (!jpatcherlib_ui_hasdisplay()) GTEST_SKIP() << "needs a display";
+    // The window's place is the process's (the next window opens where the last one was): each
+    // test starts from the first one.
+    t_atom first[4] = {yoltest::F(300), yoltest::F(100), yoltest::F(380), yoltest::F(400)};
+    preferences_setatoms("tapwindow_rect", 4, first);
   }
   void TearDown() override {
     if (!jpatcherlib_ui_hasdisplay()) return;
