@@ -703,7 +703,7 @@ void *jpatcher_pop(t_object *patcher, t_atom_long show) {
   syms().hashP->s_thing = p->p_savedpatcher;
   sym("#B")->s_thing = p->p_savedbox;
   if (show && !jpatcher_getsuppresssubpatchers()) {
-    if (method vis = jpatcher_getmessage(sym("vis"))) vis(patcher);
+    if (jpatcher_getmessage(sym("vis"))) object_method(patcher, sym("vis"));
   }
   p->p_importing = 0;
   reset_oldfont(p);

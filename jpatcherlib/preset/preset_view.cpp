@@ -91,11 +91,19 @@ void preset_mousedrag(t_jpreset *, t_object *, t_pt, t_atom_long) {}
 
 YOL_BEGIN_C
 
+constexpr double kMostASide = 2048.;
+
 t_jpreset_grid jpreset_grid(t_jpreset *x, double w, double h) {
   t_jpreset_grid g{0, 0, x->p_bubblesize + x->p_spacing};
   if (g.step <= 0) return g;
-  g.columns = std::max<t_atom_long>(0, static_cast<t_atom_long>(std::floor((w - x->p_margin) / g.step)));
-  g.rows = std::max<t_atom_long>(0, static_cast<t_atom_long>(std::floor((h - x->p_margin) / g.step)));
+  // Whole steps that fit, at most as many a side as there are slots (a saved box of any size gives a
+  // count a long holds, and a grid whose cells a long counts).
+  const auto fitting = [&](double extent) -> t_atom_long {
+    const double n = std::floor((extent - x->p_margin) / g.step);
+    return n >= 1. ? static_cast<t_atom_long>(std::min(n, kMostASide)) : 0;
+  };
+  g.columns = fitting(w);
+  g.rows = fitting(h);
   return g;
 }
 

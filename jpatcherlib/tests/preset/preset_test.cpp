@@ -230,6 +230,12 @@ TEST_F(Preset, BubbleGrid) {
     t_atom_long bubble;
   } cases[] = {{{4, 4}, 1}, {{0, 0}, 1}, {{16, 4}, 2}, {{4, 16}, 9}, {{99, 39}, 24}, {{-20, 30}, 17}, {{500, 0}, 8}};
   for (const Case &c : cases) EXPECT_EQ(jpreset_pt2index(x, &g, c.pt), c.bubble) << c.pt.x << "," << c.pt.y;
+  // A box of any size (a saved one's numbers) gives at most 2,048 bubbles a side, and none for NaN.
+  const t_jpreset_grid huge = jpreset_grid(x, 1e30, HUGE_VAL);
+  EXPECT_EQ(huge.columns, 2048);
+  EXPECT_EQ(huge.rows, 2048);
+  EXPECT_EQ(jpreset_pt2index(x, &huge, {1e30, 1e30}), 2048 * 2048);
+  EXPECT_EQ(jpreset_grid(x, std::nan(""), 40).columns, 0);
 }
 
 // A click recalls a stored slot and sends its number out of the recall outlet (an empty bubble does

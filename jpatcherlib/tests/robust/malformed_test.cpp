@@ -420,6 +420,8 @@ TEST_F(Malformed, OlderFormatPatchers) {
       {"no pop", "#N vpatcher 10 10 300 300;\n#N vpatcher 20 20 200 200;\n#P newex 10 40 30 196617 t b;\n", -1,
        "no \"pop\" closes it"},
       {"a pop too many", "#N vpatcher 10 10 300 300;\n#P pop;\n#P pop;\n", 0, "no such object"},
+      {"a subpatcher saved open", "#N vpatcher 10 10 300 300;\n#N vpatcher 20 20 200 200;\n#P pop 1;\n#P pop;\n", 0,
+       nullptr},
       {"a window at the ends of the numbers", "#N vpatcher -2147483648 -2147483648 2147483647 2147483647;\n#P pop;\n",
        0, nullptr},
       {"a box of the patcher being built",

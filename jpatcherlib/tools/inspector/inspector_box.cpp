@@ -1,6 +1,7 @@
 // The inspector box (class "inspector"): the client of a data view of four columns (the tool button,
 // the attribute's name, its label and its value) with one row per attribute of the inspected
 // objects. Made from a box dictionary whose "inspectees" entry names the objects.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,8 @@ t_yol_err set_attrvisible(t_jinspector *x, t_object *, t_atom_long argc, t_atom 
   return 0;
 }
 
+constexpr double kWidestColumn = 32767.;
+
 // A column width or limit: stored, and the column follows once the rows exist.
 t_yol_err set_width(t_jinspector *x, t_object *attr, t_atom_long argc, t_atom *argv) {
   if (argc < 1 || !argv) return -1;
@@ -120,7 +123,8 @@ t_yol_err set_width(t_jinspector *x, t_object *attr, t_atom_long argc, t_atom *a
     x->*f.field = v;
     t_object *col = x->built && x->dv ? jdataview_getnamedcolumn(x->dv, gensym(f.column)) : nullptr;
     if (!col) break;
-    const auto n = static_cast<t_atom_long>(v);
+    // A width in whole pixels, whatever number the attribute got: none below 0 or past a window's.
+    const auto n = static_cast<t_atom_long>(v >= 0. ? std::min(v, kWidestColumn) : 0.);
     if (f.which == 0)
       jcolumn_setwidth(col, n);
     else if (f.which == 1)

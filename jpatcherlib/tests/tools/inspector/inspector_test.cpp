@@ -5,6 +5,8 @@
 #include "tools/inspector/inspector_fixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "yol/ext_atomconv.h"
 #include "yol/ext_sysmem.h"
@@ -315,6 +317,11 @@ TEST_F(Inspector, TheTableFollowsTheBoxsFontAndColours) {
   EXPECT_EQ(bottom, 0);
   object_attr_setfloat(insp(), gensym("name_width"), 222);
   EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv(), gensym("name"))), 222);
+  // Numbers past a window's width, below 0 or none at all give a width a column can have.
+  for (const auto &[v, width] : {std::pair{1e30, 32767}, {-1e30, 0}, {std::nan(""), 0}, {HUGE_VAL, 32767}}) {
+    object_attr_setfloat(insp(), gensym("name_width"), v);
+    EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv(), gensym("name"))), width) << v;
+  }
 }
 
 TEST_F(Inspector, CategoryColoursStripeTheRows) {
