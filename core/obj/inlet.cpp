@@ -200,6 +200,18 @@ void forget_visits(const t_proxy *x, const t_object *owner) {
     if (v->proxy == x) v->proxy = nullptr;
 }
 
+// A proxy that no inlet of its owner delivers to any longer (its inlet pointed elsewhere) parts from
+// the owner as when its inlet is freed: it delivers nothing from then on, and freeing it later, also
+// after the owner, reads nothing of the owner.
+void part_if_unreached(t_proxy *x) {
+  t_object *owner = x->p_owner;
+  if (!owner) return;
+  for (t_inlet *in = first_inlet(owner); in; in = in->i_next)
+    if (in->i_dest == x) return;
+  forget_visits(x, owner);
+  x->p_owner = nullptr;
+}
+
 void proxy_free(t_proxy *x) {
   if (t_object *owner = x->p_owner) {
     forget_visits(x, owner);
@@ -361,10 +373,13 @@ void inlet_to(t_inlet *x, void *target) {
     bug("inlet_to: not an inlet");
     return;
   }
+  // A proxy target is live while the flag stands (freeing it clears the inlet's target).
+  t_proxy *was = (x->i_flags & INLET_FLAG_PROXY) ? static_cast<t_proxy *>(x->i_dest) : nullptr;
   x->i_dest = target;
   if (is_proxy(target)) x->i_flags |= INLET_FLAG_PROXY;
   else x->i_flags &= ~static_cast<t_ptr_int>(INLET_FLAG_PROXY);
   forget_sources(x);
+  if (was && was != target) part_if_unreached(was);
 }
 
 void inlet_chain(t_inlet *x) {

@@ -581,7 +581,44 @@ TEST_F(Proxies, AnInletPointedElsewhereDuringADeliveryNoLongerAnswers) {
   inlet_int(in, 4);
   EXPECT_EQ(g_log, (std::vector<std::string>{"int 4 @2 w2", "retargeted @0 w2"}));
   EXPECT_EQ(x->where, 0);
-  inlet_to(in, p);  // the proxy's inlet again, so that freeing the owner parts them
+  inlet_to(in, p);  // pointed back: the proxy parted from its owner and delivers nothing
+  g_log.clear();
+  inlet_int(in, 5);
+  EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(Proxies, OnceItsInletPointsElsewhereItDeliversNothingAndOutlivesItsOwner) {
+  // The fixture frees the owners first, then the proxies: a proxy still holding its freed owner
+  // would read it.
+  Owner *x = owner();
+  Owner *other = owner();
+  proxy(x, 3, &x->where);                   // inlet 1
+  t_object *q = proxy(x, 2, &x->where);     // inlet 1, kept's now 2
+  t_object *p = proxy(x, 1, &x->where);     // inlet 1, q's 2, kept's 3
+  t_inlet *in = nth(x, 1);
+  inlet_to(nth(x, 2), q);  // the same target again: q stays
+  const struct {
+    const char *name;
+    void *target;
+    const char *through_in;  // what a message into the inlet comes out as afterwards
+  } cases[] = {{"nowhere", nullptr, nullptr},
+               {"another object", other, "int 9 @0 w0"},
+               {"another proxy", q, "int 9 @2 w2"}};
+  t_atom nine = L(9);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    inlet_to(in, p);
+    inlet_to(in, c.target);
+    g_log.clear();
+    typedmess(p, ps_int, 1, &nine);
+    EXPECT_TRUE(g_log.empty());
+    inlet_int(in, 9);
+    EXPECT_EQ(g_log, c.through_in ? std::vector<std::string>{c.through_in} : std::vector<std::string>{});
+  }
+  g_log.clear();
+  inlet_int(nth(x, 2), 8);
+  inlet_int(nth(x, 3), 7);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"int 8 @2 w2", "int 7 @3 w3"}));
 }
 
 TEST_F(Proxies, AnUnwoundDeliveryPutsEverythingBack) {
