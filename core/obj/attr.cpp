@@ -46,7 +46,7 @@ t_class *s_proc_class = nullptr;
 inline t_attr *A(t_object *o) { return reinterpret_cast<t_attr *>(o); }
 
 bool own_class(const t_object *o) {
-  if (!o || o->o_magic != OB_MAGIC || !o->o_messlist) return false;
+  if (!ob_islive(o)) return false;
   t_mclass *c = ob_class(const_cast<t_object *>(o));
   return c == s_attribute_class || c == s_offset_class || c == s_array_class;
 }
@@ -889,7 +889,7 @@ t_yol_err object_deleteattr(t_object *x, t_symbol *attrname) {
 }
 
 t_object *object_attr_get(t_object *x, t_symbol *attrname) {
-  if (!x || x->o_magic != OB_MAGIC || !x->o_messlist || !attrname) return nullptr;
+  if (!ob_islive(x) || !attrname) return nullptr;
   t_mclass *c = ob_class(x);
   if (!c) return nullptr;
   t_object *a = nullptr;
@@ -919,7 +919,7 @@ method class_attr_method(t_class *c, t_symbol *methodname, t_object **attr, t_at
 
 method object_attr_method(t_object *x, t_symbol *methodname, t_object **attr, t_atom_long *get) {
   if (get) *get = 0;
-  if (!x || !methodname || x->o_magic != OB_MAGIC || !x->o_messlist) return nullptr;
+  if (!methodname || !ob_islive(x)) return nullptr;
   t_mclass *c = ob_class(x);
   if (c->c_flags & CLASS_FLAG_NO_ATTRIBUTE_MESSAGES) return nullptr;
   if (method f = class_attr_method(c, methodname, attr, get)) return f;
@@ -1081,7 +1081,7 @@ void class_print_attrs(t_class *c) {
 }
 
 void object_print_attrs(t_object *x) {
-  if (!x || x->o_magic != OB_MAGIC || !x->o_messlist) return;
+  if (!ob_islive(x)) return;
   t_mclass *c = ob_class(x);
   cpost("OBJECT: ptr=%p class=%s\n", static_cast<void *>(x), c->c_sym ? c->c_sym->s_name : "undefined");
   cpost("     OBJECT LOCAL ATTRIBUTES:\n");

@@ -114,14 +114,10 @@ void build_classes() {
 
 inline void classes() { std::call_once(s_classes_once, build_classes); }
 
-inline bool is_live(const void *x) {
-  const t_object *o = static_cast<const t_object *>(x);
-  return o && o->o_magic == OB_MAGIC && o->o_messlist;
-}
+inline bool is_live(const void *x) { return ob_islive(static_cast<const t_object *>(x)); }
 
 inline bool of_class(const void *x, const std::atomic<t_mclass *> &c) {
-  t_mclass *k = c.load(std::memory_order_acquire);
-  return k && is_live(x) && ob_class(static_cast<t_object *>(const_cast<void *>(x))) == k;
+  return ob_isof(static_cast<const t_object *>(x), c.load(std::memory_order_acquire));
 }
 
 inline bool is_inlet(const void *x) { return of_class(x, s_inlet_class); }
