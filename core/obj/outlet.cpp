@@ -127,23 +127,27 @@ class Nest {
   Nest &operator=(const Nest &) = delete;
 };
 
-// The walks of connection chains open on the calling thread, innermost first, each in the frame of
-// its send: relinking an outlet's chain (sorting its connections) asks whether one of them holds
-// nodes of it (outlet_walking).
-class WalkNest;
-thread_local const WalkNest *t_innerwalk __attribute__((tls_model("initial-exec"))) = nullptr;
+// The walks of connection chains open on the calling thread that go on from a node they hold,
+// innermost first, each marked in its own frame: relinking an outlet's chain (sorting its
+// connections) asks whether one of them holds nodes of it (outlet_walking). A walk reads each node's
+// next one before it delivers through the node, so a walk of a chain of one node holds nothing it
+// would go on from: only a walk of a chain with a second node marks itself, and a send through an
+// outlet with one connection or none (most of them) costs nothing here.
+class WalkMark;
+thread_local const WalkMark *t_innerwalk __attribute__((tls_model("initial-exec"))) = nullptr;
 
-// The level of a walk through x: a level of nesting, with x among the open walks.
-class WalkNest : public Nest {
+class WalkMark {
  public:
-  explicit WalkNest(const t_outlet *x) : outlet_(x), outer_(t_innerwalk) { t_innerwalk = this; }
-  ~WalkNest() { t_innerwalk = outer_; }
+  explicit WalkMark(const t_outlet *x) : outlet_(x), outer_(t_innerwalk) { t_innerwalk = this; }
+  ~WalkMark() { t_innerwalk = outer_; }
   const t_outlet *outlet() const { return outlet_; }
-  const WalkNest *outer() const { return outer_; }
+  const WalkMark *outer() const { return outer_; }
+  WalkMark(const WalkMark &) = delete;
+  WalkMark &operator=(const WalkMark &) = delete;
 
  private:
   const t_outlet *outlet_;
-  const WalkNest *outer_;
+  const WalkMark *outer_;
 };
 
 // The stack check at a checking depth: abandons the whole chain of sends when the stack is nearly
@@ -312,7 +316,7 @@ method listed_method(void *r, t_symbol *s) {
 
 template <class Body>
 inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, Body body) {
-  WalkNest nest(x);
+  Nest nest;
   Trace tr;
   if (g_outlet_trace.tracing) [[unlikely]] {
     if (!trace_enter(tr, x, s, argc, argv)) return nullptr;
@@ -323,18 +327,58 @@ inline void *run_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv, 
   return kRan;
 }
 
-// The walk of the connection chain. The next node is read before each delivery, so a receiver may
-// remove the connection it is reached through. A connection removed before the walk reached it is
-// still there for the walk, marked gone (outlet_rm), and passed over.
-template <class Deliver>
-inline void each_connection(t_outlet *x, Deliver deliver) {
-  for (t_dll *d = x->o_dll; d;) {
+// The walk of the connection chain: step(d) for each connection that is not gone, until it returns
+// false. The next node is read before each delivery, so a receiver may remove the connection it is
+// reached through. A connection removed before the walk reached it is still there for the walk,
+// marked gone (outlet_rm), and passed over. A single connection is delivered through without a walk
+// (and so without a mark).
+template <class Step>
+inline void each_connection(t_outlet *x, Step step) {
+  t_dll *d = x->o_dll;
+  if (!d) return;
+  if (!d->d_next) {
+    if (!(d->d_flags & DLL_FLAG_GONE)) [[likely]]
+      step(d);
+    return;
+  }
+  WalkMark mark(x);
+  do {
     t_dll *next = d->d_next;
     if (!(d->d_flags & DLL_FLAG_GONE)) [[likely]] {
-      if (!deliver(d)) break;
+      if (!step(d)) break;
     }
     d = next;
+  } while (d);
+}
+
+// stdlist, made inline in the list send (whose one connection and walk both deliver by it).
+[[gnu::always_inline]] inline void list_to(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
+  if (!argv || argc <= 0) return;
+  if (!is_live(x)) {
+    nomess(x, ps_list);
+    return;
   }
+  t_mclass *c = ob_class(x);
+  if (c->c_tiny) {
+    selector_call<GimmeFn>(getfn(x, ps_list), x, s, argc, argv);
+    return;
+  }
+  if (method f = zgetfn(x, ps_list)) {
+    selector_call<GimmeFn>(f, x, s, argc, argv);
+    return;
+  }
+  // Spread: the second atom to the first inlet of the list, and so on; then the first atom to the
+  // object's own input.
+  t_inlet *in = x->o_inlet;
+  if (in && !is_inlet(in)) in = nullptr;  // a list led by the extension placeholder has no inlets
+  for (t_atom_long i = 1; i < argc && in; ++i, in = inlet_next(in)) {
+    const t_atom &a = argv[i];
+    if (a.a_type == A_LONG) inlet_int(in, a.a_w.w_long);
+    else if (a.a_type == A_FLOAT) inlet_float(in, a.a_w.w_float);
+  }
+  const t_atom &first = argv[0];
+  if (first.a_type == A_LONG) selector_call<IntFn>(getfn(x, ps_int), x, first.a_w.w_long);
+  else if (first.a_type == A_FLOAT) selector_call<FloatFn>(getfn(x, ps_float), x, first.a_w.w_float);
 }
 
 enum class Kind { kBang, kInt, kFloat };
@@ -619,21 +663,27 @@ inline t_proxy *cached_via(const t_ptr_int *w) {
 // keeping a single one in the outlet's further words for the next send.
 template <Kind K, class Fn, class... Args>
 [[gnu::noinline]] void *typed_walk(t_outlet *x, t_atom_long n, double f, Args... args) {
-  WalkNest nest(x);
+  Nest nest;
   if (!stack_ok(x)) [[unlikely]] return nullptr;
   t_dll *d = x->o_dll;
-  if (d) fill_cache<K>(x, d);
-  while (d) {
-    t_dll *next = d->d_next;
-    if (d->d_flags & (DLL_FLAG_MONITOR | DLL_FLAG_GONE)) [[unlikely]] {
-      if (!notify_number<K>(d, n, f)) {
-        d = next;
-        continue;
-      }
+  if (!d) return kRan;
+  fill_cache<K>(x, d);
+  auto deliver = [&](t_dll *c) {
+    if (c->d_flags & (DLL_FLAG_MONITOR | DLL_FLAG_GONE)) [[unlikely]] {
+      if (!notify_number<K>(c, n, f)) return;
     }
-    selector_call<Fn>(d->d_fn, d->d_x, args...);
-    d = next;
+    selector_call<Fn>(c->d_fn, c->d_x, args...);
+  };
+  if (!d->d_next) {
+    deliver(d);
+    return kRan;
   }
+  WalkMark mark(x);
+  do {
+    t_dll *next = d->d_next;
+    deliver(d);
+    d = next;
+  } while (d);
   return kRan;
 }
 
@@ -748,37 +798,20 @@ void *anything_send(t_outlet *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
 // ---- connections removed while a send may hold them ----
 
 // Walks outside the sends (outlet_msg) in progress on the calling thread: like a send, each holds
-// nodes, though it counts no nesting depth.
+// nodes, though it counts no nesting depth (each marks itself as the sends' walks do).
 thread_local t_atom_long t_walks = 0;
-// Their outlets, innermost first, as the sends' walks are chained (t_innerwalk).
-struct MsgWalk {
-  const t_outlet *outlet;
-  const MsgWalk *outer;
-};
-thread_local const MsgWalk *t_innermsgwalk = nullptr;
 
-class Walk {
+class MsgWalk {
  public:
-  explicit Walk(const t_outlet *x) : me_{x, t_innermsgwalk} {
-    ++t_walks;
-    t_innermsgwalk = &me_;
-  }
-  ~Walk() {
-    t_innermsgwalk = me_.outer;
-    --t_walks;
-  }
-  Walk(const Walk &) = delete;
-  Walk &operator=(const Walk &) = delete;
-
- private:
-  MsgWalk me_;
+  MsgWalk() { ++t_walks; }
+  ~MsgWalk() { --t_walks; }
+  MsgWalk(const MsgWalk &) = delete;
+  MsgWalk &operator=(const MsgWalk &) = delete;
 };
 
 bool walking(const t_outlet *x) {
-  for (const WalkNest *w = t_innerwalk; w; w = w->outer())
+  for (const WalkMark *w = t_innerwalk; w; w = w->outer())
     if (w->outlet() == x) return true;
-  for (const MsgWalk *w = t_innermsgwalk; w; w = w->outer)
-    if (w->outlet == x) return true;
   return false;
 }
 
@@ -1505,7 +1538,7 @@ void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
         const Seen seen = observe(tr, x, d, s, argc, argv);
         if (seen != Seen::kDeliver) return seen == Seen::kSkip;
       }
-      stdlist(static_cast<t_object *>(d->d_x), s, argc, argv);
+      list_to(static_cast<t_object *>(d->d_x), s, argc, argv);
       return true;
     });
   });
@@ -1539,7 +1572,7 @@ void *outlet_atoms(t_outlet *x, t_atom_long argc, t_atom *argv) {
 
 void *outlet_msg(t_outlet *x, t_symbol *cname, t_symbol *s, void *a, void *b) {
   if (!valid_outlet(x) || !s) return nullptr;
-  Walk walk(x);
+  MsgWalk walk;
   each_connection(x, [&](t_dll *d) {
     if (!is_inlet(d->d_x)) return true;
     t_object *owner = inlet_owner(static_cast<t_inlet *>(d->d_x));
@@ -1549,34 +1582,7 @@ void *outlet_msg(t_outlet *x, t_symbol *cname, t_symbol *s, void *a, void *b) {
   return kRan;
 }
 
-void stdlist(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  if (!argv || argc <= 0) return;
-  if (!is_live(x)) {
-    nomess(x, ps_list);
-    return;
-  }
-  t_mclass *c = ob_class(x);
-  if (c->c_tiny) {
-    selector_call<GimmeFn>(getfn(x, ps_list), x, s, argc, argv);
-    return;
-  }
-  if (method f = zgetfn(x, ps_list)) {
-    selector_call<GimmeFn>(f, x, s, argc, argv);
-    return;
-  }
-  // Spread: the second atom to the first inlet of the list, and so on; then the first atom to the
-  // object's own input.
-  t_inlet *in = x->o_inlet;
-  if (in && !is_inlet(in)) in = nullptr;  // a list led by the extension placeholder has no inlets
-  for (t_atom_long i = 1; i < argc && in; ++i, in = inlet_next(in)) {
-    const t_atom &a = argv[i];
-    if (a.a_type == A_LONG) inlet_int(in, a.a_w.w_long);
-    else if (a.a_type == A_FLOAT) inlet_float(in, a.a_w.w_float);
-  }
-  const t_atom &first = argv[0];
-  if (first.a_type == A_LONG) selector_call<IntFn>(getfn(x, ps_int), x, first.a_w.w_long);
-  else if (first.a_type == A_FLOAT) selector_call<FloatFn>(getfn(x, ps_float), x, first.a_w.w_float);
-}
+void stdlist(t_object *x, t_symbol *s, t_atom_long argc, t_atom *argv) { list_to(x, s, argc, argv); }
 
 void *stdfloat(t_object *x, double f) {
   return selector_call<IntFn>(egetfn(x, ps_int), x, atom_float_to_long(f));

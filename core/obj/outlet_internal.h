@@ -155,7 +155,9 @@ t_atom_long outlet_keptmonitors(void);
 // another order (jbox_sort_outlet) only while no walk of it is open: relinked under a walk, the walk
 // would skip receivers, reach some twice or reach one connected during the send.
 
-// 1 when a send (or outlet_msg) of the calling thread may be walking x's connections.
+// 1 when a send (or outlet_msg) of the calling thread is walking x's connections and may go on from
+// a node it holds: a walk of a chain that had a second node when the walk began. A walk of a single
+// connection goes on from none, so relinking under it (while it delivers) is sound.
 t_atom_long outlet_walking(const t_outlet *x);
 // Calls fn(arg, x) on the main thread once no walk of the main thread is open on x (at the main tick,
 // outlet_reclaim); a later request for x replaces the earlier one, and freeing x drops it. fn

@@ -715,6 +715,53 @@ TEST_F(OutletTest, AConnectionRemovedDuringASendIsPassedOverAndItsReceiverMayGo)
   EXPECT_EQ(log(), (Log{"A:poke", "C:poke"}));
 }
 
+TEST_F(OutletTest, OnlyAWalkThatGoesOnFromANodeCountsAsWalkingTheOutlet) {
+  // A sort of an outlet's connections waits for the walks of the outlet that would go on from a
+  // node they hold (outlet_walking). A walk of a single connection holds none: the answer inside
+  // the delivery is 1 with two connections and 0 with one, for every kind of walk.
+  const t_atom two[] = {L(1), L(2)};
+  const struct {
+    const char *name;
+    bool monitored, into_inlets;
+    std::function<void(t_outlet *, t_symbol *)> send;  // through the outlet, to objects of the class
+  } cases[] = {
+      {"int through an int outlet", false, false, [](t_outlet *o, t_symbol *) { outlet_int(o, 1); }},
+      {"int, monitored", true, false, [](t_outlet *o, t_symbol *) { outlet_int(o, 1); }},
+      {"float through an int outlet", false, false, [](t_outlet *o, t_symbol *) { outlet_float(o, 1.5); }},
+      {"list", false, false,
+       [&](t_outlet *o, t_symbol *) { outlet_list(o, ps_list, 2, const_cast<t_atom *>(two)); }},
+      {"anything", false, false, [](t_outlet *o, t_symbol *) { outlet_anything(o, gensym("go"), 0, nullptr); }},
+      {"message to the inlets' owners", false, true,
+       [](t_outlet *o, t_symbol *c) { outlet_msg(o, c, gensym("poke"), nullptr, nullptr); }},
+  };
+  for (const auto &k : cases) {
+    for (int n : {1, 2}) {
+      SCOPED_TRACE(std::string(k.name) + (n == 1 ? ", one connection" : ", two connections"));
+      Rec *src = make("src", 0);
+      Rec *mon = make("M", kMonitor);
+      t_outlet *out = static_cast<t_outlet *>(intout(src));
+      auto into = [&](Rec *r) {
+        if (!k.into_inlets) return ob(r);
+        intin(r, 1);
+        return static_cast<t_object *>(inlet_nth(ob(r), 1));
+      };
+      if (n == 2) {
+        ASSERT_EQ(outlet_add(out, into(make("B", kCut | kIn1))), 0);
+      }
+      Rec *a = make("A", kCut | kIn1);  // connected last: reached first
+      ASSERT_EQ(outlet_add(out, into(a)), 0);
+      if (k.monitored) outlet_addmonitor(out, ob(mon), into(a), gensym("monitor"), DLL_FLAG_MONITOR);
+      t_atom_long walking = -1;
+      g_cut = [&] { walking = outlet_walking(out); };
+      k.send(out, object_classname(a));
+      EXPECT_EQ(walking, n == 2 ? 1 : 0);
+      EXPECT_EQ(outlet_walking(out), 0);
+      g_cut = nullptr;
+      g_log.clear();
+    }
+  }
+}
+
 TEST_F(OutletTest, AfterAStackOverflowInsideASendTheSendStillHoldsItsConnections) {
   // A receives first and runs a cord loop that overflows the stack: without an abort point (the
   // deepest send delivers nothing), or with one inside A's delivery. The send into A is still in

@@ -155,6 +155,22 @@ TEST_F(ConnectOrder, ASortDuringASendThroughTheOutletLeavesThatSendsOrderAlone) 
     g_act = nullptr;
     for (t_object *b : {src, r300, r200, r100, later}) object_free(b);
   }
+  // A send through a single connection goes on from no node: a cord plugged in by the only receiver
+  // is sorted at once, and the next send has the receivers in order without waiting for the tick.
+  {
+    t_object *src = box(0, 0);
+    t_object *only = actbox(300);
+    t_object *later = box(50);
+    ASSERT_EQ(connect(src, 0, only, 0), 0);
+    g_act = [&] { connect(src, 0, later, 0); };
+    received().clear();
+    fire(src);
+    EXPECT_EQ(order_of_x(), (std::vector<double>{300}));
+    received().clear();
+    fire(src);
+    EXPECT_EQ(order_of_x(), (std::vector<double>{300, 50}));
+    for (t_object *b : {src, only, later}) object_free(b);
+  }
   // A sort put off goes with the sending box when the box goes before the tick.
   t_object *src = box(0, 0);
   t_object *r = actbox(300), *other = box(100);
