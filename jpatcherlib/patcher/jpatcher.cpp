@@ -2,8 +2,10 @@
 // cords and views, the queries, notifications and grid settings.
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
+#include <unordered_map>
+#include <vector>
 
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
@@ -78,27 +80,37 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
 }
 
 // A patcher freed before its "pop" must not stay the current patcher ("#P"), nor the one that a
-// patcher made after it gives back at its own pop or free: the patchers made without a dictionary
-// and not yet popped form a chain from "#P" through the patchers each saved, and the freed one
-// leaves it, handing on what it saved. The walk has a bound, as nesting has one in any file.
-constexpr int kMostCurrent = 4096;
+// patcher made after it gives back at its "pop" (also after a "pop" out of turn, which takes the
+// later patchers out of the chain from "#P"): every patcher that saved the freed one saves what the
+// freed one saved instead. The patchers are found by what they saved, not by a walk of the chain.
+std::unordered_multimap<const t_object *, t_jpatcher *> s_saved_by;
+
+void note_saved(t_jpatcher *x) {
+  if (x->p_savedpatcher) s_saved_by.emplace(x->p_savedpatcher, x);
+}
 
 void leave_current(t_jpatcher *x) {
+  if (x->p_savedpatcher) {
+    auto [from, to] = s_saved_by.equal_range(x->p_savedpatcher);
+    for (auto it = from; it != to; ++it)
+      if (it->second == x) {
+        s_saved_by.erase(it);
+        break;
+      }
+  }
+  auto [from, to] = s_saved_by.equal_range(&x->p_ob);
+  std::vector<t_jpatcher *> later;
+  for (auto it = from; it != to; ++it) later.push_back(it->second);
+  s_saved_by.erase(from, to);
+  for (t_jpatcher *p : later) {
+    p->p_savedpatcher = x->p_savedpatcher;
+    p->p_savedbox = x->p_savedbox;
+    note_saved(p);
+  }
   t_symbol *hashP = literal_symbol<"#P">();
   if (hashP->s_thing == &x->p_ob) {
     hashP->s_thing = x->p_savedpatcher;
     literal_symbol<"#B">()->s_thing = x->p_savedbox;
-    return;
-  }
-  int steps = 0;
-  for (t_object *o = hashP->s_thing; ob_isof(o, g_jpatcher_class) && steps < kMostCurrent; ++steps) {
-    auto *p = reinterpret_cast<t_jpatcher *>(o);
-    if (p->p_savedpatcher == &x->p_ob) {
-      p->p_savedpatcher = x->p_savedpatcher;
-      p->p_savedbox = x->p_savedbox;
-      return;
-    }
-    o = p->p_savedpatcher;
   }
 }
 
@@ -237,6 +249,7 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   t_symbol *hashP = literal_symbol<"#P">(), *hashB = literal_symbol<"#B">();
   x->p_savedpatcher = hashP->s_thing;
   x->p_savedbox = hashB->s_thing;
+  note_saved(x);
   x->p_oldfont = static_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
   hashP->s_thing = &x->p_ob;
 

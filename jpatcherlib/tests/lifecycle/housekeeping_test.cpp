@@ -349,6 +349,15 @@ TEST_F(Housekeeping, PatchersFreedInAnyOrderGiveTheCurrentPatcherBack) {
   object_free(a);
   object_free(b);
   EXPECT_EQ(current->s_thing, before);
+  // Freed after that, the first is not what the later one gives back at its own "pop".
+  a = jpatcher_newdefault();
+  b = jpatcher_newdefault();
+  jpatcher_pop(&a->p_ob, 0);
+  object_free(a);
+  jpatcher_pop(&b->p_ob, 0);
+  EXPECT_EQ(current->s_thing, before);
+  object_free(b);
+  EXPECT_EQ(current->s_thing, before);
 }
 
 }  // namespace
