@@ -83,25 +83,31 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
 // patcher made after it gives back at its "pop" (also after a "pop" out of turn, which takes the
 // later patchers out of the chain from "#P"): every patcher that saved the freed one saves what the
 // freed one saved instead. The patchers are found by what they saved, not by a walk of the chain.
-std::unordered_multimap<const t_object *, t_jpatcher *> s_saved_by;
+// Never destroyed: a patcher may be freed during the program's exit, after static destructors ran.
+using SavedBy = std::unordered_multimap<const t_object *, t_jpatcher *>;
+SavedBy &saved_by() {
+  static SavedBy *m = new SavedBy;
+  return *m;
+}
 
 void note_saved(t_jpatcher *x) {
-  if (x->p_savedpatcher) s_saved_by.emplace(x->p_savedpatcher, x);
+  if (x->p_savedpatcher) saved_by().emplace(x->p_savedpatcher, x);
 }
 
 void leave_current(t_jpatcher *x) {
+  SavedBy &saved = saved_by();
   if (x->p_savedpatcher) {
-    auto [from, to] = s_saved_by.equal_range(x->p_savedpatcher);
+    auto [from, to] = saved.equal_range(x->p_savedpatcher);
     for (auto it = from; it != to; ++it)
       if (it->second == x) {
-        s_saved_by.erase(it);
+        saved.erase(it);
         break;
       }
   }
-  auto [from, to] = s_saved_by.equal_range(&x->p_ob);
+  auto [from, to] = saved.equal_range(&x->p_ob);
   std::vector<t_jpatcher *> later;
   for (auto it = from; it != to; ++it) later.push_back(it->second);
-  s_saved_by.erase(from, to);
+  saved.erase(from, to);
   for (t_jpatcher *p : later) {
     p->p_savedpatcher = x->p_savedpatcher;
     p->p_savedbox = x->p_savedbox;
