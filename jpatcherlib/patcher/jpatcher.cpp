@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <unordered_map>
-#include <vector>
+#include <unordered_set>
 
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
@@ -83,35 +84,45 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
 // patcher made after it gives back at its "pop" (also after a "pop" out of turn, which takes the
 // later patchers out of the chain from "#P"): every patcher that saved the freed one saves what the
 // freed one saved instead. The patchers are found by what they saved, not by a walk of the chain.
-// Never destroyed: a patcher may be freed during the program's exit, after static destructors ran.
-using SavedBy = std::unordered_multimap<const t_object *, t_jpatcher *>;
+// A patcher may be made or freed on any thread: the table, the saved pairs and the bindings they
+// set change under one lock. Never destroyed: a patcher may be freed during the program's exit,
+// after static destructors ran.
+struct SavedBy {
+  std::mutex lock;
+  std::unordered_map<const t_object *, std::unordered_set<t_jpatcher *>> by;  // saved -> who saved it
+};
 SavedBy &saved_by() {
-  static SavedBy *m = new SavedBy;
-  return *m;
+  static SavedBy *t = new SavedBy;
+  return *t;
 }
 
-void note_saved(t_jpatcher *x) {
-  if (x->p_savedpatcher) saved_by().emplace(x->p_savedpatcher, x);
+// Saves the current patcher and box and makes the patcher current.
+void enter_current(t_jpatcher *x) {
+  SavedBy &t = saved_by();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t_symbol *hashP = literal_symbol<"#P">();
+  x->p_savedpatcher = hashP->s_thing;
+  x->p_savedbox = literal_symbol<"#B">()->s_thing;
+  if (x->p_savedpatcher) t.by[x->p_savedpatcher].insert(x);
+  hashP->s_thing = &x->p_ob;
 }
 
 void leave_current(t_jpatcher *x) {
-  SavedBy &saved = saved_by();
+  SavedBy &t = saved_by();
+  std::lock_guard<std::mutex> hold(t.lock);
   if (x->p_savedpatcher) {
-    auto [from, to] = saved.equal_range(x->p_savedpatcher);
-    for (auto it = from; it != to; ++it)
-      if (it->second == x) {
-        saved.erase(it);
-        break;
-      }
+    auto it = t.by.find(x->p_savedpatcher);
+    if (it != t.by.end()) {
+      it->second.erase(x);
+      if (it->second.empty()) t.by.erase(it);
+    }
   }
-  auto [from, to] = saved.equal_range(&x->p_ob);
-  std::vector<t_jpatcher *> later;
-  for (auto it = from; it != to; ++it) later.push_back(it->second);
-  saved.erase(from, to);
-  for (t_jpatcher *p : later) {
-    p->p_savedpatcher = x->p_savedpatcher;
-    p->p_savedbox = x->p_savedbox;
-    note_saved(p);
+  if (auto later = t.by.extract(&x->p_ob)) {
+    for (t_jpatcher *p : later.mapped()) {
+      p->p_savedpatcher = x->p_savedpatcher;
+      p->p_savedbox = x->p_savedbox;
+    }
+    if (x->p_savedpatcher) t.by[x->p_savedpatcher].merge(later.mapped());
   }
   t_symbol *hashP = literal_symbol<"#P">();
   if (hashP->s_thing == &x->p_ob) {
@@ -252,12 +263,8 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     object_free(x);
     return nullptr;
   }
-  t_symbol *hashP = literal_symbol<"#P">(), *hashB = literal_symbol<"#B">();
-  x->p_savedpatcher = hashP->s_thing;
-  x->p_savedbox = hashB->s_thing;
-  note_saved(x);
   x->p_oldfont = static_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
-  hashP->s_thing = &x->p_ob;
+  enter_current(x);
 
   x->p_boxes = linklist_new();
   x->p_lines = linklist_new();
@@ -319,10 +326,16 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   return x;
 }
 
-void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
-  if (!x) return nullptr;
+void jpatcher_restorecurrent(t_jpatcher *x) {
+  SavedBy &t = saved_by();
+  std::lock_guard<std::mutex> hold(t.lock);
   literal_symbol<"#P">()->s_thing = x->p_savedpatcher;
   literal_symbol<"#B">()->s_thing = x->p_savedbox;
+}
+
+void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
+  if (!x) return nullptr;
+  jpatcher_restorecurrent(x);
   if (show && !s_suppress_subpatchers) object_method(x, literal_symbol<"vis">());
   x->p_importing = 0;
   jpatcher_oldfont_reset(x);
