@@ -1,7 +1,11 @@
-// Starts what a patcher benchmark needs, once a program: the kernel's built-in objects, the load
-// queue and the patcher library, then `more` (what the benchmark adds of its own).
+// Starts what a patcher benchmark needs: once a program the kernel's built-in objects, the load
+// queue and the patcher library, then `more` (what the benchmark adds of its own) once for each
+// function given, whichever benchmark of the program runs first.
 #ifndef YOL_BENCH_PATCHER_START_H
 #define YOL_BENCH_PATCHER_START_H
+
+#include <algorithm>
+#include <vector>
 
 #include "yol/ext_internals.h"
 #include "yol/ext_jpatcherlib.h"
@@ -13,14 +17,17 @@
 #include "yol/jpatcher_api.h"
 
 inline void bench_start_patchers(void (*more)() = nullptr) {
-  static const bool started = [more] {
+  static const bool started = [] {
     internals_init();
     loadbang_init();
     jpatcherlib_init();
-    if (more) more();
     return true;
   }();
   (void)started;
+  static std::vector<void (*)()> ran;
+  if (!more || std::find(ran.begin(), ran.end(), more) != ran.end()) return;
+  ran.push_back(more);
+  more();
 }
 
 // An object box with the text at (x, y), of that size, made as a patcher file's box entry would make

@@ -5,6 +5,8 @@
 // changes and must stay well under a frame at the sizes users reach.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "../patcher_start.h"
@@ -28,9 +30,16 @@ struct Selection {
   Selection(const Selection &) = delete;
   Selection &operator=(const Selection &) = delete;
 
+  // The inspector box; anything else made in its place (a "no such object" box, when the class is
+  // missing) stops the program: the benchmarks read the box as an inspector.
   t_object *inspect() const {
-    return inspector_makeinspector(nullptr, window, static_cast<t_atom_long>(boxes.size()), boxes.data(),
-                                   t_jrgba{0.94, 0.94, 0.94, 1}, 22, 1);
+    t_object *made = inspector_makeinspector(nullptr, window, static_cast<t_atom_long>(boxes.size()),
+                                             boxes.data(), t_jrgba{0.94, 0.94, 0.94, 1}, 22, 1);
+    if (!is_inspector(made)) {
+      std::fprintf(stderr, "bench_inspector: no inspector box was made\n");
+      std::abort();
+    }
+    return made;
   }
 
   t_object *patcher = nullptr, *window = nullptr;
@@ -43,7 +52,7 @@ void BM_inspector_make(benchmark::State &state) {
     t_object *box = s.inspect();
     benchmark::DoNotOptimize(box);
     state.PauseTiming();
-    if (box) jpatcher_deleteobj(s.window, box);
+    jpatcher_deleteobj(s.window, box);
     state.ResumeTiming();
   }
 }

@@ -196,14 +196,15 @@ void forget_visits(const t_proxy *x, const t_object *owner) {
     if (v->proxy == x) v->proxy = nullptr;
 }
 
-// A proxy that no inlet of its owner delivers to any longer (its inlet pointed elsewhere) parts from
-// the owner as when its inlet is freed: it delivers nothing from then on, and freeing it later, also
-// after the owner, reads nothing of the owner.
-void part_if_unreached(t_proxy *x) {
+// A proxy that no inlet of its owner delivers to any longer (its inlet pointed elsewhere or freed,
+// `gone` when given) parts from the owner: it delivers nothing from then on, and freeing it later,
+// also after the owner, reads nothing of the owner. An inlet of another object pointed at it does
+// not keep it.
+void part_if_unreached(t_proxy *x, const t_inlet *gone = nullptr) {
   t_object *owner = x->p_owner;
   if (!owner) return;
   for (t_inlet *in = first_inlet(owner); in; in = in->i_next)
-    if (in->i_dest == x) return;
+    if (in != gone && in->i_dest == x) return;
   forget_visits(x, owner);
   x->p_owner = nullptr;
 }
@@ -420,11 +421,7 @@ void inlet_free(t_inlet *x) {
   }
 
   // The target is not looked at otherwise: it may be gone already (an outlet of the owner).
-  if ((x->i_flags & INLET_FLAG_PROXY) && x->i_dest) {
-    t_proxy *p = static_cast<t_proxy *>(x->i_dest);
-    if (p->p_owner) forget_visits(p, p->p_owner);
-    p->p_owner = nullptr;
-  }
+  if ((x->i_flags & INLET_FLAG_PROXY) && x->i_dest) part_if_unreached(static_cast<t_proxy *>(x->i_dest), x);
 
   // Connections still reaching the inlet would be left pointing at freed memory.
   while (t_dll *rec = x->i_sources) {

@@ -34,6 +34,7 @@
 #include "obj/mess_internal.h"
 #include "patchline/patchline_internal.h"
 #include "patcher/jpatcher_index.h"
+#include "patcher/jpatcher_internal.h"
 
 namespace {
 
@@ -700,8 +701,7 @@ t_atom_long jpatcher_getboxfont(t_object *patcher, t_atom_long fontnumber, t_ato
 void *jpatcher_pop(t_object *patcher, t_atom_long show) {
   if (!patcher) return nullptr;
   t_jpatcher *p = P(patcher);
-  syms().hashP->s_thing = p->p_savedpatcher;
-  sym("#B")->s_thing = p->p_savedbox;
+  jpatcher_restorecurrent(p);
   if (show && !jpatcher_getsuppresssubpatchers()) {
     if (jpatcher_getmessage(sym("vis"))) object_method(patcher, sym("vis"));
   }

@@ -2,8 +2,11 @@
 // cords and views, the queries, notifications and grid settings.
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
@@ -78,27 +81,53 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
 }
 
 // A patcher freed before its "pop" must not stay the current patcher ("#P"), nor the one that a
-// patcher made after it gives back at its own pop or free: the patchers made without a dictionary
-// and not yet popped form a chain from "#P" through the patchers each saved, and the freed one
-// leaves it, handing on what it saved. The walk has a bound, as nesting has one in any file.
-constexpr int kMostCurrent = 4096;
+// patcher made after it gives back at its "pop" (also after a "pop" out of turn, which takes the
+// later patchers out of the chain from "#P"): every patcher that saved the freed one saves what the
+// freed one saved instead. The patchers are found by what they saved, not by a walk of the chain.
+// A patcher may be made or freed on any thread: the table, the saved pairs and the bindings they
+// set change under one lock. Never destroyed: a patcher may be freed during the program's exit,
+// after static destructors ran.
+struct SavedBy {
+  std::mutex lock;
+  std::unordered_map<const t_object *, std::unordered_set<t_jpatcher *>> by;  // saved -> who saved it
+};
+SavedBy &saved_by() {
+  static SavedBy *t = new SavedBy;
+  return *t;
+}
+
+// Saves the current patcher and box and makes the patcher current.
+void enter_current(t_jpatcher *x) {
+  SavedBy &t = saved_by();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t_symbol *hashP = literal_symbol<"#P">();
+  x->p_savedpatcher = hashP->s_thing;
+  x->p_savedbox = literal_symbol<"#B">()->s_thing;
+  if (x->p_savedpatcher) t.by[x->p_savedpatcher].insert(x);
+  hashP->s_thing = &x->p_ob;
+}
 
 void leave_current(t_jpatcher *x) {
+  SavedBy &t = saved_by();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (x->p_savedpatcher) {
+    auto it = t.by.find(x->p_savedpatcher);
+    if (it != t.by.end()) {
+      it->second.erase(x);
+      if (it->second.empty()) t.by.erase(it);
+    }
+  }
+  if (auto later = t.by.extract(&x->p_ob)) {
+    for (t_jpatcher *p : later.mapped()) {
+      p->p_savedpatcher = x->p_savedpatcher;
+      p->p_savedbox = x->p_savedbox;
+    }
+    if (x->p_savedpatcher) t.by[x->p_savedpatcher].merge(later.mapped());
+  }
   t_symbol *hashP = literal_symbol<"#P">();
   if (hashP->s_thing == &x->p_ob) {
     hashP->s_thing = x->p_savedpatcher;
     literal_symbol<"#B">()->s_thing = x->p_savedbox;
-    return;
-  }
-  int steps = 0;
-  for (t_object *o = hashP->s_thing; ob_isof(o, g_jpatcher_class) && steps < kMostCurrent; ++steps) {
-    auto *p = reinterpret_cast<t_jpatcher *>(o);
-    if (p->p_savedpatcher == &x->p_ob) {
-      p->p_savedpatcher = x->p_savedpatcher;
-      p->p_savedbox = x->p_savedbox;
-      return;
-    }
-    o = p->p_savedpatcher;
   }
 }
 
@@ -234,11 +263,8 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     object_free(x);
     return nullptr;
   }
-  t_symbol *hashP = literal_symbol<"#P">(), *hashB = literal_symbol<"#B">();
-  x->p_savedpatcher = hashP->s_thing;
-  x->p_savedbox = hashB->s_thing;
   x->p_oldfont = static_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
-  hashP->s_thing = &x->p_ob;
+  enter_current(x);
 
   x->p_boxes = linklist_new();
   x->p_lines = linklist_new();
@@ -300,10 +326,16 @@ void *jpatcher_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   return x;
 }
 
-void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
-  if (!x) return nullptr;
+void jpatcher_restorecurrent(t_jpatcher *x) {
+  SavedBy &t = saved_by();
+  std::lock_guard<std::mutex> hold(t.lock);
   literal_symbol<"#P">()->s_thing = x->p_savedpatcher;
   literal_symbol<"#B">()->s_thing = x->p_savedbox;
+}
+
+void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {
+  if (!x) return nullptr;
+  jpatcher_restorecurrent(x);
   if (show && !s_suppress_subpatchers) object_method(x, literal_symbol<"vis">());
   x->p_importing = 0;
   jpatcher_oldfont_reset(x);

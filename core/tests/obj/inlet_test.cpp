@@ -621,6 +621,47 @@ TEST_F(Proxies, OnceItsInletPointsElsewhereItDeliversNothingAndOutlivesItsOwner)
   EXPECT_EQ(g_log, (std::vector<std::string>{"int 8 @2 w2", "int 7 @3 w3"}));
 }
 
+TEST_F(Proxies, AnInletFreedWhileAnotherOfTheOwnersDeliversToTheProxyLeavesItWithItsOwner) {
+  // Each case points an inlet at the owner's proxy and frees it; the owner's own inlet still
+  // delivers through the proxy. The fixture frees the owner before the proxy: a proxy that did not
+  // part from it when the last inlet of the owner went would read the freed owner.
+  Owner *x = owner();
+  Owner *other = owner();
+  t_object *p = proxy(x, 1, &x->where);
+  const struct {
+    const char *name;
+    void (*point_and_free)(Owner *x, Owner *other, t_object *p);
+  } cases[] = {
+      {"an inlet of another object",
+       [](Owner *, Owner *o, t_object *q) {
+         auto *in = static_cast<t_inlet *>(inlet_new(o, nullptr));
+         inlet_to(in, q);
+         object_free(in);
+       }},
+      {"another object with such an inlet",
+       [](Owner *, Owner *, t_object *q) {
+         auto *y = static_cast<Owner *>(object_alloc(owner_class(true)));
+         inlet_to(static_cast<t_inlet *>(inlet_new(y, nullptr)), q);
+         object_free(y);
+       }},
+      {"a second inlet of the owner",
+       [](Owner *o, Owner *, t_object *q) {
+         auto *in = static_cast<t_inlet *>(inlet_new(o, nullptr));  // now inlet 1, the proxy's 2
+         inlet_to(in, q);
+         object_free(in);
+       }},
+  };
+  t_atom nine = L(9);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.point_and_free(x, other, p);
+    g_log.clear();
+    inlet_int(nth(x, 1), 9);
+    typedmess(p, ps_int, 1, &nine);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"int 9 @1 w1", "int 9 @1 w1"}));
+  }
+}
+
 TEST_F(Proxies, AnUnwoundDeliveryPutsEverythingBack) {
   Owner *x = owner();
   proxy(x, 3, &x->where);

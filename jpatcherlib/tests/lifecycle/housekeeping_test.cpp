@@ -1,6 +1,7 @@
 // The patcher's window, holder, inspector, search and housekeeping messages, without views.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "lifecycle_fixture.h"
 #include "yol/ext_path.h"
@@ -348,6 +349,34 @@ TEST_F(Housekeeping, PatchersFreedInAnyOrderGiveTheCurrentPatcherBack) {
   EXPECT_EQ(current->s_thing, before);
   object_free(a);
   object_free(b);
+  EXPECT_EQ(current->s_thing, before);
+  // Freed after that, the first is not what the later one gives back at its own "pop".
+  a = jpatcher_newdefault();
+  b = jpatcher_newdefault();
+  jpatcher_pop(&a->p_ob, 0);
+  object_free(a);
+  jpatcher_pop(&b->p_ob, 0);
+  EXPECT_EQ(current->s_thing, before);
+  object_free(b);
+  EXPECT_EQ(current->s_thing, before);
+}
+
+// Patchers made and freed on two threads at once: each making and each freeing is one step, so
+// whatever the interleaving the current patcher comes back to the one before.
+TEST_F(Housekeeping, PatchersMadeAndFreedOnTwoThreadsGiveTheCurrentPatcherBack) {
+  t_symbol *current = gensym("#P");
+  t_object *before = current->s_thing;
+  auto churn = [](bool firstFirst) {
+    for (int i = 0; i < 300; ++i) {
+      t_jpatcher *a = jpatcher_newdefault();
+      t_jpatcher *b = jpatcher_newdefault();
+      object_free(firstFirst ? a : b);
+      object_free(firstFirst ? b : a);
+    }
+  };
+  std::thread other(churn, true);
+  churn(false);
+  other.join();
   EXPECT_EQ(current->s_thing, before);
 }
 
