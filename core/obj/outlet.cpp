@@ -1114,6 +1114,65 @@ void notify_sources(t_inlet *in, int depth) {
   }
 }
 
+// ---- the connection check ----
+
+// x's own connections and type, under the grabs' lock: during a grab that lends x others and their
+// type, those that x gets back afterwards.
+class Own {
+ public:
+  explicit Own(t_outlet *x) : x_(x), saved_(Substitution::own_saved(x)) {}
+  t_dll **head() const { return saved_ ? &saved_->dll : &x_->o_dll; }
+  t_symbol *type() const { return saved_ ? saved_->sym : x_->o_sym; }
+  bool has(const t_object *r) const {
+    for (const t_dll *d = *head(); d; d = d->d_next)
+      if (d->d_x == r) return true;
+    return false;
+  }
+  // What x's own connections keep for the next send is stale (put back after the grab).
+  void drop_kept() const {
+    if (saved_) saved_->cache[0] = saved_->cache[1] = 0;
+  }
+
+ private:
+  t_outlet *x_;
+  SavedOutlet *saved_;
+};
+
+// The check's first part: a live outlet and a live receiver (false, reported as asked, when not).
+bool check_ends(t_outlet *x, t_object *r, t_atom_long report) {
+  if (!is_outlet(x)) {
+    bug("chainapply");
+    return false;
+  }
+  if (!r) return false;
+  if (!is_live(r)) {
+    if (report) bug("outlet_add: bad receiver");
+    return false;
+  }
+  return true;
+}
+
+// The rest: whether r is connected already and takes messages of the type (0 accepted, 1 refused).
+t_atom_long check_type(t_outlet *x, t_object *r, t_atom_long report, bool already, t_symbol *type) {
+  if (already) {
+    if (!report) return 1;
+    object_warn(r, "outlet_add: already in table");
+  }
+  if (!type) return 0;
+
+  if (method checkin = zgetfn(r, s_sym_checkin)) {
+    if (selector_call<CheckinFn>(checkin, r, type) == 0) return 0;
+    if (report) {
+      object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
+      post("(doesn't match \"%s\")", type->s_name);
+    }
+    return 1;
+  }
+  if (zgetfn(r, type) || zgetfn(r, ps_anything)) return 0;
+  if ((type == ps_list || type == ps_float || type == ps_int) && (zgetfn(r, ps_int) || zgetfn(r, ps_float))) return 0;
+  return 1;
+}
+
 }  // namespace
 
 YOL_BEGIN_C
@@ -1301,41 +1360,16 @@ t_atom_long outlet_connected(t_outlet *x, t_object *o) {
 // ---- connections ----
 
 t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
-  if (!is_outlet(x)) {
-    bug("chainapply");
-    return 1;
-  }
-  if (!r) return 1;
-  if (!is_live(r)) {
-    if (report) bug("outlet_add: bad receiver");
-    return 1;
-  }
-  // During a grab that lends x other connections and their type, x's own are checked.
+  if (!check_ends(x, r, report)) return 1;
   bool already = false;
   t_symbol *type = nullptr;
   {
     GrabsLock lock;
-    const SavedOutlet *own = Substitution::own_saved(x);
-    for (t_dll *d = own ? own->dll : x->o_dll; d && !already; d = d->d_next) already = d->d_x == r;
-    type = own ? own->sym : x->o_sym;
+    const Own own(x);
+    already = own.has(r);
+    type = own.type();
   }
-  if (already) {
-    if (!report) return 1;
-    object_warn(r, "outlet_add: already in table");
-  }
-  if (!type) return 0;
-
-  if (method checkin = zgetfn(r, s_sym_checkin)) {
-    if (selector_call<CheckinFn>(checkin, r, type) == 0) return 0;
-    if (report) {
-      object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
-      post("(doesn't match \"%s\")", type->s_name);
-    }
-    return 1;
-  }
-  if (zgetfn(r, type) || zgetfn(r, ps_anything)) return 0;
-  if ((type == ps_list || type == ps_float || type == ps_int) && (zgetfn(r, ps_int) || zgetfn(r, ps_float))) return 0;
-  return 1;
+  return check_type(x, r, report, already, type);
 }
 
 t_atom_long outlet_canadd(t_outlet *x, t_object *receiver) {
@@ -1346,20 +1380,21 @@ t_atom_long outlet_canadd(t_outlet *x, t_object *receiver) {
 t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
   classes();
   TimerRegion region;
-  if (outlet_docheck(x, receiver, 1)) return 1;
-  // During a grab that lends x other connections, the new one joins x's own, which it gets back,
-  // with the method for x's own type.
+  if (!check_ends(x, receiver, 1)) return 1;
+  // Checked and made under one take of the grabs' lock. During a grab that lends x other
+  // connections, the new one joins x's own, which it gets back, with the method for x's own type.
   GrabsLock lock;
-  SavedOutlet *own = Substitution::own_saved(x);
-  t_symbol *type = own ? own->sym : x->o_sym;
+  const Own own(x);
+  t_symbol *type = own.type();
+  if (check_type(x, receiver, 1, own.has(receiver), type)) return 1;
   method fn = type ? egetfn(receiver, type) : nullptr;
-  t_dll *d = dll_push(own ? &own->dll : &x->o_dll, receiver, fn);
+  t_dll *d = dll_push(own.head(), receiver, fn);
   if (!d) {
     error("outlet_add: out of memory");
     return 1;
   }
   clear_cache(x);
-  if (own) own->cache[0] = own->cache[1] = 0;
+  own.drop_kept();
   if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 1);
   return 0;
 }
@@ -1374,8 +1409,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   // During a grab that lends x other connections, the connection goes from x's own, which it gets
   // back; every grab in progress lets go of it.
   GrabsLock lock;
-  SavedOutlet *own = Substitution::own_saved(x);
-  t_dll **head = own ? &own->dll : &x->o_dll;
+  t_dll **head = Own(x).head();
   t_dll *d = *head;
   while (d && d->d_x != receiver) d = d->d_next;
   if (!d) {
@@ -1449,10 +1483,10 @@ constexpr t_atom_long kMonitorFlags = DLL_FLAG_MONITOR | DLL_FLAG_BREAK;
 // lends x other connections, x's own (whose kept words, put back afterwards, are then dropped).
 // Called with the grabs' lock held.
 static t_dll *monitored_connection(t_outlet *x, const t_object *receiver) {
-  SavedOutlet *own = Substitution::own_saved(x);
-  t_dll *d = own ? own->dll : x->o_dll;
+  const Own own(x);
+  t_dll *d = *own.head();
   while (d && d->d_x != receiver) d = d->d_next;
-  if (d && own) own->cache[0] = own->cache[1] = 0;
+  if (d) own.drop_kept();
   return d;
 }
 
