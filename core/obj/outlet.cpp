@@ -242,17 +242,38 @@ struct Trace {
 
 // Monitor notices in progress on every thread. A monitor taken off its connections may still be
 // inside a notice another thread began before: its owner frees it through outlet_freemonitor, which
-// frees it only while no notice is in progress, else keeps it for the main tick. One counter for
-// the process: a monitored delivery (a debugging aid, on the cold path) pays an atomic increment and
-// decrement that every thread's notices share.
-std::atomic<t_atom_long> s_notices{0};
+// frees it only while no notice is in progress, else keeps it for the main tick. Each thread counts
+// its notices in a stripe of its own cache line (threads past the number of stripes share them), so
+// that threads sending through monitored connections at once do not pass one line between them;
+// the count is their sum.
+constexpr unsigned kNoticeStripes = 16;
+struct alignas(64) NoticeStripe {
+  std::atomic<t_atom_long> n{0};
+};
+NoticeStripe s_notices[kNoticeStripes];
+std::atomic<unsigned> s_next_stripe{0};
+thread_local NoticeStripe *t_notices __attribute__((tls_model("initial-exec"))) = nullptr;
+
+t_atom_long notices_in_progress() {
+  t_atom_long n = 0;
+  for (const NoticeStripe &st : s_notices) n += st.n.load(std::memory_order_seq_cst);
+  return n;
+}
 
 class Notice {
  public:
-  Notice() { s_notices.fetch_add(1, std::memory_order_seq_cst); }
-  ~Notice() { s_notices.fetch_sub(1, std::memory_order_release); }
+  Notice() : stripe_(t_notices ? *t_notices : first_notice()) { stripe_.n.fetch_add(1, std::memory_order_seq_cst); }
+  ~Notice() { stripe_.n.fetch_sub(1, std::memory_order_release); }
   Notice(const Notice &) = delete;
   Notice &operator=(const Notice &) = delete;
+
+ private:
+  // The calling thread's first notice: its stripe.
+  static NoticeStripe &first_notice() {
+    t_notices = &s_notices[s_next_stripe.fetch_add(1, std::memory_order_relaxed) % kNoticeStripes];
+    return *t_notices;
+  }
+  NoticeStripe &stripe_;
 };
 
 [[gnu::noinline]] void notify_monitor(t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
@@ -275,13 +296,18 @@ enum class Seen {
 
 // The steps before one delivery when the connection is monitored or the send is traced. The monitor
 // or the paused debugger may remove the connection.
+// The walk found the connection not gone: it is tested again after each step that may remove it.
 [[gnu::noinline]] Seen observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  if (d->d_flags & DLL_FLAG_MONITOR) notify_monitor(d, s, argc, argv);
-  if (tr.on && !(d->d_flags & DLL_FLAG_GONE)) {
+  if (d->d_flags & DLL_FLAG_MONITOR) {
+    notify_monitor(d, s, argc, argv);
+    if (d->d_flags & DLL_FLAG_GONE) return Seen::kSkip;
+  }
+  if (tr.on) {
     if (s_debug.target) s_debug.target(tr.stack, x, d);
     if (g_outlet_trace.abort) return Seen::kStop;
+    if (d->d_flags & DLL_FLAG_GONE) return Seen::kSkip;
   }
-  return (d->d_flags & DLL_FLAG_GONE) ? Seen::kSkip : Seen::kDeliver;
+  return Seen::kDeliver;
 }
 
 inline bool observed(const Trace &tr, const t_dll *d) { return tr.on || (d->d_flags & DLL_FLAG_MONITOR); }
@@ -859,7 +885,6 @@ void drop_relinks(Which which) {
 
 // The removed connections not freed yet, chained through d_prev; pushed on any thread, taken whole.
 std::atomic<t_dll *> s_retired{nullptr};
-std::atomic<t_atom_long> s_retiredcount{0};
 
 // True when no walk of any thread can hold a node: the calling thread is the main thread, inside no
 // send or walk, and holds the timer region whatever overdrive is (r), which every send off the main
@@ -879,7 +904,6 @@ void retire(t_dll **head, t_dll *d) {
   do {
     d->d_prev = top;
   } while (!s_retired.compare_exchange_weak(top, d, std::memory_order_acq_rel, std::memory_order_relaxed));
-  s_retiredcount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void free_retired();
@@ -924,7 +948,6 @@ void free_retired() {
     t_dll *next = d->d_prev;
     d->d_prev = nullptr;  // unlinked already: its free function has nothing to unlink
     d->d_next = nullptr;
-    s_retiredcount.fetch_sub(1, std::memory_order_relaxed);
     object_free(d);
     d = next;
   }
@@ -1105,9 +1128,20 @@ bool is_source(t_inlet *in, const t_outlet *src) {
 // sources are taken as they were, each when its turn comes only while it still is one.
 void notify_sources(t_inlet *in, int depth) {
   if (depth >= kNotifyDepthMax) return;
-  std::vector<t_outlet *> sources;
-  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) sources.push_back(reinterpret_cast<t_outlet *>(rec->d_fn));
-  for (t_outlet *src : sources) {
+  constexpr std::size_t kFew = 8;  // kept on the stack (the common case), more in a vector
+  t_outlet *few[kFew];
+  std::vector<t_outlet *> many;
+  std::size_t n = 0;
+  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) ++n;
+  t_outlet **sources = few;
+  if (n > kFew) {
+    many.resize(n);
+    sources = many.data();
+  }
+  n = 0;
+  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) sources[n++] = reinterpret_cast<t_outlet *>(rec->d_fn);
+  for (std::size_t i = 0; i < n; ++i) {
+    t_outlet *src = sources[i];
     if (!is_source(in, src) || !is_outlet(src)) continue;
     if (src->o_srcinlet) notify_sources(src->o_srcinlet, depth + 1);
     else call_userconnect(src);
@@ -1422,8 +1456,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
 }
 
 void outlet_reclaim(void) {
-  if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() &&
-      s_notices.load(std::memory_order_acquire) == 0)
+  if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() && notices_in_progress() == 0)
     free_kept_monitors();
   if (s_any_relinks.load(std::memory_order_acquire) && systhread_ismainthread()) run_relinks();
   if (!s_retired.load(std::memory_order_acquire)) [[likely]]
@@ -1435,7 +1468,7 @@ void outlet_reclaim(void) {
 void outlet_freemonitor(t_object *monitor) {
   if (!monitor) return;
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (s_notices.load(std::memory_order_seq_cst) == 0) {
+  if (notices_in_progress() == 0) {
     object_free(monitor);
     return;
   }
@@ -1467,7 +1500,11 @@ t_atom_long outlet_keptmonitors(void) {
   return static_cast<t_atom_long>(kept_monitors().size());
 }
 
-t_atom_long outlet_retiredcount(void) { return s_retiredcount.load(std::memory_order_relaxed); }
+t_atom_long outlet_retiredcount(void) {
+  t_atom_long n = 0;
+  for (const t_dll *d = s_retired.load(std::memory_order_acquire); d; d = d->d_prev) ++n;
+  return n;
+}
 
 void outlet_notify(t_outlet *x) {
   if (!valid_outlet(x)) return;
