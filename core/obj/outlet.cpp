@@ -1251,7 +1251,9 @@ t_dll *dll_new(t_dll *after, void *receiver, method fn) {
   return d;
 }
 
-t_dll *dll_push(t_dll **head, void *receiver, method fn) {
+// On a cache line of its own, like zgetfn: making a connection cost 3 to 5 % more when unrelated code
+// moved it to an unlucky place.
+__attribute__((aligned(64))) t_dll *dll_push(t_dll **head, void *receiver, method fn) {
   t_dll *d = dll_new(nullptr, receiver, fn);
   if (!d) return nullptr;
   d->d_next = *head;
@@ -1599,7 +1601,9 @@ YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   return typed_general<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f);
 }
 
-void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+// The list send starts a line of its own too, for the same reason (its fan-out's figures moved by a
+// tenth with the place of the code before it).
+YOL_SEND_ALIGNED void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_list");
   if (!argv || argc < 0) argc = 0;
   t_symbol *s = ps_list;
