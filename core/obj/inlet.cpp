@@ -193,7 +193,7 @@ inline void proxy_missing(t_proxy *x, t_symbol *s) {
 // in its place is not taken for one the thread is inside.
 void forget_visits(const t_proxy *x, const t_object *owner) {
   for (ProxyVisit *v = proxy_visitlist(owner); v; v = v->outer)
-    if (v->proxy == x) v->proxy = nullptr;
+    if (yol::proxy_who_proxy(v->who) == x) v->who = 0;
 }
 
 // A proxy that no inlet of its owner delivers to any longer (its inlet pointed elsewhere or freed,
@@ -579,6 +579,12 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
   if (!owner_ok(o, "proxy_new") || !s_proxy_ident) return nullptr;
   t_proxy *x = static_cast<t_proxy *>(c_newobject(s_proxy_ident));
   if (!x) return nullptr;
+  if (reinterpret_cast<t_ptr_uint>(x) >> yol::kProxyAddressBits) {
+    // A delivery names its proxy in 48 bits (yol::proxy_who), as every address of user space fits.
+    object_free(x);
+    bug("proxy_new: the proxy's address takes more than 48 bits");
+    return nullptr;
+  }
   x->p_where = where;
   x->p_owner = o;
   x->p_inletnum = inletnum;
@@ -612,9 +618,9 @@ t_atom_long proxy_getinlet(t_object *owner) {
     const void *dest = in->i_dest;
     if (!dest) continue;
     for (const ProxyVisit *v = visits; v; v = v->outer) {
-      if (v->proxy != dest) continue;
-      const t_proxy *p = v->proxy;
-      result = (found && p->p_where) ? proxy_location_get(p->p_where) : v->num;
+      const t_proxy *p = yol::proxy_who_proxy(v->who);
+      if (p != dest) continue;
+      result = (found && p->p_where) ? proxy_location_get(p->p_where) : yol::proxy_who_number(v->who);
       found = true;
     }
   }

@@ -105,13 +105,30 @@ namespace yol {
 // A delivery through a proxy in progress, on the delivering thread's stack. A thread's deliveries
 // are linked innermost first in one of 256 lists, chosen by the owner's address, so that
 // proxy_getinlet reads only the deliveries into owners of that list (usually none or one) however
-// deeply deliveries are nested, and no thread reads or writes another's.
+// deeply deliveries are nested, and no thread reads or writes another's. The proxy and its inlet
+// number share one word (proxy_who), so that a delivery writes two words and proxy_getinlet reads
+// nothing of the proxy to answer it.
 struct ProxyVisit {
   ProxyVisit *outer;  // the thread's next older delivery in the same list
-  const t_proxy *proxy;
-  t_atom_long num;  // the proxy's inlet number (fixed when it is made), so that proxy_getinlet reads
-                    // nothing of the proxy to answer it
+  t_ptr_uint who;     // (proxy << 16 | number); 0 names no proxy (one freed during the delivery)
 };
+
+// The proxy's word of a delivery: its address (which proxy_new makes sure takes at most 48 bits) and
+// its inlet number (fixed when it is made), or kProxyOwnNumber for a number that does not fit, which
+// is then read from the proxy.
+inline constexpr int kProxyWhoShift = 16;
+inline constexpr t_ptr_uint kProxyOwnNumber = (t_ptr_uint{1} << kProxyWhoShift) - 1;
+inline constexpr int kProxyAddressBits = 64 - kProxyWhoShift;
+inline t_ptr_uint proxy_who(const t_proxy *x) {
+  const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(x->p_inletnum));
+  return (reinterpret_cast<t_ptr_uint>(x) << kProxyWhoShift) | (num < kProxyOwnNumber ? num : kProxyOwnNumber);
+}
+inline const t_proxy *proxy_who_proxy(t_ptr_uint who) { return reinterpret_cast<const t_proxy *>(who >> kProxyWhoShift); }
+// The number of a word whose proxy is live.
+inline t_atom_long proxy_who_number(t_ptr_uint who) {
+  const t_ptr_uint num = who & kProxyOwnNumber;
+  return num == kProxyOwnNumber ? proxy_who_proxy(who)->p_inletnum : static_cast<t_atom_long>(num);
+}
 
 inline constexpr unsigned kProxyVisitListBits = 8;
 // The kernel is linked into programs only, never into a shared library, so the lists lie at an
@@ -142,23 +159,14 @@ inline void proxy_location_set(t_atom_long *where, t_atom_long v) {
 // unwound. Nothing of the proxy is read on the way back (the owner's method may have freed it).
 class ProxyEntry {
  public:
-  ProxyEntry(const t_proxy *x, const t_object *owner)
-      : ProxyEntry(x, &proxy_visitlist(owner), x->p_where, x->p_inletnum) {}
-  // The same with the owner's list, the proxy's location and its number given (a sender keeps them,
-  // so that it reads nothing of the proxy). The record is linked in before the location is read and
-  // written, and each value is stored once, where the way back reads it: the compiler then keeps no
-  // second copy of any of them in saved registers or packed pairs.
-  ProxyEntry(const t_proxy *x, ProxyVisit **list, t_atom_long *where, t_atom_long num) {
-    // Word by word (the compiler would otherwise pack the first two through a vector register).
-    std::atomic_ref<ProxyVisit *>(visit_.outer).store(*list, std::memory_order_relaxed);
-    std::atomic_ref<const t_proxy *>(visit_.proxy).store(x, std::memory_order_relaxed);
-    visit_.num = num;
-    list_ = list;
-    *list = &visit_;
-    where_ = where;
-    if (where) {
-      saved_ = proxy_location_get(where);
-      proxy_location_set(where, num);
+  ProxyEntry(const t_proxy *x, const t_object *owner) : list_(&proxy_visitlist(owner)), where_(x->p_where) {
+    // Word by word (the compiler would otherwise pack the two through a vector register).
+    std::atomic_ref<ProxyVisit *>(visit_.outer).store(*list_, std::memory_order_relaxed);
+    std::atomic_ref<t_ptr_uint>(visit_.who).store(proxy_who(x), std::memory_order_relaxed);
+    *list_ = &visit_;
+    if (where_) {
+      saved_ = proxy_location_get(where_);
+      proxy_location_set(where_, x->p_inletnum);
     }
   }
   ~ProxyEntry() {

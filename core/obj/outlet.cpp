@@ -590,14 +590,16 @@ inline void through_inlet(void *&r, method &m, const t_proxy *&via) {
 
 // The tag of the kept method word: the kind of send, plus kProxyTag when the word is the proxy the
 // delivery goes through, or kProxyKeptTag when it is the proxy owner's method and the outlet's
-// proxy words (an outlet of the pool) hold the rest of the proxy's part: the proxy with the number
-// of its owner's list of deliveries, and its location with its inlet number.
+// proxy words (an outlet of the pool) hold the rest of the proxy's part: the proxy with its inlet
+// number, and its location with the number of its owner's list of deliveries.
 constexpr t_ptr_uint kProxyTag = 4;
 constexpr t_ptr_uint kProxyKeptTag = 8;
 
-// The proxy words: (proxy << 16 | list number, location << 16 | inlet number). Addresses of user
-// space take 47 bits; a proxy whose location or number does not fit is kept by its address alone.
-constexpr int kPackShift = 16;
+// The proxy words, and what a kept delivery through a proxy passes on: (proxy << 16 | inlet number,
+// location << 16 | list number), the first as the thread's record of the delivery takes it
+// (yol::proxy_who). A proxy whose location or number does not fit is not kept as a proxy delivery
+// (its own method is kept instead).
+constexpr int kPackShift = yol::kProxyWhoShift;
 constexpr t_ptr_uint kPackLow = (t_ptr_uint{1} << kPackShift) - 1;
 static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the proxy word");
 
@@ -608,11 +610,11 @@ static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the pr
 // they are written before the dense method word, which a send reads first. The record's words
 // stand by themselves, so that what substmess puts back of them needs no proxy words.
 [[gnu::noinline]] void fill_cache_checked(t_outlet *x, const t_dll *d, t_ptr_int receiver, t_ptr_int fn,
-                                          t_ptr_int kept_fn = 0, const t_ptr_int *pw = nullptr) {
+                                          t_ptr_int kept_fn = 0, const t_ptr_uint *pw = nullptr) {
   if (pw) {
     t_ptr_int *to = proxy_words(x);
-    __atomic_store_n(&to[0], pw[0], __ATOMIC_RELAXED);
-    __atomic_store_n(&to[1], pw[1], __ATOMIC_RELAXED);
+    __atomic_store_n(&to[0], static_cast<t_ptr_int>(pw[0]), __ATOMIC_RELAXED);
+    __atomic_store_n(&to[1], static_cast<t_ptr_int>(pw[1]), __ATOMIC_RELAXED);
     store_words(x->o_cache, receiver, fn);
     store_words(dense_words(x), receiver, kept_fn);
   } else {
@@ -622,23 +624,37 @@ static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the pr
   if (__atomic_load_n(&d->d_flags, __ATOMIC_RELAXED) & DLL_FLAG_GONE) clear_cache(x);
 }
 
-// A delivery through the proxy p into its owner r, by the owner's method m: kept in the proxy words
-// when x is of the pool and they can hold it, else by the proxy's address.
+// The two words of a delivery through p into its owner (see kPackShift); false when they cannot hold
+// it.
+inline bool pack_proxy(const t_proxy *p, const void *owner, t_ptr_uint (&pw)[2]) {
+  const t_ptr_uint where = reinterpret_cast<t_ptr_uint>(p->p_where);
+  const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(p->p_inletnum));
+  if ((where >> yol::kProxyAddressBits) || num > kPackLow) return false;
+  pw[0] = yol::proxy_who(p);
+  pw[1] = (where << kPackShift) | yol::proxy_visitindex(static_cast<const t_object *>(owner));
+  return true;
+}
+
+// A delivery through the proxy p into its owner r, by the owner's method for the send: kept in the
+// proxy words when x is of the pool, else by the proxy's address (a send then reads the proxy). A
+// proxy that the words cannot hold keeps its own method, which does the proxy's part itself.
 template <Kind K>
 void fill_proxy(t_outlet *x, const t_dll *d, void *r, const t_proxy *p) {
   const t_ptr_uint via = reinterpret_cast<t_ptr_uint>(p);
-  if (via >> kTagShift) return;
-  const t_ptr_int rec = static_cast<t_ptr_int>(via | ((kTag<K> | kProxyTag) << kTagShift));
   const t_ptr_uint m = reinterpret_cast<t_ptr_uint>(proxy_ownermethod<K>(p));
-  const t_ptr_uint where = reinterpret_cast<t_ptr_uint>(p->p_where);
-  const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(p->p_inletnum));
-  constexpr int kAddressBits = 64 - kPackShift;
-  if (!pooled(x) || (m >> kTagShift) || (via >> kAddressBits) || (where >> kAddressBits) || num > kPackLow) {
+  t_ptr_uint pw[2];
+  if (!pack_proxy(p, r, pw) || (m >> kTagShift)) {
+    const t_ptr_uint own = reinterpret_cast<t_ptr_uint>(getfn(reinterpret_cast<t_object *>(const_cast<t_proxy *>(p)),
+                                                                kind_selector<K>()));
+    if (own && !(own >> kTagShift))
+      fill_cache_checked(x, d, static_cast<t_ptr_int>(via), static_cast<t_ptr_int>(own | (kTag<K> << kTagShift)));
+    return;
+  }
+  const t_ptr_int rec = static_cast<t_ptr_int>(via | ((kTag<K> | kProxyTag) << kTagShift));
+  if (!pooled(x)) {
     fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), rec);
     return;
   }
-  const t_ptr_int pw[2] = {static_cast<t_ptr_int>((via << kPackShift) | yol::proxy_visitindex(p->p_owner)),
-                           static_cast<t_ptr_int>((where << kPackShift) | num)};
   fill_cache_checked(x, d, reinterpret_cast<t_ptr_int>(r), rec,
                      static_cast<t_ptr_int>(m | ((kTag<K> | kProxyKeptTag) << kTagShift)), pw);
 }
@@ -669,7 +685,6 @@ template <Kind K>
 inline bool cached_proxy(const t_ptr_int *w) {
   return (static_cast<t_ptr_uint>(w[1]) >> kTagShift) == (kTag<K> | kProxyTag);
 }
-inline void *cached_receiver(const t_ptr_int *w) { return reinterpret_cast<void *>(w[0]); }
 // The kept method word without its tag.
 template <Kind K>
 inline t_ptr_int kept_method(const t_ptr_int *w) {
@@ -762,37 +777,85 @@ template <class Fn, class... Args>
   return kRan;
 }
 
-// A kept delivery through a proxy, reached from the send by a jump (so that a chain of sends through
-// proxies nests no deeper than one through inlets): the proxy's part around the call of its owner's
-// method. The receiver is the proxy's owner as kept, so that the next send depends on no load from
-// the proxy (the proxy losing its owner clears the words).
-template <Kind K, class Fn, class... Args>
-[[gnu::noinline]] void *proxy_send(t_ptr_int receiver, t_ptr_int fn, Args... args) {
-  const t_ptr_int w[2] = {receiver, fn};
-  t_proxy *p = cached_via<K>(w);
-  t_object *owner = static_cast<t_object *>(cached_receiver(w));
-  const method m = proxy_ownermethod<K>(p);
-  Nest nest;
-  yol::ProxyEntry entry(p, owner);
-  selector_call<Fn>(m, owner, args...);
+// A kept delivery through a proxy for its scope, from the two words of the delivery (see
+// kPackShift): a level of nesting, the thread's record of the delivery (in the frame of the send, in
+// its owner's list), and the proxy's number at its location, each put back when the scope ends, also
+// when it is unwound. Only the record lies in memory: the second word and the location's old value
+// stay in registers across the call (the list and the location are found from the word again),
+// nothing of the proxy is read, and the way back reads nothing the owner's method may have freed.
+class KeptProxyEntry {
+ public:
+  [[gnu::always_inline]] KeptProxyEntry(yol::ProxyVisit &visit, t_ptr_uint who, t_ptr_uint wl)
+      : visit_(visit), wl_(wl) {
+    yol::ProxyVisit *&list = yol::t_proxyvisits[wl & kPackLow];
+    // Word by word (the compiler would otherwise pack the two through a vector register).
+    std::atomic_ref<yol::ProxyVisit *>(visit.outer).store(list, std::memory_order_relaxed);
+    std::atomic_ref<t_ptr_uint>(visit.who).store(who, std::memory_order_relaxed);
+    list = &visit;
+    ++t_depth;
+    if (t_atom_long *where = location(wl)) {
+      saved_ = yol::proxy_location_get(where);
+      yol::proxy_location_set(where, static_cast<t_atom_long>(who & kPackLow));
+    }
+  }
+  [[gnu::always_inline]] ~KeptProxyEntry() {
+    // The word as one value across the call, which the list and the location are found from again:
+    // the frame then keeps one register for both (and the record, 48 bytes in all).
+    t_ptr_uint wl = wl_;
+    asm("" : "+r"(wl));
+    yol::t_proxyvisits[wl & kPackLow] = visit_.outer;
+    if (t_atom_long *where = location(wl)) yol::proxy_location_set(where, saved_);
+    --t_depth;  // nothing but the sends' own levels changes it, so it is at least 1 here
+  }
+  KeptProxyEntry(const KeptProxyEntry &) = delete;
+  KeptProxyEntry &operator=(const KeptProxyEntry &) = delete;
+
+ private:
+  static t_atom_long *location(t_ptr_uint wl) { return reinterpret_cast<t_atom_long *>(wl >> kPackShift); }
+
+  yol::ProxyVisit &visit_;
+  const t_ptr_uint wl_;
+  t_atom_long saved_ = 0;  // read only with a location
+};
+
+// A kept delivery through a proxy into its owner, by the owner's method m, reached from the send by a
+// jump (so that a chain of sends through proxies nests no deeper than one through inlets); who and wl
+// are the delivery's two words. The send's own arguments follow the owner, where its method takes
+// them, so that nothing is moved between registers on the way. It starts a cache line of its own, as
+// deliver_kept does. The receiver is the owner as kept, so that the next send depends on no load
+// from the proxy (the proxy losing its owner clears the words). Outlets of the pool and outlets that
+// keep the proxy by its address both deliver here.
+template <class Fn, class... Args>
+[[gnu::noinline, gnu::aligned(64)]] void *proxy_send_kept(t_ptr_int owner, Args... args, t_ptr_uint who, t_ptr_uint wl,
+                                                          t_ptr_int m) {
+  yol::ProxyVisit visit;
+  const KeptProxyEntry entry(visit, who, wl);
+  selector_call<Fn>(reinterpret_cast<method>(m), reinterpret_cast<void *>(owner), args...);
   return kRan;
 }
 
-// The same for a delivery kept with its proxy words: the owner and its method as kept, the proxy,
-// its owner's list, its location and number from the outlet's proxy words (read after the method
-// word), so that nothing of the proxy is read.
+// The same for an outlet of the pool: the owner's method from the kept method word, the two words
+// from the outlet's proxy words (read after the method word).
 template <Kind K, class Fn, class... Args>
-[[gnu::noinline, gnu::aligned(64)]] void *proxy_send_kept(t_ptr_int owner, t_ptr_int fn, const t_outlet *x,
-                                                          Args... args) {
+[[gnu::always_inline]] inline void *proxy_send_pooled(const t_ptr_int (&w)[2], const t_outlet *x, Args... args) {
   const t_ptr_int *pw = proxy_words(x);
-  const auto p0 = static_cast<t_ptr_uint>(__atomic_load_n(&pw[0], __ATOMIC_RELAXED));
-  const auto p1 = static_cast<t_ptr_uint>(__atomic_load_n(&pw[1], __ATOMIC_RELAXED));
-  const method m = reinterpret_cast<method>(static_cast<t_ptr_uint>(fn) ^ ((kTag<K> | kProxyKeptTag) << kTagShift));
-  Nest nest;
-  yol::ProxyEntry entry(reinterpret_cast<const t_proxy *>(p0 >> kPackShift), &yol::t_proxyvisits[p0 & kPackLow],
-                        reinterpret_cast<t_atom_long *>(p1 >> kPackShift), static_cast<t_atom_long>(p1 & kPackLow));
-  selector_call<Fn>(m, reinterpret_cast<void *>(owner), args...);
-  return kRan;
+  const auto who = static_cast<t_ptr_uint>(__atomic_load_n(&pw[0], __ATOMIC_RELAXED));
+  const auto wl = static_cast<t_ptr_uint>(__atomic_load_n(&pw[1], __ATOMIC_RELAXED));
+  const auto m = static_cast<t_ptr_int>(static_cast<t_ptr_uint>(w[1]) ^ ((kTag<K> | kProxyKeptTag) << kTagShift));
+  return proxy_send_kept<Fn, Args...>(w[0], args..., who, wl, m);
+}
+
+// The same for an outlet that keeps the proxy by its address (made on the heap, or a grab's put-back):
+// the owner's method and the two words from the proxy record.
+template <Kind K, class Fn, class... Args>
+[[gnu::noinline]] void *proxy_send(t_ptr_int owner, t_ptr_int fn, Args... args) {
+  const t_ptr_int w[2] = {owner, fn};
+  const t_proxy *p = cached_via<K>(w);
+  t_ptr_uint pw[2];
+  if (!pack_proxy(p, reinterpret_cast<const void *>(owner), pw)) [[unlikely]]  // kept only when they fit
+    return nullptr;
+  return proxy_send_kept<Fn, Args...>(owner, args..., pw[0], pw[1],
+                                      reinterpret_cast<t_ptr_int>(proxy_ownermethod<K>(p)));
 }
 
 // True when a typed send through x can take the walk without tracing.
@@ -1570,7 +1633,7 @@ YOL_SEND_ALIGNED void *outlet_bang(t_outlet *x) {
   const Cached c = typed_cached<Kind::kBang>(x, w);
   if (c == Cached::kKept) [[likely]]
     return deliver_kept<BangFn>(w[0], kept_method<Kind::kBang>(w));
-  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kBang, BangFn>(w[0], w[1], x);
+  if (c == Cached::kProxyKept) return proxy_send_pooled<Kind::kBang, BangFn>(w, x);
   if (c == Cached::kProxy) return proxy_send<Kind::kBang, BangFn>(w[0], w[1]);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_bang");
   if (fast_ok(x, ps_bang)) return typed_walk<Kind::kBang, BangFn>(x, 0, 0.0);
@@ -1582,7 +1645,7 @@ YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
   const Cached c = typed_cached<Kind::kInt>(x, w);
   if (c == Cached::kKept) [[likely]]
     return deliver_kept<IntFn>(w[0], kept_method<Kind::kInt>(w), n);
-  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kInt, IntFn>(w[0], w[1], x, n);
+  if (c == Cached::kProxyKept) return proxy_send_pooled<Kind::kInt, IntFn>(w, x, n);
   if (c == Cached::kProxy) return proxy_send<Kind::kInt, IntFn>(w[0], w[1], n);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
   if (fast_ok(x, ps_int)) return typed_walk<Kind::kInt, IntFn>(x, n, 0.0, n);
@@ -1594,7 +1657,7 @@ YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   const Cached c = typed_cached<Kind::kFloat>(x, w);
   if (c == Cached::kKept) [[likely]]
     return deliver_kept<FloatFn>(w[0], kept_method<Kind::kFloat>(w), f);
-  if (c == Cached::kProxyKept) return proxy_send_kept<Kind::kFloat, FloatFn>(w[0], w[1], x, f);
+  if (c == Cached::kProxyKept) return proxy_send_pooled<Kind::kFloat, FloatFn>(w, x, f);
   if (c == Cached::kProxy) return proxy_send<Kind::kFloat, FloatFn>(w[0], w[1], f);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
   if (fast_ok(x, ps_float)) return typed_walk<Kind::kFloat, FloatFn>(x, 0, f, f);

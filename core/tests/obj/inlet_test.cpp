@@ -39,6 +39,8 @@ struct Owner {
   t_object *remade;
   int throw_at;        // the int method unwinds at this value (0: never)
   t_inlet *retarget;   // int 4 arriving points this inlet at the owner itself
+  t_outlet *cut_from;  // int 5 arriving removes the cord from this outlet to cut_to
+  t_object *cut_to;
 };
 
 std::vector<std::string> g_log;
@@ -74,6 +76,10 @@ void *own_int(Owner *x, t_atom_long n) {
   if (n == 4 && x->retarget) {
     inlet_to(x->retarget, x);
     note(x, "retargeted");
+  }
+  if (n == 5 && x->cut_from) {
+    outlet_rm(x->cut_from, x->cut_to);
+    note(x, "cut");
   }
   if (n == 1 && (x->reenter || x->reout)) {
     if (x->reenter) inlet_int(x->reenter, 2);
@@ -585,6 +591,38 @@ TEST_F(Proxies, AnInletPointedElsewhereDuringADeliveryNoLongerAnswers) {
   g_log.clear();
   inlet_int(in, 5);
   EXPECT_TRUE(g_log.empty());
+}
+
+TEST_P(ThroughOutlets, WhatTheOwnerChangesDuringAKeptDeliveryThroughItsProxy) {
+  // The outlet keeps the delivery (the first send walks); the owner then points its inlet elsewhere
+  // or removes the cord the message came through. The delivery goes on; what it set is put back,
+  // and the next send takes the new way.
+  const struct {
+    const char *name;
+    t_atom_long n;
+    std::vector<std::string> seen;
+  } cases[] = {{"retargeted", 4, {"int 7 @1 w1", "int 4 @1 w1", "retargeted @0 w1", "int 9 @0 w0"}},
+               {"cord removed", 5, {"int 7 @1 w1", "int 5 @1 w1", "cut @1 w1"}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    g_log.clear();
+    Owner *src = owner();
+    Owner *x = owner();
+    proxy(x, 1, &x->where);
+    t_inlet *in = nth(x, 1);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    ASSERT_EQ(outlet_add(out, reinterpret_cast<t_object *>(in)), 0);
+    x->retarget = in;
+    x->cut_from = out;
+    x->cut_to = reinterpret_cast<t_object *>(in);
+    outlet_int(out, 7);
+    outlet_int(out, c.n);
+    EXPECT_EQ(x->where, 0);
+    EXPECT_EQ(proxy_getinlet(&x->ob), 0);
+    outlet_int(out, 9);
+    EXPECT_EQ(g_log, c.seen);
+    while (out->o_dll) outlet_rm(out, static_cast<t_object *>(out->o_dll->d_x));
+  }
 }
 
 TEST_F(Proxies, OnceItsInletPointsElsewhereItDeliversNothingAndOutlivesItsOwner) {
