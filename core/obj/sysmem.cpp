@@ -1393,6 +1393,11 @@ short sysmem_isrecord(const void *ptr) {
   return r && record_chunk(r, static_cast<const char *>(ptr)) ? 1 : 0;
 }
 
+t_ptr_size sysmem_recordchunks(void) {
+  t_memoryheap *r = record_heap();
+  return r ? __atomic_load_n(&r->stretchused, __ATOMIC_ACQUIRE) : 0;
+}
+
 void *sysmem_newptrclear(t_ptr_size size) {
   void *p = sysmem_newptr(size);
   if (p) std::memset(p, 0, size);

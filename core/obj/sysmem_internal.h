@@ -76,8 +76,8 @@ void utils_init(void);
 void utils_free(void);
 void utils_poll(void);
 t_ptr_size freelist_total(void);
-// Bytes the two heaps hold from the system without handing them out: their free lists, the rest of
-// each current chunk and the spare chunks.
+// Bytes the heaps (the records' chunks included) hold from the system without handing them out:
+// their free lists, the rest of each current chunk and the spare chunks.
 t_ptr_size heap_unused_total(void);
 void utils_report(void);
 void utils_resetcount(void);
@@ -93,6 +93,9 @@ void dofreebytes(void *ptr, t_ptr_int size);
 void *sysmem_newrecord(t_ptr_size size);
 // 1 when ptr lies in one of the records' chunks.
 short sysmem_isrecord(const void *ptr);
+// Bytes of the records' chunks made so far: memory the C library's own counts leave out (the chunks
+// are the kernel's own address space), held whether their blocks are in use or not.
+t_ptr_size sysmem_recordchunks(void);
 
 // Frees a small record made from a raw class: calls the class's free function (the third
 // pointer-sized word of the class record) with ptr when it is set, then sysmem_freeptr(ptr).

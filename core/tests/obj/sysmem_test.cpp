@@ -543,6 +543,25 @@ TEST(SysmemRecord, FreedRecordsComeBackAsRecordsOnly) {
   sysmem_freeptr(r2);
 }
 
+// The records' chunks are counted whole once made and kept (sysmem_recordchunks); the room in them
+// that no record takes counts as unused, as a chunk's does in the general heap.
+TEST(SysmemRecord, ChunksAreCountedWholeAndTheirFreeRoomAsUnused) {
+  constexpr int kRecords = 2000;
+  constexpr t_ptr_size kSize = 240, kBlock = 256;
+  const t_ptr_size chunks = sysmem_recordchunks();
+  EXPECT_EQ(chunks % 65536, 0u);
+  EXPECT_GT(chunks, 0u);
+  std::vector<void *> made(kRecords);
+  for (void *&p : made) p = sysmem_newrecord(kSize);
+  const t_ptr_size grown = sysmem_recordchunks();
+  EXPECT_EQ(grown % 65536, 0u);
+  EXPECT_GE(grown - chunks + 2 * 65536, kRecords * kBlock);  // room the current and spare chunks had
+  const t_ptr_size unused = heap_unused_total();
+  for (void *p : made) sysmem_freeptr(p);
+  EXPECT_EQ(sysmem_recordchunks(), grown);
+  EXPECT_EQ(heap_unused_total() - unused, kRecords * kBlock);
+}
+
 // ---- Heaps ---------------------------------------------------------------------------------
 
 // A heap of 1,024-byte chunks with 16-byte classes up to 112 bytes.
