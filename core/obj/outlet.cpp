@@ -1300,7 +1300,7 @@ void outlet_dropcache(t_outlet *x) {
 
 t_dll *dll_new(t_dll *after, void *receiver, method fn) {
   classes();
-  t_dll *d = static_cast<t_dll *>(object_alloc(s_dll_class));
+  t_dll *d = static_cast<t_dll *>(object_alloc_record(s_dll_class));
   if (!d) return nullptr;
   d->d_x = receiver;
   d->d_fn = fn;
@@ -1357,7 +1357,7 @@ t_outlet *c_outlet_new(t_object *owner, t_symbol *s) {
   void *mem = outletpool_new();
   t_outlet *x = static_cast<t_outlet *>(object_alloc_in(s_outlet_class, mem));
   if (!x && mem) outletpool_release(mem);
-  if (!x) x = static_cast<t_outlet *>(c_newobject(s_outlet_ident));
+  if (!x) x = static_cast<t_outlet *>(c_newrecord(s_outlet_ident));
   if (!x) return nullptr;
   x->o_dll = nullptr;
   x->o_owner = owner;
