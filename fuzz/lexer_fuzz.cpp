@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as message text under both rule sets, with token buffers large and small:
 // every call must stay inside its buffers, advance through the text, and give atoms of the lexer's
 // types. Under the current rules a token read inside a long text must be the atom its bytes make
-// alone as a short text, and reading many atoms in one call must give the atoms read one at a time.
+// alone as a short text, and reading many atoms in one call (or into the array atom_setparse makes)
+// must give the atoms read one at a time.
 // The atoms are then printed back with the bounded text calls, which must stay within the room
 // they are given.
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "obj/atom_internal.h"
 #include "obj/kernel_init.h"
 #include "obj/lexer_internal.h"
+#include "yol/ext_atomconv.h"
+#include "yol/ext_sysmem.h"
 
 namespace {
 
@@ -82,6 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   t_atom_long n = 0;
   strtoatoms_bounded(ctext.c_str(), &n, few, 4);
   if (n < 0 || n > 4) std::abort();
+  // And into the array atom_setparse makes (growing past its first small array): the same atoms.
+  if (tokensize == ATOM_TOKEN_SIZE && !std::memchr(text, 0, length)) {
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, ctext.c_str()) != YOL_ERR_NONE) std::abort();
+    if (static_cast<size_t>(ac) != atoms.size()) std::abort();
+    for (t_atom_long i = 0; i < ac; ++i)
+      if (!same_atom(atoms[static_cast<size_t>(i)], av[i])) std::abort();
+    if (av) sysmem_freeptr(av);
+  }
   cmdlex_setoldreadatom(prev);
 
   // Texts of what was read, into a buffer whose size comes from the input.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "yol/ext_atom.h"
-#include "yol/ext_atomarray.h"
 #include "yol/ext_class.h"
 #include "yol/ext_dictionary.h"
 #include "yol/ext_dispatch.h"
@@ -43,15 +42,14 @@ t_symbol *sym(const char *s) { return gensym(s); }
 // The names every box and cord of a load looks up, found once.
 struct Syms {
   t_symbol *dictionary, *hashP, *box, *yolclass, *replaced_args, *patching_rect, *patching_position,
-      *newobject, *patchline, *newpatchline, *jpatchline, *boxes, *lines, *patcher, *source, *destination;
+      *newobject, *patchline, *newpatchline, *jpatchline, *boxes, *lines, *patcher;
 };
 const Syms &syms() {
   static const Syms s{gensym("dictionary"),    gensym("#P"),          gensym("box"),
                       gensym("yolclass"),      gensym("replaced_args"), gensym("patching_rect"),
                       gensym("patching_position"), gensym("newobject"), gensym("patchline"),
                       gensym("newpatchline"),  gensym("jpatchline"),  gensym("boxes"),
-                      gensym("lines"),         gensym("patcher"),     gensym("source"),
-                      gensym("destination")};
+                      gensym("lines"),         gensym("patcher")};
   return s;
 }
 
@@ -130,51 +128,6 @@ void loadbang_box(t_object *box) {
   t_object *obj = jbox_get_object(box);
   if (obj && obj != box && has_method(obj, s_loadbang)) object_method(obj, s_loadbang);
 }
-
-// One cord entry of the form {"patchline": {"source": [...], "destination": [...]}} that serves
-// every plain cord a load took out of its document while the file was read (see loader_spentcord):
-// its two arrays take each cord's ends in turn.
-class PlainCords {
- public:
-  PlainCords() = default;
-  PlainCords(const PlainCords &) = delete;
-  PlainCords &operator=(const PlainCords &) = delete;
-  ~PlainCords() {
-    if (outer_) object_free(outer_);
-  }
-  // The entry of those ends (valid until the next call).
-  t_atom *entry(const t_loader_cordends &e) {
-    if (!outer_) {
-      outer_ = dictionary_new();
-      auto *inner = dictionary_new();
-      dictionary_appenddictionary(outer_, syms().patchline, reinterpret_cast<t_object *>(inner));
-      src_ = atomarray_new(0, nullptr);
-      dst_ = atomarray_new(0, nullptr);
-      dictionary_appendatomarray(inner, syms().source, reinterpret_cast<t_object *>(src_));
-      dictionary_appendatomarray(inner, syms().destination, reinterpret_cast<t_object *>(dst_));
-    }
-    put(src_, e.source, e.sourcecount);
-    put(dst_, e.destination, e.destinationcount);
-    atom_setobj(&atom_, outer_);
-    return &atom_;
-  }
-
- private:
-  // An end's atoms into its array: written over the atoms there when they are as many (every end
-  // of a file's cords has two), so the array keeps its block from cord to cord.
-  static void put(t_atomarray *a, const t_atom *v, t_atom_long n) {
-    t_atom_long had = 0;
-    t_atom *at = nullptr;
-    if (atomarray_getatoms(a, &had, &at) == 0 && had == n && at)
-      std::copy(v, v + n, at);
-    else
-      atomarray_setatoms(a, n, v);
-  }
-
-  t_dictionary *outer_ = nullptr;
-  t_atomarray *src_ = nullptr, *dst_ = nullptr;  // the ends of the entry (its dictionary owns them)
-  t_atom atom_{};
-};
 
 // The messages as the patcher forwards them.
 t_yol_err msg_newobject(t_object *p, t_symbol *s, t_atom_long argc, t_atom *argv, t_atom *rv) {
@@ -379,9 +332,12 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
   // next.
   const bool spent = pd == loader_spentdictionary();
   // The cords of a spent document that name nothing but their two ends were taken out while the
-  // file was read; each is made in its place from one entry of the same two ends, without reading
-  // the document again once it has gone cold.
-  PlainCords plain;
+  // file was read; each is made in its place from those ends, without reading the document again
+  // once it has gone cold. (Made as the object maker makes one from an entry: it becomes the newest
+  // object.)
+  auto plain_cord = [&](const t_loader_cordends &e) {
+    g_yol_newest = jpatchline_newfromends(patcher, e.sourcecount, e.source, e.destinationcount, e.destination);
+  };
   // "boxes" and "lines" are arrays of dictionaries; anything else in them is reported and skipped.
   auto each_entry = [&](t_symbol *k, const char *what, auto make) {
     const char *key = k->s_name;
@@ -395,7 +351,7 @@ t_atom_long jpatcher_pastefromdictionary(t_object *patcher, t_dictionary *d) {
     for (t_atom_long i = 0; i < n; ++i) {
       if (k == syms().lines && spent)
         if (const t_loader_cordends *ends = loader_spentcord(i)) {
-          make(plain.entry(*ends));
+          plain_cord(*ends);
           continue;
         }
       if (!is_dictionary(v + i)) {

@@ -7,7 +7,6 @@
 #include "patcher/jpatcher_index.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -133,20 +132,6 @@ struct Index {
   PairTable from;          // source box -> its cords
   PairTable to;            // destination box -> its cords (filed once the cord has one)
   std::uintptr_t stamp = 0;
-  // The boxes found by id lately: the cords of a file name each box more than once, mostly one
-  // after another, and find it here again without a walk of byid's megabytes. An entry holds only
-  // while no box has left byid since it was made (a box leaving may be freed).
-  struct Recent {
-    t_symbol *id;
-    const void *box;
-    std::uintptr_t era;
-  };
-  std::array<Recent, 32> recent{};
-  std::uintptr_t era = 1;
-  Recent &recent_slot(const t_symbol *id) {
-    const auto k = reinterpret_cast<std::uintptr_t>(id) >> 3;
-    return recent[(k ^ (k >> 5)) & (recent.size() - 1)];
-  }
 };
 
 std::mutex s_lock;
@@ -181,7 +166,6 @@ void forget_boxes(Index &ix) {
   ix.byid.clear();
   ix.sharedids = false;
   ix.byid_stale = true;
-  ++ix.era;
 }
 
 // Files a cord; unless once, also one that is filed already (the list holds it twice).
@@ -287,7 +271,6 @@ void jpatcher_index_unlinkbox(t_jpatcher *x, t_object *box) {
   if (!listed) return;
   ix->boxes.erase(box);
   if (!ix->byid_stale) ix->byid.erase(id, box);
-  ++ix->era;
   // The box a shared id named may be gone: the next look-up builds the index again.
   if (ix->sharedids) forget_boxes(*ix);
 }
@@ -322,10 +305,7 @@ t_object *jpatcher_index_boxfromid(t_jpatcher *x, t_symbol *id) {
         for (t_object *b : elements(x->p_boxes)) file_id(*ix, b);
       }
       if (!ix->sharedids) {
-        Index::Recent &r = ix->recent_slot(id);
-        const void *held = r.id == id && r.era == ix->era ? r.box : nullptr;
-        if (!held && (held = ix->byid.find(id))) r = Index::Recent{id, held, ix->era};
-        auto *box = static_cast<t_object *>(const_cast<void *>(held));
+        auto *box = static_cast<t_object *>(const_cast<void *>(ix->byid.find(id)));
         if (!box || id_of(box) == id) return box;
         forget_boxes(*ix);  // an id changed: built again on the next look-up
       }

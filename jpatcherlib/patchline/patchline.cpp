@@ -460,38 +460,14 @@ t_atom_long complete_connection(t_jpatchline *x, t_object *box, t_atom_long inle
   return 0;
 }
 
-}  // namespace
-
-YOL_BEGIN_C
-
-// ---- making and freeing ------------------------------------------------------------------------
-
-t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
-  if (argc < 1 || argv[0].a_type != A_OBJ ||
-      !object_classname_compare(argv[0].a_w.w_obj, literal_symbol<"jpatcher">())) {
-    error("jpatchline_new: missing patcher");
-    return nullptr;
-  }
-  t_jpatcher *p = reinterpret_cast<t_jpatcher *>(argv[0].a_w.w_obj);
-  t_dictionary *d = nullptr;
-  t_atom_long srcc = 0, dstc = 0;
-  t_atom *srcv = nullptr, *dstv = nullptr;
-  if (argc >= 2 && argv[1].a_type == A_OBJ &&
-      object_classname_compare(argv[1].a_w.w_obj, literal_symbol<"dictionary">())) {
-    d = reinterpret_cast<t_dictionary *>(argv[1].a_w.w_obj);
-    if (dictionary_getatoms(d, literal_symbol<"source">(), &srcc, &srcv) != 0 || srcc < 1) {
-      error("jpatchline_new: missing source information.");
-      return nullptr;
-    }
-    if (dictionary_getatoms(d, literal_symbol<"destination">(), &dstc, &dstv) != 0) dstc = 0;
-  } else {
-    srcc = argc - 1 > 2 ? 2 : argc - 1;
-    srcv = argv + 1;
-    dstc = argc - 3 > 0 ? argc - 3 : 0;
-    dstv = argv + 3;
-  }
+// A cord of the patcher from its ends' atoms (a box or its id, then the outlet or inlet number). One
+// of an entry (a file's, read from a dictionary d or from its ends alone) names its boxes by id and
+// joins two boxes; one made from atoms may be left open (being drawn), but not when the end it names
+// is not there. d, when given, may add the cord's other keys.
+t_jpatchline *make_line(t_jpatcher *p, t_atom_long srcc, const t_atom *srcv, t_atom_long dstc, const t_atom *dstv,
+                        bool entry, t_dictionary *d) {
   bool listed = false;
-  t_object *src = srcc >= 1 ? find_box(p, srcv, d != nullptr, &listed) : nullptr;
+  t_object *src = srcc >= 1 ? find_box(p, srcv, entry, &listed) : nullptr;
   if (!src) {
     error("jpatchline_new: can't find box");
     return nullptr;
@@ -502,10 +478,8 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     return nullptr;
   }
 
-  // A cord read from a dictionary joins two boxes; one made from atoms may be left open (being
-  // drawn), but not when the end it names is not there.
-  t_object *dst = dstc >= 1 ? find_box(p, dstv, d != nullptr, &listed) : nullptr;
-  if (!dst && (d || dstc >= 1)) {
+  t_object *dst = dstc >= 1 ? find_box(p, dstv, entry, &listed) : nullptr;
+  if (!dst && (entry || dstc >= 1)) {
     error("jpatchline_new: can't find destination box");
     return nullptr;
   }
@@ -545,6 +519,49 @@ t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   notify<"newobject">(x);
   if (d) read_wiretap(x, d);
   return x;
+}
+
+}  // namespace
+
+YOL_BEGIN_C
+
+// ---- making and freeing ------------------------------------------------------------------------
+
+t_jpatchline *jpatchline_new(t_symbol *, t_atom_long argc, t_atom *argv) {
+  if (argc < 1 || argv[0].a_type != A_OBJ ||
+      !object_classname_compare(argv[0].a_w.w_obj, literal_symbol<"jpatcher">())) {
+    error("jpatchline_new: missing patcher");
+    return nullptr;
+  }
+  t_jpatcher *p = reinterpret_cast<t_jpatcher *>(argv[0].a_w.w_obj);
+  if (argc >= 2 && argv[1].a_type == A_OBJ &&
+      object_classname_compare(argv[1].a_w.w_obj, literal_symbol<"dictionary">())) {
+    auto *d = reinterpret_cast<t_dictionary *>(argv[1].a_w.w_obj);
+    t_atom_long srcc = 0, dstc = 0;
+    t_atom *srcv = nullptr, *dstv = nullptr;
+    if (dictionary_getatoms(d, literal_symbol<"source">(), &srcc, &srcv) != 0 || srcc < 1) {
+      error("jpatchline_new: missing source information.");
+      return nullptr;
+    }
+    if (dictionary_getatoms(d, literal_symbol<"destination">(), &dstc, &dstv) != 0) dstc = 0;
+    return make_line(p, srcc, srcv, dstc, dstv, true, d);
+  }
+  return make_line(p, argc - 1 > 2 ? 2 : argc - 1, argv + 1, argc - 3 > 0 ? argc - 3 : 0, argv + 3, false, nullptr);
+}
+
+t_object *jpatchline_newfromends(t_object *patcher, t_atom_long srcc, const t_atom *srcv, t_atom_long dstc,
+                                 const t_atom *dstv) {
+  if (!patcher || !object_classname_compare(patcher, literal_symbol<"jpatcher">())) {
+    error("jpatchline_new: missing patcher");
+    return nullptr;
+  }
+  if (srcc < 1 || !srcv) {
+    error("jpatchline_new: missing source information.");
+    return nullptr;
+  }
+  if (!dstv) dstc = 0;
+  return reinterpret_cast<t_object *>(
+      make_line(reinterpret_cast<t_jpatcher *>(patcher), srcc, srcv, dstc, dstv, true, nullptr));
 }
 
 void jpatchline_free(t_jpatchline *x) {

@@ -18,6 +18,11 @@ struct _astarnode;
 t_atom_long jpatchline_movementcost(t_jpatchline *x, struct _astar *search, struct _astarnode *node,
                                     t_atom_long cx, t_atom_long cy, t_atom_long direction);
 
+// A cord of a file's entry from its two ends alone (as jpatchline_new from {"source": [...],
+// "destination": [...]}, without the dictionary): boxes named by id, both ends needed.
+t_object *jpatchline_newfromends(t_object *patcher, t_atom_long srcc, const t_atom *srcv, t_atom_long dstc,
+                                 const t_atom *dstv);
+
 // Installs the patcher messages of building and loading (called by jpatchline_classinit).
 void jpatcher_build_init(void);
 

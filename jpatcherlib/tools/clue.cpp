@@ -79,18 +79,10 @@ void set_textcolor(t_object *box) {
   object_attr_setvalueof(box, names().textcolor, 4, av);
 }
 
-// The view's rectangle; false without a view.
-bool view_rect(t_jclue *x, t_rect *r) {
-  double v[4];
-  if (!x->view || object_attr_getdouble_array(x->view, names().rect, 4, v) != 4) return false;
-  *r = t_rect{v[0], v[1], v[2], v[3]};
-  return true;
-}
-
 // The headline across the top of the view, the text below it to the view's height.
 void layout(t_jclue *x) {
   t_rect v;
-  if (!view_rect(x, &v)) return;
+  if (!toolwindow_viewplace(x->view, &v)) return;
   const t_rect head{0, 0, v.width, kHeadHeight};
   if (x->headbox) jbox_set_patching_rect(x->headbox, &head);
   const t_rect text{head.x, head.y + head.height + kTextGap, head.width, v.height};
@@ -147,8 +139,7 @@ void jclue_free(t_jclue *x) {
 
 // The view goes: its place is kept for the next window.
 void forget_view(t_jclue *x) {
-  t_rect r;
-  if (view_rect(x, &r)) s_rect = r;
+  toolwindow_viewplace(x->view, &s_rect);
   toolwindow_letgo(&x->header, {&x->view});
   x->listening = 0;
 }
@@ -206,11 +197,11 @@ t_yol_err get_colour(const t_jrgba &c, t_atom_long *argc, t_atom **argv) {
 
 t_yol_err get_rect(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
   t_rect r = s_rect;
-  if (s_window) view_rect(s_window, &r);
+  if (s_window) toolwindow_viewplace(s_window->view, &r);
   return toolprefs_putrect(r, argc, argv);
 }
 t_yol_err set_rect(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
-  return toolprefs_takerect(&s_rect, argc, argv);
+  return toolprefs_takeplace(&s_rect, argc, argv);
 }
 
 t_yol_err get_bgcolor(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {

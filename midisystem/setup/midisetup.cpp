@@ -328,12 +328,10 @@ void make_window(t_midisetup *x) {
 
 // The window's place: its first view's rectangle, or the patcher's own while it has no view.
 void remember_place(t_midisetup *x) {
-  t_rect r;
-  if (t_object *view = jpatcher_get_firstview(x->patcher)) {
-    if (patcherview_get_rect(view, &r) == 0 && toolwindow_isplace(r)) s_rect = r;
-    return;
-  }
-  s_rect = toolwindow_defrect(x->patcher, s_rect);
+  if (t_object *view = jpatcher_get_firstview(x->patcher))
+    toolwindow_viewplace(view, &s_rect);
+  else
+    s_rect = toolwindow_defrect(x->patcher, s_rect);
 }
 
 void *setup_new() {

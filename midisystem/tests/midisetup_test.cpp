@@ -1,8 +1,10 @@
 // The "MIDI Setup" window: a table of every input and then every output port, whose On, Abbrev and
 // Offset cells change the port records at once; one window at a time, reopened where it closed.
+#include <algorithm>
 #include <cmath>
 
 #include "fake_windows.h"
+#include "standin_patcherview.h"
 #include "sysmidi_fixture.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_attr.h"
@@ -229,6 +231,28 @@ TEST_F(Setup, OneWindowAtATimeReopenedWhereItClosed) {
   // The window closes at the first place again: a run repeated in this process opens there.
   const double first[4] = {300, 100, 400, 400};
   object_attr_setdouble_array(midisetup_getpatcher(), gensym("defrect"), 4, const_cast<double *>(first));
+}
+
+// A window shown in a view closes at the view's place, unless the view holds no place.
+TEST_F(Setup, TheWindowClosesAtItsViewsPlace) {
+  const double shown[4] = {70, 80, 420, 310}, flat[4] = {5, 6, 70, 0};
+  for (const double *rect : {shown, flat}) {
+    open();
+    ASSERT_NE(midisetup_getpatcher(), nullptr);
+    yoltest::StandinPatcherView *v = yoltest::standin_patcherview(midisetup_getpatcher(), "shown", nullptr, 1);
+    std::copy(rect, rect + 4, v->rect);
+    close();
+    open();
+    double r[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(midisetup_getpatcher(), gensym("defrect"), 4, r);
+    EXPECT_EQ(std::vector<double>(r, r + 4), std::vector<double>(shown, shown + 4));
+    close();
+  }
+  // The window closes at the first place again: a run repeated in this process opens there.
+  open();
+  const double first[4] = {300, 100, 400, 400};
+  object_attr_setdouble_array(midisetup_getpatcher(), gensym("defrect"), 4, const_cast<double *>(first));
+  close();
 }
 
 TEST_F(Setup, APortDeletedWhileTheWindowIsOpenLosesItsRow) {

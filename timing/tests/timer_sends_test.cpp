@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "obj/appflags.h"
+#include "test_class.h"
 #include "obj/outlet_internal.h"
 #include "sched/abort_internal.h"
 #include "sched/sched_internal.h"
@@ -69,13 +70,9 @@ void counter_monitor(Counter *x, t_symbol *, t_ptr_int, t_atom *) {
 }
 
 t_class *counter_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("ts_counter", nullptr, nullptr, sizeof(Counter), nullptr, 0);
-    class_addmethod(k, yol_method(counter_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(counter_monitor), "monitor", A_CANT, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *c = yoltest::nobox_class(
+      "ts_counter", sizeof(Counter),
+      {{"int", yol_method(counter_int), A_LONG}, {"monitor", yol_method(counter_monitor), A_CANT}});
   return c;
 }
 
@@ -93,11 +90,7 @@ t_outlet *g_out = nullptr;
 void send_from_clock(void *) { outlet_int(g_out, 7); }
 
 t_class *sender_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("ts_sender", nullptr, nullptr, sizeof(Sender), nullptr, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *c = yoltest::nobox_class("ts_sender", sizeof(Sender), {});
   return c;
 }
 
@@ -218,12 +211,8 @@ void wait_for_cut(Counter *) {
 class TimerCuts : public TimerSends {};
 
 TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadIsPassedOverByTheMainThreadsSendAndFreedLater) {
-  static t_class *holder = [] {
-    t_class *k = class_new("ts_holder", nullptr, nullptr, sizeof(Counter), nullptr, 0);
-    class_addmethod(k, yol_method(wait_for_cut), "int", A_LONG, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *holder =
+      yoltest::nobox_class("ts_holder", sizeof(Counter), {{"int", yol_method(wait_for_cut), A_LONG}});
   auto *src = static_cast<Sender *>(object_alloc(sender_class()));
   t_outlet *out = static_cast<t_outlet *>(intout(src));
   Counter *c = counter(false);
@@ -273,12 +262,8 @@ void remove_own(void *) {
 }
 
 TEST_F(TimerCuts, AConnectionRemovedOnTheTimerThreadDuringAGrabOnTheMainThreadStaysRemovedAfterIt) {
-  static t_class *grabbed = [] {
-    t_class *k = class_new("ts_grabbed", nullptr, nullptr, sizeof(Grabbed), nullptr, 0);
-    class_addmethod(k, yol_method(grabbed_int), "int", A_LONG, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *grabbed =
+      yoltest::nobox_class("ts_grabbed", sizeof(Grabbed), {{"int", yol_method(grabbed_int), A_LONG}});
   auto *src = static_cast<Sender *>(object_alloc(sender_class()));
   auto *sub = static_cast<t_outlet *>(intout(src));
   Counter *lent = counter(false);

@@ -16,6 +16,7 @@
 
 #include "cords_fixture.h"
 #include "obj/msgstack_internal.h"
+#include "test_class.h"
 #include "obj/outlet_internal.h"
 #include "recording_view.h"
 #include "sched/timer_region.h"
@@ -301,12 +302,8 @@ t_yol_err client_notify(Client *x, t_symbol *, t_symbol *msg, void *, void *data
   return 0;
 }
 TEST_F(Wiretap, AttachedClientsHearOfEachMessageAndOfTheEnd) {
-  static t_class *c = [] {
-    t_class *k = class_new("wt_client", nullptr, nullptr, sizeof(Client), nullptr, 0);
-    class_addmethod(k, yol_method(client_notify), "notify", A_CANT, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *c =
+      yoltest::nobox_class("wt_client", sizeof(Client), {{"notify", yol_method(client_notify), A_CANT}});
   std::vector<std::string> log;
   auto *client = static_cast<Client *>(object_alloc(c));
   client->log = &log;
@@ -343,12 +340,8 @@ t_yol_err holder_notify(t_object *, t_symbol *, t_symbol *msg, void *, void *) {
   return 0;
 }
 TEST_F(Wiretap, ACordFreedWhileAnotherThreadIsInsideItsWatchpointsNoticeKeepsTheWatchpointUntilTheNoticeEnds) {
-  static t_class *c = [] {
-    t_class *k = class_new("wt_holder", nullptr, nullptr, sizeof(t_object), nullptr, 0);
-    class_addmethod(k, yol_method(holder_notify), "notify", A_CANT, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *c =
+      yoltest::nobox_class("wt_holder", sizeof(t_object), {{"notify", yol_method(holder_notify), A_CANT}});
   for (const bool main_sends : {true, false}) {
     SCOPED_TRACE(main_sends ? "the main thread sends" : "the main thread frees the cord");
     g_in_notice = false;
@@ -401,11 +394,7 @@ void other_free(Other *x) {
   g_other_intact = std::all_of(std::begin(x->bytes), std::end(x->bytes), [](unsigned char b) { return b == 0xA5; });
 }
 TEST_F(Wiretap, ACordFreesAWatchpointObjectOfAnotherClassAsItIs) {
-  static t_class *c = [] {
-    t_class *k = class_new("wt_other", nullptr, yol_method(other_free), sizeof(Other), nullptr, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *c = yoltest::nobox_class("wt_other", sizeof(Other), {}, yol_method(other_free));
   t_jpatchline *l = relays();
   auto *other = static_cast<Other *>(object_alloc(c));
   std::fill(std::begin(other->bytes), std::end(other->bytes), static_cast<unsigned char>(0xA5));

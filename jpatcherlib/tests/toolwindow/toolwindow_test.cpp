@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "patcher_fixture.h"
+#include "standin_patcherview.h"
 #include "toolwindow/bad_places.h"
 #include "toolwindow/toolwindow.h"
 #include "yol/ext_attr.h"
@@ -54,47 +55,7 @@ void window_patcherview_invis(Window *x, t_object *view) {
                       (x->box ? " with the box" : " without the box"));
 }
 
-// A view of the patcher: its owner, the next view, whether it shows. It frees itself when the patcher
-// tells its views that it goes ("patchernotify" "free", after the patcher's clients heard "free"); a
-// view that shows hides first and tells its owner (recorded: the owner may be gone by then).
-struct View {
-  t_object ob;
-  void *obex;
-  t_object *owner;
-  t_object *nextview;
-  char visible;
-  t_symbol *name;
-  std::vector<std::string> *heard;
-  double rect[4];
-};
-
-void view_free(View *v) {
-  if (!v->visible || !v->owner) return;
-  v->heard->push_back(std::string(v->name->s_name) + " asks its owner");
-  object_method(v->owner, gensym("patcherview_invis"), &v->ob);
-}
-
-void view_patchernotify(View *v, t_symbol *, t_atom_long argc, t_atom *argv) {
-  if (argc > 0 && atom_getsym(argv) == gensym("free")) object_free(v);
-}
-
-t_class *view_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("toolwindowtestview", nullptr, yol_method(view_free), sizeof(View), nullptr, 0);
-    class_obexoffset_set(k, offsetof(View, obex));
-    class_addmethod(k, yol_method(view_patchernotify), "patchernotify", A_GIMME, 0);
-    for (auto [name, type, at] : {std::tuple{"owner", "object", offsetof(View, owner)},
-                                  std::tuple{"nextview", "object", offsetof(View, nextview)},
-                                  std::tuple{"visible", "char", offsetof(View, visible)},
-                                  std::tuple{"name", "symbol", offsetof(View, name)}})
-      class_addattr(k, attr_offset_new(name, gensym(type), 0, nullptr, nullptr, static_cast<t_ptr_int>(at)));
-    class_addattr(k, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           static_cast<t_ptr_int>(offsetof(View, rect))));
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
-  return c;
-}
+using View = yoltest::StandinPatcherView;
 
 class ToolWindow : public patchertest::PatcherFixture {
  protected:
@@ -117,17 +78,7 @@ class ToolWindow : public patchertest::PatcherFixture {
   }
   // A view of the window's patcher, after the ones it has.
   View *view(const char *name, t_object *owner, char visible) {
-    auto *v = static_cast<View *>(object_alloc(view_class()));
-    v->owner = owner;
-    v->visible = visible;
-    v->name = gensym(name);
-    v->heard = &heard_;
-    t_object *last = nullptr;
-    for (t_object *w = jpatcher_get_firstview(x_->patcher); w; w = object_attr_getobj(w, gensym("nextview")))
-      last = w;
-    if (last) object_attr_setobj(last, gensym("nextview"), &v->ob);
-    jpatcher_linkview(reinterpret_cast<t_jpatcher *>(x_->patcher), &v->ob);
-    return v;
+    return yoltest::standin_patcherview(x_->patcher, name, owner, visible, &heard_);
   }
   void open(const t_rect &r) {
     x_->patcher = toolwindow_newpatcher(

@@ -3,6 +3,7 @@
 // client class.
 #include "obj/selectorcall.h"
 #include "tools/fontpanel/fontpanel_internal.h"
+#include "tools/tool_prefs.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
@@ -15,24 +16,16 @@ namespace {
 
 constexpr t_atom_long kReadOnly = ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER;
 
-// One atom from a getter: the caller's buffer or a new one.
-t_yol_err answer(t_atom_long *argc, t_atom **argv, t_atom *&out) {
-  char alloc = 0;
-  if (!argc || !argv || atom_alloc(argc, argv, &alloc) != YOL_ERR_NONE) return YOL_ERR_GENERIC;
-  out = *argv;
-  return YOL_ERR_NONE;
-}
-
 t_yol_err fonttarget_get(t_object *x, t_object *, t_atom_long *argc, t_atom **argv) {
-  t_atom *a = nullptr;
-  if (t_yol_err err = answer(argc, argv, a)) return err;
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
   atom_setobj(a, x);
   return YOL_ERR_NONE;
 }
 
 t_yol_err isclient_get(t_object *, t_object *, t_atom_long *argc, t_atom **argv) {
-  t_atom *a = nullptr;
-  if (t_yol_err err = answer(argc, argv, a)) return err;
+  t_atom *a = toolprefs_oneatom(argc, argv);
+  if (!a) return YOL_ERR_GENERIC;
   atom_setlong(a, 1);
   return YOL_ERR_NONE;
 }

@@ -45,7 +45,7 @@ struct t_inspectorcontroller {
 
 t_class *s_class = nullptr;
 t_inspectorcontroller *s_controller = nullptr;
-double s_rect[4] = {0, 0, 0, 0};
+t_rect s_rect{0, 0, 0, 0};  // where the next window opens (none yet: the default)
 t_symbol *s_lasttab = nullptr;
 
 t_object *O(void *x) { return static_cast<t_object *>(x); }
@@ -92,8 +92,8 @@ void set_activeview(t_inspectorcontroller *x, t_object *view) {
 // "vis": the window made when there is none, then shown (or only owned when show is 0).
 void vis(t_inspectorcontroller *x, t_atom_long show, t_atom_long editname) {
   if (!x->patcher) {
-    const double def[4] = {200, 200, 500, 400};
-    x->patcher = inspector_makepatcher(O(x), s_rect[2] == 0 ? def : s_rect, gensym("inspectorwindow"));
+    x->patcher = inspector_makepatcher(O(x), toolwindow_isplace(s_rect) ? s_rect : t_rect{200, 200, 500, 400},
+                                       gensym("inspectorwindow"));
   }
   if (!x->patcher) return;
   if (!show) {
@@ -239,7 +239,7 @@ t_yol_err controller_notify(t_inspectorcontroller *x, t_symbol *, t_symbol *msg,
     } else if (from == x->tabbox) {
       x->tabbox = nullptr;
     } else if (from == x->patcher) {
-      if (t_object *v = first_view(x->patcher)) object_attr_getdouble_array(v, gensym("rect"), 4, s_rect);
+      toolwindow_viewplace(first_view(x->patcher), &s_rect);
       toolwindow_patchergone(O(x), &x->patcher, {&x->tabbox, &x->inspector});
       set_activeview(x, nullptr);
       if (x->inspectees) object_free(x->inspectees);
@@ -260,7 +260,7 @@ void m_patcherview_invis(t_inspectorcontroller *x, t_object *view) {
     x->widths = nullptr;
     jdataview_savecolumnwidths(box->dv, &x->widths);
   }
-  if (view) object_attr_getdouble_array(view, gensym("rect"), 4, s_rect);
+  toolwindow_viewplace(view, &s_rect);
 }
 
 t_atom_long m_matchinspectees(t_inspectorcontroller *x, t_atom_long argc, t_atom *argv) {

@@ -185,7 +185,7 @@ void inspector_handoff_clear();
 // A text to go between double quotes in box text: its quotes and backslashes escaped.
 std::string inspector_escaped(const char *s);
 // The window patcher of either kind, subscribed to by owner.
-t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol *toolbarid);
+t_object *inspector_makepatcher(t_object *owner, const t_rect &rect, t_symbol *toolbarid);
 // The inspector box below the tab box; null after posting "could not make inspector".
 t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_long count,
                                   t_object *const *objects, const t_jrgba &stripe, double tabheight,

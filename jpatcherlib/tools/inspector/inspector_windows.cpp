@@ -94,24 +94,22 @@ void inspector_forgettabs() {
   inspectorcontroller_forgetlasttab();
 }
 
-t_object *inspector_makepatcher(t_object *owner, const double rect[4], t_symbol *toolbarid) {
+t_object *inspector_makepatcher(t_object *owner, const t_rect &rect, t_symbol *toolbarid) {
   const std::string toolbar = quoted(blank(toolbarid) ? "" : toolbarid->s_name);
   const double g = 0.91328;
-  return toolwindow_newpatcher(owner, t_rect{rect[0], rect[1], rect[2], rect[3]},
-                               {"inspector", {g, g, g, 1.}, toolbar.c_str(), "@defaultfocusbox insp"});
+  return toolwindow_newpatcher(owner, rect, {"inspector", {g, g, g, 1.}, toolbar.c_str(), "@defaultfocusbox insp"});
 }
 
 t_object *inspector_makeinspector(t_object *owner, t_object *patcher, t_atom_long count,
                                   t_object *const *objects, const t_jrgba &stripe, double tabheight,
                                   t_atom_long boxtarget) {
   if (!patcher) return nullptr;
-  double r[4] = {0, 0, 200, 200};
-  object_attr_getdouble_array(patcher, gensym("defrect"), 4, r);
+  const t_rect r = toolwindow_defrect(patcher, t_rect{0, 0, 200, 200});
   const std::string font = quoted(system_font()->s_name);
   t_dictionary *box = dictionary_sprintf(
       "@yolclass inspector @patching_rect %.6f %.6f %.6f %.6f @autosize 1 @fontname %s @fontsize 14. "
       "@rowheight 21. @frgba %.6f %.6f %.6f %.6f @brgba 1.0 1.0 1.0 1.0 @boxtarget %ld @attrvisible 0",
-      0.0, tabheight, r[2], r[3] - tabheight, font.c_str(), stripe.red, stripe.green, stripe.blue,
+      0.0, tabheight, r.width, r.height - tabheight, font.c_str(), stripe.red, stripe.green, stripe.blue,
       stripe.alpha, static_cast<long>(boxtarget));
   t_object *made = nullptr;
   if (box) {
@@ -186,8 +184,7 @@ t_object *inspector_maketab(t_object *owner, t_object *patcher, t_jinspector *in
   if (objecttabs) *objecttabs = start > 1;
   std::string tabs;
   for (t_symbol *s : names) tabs.append(tabs.empty() ? "" : " ").append(quoted(s->s_name));
-  double r[4] = {0, 0, 200, 200};
-  object_attr_getdouble_array(patcher, gensym("defrect"), 4, r);
+  const t_rect r = toolwindow_defrect(patcher, t_rect{0, 0, 200, 200});
   const std::string font = quoted(system_font()->s_name);
   paletteboxes_initclasses();  // the "tab" class
   t_object *tab = newobject_sprintf(
@@ -198,7 +195,7 @@ t_object *inspector_maketab(t_object *owner, t_object *patcher, t_jinspector *in
       "@hovertextcolor 0.22 0.22 0.22 1. @hovertabcolor 0.65 0.67 0.75 1. @valign 2 @inspectormode 1 "
       "@annotation_name \"Category Selector\" @annotation \"Click the All tab to view all settings or click "
       "another category tab to view only settings in a specific category\"",
-      r[2], tabheight, font.c_str(), tabs.c_str());
+      r.width, tabheight, font.c_str(), tabs.c_str());
   if (!tab) return nullptr;
   if (inspector->catcolors) {
     inspector_clearcategoryindex(inspector);

@@ -43,14 +43,11 @@ struct t_singleinspector {
   t_atom_long fontface;
 };
 
-struct Rect {
-  double v[4];
-};
 using RectKey = std::pair<t_symbol *, t_symbol *>;  // the client's namespace and registered name
 
 t_class *s_class = nullptr;
 std::map<t_object *, t_singleinspector *> s_clients;  // client -> window
-std::map<RectKey, Rect> s_rects;                      // client -> saved rectangle
+std::map<RectKey, t_rect> s_rects;                    // client -> saved rectangle
 std::map<t_symbol *, t_symbol *> s_tabs;              // class name -> chosen tab
 std::map<t_symbol *, t_dictionary *> s_widths;        // class name -> column widths
 
@@ -93,11 +90,9 @@ bool rect_key(t_object *client, RectKey *key) {
 }
 
 void save_rect(t_singleinspector *x) {
-  t_object *v = first_view(x);
-  Rect r{};
+  t_rect r{};
   RectKey key;
-  if (v && rect_key(x->client, &key) && object_attr_getdouble_array(v, gensym("rect"), 4, r.v) == 4)
-    s_rects[key] = r;
+  if (toolwindow_viewplace(first_view(x), &r) && rect_key(x->client, &key)) s_rects[key] = r;
 }
 
 // The client's font into the window (and the font panel's record of it).
@@ -187,17 +182,17 @@ void *singleinspector_new(t_object *client) {
   object_register(CLASS_NOBOX, symbol_unique(), x);
   object_attach_byptr(client, x);
   // The rectangle: the one kept for the client, else the client's answer.
-  double r[4] = {0, 0, 0, 0};
+  t_rect r{0, 0, 0, 0};
   RectKey key;
   auto kept = rect_key(client, &key) ? s_rects.find(key) : s_rects.end();
   if (kept != s_rects.end()) {
-    std::memcpy(r, kept->second.v, sizeof r);
+    r = kept->second;
   } else {
-    ask(client, "inspector_rect", r, r + 1, r + 2, r + 3);
-    if (r[2] == 0) r[2] = 300;
-    if (r[3] == 0) r[3] = 400;
-    if (r[0] == 0) r[0] = 100;
-    if (r[1] == 0) r[1] = 100;
+    ask(client, "inspector_rect", &r.x, &r.y, &r.width, &r.height);
+    if (r.width == 0) r.width = 300;
+    if (r.height == 0) r.height = 400;
+    if (r.x == 0) r.x = 100;
+    if (r.y == 0) r.y = 100;
   }
   t_symbol *toolbar = gensym("");
   ask(client, "inspector_toolbarid", &toolbar);

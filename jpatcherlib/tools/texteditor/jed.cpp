@@ -259,10 +259,10 @@ void cmd_windsaveas(t_jed *x, t_symbol *, void *, void *, void *) {
   if (x->wind) object_method(x->wind, names().saveas);
 }
 void cmd_undo(t_jed *x, t_symbol *, void *, void *, void *) {
-  if (x->editor) x->editor->undoEdit();
+  if (x->editor) x->editor->stepHistory(true);
 }
 void cmd_redo(t_jed *x, t_symbol *, void *, void *, void *) {
-  if (x->editor) x->editor->redoEdit();
+  if (x->editor) x->editor->stepHistory(false);
 }
 void cmd_find(t_jed *x, t_symbol *, void *, void *, void *) {
   if (x->frame) x->frame->setFindVisible(true);

@@ -31,9 +31,8 @@ class JedWrapEditor : public juce::TextEditor, public juce::TextEditor::Listener
   // history to itself); redo after an undo that changed the text, until the next other change.
   bool canUndo() const { return getText() != baseline_; }
   bool canRedo() const { return redoable_; }
-  // The toolkit's undo and redo, as Command-Z and Command-Shift-Z.
-  void undoEdit();
-  void redoEdit();
+  // The toolkit's undo (back) or redo, as Command-Z and Command-Shift-Z.
+  void stepHistory(bool back);
   // Replaces the whole text without a change notification; it becomes the undo baseline.
   void replaceText(const juce::String &text);
 
@@ -106,8 +105,8 @@ class JedTextEditor : public juce::Component {
   bool isReadOnly() const;
   bool canUndo() const;
   bool canRedo() const;
-  void undoEdit();
-  void redoEdit();
+  // Undo (back) or redo.
+  void stepHistory(bool back);
   // The font of the whole text (the line view takes its size and face in a monospaced font).
   void setFont(const juce::Font &font);
   juce::Font getFont() const { return font_; }

@@ -77,17 +77,11 @@ bool JedWrapEditor::keyPressed(const juce::KeyPress &key) {
   return owner_.windowKey(key) || juce::TextEditor::keyPressed(key);
 }
 
-void JedWrapEditor::undoEdit() {
-  const juce::String before = getText();
-  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier, 0));
-  if (getText() != before) redoable_ = true;
-  afterUndo_ = getText();
-}
-
-void JedWrapEditor::redoEdit() {
-  const juce::String before = getText();
-  juce::TextEditor::keyPressed(K('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0));
-  if (getText() == before) redoable_ = false;
+void JedWrapEditor::stepHistory(bool back) {
+  // The toolkit answers whether it took a step (a step of its history changes the text).
+  const bool stepped = back ? undo() : redo();
+  if (back && stepped) redoable_ = true;
+  if (!back && !stepped) redoable_ = false;
   afterUndo_ = getText();
 }
 
@@ -251,18 +245,13 @@ bool JedTextEditor::isReadOnly() const { return lines_ ? lines_->isReadOnly() : 
 bool JedTextEditor::canUndo() const { return lines_ ? lines_->canUndo() : wrap_->canUndo(); }
 bool JedTextEditor::canRedo() const { return lines_ ? lines_->canRedo() : wrap_->canRedo(); }
 
-void JedTextEditor::undoEdit() {
-  if (lines_)
+void JedTextEditor::stepHistory(bool back) {
+  if (!lines_)
+    wrap_->stepHistory(back);
+  else if (back)
     lines_->undo();
   else
-    wrap_->undoEdit();
-}
-
-void JedTextEditor::redoEdit() {
-  if (lines_)
     lines_->redo();
-  else
-    wrap_->redoEdit();
 }
 
 void JedTextEditor::setFont(const juce::Font &font) {
@@ -322,7 +311,7 @@ bool JedTextEditor::windowKey(const juce::KeyPress &key) {
   const bool undo = key == K('z', command, 0);
   const bool redo = key == K('z', command | ModifierKeys::shiftModifier, 0) || key == K('y', command, 0);
   if (undo || redo) {
-    undo ? undoEdit() : redoEdit();
+    stepHistory(undo);
     return true;
   }
   if (copy || cut) {
