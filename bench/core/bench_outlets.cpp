@@ -3,7 +3,8 @@
 // reported per hop; the same for bang, int and float chains 10, 50 and 200 deep, whose cost per hop
 // should not grow with the depth, also when the cords go into inlets or proxies (and when each
 // object asks proxy_getinlet, as an object with proxies does), and for int through outlets made on
-// the heap instead of the outlet pool, straight and into proxies; and a 2-atom message sent by
+// the heap instead of the outlet pool, straight and into proxies, with sends that cannot overlap for
+// straight and proxy chains; and a 2-atom message sent by
 // selector with outlet_anything, per delivery.
 #include <benchmark/benchmark.h>
 
@@ -109,7 +110,8 @@ BENCHMARK(BM_outlet_chain_depth<4>)->Name("BM_outlet_int_depth_serial")->Arg(10)
 // An int chain as deep as the argument whose cords go into the right inlet of each object: an int
 // inlet (Via 0) delivering to the object's "in1" method, or a proxy delivering to its "int" (Via 1),
 // which asks proxy_getinlet (Via 2), or a proxy reached through outlets made on the heap (Via 3),
-// whose sends keep the proxy by its address and read the proxy record.
+// whose sends keep the proxy by its address and read the proxy record; Via 4 as Via 1 with sends
+// that cannot overlap (as BM_outlet_int_depth_serial).
 template <int Via>
 void BM_outlet_int_inlet_depth(benchmark::State &state) {
   const auto depth = static_cast<int>(state.range(0));
@@ -131,7 +133,16 @@ void BM_outlet_int_inlet_depth(benchmark::State &state) {
     outlet_add(chain[i]->out, right(chain[i + 1]));
   }
   if constexpr (Via == 3) outletpool_setenabled(pool_was);
-  for (auto _ : state) outlet_int(first, 1);
+  t_ptr_uint none = 0;  // stays 0, unknown to the compiler
+  benchmark::DoNotOptimize(none);
+  for (auto _ : state) {
+    if constexpr (Via == 4)
+      outlet_int(reinterpret_cast<t_outlet *>(reinterpret_cast<t_ptr_uint>(first) +
+                                              (static_cast<t_ptr_uint>(chain.back()->sum) & none)),
+                 1);
+    else
+      outlet_int(first, 1);
+  }
   benchmark::DoNotOptimize(chain.back()->sum);
   state.counters["ns/hop"] = per_call(depth);
   object_free(src);
@@ -144,6 +155,7 @@ BENCHMARK(BM_outlet_int_inlet_depth<0>)->Name("BM_outlet_int_inlet_depth")->Arg(
 BENCHMARK(BM_outlet_int_inlet_depth<1>)->Name("BM_outlet_int_proxy_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_int_inlet_depth<2>)->Name("BM_outlet_int_proxy_getinlet_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_int_inlet_depth<3>)->Name("BM_outlet_int_proxy_heap_depth")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_int_inlet_depth<4>)->Name("BM_outlet_int_proxy_depth_serial")->Arg(10)->Arg(50)->Arg(200);
 
 void BM_outlet_anything_by_selector(benchmark::State &state) {
   Hop *src = new_hop();

@@ -223,7 +223,8 @@ void proxy_free(t_proxy *x) {
 
 void *proxy_bang(t_proxy *x) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x, x->p_owner);
+  ProxyVisit visit;
+  const ProxyEntry entry(visit, x, x->p_owner);
   if (!x->p_bang) {
     proxy_missing(x, ps_bang);
     return nullptr;
@@ -233,7 +234,8 @@ void *proxy_bang(t_proxy *x) {
 
 void *proxy_int(t_proxy *x, t_atom_long n) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x, x->p_owner);
+  ProxyVisit visit;
+  const ProxyEntry entry(visit, x, x->p_owner);
   if (!x->p_int) {
     proxy_missing(x, ps_int);
     return nullptr;
@@ -243,7 +245,8 @@ void *proxy_int(t_proxy *x, t_atom_long n) {
 
 void *proxy_float(t_proxy *x, double f) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x, x->p_owner);
+  ProxyVisit visit;
+  const ProxyEntry entry(visit, x, x->p_owner);
   if (!x->p_float) {
     proxy_missing(x, ps_float);
     return nullptr;
@@ -253,14 +256,16 @@ void *proxy_float(t_proxy *x, double f) {
 
 void *proxy_list(t_proxy *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x, x->p_owner);
+  ProxyVisit visit;
+  const ProxyEntry entry(visit, x, x->p_owner);
   if (x->p_list) return selector_call<GimmeFn>(x->p_list, x->p_owner, s, argc, argv);
   return typedmess(x->p_owner, s, argc, argv);
 }
 
 void *proxy_anything(t_proxy *x, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (!x->p_owner) return nullptr;
-  ProxyEntry entry(x, x->p_owner);
+  ProxyVisit visit;
+  const ProxyEntry entry(visit, x, x->p_owner);
   if (x->p_anythingmap) return object_method(x->p_owner, x->p_anythingmap, s, argc, argv);
   return typedmess(x->p_owner, s, argc, argv);
 }

@@ -155,21 +155,23 @@ inline void proxy_location_set(t_atom_long *where, t_atom_long v) {
 }
 
 // A delivery through a proxy into its owner for its scope: the inlet number stored at the location
-// and the thread's record of the delivery; both put back when the scope ends, also when it is
-// unwound. Nothing of the proxy is read on the way back (the owner's method may have freed it).
+// and the thread's record of the delivery (visit, in the caller's frame); both put back when the
+// scope ends, also when it is unwound. Nothing of the proxy is read on the way back (the owner's
+// method may have freed it), and the entry itself stays in registers.
 class ProxyEntry {
  public:
-  ProxyEntry(const t_proxy *x, const t_object *owner) : list_(&proxy_visitlist(owner)), where_(x->p_where) {
+  [[gnu::always_inline]] ProxyEntry(ProxyVisit &visit, const t_proxy *x, const t_object *owner)
+      : visit_(visit), list_(&proxy_visitlist(owner)), where_(x->p_where) {
     // Word by word (the compiler would otherwise pack the two through a vector register).
-    std::atomic_ref<ProxyVisit *>(visit_.outer).store(*list_, std::memory_order_relaxed);
-    std::atomic_ref<t_ptr_uint>(visit_.who).store(proxy_who(x), std::memory_order_relaxed);
-    *list_ = &visit_;
+    std::atomic_ref<ProxyVisit *>(visit.outer).store(*list_, std::memory_order_relaxed);
+    std::atomic_ref<t_ptr_uint>(visit.who).store(proxy_who(x), std::memory_order_relaxed);
+    *list_ = &visit;
     if (where_) {
       saved_ = proxy_location_get(where_);
       proxy_location_set(where_, x->p_inletnum);
     }
   }
-  ~ProxyEntry() {
+  [[gnu::always_inline]] ~ProxyEntry() {
     *list_ = visit_.outer;
     if (where_) proxy_location_set(where_, saved_);
   }
@@ -177,10 +179,10 @@ class ProxyEntry {
   ProxyEntry &operator=(const ProxyEntry &) = delete;
 
  private:
-  ProxyVisit visit_;
-  ProxyVisit **list_;
-  t_atom_long *where_;
-  t_atom_long saved_;  // read only when where_ is set
+  ProxyVisit &visit_;
+  ProxyVisit **const list_;
+  t_atom_long *const where_;
+  t_atom_long saved_ = 0;  // read only when where_ is set
 };
 
 }  // namespace yol

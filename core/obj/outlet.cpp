@@ -818,23 +818,31 @@ class KeptProxyEntry {
   t_atom_long saved_ = 0;  // read only with a location
 };
 
-// A kept delivery through a proxy into its owner, by the owner's method m, reached from the send by a
-// jump (so that a chain of sends through proxies nests no deeper than one through inlets); who and wl
-// are the delivery's two words. The send's own arguments follow the owner, where its method takes
-// them, so that nothing is moved between registers on the way. It starts a cache line of its own, as
-// deliver_kept does. The receiver is the owner as kept, so that the next send depends on no load
-// from the proxy (the proxy losing its owner clears the words). Outlets of the pool and outlets that
-// keep the proxy by its address both deliver here.
+// A kept delivery through a proxy into its owner, by the owner's method m; who and wl are the
+// delivery's two words. The send's own arguments follow the owner, where its method takes them, so
+// that nothing is moved between registers on the way. The receiver is the owner as kept, so that the
+// next send depends on no load from the proxy (the proxy losing its owner clears the words). Both
+// kinds of outlet deliver through this one body; each has its own copy of it (a jump from the heap
+// outlets' send into the pool's cost 0.3 ns a hop).
 template <class Fn, class... Args>
-[[gnu::noinline, gnu::aligned(64)]] void *proxy_send_kept(t_ptr_int owner, Args... args, t_ptr_uint who, t_ptr_uint wl,
-                                                          t_ptr_int m) {
+[[gnu::always_inline]] inline void *proxy_deliver(t_ptr_int owner, Args... args, t_ptr_uint who, t_ptr_uint wl,
+                                                  t_ptr_int m) {
   yol::ProxyVisit visit;
   const KeptProxyEntry entry(visit, who, wl);
   selector_call<Fn>(reinterpret_cast<method>(m), reinterpret_cast<void *>(owner), args...);
   return kRan;
 }
 
-// The same for an outlet of the pool: the owner's method from the kept method word, the two words
+// The delivery for an outlet of the pool, reached from the send by a jump (so that a chain of sends
+// through proxies nests no deeper than one through inlets). It starts a cache line of its own, as
+// deliver_kept does.
+template <class Fn, class... Args>
+[[gnu::noinline, gnu::aligned(64)]] void *proxy_send_kept(t_ptr_int owner, Args... args, t_ptr_uint who, t_ptr_uint wl,
+                                                          t_ptr_int m) {
+  return proxy_deliver<Fn, Args...>(owner, args..., who, wl, m);
+}
+
+// A send through an outlet of the pool: the owner's method from the kept method word, the two words
 // from the outlet's proxy words (read after the method word).
 template <Kind K, class Fn, class... Args>
 [[gnu::always_inline]] inline void *proxy_send_pooled(const t_ptr_int (&w)[2], const t_outlet *x, Args... args) {
@@ -845,17 +853,20 @@ template <Kind K, class Fn, class... Args>
   return proxy_send_kept<Fn, Args...>(w[0], args..., who, wl, m);
 }
 
-// The same for an outlet that keeps the proxy by its address (made on the heap, or a grab's put-back):
-// the owner's method and the two words from the proxy record.
+// A send through an outlet that keeps the proxy by its address (made on the heap, or a grab's
+// put-back): the owner's method and the two words from the proxy record.
 template <Kind K, class Fn, class... Args>
 [[gnu::noinline]] void *proxy_send(t_ptr_int owner, t_ptr_int fn, Args... args) {
   const t_ptr_int w[2] = {owner, fn};
   const t_proxy *p = cached_via<K>(w);
   t_ptr_uint pw[2];
-  if (!pack_proxy(p, reinterpret_cast<const void *>(owner), pw)) [[unlikely]]  // kept only when they fit
-    return nullptr;
-  return proxy_send_kept<Fn, Args...>(owner, args..., pw[0], pw[1],
-                                      reinterpret_cast<t_ptr_int>(proxy_ownermethod<K>(p)));
+  if (!pack_proxy(p, reinterpret_cast<const void *>(owner), pw)) [[unlikely]] {
+    // Kept only when they fit, so never: the proxy's own method would do its part.
+    t_object *via = reinterpret_cast<t_object *>(const_cast<t_proxy *>(p));
+    selector_call<Fn>(getfn(via, kind_selector<K>()), via, args...);
+    return kRan;
+  }
+  return proxy_deliver<Fn, Args...>(owner, args..., pw[0], pw[1], reinterpret_cast<t_ptr_int>(proxy_ownermethod<K>(p)));
 }
 
 // True when a typed send through x can take the walk without tracing.
