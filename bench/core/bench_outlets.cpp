@@ -1,7 +1,8 @@
 // Outlet sends: an int through typed outlets over a chain of 10 objects (each int method passes the
 // value on through its own int outlet, reaching the next object's method cached in the connection),
 // reported per hop; the same for bang, int and float chains 10, 50 and 200 deep, whose cost per hop
-// should not grow with the depth, also when the cords go into inlets or proxies (and when each
+// should not grow with the depth, also when the objects send through a function of their own or
+// the cords go into inlets or proxies (and when each
 // object asks proxy_getinlet, as an object with proxies does), and for int through outlets made on
 // the heap instead of the outlet pool, straight and into proxies, with sends that cannot overlap for
 // straight and proxy chains; and a 2-atom message sent by
@@ -38,6 +39,32 @@ t_class *hop_asking_class() {
   return c;
 }
 
+// Objects whose int method keeps the value and sends it through a function of their own (as an
+// object whose int method stores and then calls its bang method), which counts the sends after each
+// (so that its call of the send is no jump): three calls a hop instead of two.
+[[gnu::noinline]] void *hop_send_kept(Hop *x) {
+  if (x->out) {
+    outlet_int(x->out, x->sum);
+    ++x->in;
+  }
+  return nullptr;
+}
+void *hop_int_keeping(Hop *x, t_atom_long n) {
+  x->sum = n;
+  hop_send_kept(x);
+  return nullptr;
+}
+
+t_class *hop_keeping_class() {
+  static t_class *c = [] {
+    t_class *k = class_new("benchoutletkeeping", nullptr, nullptr, sizeof(Hop), nullptr, 0);
+    class_addmethod(k, yol_method(hop_int_keeping), "int", A_LONG, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  return c;
+}
+
 constexpr int kChain = 10;
 
 void BM_outlet_int_chain(benchmark::State &state) {
@@ -64,7 +91,12 @@ BENCHMARK(BM_outlet_int_chain);
 // whose sends read what each outlet keeps at its record; Kind 4 int where each send starts only once
 // the one before has reached the end of the chain (its outlet's address depends on the sum the last
 // object keeps), so that consecutive sends cannot overlap: the chain's latency a hop, which a short
-// chain hides when the processor begins the next send while the last one returns.
+// chain hides when the processor begins the next send while the last one returns; Kind 5 int into
+// objects that reach their outlet through a function of their own. A processor predicts returns from
+// a short stack of the latest calls (32 on the machines measured), kept as a ring: deeper than that
+// a chain returns where the ring holds the calls of hops further in, which are the right ones only
+// while the calls a hop divide the ring's size, as the two of Kind 1 do and the three of Kind 5 do
+// not.
 template <int Kind>
 void BM_outlet_chain_depth(benchmark::State &state) {
   const auto depth = static_cast<int>(state.range(0));
@@ -75,7 +107,7 @@ void BM_outlet_chain_depth(benchmark::State &state) {
   Hop *src = new_hop();
   t_outlet *first = typed_out(src);
   std::vector<Hop *> chain(static_cast<std::size_t>(depth));
-  for (Hop *&h : chain) h = new_hop();
+  for (Hop *&h : chain) h = Kind == 5 ? static_cast<Hop *>(object_alloc(hop_keeping_class())) : new_hop();
   outlet_add(first, &chain[0]->ob);
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     chain[i]->out = typed_out(chain[i]);
@@ -106,6 +138,7 @@ BENCHMARK(BM_outlet_chain_depth<1>)->Name("BM_outlet_int_depth")->Arg(10)->Arg(5
 BENCHMARK(BM_outlet_chain_depth<2>)->Name("BM_outlet_float_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<3>)->Name("BM_outlet_int_heap_depth")->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_outlet_chain_depth<4>)->Name("BM_outlet_int_depth_serial")->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_outlet_chain_depth<5>)->Name("BM_outlet_int_depth_through_own_call")->Arg(10)->Arg(16)->Arg(50)->Arg(200);
 
 // An int chain as deep as the argument whose cords go into the right inlet of each object: an int
 // inlet (Via 0) delivering to the object's "in1" method, or a proxy delivering to its "int" (Via 1),

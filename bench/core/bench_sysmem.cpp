@@ -1,4 +1,5 @@
-// Kernel memory: a small block made and freed at once (a free-list pop and push), a mixed pattern
+// Kernel memory: a small block made and freed at once (a free-list pop and push), the same for a
+// kernel record (found by its place among the records' chunks when freed), a mixed pattern
 // of sizes held for a while and freed out of order, and blocks spread over many of the heap's
 // chunks freed out of order. "ns/call" counts each sysmem_newptr and each sysmem_freeptr as one
 // call.
@@ -20,17 +21,20 @@ benchmark::Counter per_call(double calls_per_iteration) {
                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Record 1: the block is a kernel record (sysmem_newrecord), carved among records.
+template <bool kRecord>
 void BM_sysmem_newfree_small(benchmark::State &state) {
   ensure_heaps();
   const auto size = static_cast<t_ptr_size>(state.range(0));
   for (auto _ : state) {
-    void *p = sysmem_newptr(size);
+    void *p = kRecord ? sysmem_newrecord(size) : sysmem_newptr(size);
     benchmark::DoNotOptimize(p);
     sysmem_freeptr(p);
   }
   state.counters["ns/call"] = per_call(2);
 }
-BENCHMARK(BM_sysmem_newfree_small)->Arg(16)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_sysmem_newfree_small<false>)->Name("BM_sysmem_newfree_small")->Arg(16)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_sysmem_newfree_small<true>)->Name("BM_sysmem_newfree_record")->Arg(16)->Arg(80);
 
 // 64 blocks of mixed sizes (mostly small, now and then beyond the heap's classes or above the
 // small limit), made in one order and freed in another.

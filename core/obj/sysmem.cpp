@@ -358,9 +358,6 @@ char *stretch_chunk_locked(t_memoryheap *h) {
   if (h->stretchspan - h->stretchused < h->chunksize) return nullptr;
   char *start = h->stretch + h->stretchused;
   if (mprotect(start, h->chunksize, PROT_READ | PROT_WRITE) != 0) return nullptr;
-#ifdef YOL_ASAN
-  __lsan_register_root_region(start, h->chunksize);  // as the system blocks of other chunks are seen
-#endif
   return start;
 }
 
@@ -403,7 +400,12 @@ char *make_chunk_locked(t_memoryheap *h, char **rawp) {
   h->chunks[h->nchunks] = start;
   h->chunkblocks[h->nchunks] = raw;
   ++h->nchunks;
-  if (from_stretch) __atomic_store_n(&h->stretchused, h->stretchused + h->chunksize, __ATOMIC_RELEASE);
+  if (from_stretch) {
+#ifdef YOL_ASAN
+    __lsan_register_root_region(start, h->chunksize);  // looked into, as the system blocks of chunks are
+#endif
+    __atomic_store_n(&h->stretchused, h->stretchused + h->chunksize, __ATOMIC_RELEASE);
+  }
   YOL_POISON(start, h->chunksize);
   *rawp = raw;
   return start;
@@ -1083,10 +1085,8 @@ t_ptr_size heap_sum(t_memoryheap *h, Sum which) {
   return n;
 }
 
-}  // namespace
-
 // Gives back what a heap holds besides its chunks' system blocks: its lists, its map, its stretch
-// and its record (lock not held).
+// and the heap's own record (lock not held).
 void heap_discard(t_memoryheap *h) {
   if (h->stretch) {
 #ifdef YOL_ASAN
@@ -1155,6 +1155,8 @@ t_memoryheap *heap_make(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_size cla
   set_chunk_locked(h, start);
   return h;
 }
+
+}  // namespace
 
 YOL_BEGIN_C
 
