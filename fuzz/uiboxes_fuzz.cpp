@@ -29,14 +29,6 @@ int numbox_main(void *bundle);
 
 namespace {
 
-t_object *build(t_dictionary *pd) {
-  t_atom a;
-  atom_setobj(&a, pd);
-  auto *p = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-  loadbang_clearqueue();
-  return p;
-}
-
 void send(t_object *x, const char *selector, std::vector<t_atom> av) {
   object_method_typed(x, gensym(selector), static_cast<t_atom_long>(av.size()), av.data(), nullptr);
 }
@@ -45,6 +37,12 @@ struct Painter {
   t_jsurface *surface = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 64, 48);
   t_jgraphics *g = jgraphics_create(surface);
   t_object *view = uitest::as_object(uitest::standin_view());
+
+  void paint(t_object *box) const {
+    object_attr_setobj(view, gensym("jgraphics"), reinterpret_cast<t_object *>(g));
+    object_method(box, gensym("paint"), view);
+    object_attr_setobj(view, gensym("jgraphics"), nullptr);
+  }
 };
 
 // Every box of the patcher paints, answers its assistance texts and takes the common messages.
@@ -52,9 +50,7 @@ void exercise(t_object *patcher, Painter &painter) {
   for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b)) {
     t_object *o = jbox_get_object(b);
     if (!o) continue;
-    object_attr_setobj(painter.view, gensym("jgraphics"), reinterpret_cast<t_object *>(painter.g));
-    object_method(o, gensym("paint"), painter.view);
-    object_attr_setobj(painter.view, gensym("jgraphics"), nullptr);
+    painter.paint(o);
     for (long kind = 1; kind <= 2; ++kind) {
       char text[512] = "";
       object_method(o, gensym("assist"), o, reinterpret_cast<void *>(kind), reinterpret_cast<void *>(0), text);
@@ -72,9 +68,7 @@ void exercise(t_object *patcher, Painter &painter) {
       if (method m = object_getmethod(o, gensym(msg)))
         selector_call<void (*)(t_object *, t_object *, t_pt, t_atom_long, double, double)>(
             m, o, painter.view, t_pt{5., 5.}, 0, 0., -12.);
-    object_attr_setobj(painter.view, gensym("jgraphics"), reinterpret_cast<t_object *>(painter.g));
-    object_method(o, gensym("paint"), painter.view);
-    object_attr_setobj(painter.view, gensym("jgraphics"), nullptr);
+    painter.paint(o);
   }
 }
 
@@ -91,34 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     console_setsink(fuzzsupport::quiet, nullptr);  // after the toolkit's set-up, which installs its own
     return new Painter;
   }();
-  t_jsonreader *r = jsonreader_new();
-  t_atom top;
-  atom_setobj(&top, nullptr);
-  const t_yol_err err =
-      jsonreader_parse_len(r, reinterpret_cast<const char *>(data), static_cast<t_atom_long>(size), &top);
-  object_free(r);
-  if (err != 0) return 0;
-  auto *o = static_cast<t_object *>(atom_getobj(&top));
-  t_object *pd = nullptr;
-  if (o && object_classname(o) == gensym("dictionary") &&
-      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(o), gensym("patcher"), &pd) == 0 && pd &&
-      object_classname(pd) == gensym("dictionary")) {
-    if (t_object *p = build(reinterpret_cast<t_dictionary *>(pd))) {
-      exercise(p, *painter);
-      yol_tick();
-      t_dictionary *written = dictionary_new();
-      jpatcher_appendtodictionary(p, written);
-      object_free(p);
-      t_object *again = nullptr;
-      if (dictionary_getdictionary(written, gensym("patcher"), &again) == 0 && again)
-        if (t_object *q = build(reinterpret_cast<t_dictionary *>(again))) {
-          exercise(q, *painter);
-          object_free(q);
-        }
-      object_free(written);
-    }
-  }
-  fuzzsupport::release(o);
+  fuzzsupport::with_patcher_file(data, size, [](t_object *p) { exercise(p, *painter); });
   yol_tick();
   return 0;
 }
