@@ -1,5 +1,5 @@
 // What the fuzz targets share: starting the kernel (and the patcher model) once with a console that
-// keeps nothing, and freeing parsed values with everything they own.
+// keeps nothing, freeing parsed values with everything they own, and patchers built from files.
 #ifndef YOL_FUZZ_SUPPORT_H
 #define YOL_FUZZ_SUPPORT_H
 
@@ -18,6 +18,7 @@
 #include "yol/ext_atom.h"
 #include "yol/ext_binbuf.h"
 #include "yol/ext_class.h"
+#include "yol/ext_dictionary.h"
 #include "yol/ext_sysmem.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_json.h"
@@ -26,6 +27,8 @@
 #include "yol/ext_jpatcherlib.h"
 #include "yol/ext_loadbang.h"
 #include "yol/ext_path.h"
+#include "yol/ext_sched.h"
+#include "yol/jpatcher_api.h"
 #include "yol/jpatcher_file.h"
 
 // Font look-ups (boxes measure their text) leave the font library's own caches behind, which are
@@ -69,6 +72,53 @@ void with_json_dictionary(const uint8_t *data, size_t size, F fn) {
     release(o);
   }
   object_free(reader);
+}
+
+// A patcher built from a patcher file's dictionary, its load-time queue run.
+inline t_object *build_patcher(t_dictionary *pd) {
+  t_atom a;
+  atom_setobj(&a, pd);
+  auto *p = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+  loadbang_clearqueue();
+  return p;
+}
+
+// The bytes read as a patcher file: when the JSON text holds a "patcher" dictionary, a patcher is
+// built from it and handed to fn, the main tick runs, the patcher is written back to a dictionary
+// and freed, and one built again from what was written is handed to fn and freed. Answers whether
+// the text held a patcher dictionary; the parsed value is freed at the end.
+template <typename F>
+bool with_patcher_file(const uint8_t *data, size_t size, F fn) {
+  t_jsonreader *r = jsonreader_new();
+  t_atom top;
+  atom_setobj(&top, nullptr);
+  const t_yol_err err =
+      jsonreader_parse_len(r, reinterpret_cast<const char *>(data), static_cast<t_atom_long>(size), &top);
+  object_free(r);
+  if (err != 0) return false;
+  auto *o = static_cast<t_object *>(atom_getobj(&top));
+  t_object *pd = nullptr;
+  const bool held = o && object_classname(o) == gensym("dictionary") &&
+                    dictionary_getdictionary(reinterpret_cast<t_dictionary *>(o), gensym("patcher"), &pd) == 0 &&
+                    pd && object_classname(pd) == gensym("dictionary");
+  if (held) {
+    if (t_object *p = build_patcher(reinterpret_cast<t_dictionary *>(pd))) {
+      fn(p);
+      yol_tick();
+      t_dictionary *written = dictionary_new();
+      jpatcher_appendtodictionary(p, written);
+      object_free(p);
+      t_object *again = nullptr;
+      if (dictionary_getdictionary(written, gensym("patcher"), &again) == 0 && again)
+        if (t_object *q = build_patcher(reinterpret_cast<t_dictionary *>(again))) {
+          fn(q);
+          object_free(q);
+        }
+      object_free(written);
+    }
+  }
+  release(o);
+  return held;
 }
 
 // A folder of its own under /tmp for the files a target writes, with its path id; emptied and

@@ -27,43 +27,10 @@
 #include "yol/ext_symbol.h"
 #include "yol/jpatcher_file.h"
 
-namespace {
-
-t_object *build(t_dictionary *pd) {
-  t_atom a;
-  atom_setobj(&a, pd);
-  auto *p = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-  loadbang_clearqueue();
-  return p;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzsupport::start_patchers();
   g_yol_savewatchpoints = 1;  // the cords' watchpoints are written back and read again
-  t_jsonreader *r = jsonreader_new();
-  t_atom top;
-  atom_setobj(&top, nullptr);
-  const t_yol_err err =
-      jsonreader_parse_len(r, reinterpret_cast<const char *>(data), static_cast<t_atom_long>(size), &top);
-  object_free(r);
-  if (err != 0) return 0;
-  auto *o = static_cast<t_object *>(atom_getobj(&top));
-  t_object *pd = nullptr;
-  if (o && object_classname(o) == gensym("dictionary") &&
-      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(o), gensym("patcher"), &pd) == 0 && pd &&
-      object_classname(pd) == gensym("dictionary")) {
-    if (t_object *p = build(reinterpret_cast<t_dictionary *>(pd))) {
-      yol_tick();
-      t_dictionary *written = dictionary_new();
-      jpatcher_appendtodictionary(p, written);
-      object_free(p);
-      t_object *again = nullptr;
-      if (dictionary_getdictionary(written, gensym("patcher"), &again) == 0 && again)
-        if (t_object *q = build(reinterpret_cast<t_dictionary *>(again))) object_free(q);
-      object_free(written);
-    }
+  if (fuzzsupport::with_patcher_file(data, size, [](t_object *) {})) {
     // The same text as a file's own text: the loader gives up each entry as soon as it is built
     // (the plain cords before the boxes are made).
     loadbang_suspend();
@@ -73,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     loadbang_clearqueue();
     loadbang_resume();
   }
-  fuzzsupport::release(o);
   return 0;
 }

@@ -439,22 +439,46 @@ void NativeGlyphArrangement::removeRangeOfGlyphs(int start, int count) {
     lines.erase(gat);
 }
 
-void NativeGlyphArrangement::draw(juce::Graphics &g) const {
-  if (fallback) {
-    fallback->draw(g);
-    return;
-  }
-  for (const auto &l : lines)
-    if (l->numChars > 0) juce_drawLineOfText(g, l->font, l->text, l->x, l->y);
+namespace {
+
+// Whether a box in the caller's coordinates, drawn under the transform, may show within the
+// context's clip (with a margin for the glyphs' edges).
+bool may_show(const juce::Graphics &g, const juce::Rectangle<float> &box, const juce::AffineTransform &t) {
+  return box.transformedBy(t).intersects(g.getClipBounds().toFloat().expanded(4.f));
 }
 
+}  // namespace
+
+// Only what may show is drawn: the toolkit's edge tables keep coordinates in 24 bits, so that a
+// glyph millions of pixels outside the canvas (text laid out in a box saved that wide) overflows
+// them and is painted outside the image. A fallback arrangement that lies wholly within reach is
+// drawn at once (underlines joined); else glyph by glyph.
 void NativeGlyphArrangement::draw(juce::Graphics &g, const juce::AffineTransform &transform) const {
   if (fallback) {
-    fallback->draw(g, transform);
+    const juce::Rectangle<float> all = fallback->getBoundingBox(0, -1, true).transformedBy(transform);
+    const juce::Rectangle<float> reach = g.getClipBounds().toFloat().expanded(1 << 16);
+    if (reach.contains(all)) {
+      fallback->draw(g, transform);
+      return;
+    }
+    for (int i = 0; i < fallback->getNumGlyphs(); ++i) {
+      const juce::PositionedGlyph &glyph = fallback->getGlyph(i);
+      if (may_show(g, glyph.getBounds(), transform)) glyph.draw(g, transform);
+    }
     return;
   }
-  for (const auto &l : lines)
-    if (l->numChars > 0) juce_drawLineOfTextTransformed(g, l->font, transform, l->text, l->x, l->y);
+  for (const auto &l : lines) {
+    if (l->numChars <= 0) continue;
+    const juce::Rectangle<float> box(l->x, l->y - l->font.getAscent(), l->getWidth(),
+                                     l->font.getAscent() + l->font.getDescent());
+    if (!may_show(g, box, transform)) continue;
+    if (transform.isIdentity())
+      juce_drawLineOfText(g, l->font, l->text, l->x, l->y);
+    else
+      juce_drawLineOfTextTransformed(g, l->font, transform, l->text, l->x, l->y);
+  }
 }
+
+void NativeGlyphArrangement::draw(juce::Graphics &g) const { draw(g, juce::AffineTransform()); }
 
 }  // namespace yol

@@ -5,7 +5,8 @@
 // negation where it stands before an operand, and resolves names followed by "[" into tables and
 // by "(" into functions; the parser writes the nodes of each span in prefix order, splitting at
 // its rightmost operator of the lowest level. Evaluation walks the nodes recursively and never
-// allocates.
+// allocates. Compiling refuses a text nested deeper than kMaxDepth levels (groups, calls, tables and
+// operators each add one), so that neither it nor the evaluation can run out of stack.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -21,6 +22,8 @@
 #include "yol/ext_sysmem.h"
 
 namespace {
+
+constexpr int kMaxDepth = 256;
 
 constexpr t_atom_ulong pack_op(t_atom_ulong level, t_atom_ulong num) { return (level << 16) | num; }
 constexpr t_atom_ulong op_level(t_ptr_int packed) {
@@ -70,7 +73,7 @@ struct Compiler {
   }
   bool push(const ex_ex &t) {
     if (count == cap) {
-      const t_atom_long ncap = cap + 200;
+      const t_atom_long ncap = cap ? cap * 2 : 200;
       void *p = toks ? sysmem_resizeptr(toks, static_cast<t_ptr_size>(ncap) * sizeof(ex_ex))
                      : sysmem_newptr(static_cast<t_ptr_size>(ncap) * sizeof(ex_ex));
       if (!p) {
@@ -303,9 +306,11 @@ bool lex(Compiler &c, ex_ex *tok) {
 
 // ---- Matcher -----------------------------------------------------------------------------------------
 
+void too_deep(t_expr *e) { ex_error(e, "expression nested deeper than %d levels", kMaxDepth); }
+
 // Walks one level from *i up to its closing token (awaited: OP_RP, OP_RB or 0 at the outermost
-// level), where *i is left.
-bool match(Compiler &c, t_atom_long *i, int awaited) {
+// level), where *i is left; depth is the number of groups around it.
+bool match(Compiler &c, t_atom_long *i, int awaited, int depth) {
   bool first = true;
   for (;; ++*i, first = false) {
     ex_ex *t = c.toks + *i;
@@ -323,9 +328,13 @@ bool match(Compiler &c, t_atom_long *i, int awaited) {
           if (first || (prev->ex_type == ET_OP && !is_op(prev, OP_RP) && !is_op(prev, OP_RB)))
             *t = op_token(OP_NEG);
         } else if (num == OP_LP || num == OP_LB) {
+          if (depth >= kMaxDepth) {
+            too_deep(c.e);
+            return false;
+          }
           const t_atom_long open = *i;
           ++*i;
-          if (!match(c, i, num == OP_LP ? OP_RP : OP_RB)) return false;
+          if (!match(c, i, num == OP_LP ? OP_RP : OP_RB, depth + 1)) return false;
           ex_ex *g = c.toks + open;
           g->ex_type = num == OP_LP ? ET_LP : ET_LB;
           g->ex_cont.v_ptr = c.toks + *i;
@@ -394,7 +403,7 @@ struct SpanEnd {
   ~SpanEnd() { *at = saved; }
 };
 
-ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc);
+ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc, int depth);
 
 ex_ex *parse_fail_print(t_expr *e, const ex_ex *from, const char *msg) {
   ex_error(e, "%s", msg);
@@ -403,14 +412,19 @@ ex_ex *parse_fail_print(t_expr *e, const ex_ex *from, const char *msg) {
 }
 
 // Parses the inside of a group or call whose opening token is open and closing token close.
-ex_ex *parse_inside(t_expr *e, ex_ex *open, ex_ex *close, ex_ex *optr, t_atom_long *argc) {
+ex_ex *parse_inside(t_expr *e, ex_ex *open, ex_ex *close, ex_ex *optr, t_atom_long *argc, int depth) {
   SpanEnd end(close);
-  return parse(e, open + 1, optr, argc);
+  return parse(e, open + 1, optr, argc, depth + 1);
 }
 
-ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
+// Writes the nodes of the span at iptr; depth counts the spans it lies in.
+ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc, int depth) {
   if (!iptr) {
     ex_error(e, "ex_parse: input is null, iptr = 0x%lx", 0ul);
+    return nullptr;
+  }
+  if (depth > kMaxDepth) {
+    too_deep(e);
     return nullptr;
   }
   t_atom_ulong lowest = ~static_cast<t_atom_ulong>(0);
@@ -457,7 +471,7 @@ ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
         if (count == 0 && close[1].ex_type == ET_END) {
           if (close == eptr + 2) return parse_fail_print(e, iptr, "empty \"[]\"");
           *optr++ = *eptr;
-          return parse_inside(e, eptr + 1, close, optr, nullptr);
+          return parse_inside(e, eptr + 1, close, optr, nullptr, depth);
         }
         eptr = close;
         break;
@@ -473,7 +487,7 @@ ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
           const t_ex_func *f = eptr->ex_cont.v_func;
           *optr++ = *eptr;
           t_atom_long commas = 0;
-          optr = parse_inside(e, eptr + 1, close, optr, &commas);
+          optr = parse_inside(e, eptr + 1, close, optr, &commas, depth);
           if (!optr) return nullptr;
           if (commas + 1 != f->f_argc) {
             ex_error(e, "function \"%s\" needs %ld arguments", f->f_name, static_cast<long>(f->f_argc));
@@ -493,7 +507,7 @@ ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
             ex_print(e, iptr);
             return nullptr;
           }
-          return parse_inside(e, eptr, close, optr, nullptr);
+          return parse_inside(e, eptr, close, optr, nullptr, depth);
         }
         eptr = close;
         break;
@@ -513,7 +527,7 @@ ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
       return nullptr;
     }
     *optr++ = *split;
-    return parse(e, split + 1, optr, argc);
+    return parse(e, split + 1, optr, argc, depth + 1);
   }
   if (split == iptr) return parse_fail_print(e, iptr, "missing operand");
   // A one-operand operator after an operand (e.g. "2 ~ 3") joins nothing; what stands before it
@@ -521,7 +535,7 @@ ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
   if (is_unary(num)) {
     {
       SpanEnd end(split);
-      if (!parse(e, iptr, optr, argc)) return nullptr;
+      if (!parse(e, iptr, optr, argc, depth + 1)) return nullptr;
     }
     return parse_fail_print(e, iptr, "missing operation");
   }
@@ -531,10 +545,10 @@ ex_ex *parse(t_expr *e, ex_ex *iptr, ex_ex *optr, t_atom_long *argc) {
     *optr++ = *split;
   {
     SpanEnd end(split);
-    optr = parse(e, iptr, optr, argc);
+    optr = parse(e, iptr, optr, argc, depth + 1);
   }
   if (!optr) return nullptr;
-  return parse(e, split + 1, optr, argc);
+  return parse(e, split + 1, optr, argc, depth + 1);
 }
 
 // ---- Evaluator ---------------------------------------------------------------------------------------
@@ -994,13 +1008,13 @@ t_atom_long ex_new(t_expr *e, const char *text) {
     if (t.ex_type == ET_END) break;
   }
   t_atom_long i = 0;
-  if (!match(c, &i, 0)) return 1;
+  if (!match(c, &i, 0, 0)) return 1;
   ex_ex *nodes = static_cast<ex_ex *>(sysmem_newptrclear(static_cast<t_ptr_size>(c.count) * sizeof(ex_ex)));
   if (!nodes) {
     ex_error(e, "out of memory");
     return 1;
   }
-  ex_ex *end = parse(e, c.toks, nodes, nullptr);
+  ex_ex *end = parse(e, c.toks, nodes, nullptr, 0);
   if (!end) {
     sysmem_freeptr(nodes);
     return 1;

@@ -28,13 +28,39 @@ namespace {
 
 // Deeper documents are refused.
 constexpr size_t kMaxDepth = 256;
+// The most children a drawing or group hands the toolkit: each child it adds measures all those
+// before it again, so that a file of many shapes side by side would read in quadratic time.
+constexpr size_t kMaxDrawnChildren = 64;
 
 // ---- Reading the XML --------------------------------------------------------------------------------------
+
+using Children = std::vector<std::unique_ptr<juce::XmlElement>>;
+
+// The children of a drawing or group put into plain groups of kMaxDrawnChildren, and those groups
+// again, until no more than that many are left. The toolkit finds what an element names by its id
+// anywhere below the root and gives a group without attributes nothing of its own, so the drawing
+// stays as it was.
+void group_children(Children &children) {
+  while (children.size() > kMaxDrawnChildren) {
+    Children groups;
+    for (size_t at = 0; at < children.size(); at += kMaxDrawnChildren) {
+      auto g = std::make_unique<juce::XmlElement>("g");
+      for (size_t i = std::min(children.size(), at + kMaxDrawnChildren); i-- > at;)
+        g->prependChildElement(children[i].release());
+      groups.push_back(std::move(g));
+    }
+    children = std::move(groups);
+  }
+}
 
 struct TreeBuilder {
   XML_Parser parser = nullptr;
   std::unique_ptr<juce::XmlElement> root;
   std::vector<juce::XmlElement *> open;
+  // The children of each open element, in order, until it ends: the toolkit's append walks the
+  // whole list of children, so that a file of many siblings would read in quadratic time; at the
+  // end they are put in front one by one from the last.
+  std::vector<Children> children;
   // Character data not yet placed, gathered as bytes: the parser hands it on in pieces as small as
   // one character (each character an entity stands for), and the toolkit's text grows by each piece.
   std::string text;
@@ -43,7 +69,8 @@ struct TreeBuilder {
   void place_text() {
     if (!open.empty() && !text.empty()) {
       const juce::String t = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-      if (t.containsNonWhitespaceChars()) open.back()->addTextElement(t);
+      if (t.containsNonWhitespaceChars())
+        children.back().push_back(std::unique_ptr<juce::XmlElement>(juce::XmlElement::createTextElement(t)));
     }
     text.clear();
   }
@@ -64,13 +91,19 @@ struct TreeBuilder {
     if (b->open.empty())
       b->root = std::move(e);
     else
-      b->open.back()->addChildElement(e.release());
+      b->children.back().push_back(std::move(e));
     b->open.push_back(raw);
+    b->children.emplace_back();
   }
   static void on_end(void *data, const XML_Char *) {
     auto *b = static_cast<TreeBuilder *>(data);
     if (b->failed) return;
     b->place_text();
+    Children &mine = b->children.back();
+    const juce::String tag = b->open.back()->getTagNameWithoutNamespace();
+    if (tag == "svg" || tag == "g") group_children(mine);
+    for (auto it = mine.rbegin(); it != mine.rend(); ++it) b->open.back()->prependChildElement(it->release());
+    b->children.pop_back();
     b->open.pop_back();
   }
   static void on_text(void *data, const XML_Char *s, int len) {

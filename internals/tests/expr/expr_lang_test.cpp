@@ -248,3 +248,41 @@ TEST_F(ExprLang, PrintsTheTokensWhereTheParserStops) {
 }
 
 }  // namespace
+
+// Text nested or chained past the compiler's 256 levels (groups, calls and operators each add one)
+// is refused with an error, however deep, instead of running out of stack; a text just within the
+// limit compiles and evaluates.
+TEST_F(ExprLang, TextsNestedPastTheLimitAreRefused) {
+  auto nested = [](int n, const std::string &open, const std::string &inner, const std::string &close) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += open;
+    t += inner;
+    for (int i = 0; i < n; ++i) t += close;
+    return t;
+  };
+  struct Case {
+    std::string text;
+    const char *result;  // "fail" when refused
+  };
+  const Case cases[] = {
+      {nested(100000, "(", "1", ")"), "fail"},
+      {nested(100000, "abs(", "-1", ")"), "fail"},
+      {nested(100000, "t[", "0", "]"), "fail"},
+      {nested(100000, "-(", "1", ")"), "fail"},
+      {nested(100000, "", "1", " + 1"), "fail"},
+      {nested(200, "(", "1", ")"), "i 1"},
+      {nested(120, "abs(", "-1", ")"), "i 1"},
+      {nested(200, "", "1", " + 1"), "i 201"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 16) + "... " + std::to_string(c.text.size()) + " characters");
+    Expr e;
+    ConsoleCapture cap;
+    ex_ex r;
+    const bool compiled = e.compile(c.text.c_str());
+    EXPECT_EQ(show(compiled && e.eval(&r), r), c.result);
+    if (!compiled) {
+      EXPECT_EQ(cap.texts(POST_KIND_ERROR), std::vector<std::string>{"expression nested deeper than 256 levels"});
+    }
+  }
+}

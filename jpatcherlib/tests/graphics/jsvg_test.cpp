@@ -1,5 +1,5 @@
-// SVG drawings: size, rendering under the user matrix and the base transform, files, and
-// documents that are not XML, nest too deep, refer to themselves or name bad images.
+// SVG drawings: size, rendering under the user matrix and the base transform, files, documents
+// that are not XML, nest too deep, refer to themselves or name bad images, and many shapes.
 #include <string>
 
 #include "graphics_fixture.h"
@@ -116,6 +116,42 @@ TEST(Svg, DocumentsThatAreRead) {
   jsvg_get_size(other, &w, &h);
   EXPECT_EQ(w, 0.);
   jsvg_destroy(other);
+}
+
+// A drawing of many shapes side by side (a 70 x 70 grid of pixels, then what lies over it) reads
+// whole, in its order: the later shapes over the earlier, a gradient defined among them painting
+// the shape that names it. (BM_svg_many_shapes measures the time it takes by their number.)
+TEST(Svg, ManyShapesSideBySideDrawInTheirOrder) {
+  std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
+  for (int y = 0; y < 70; y++)
+    for (int x = 0; x < 70; x++) {
+      text += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y) + "' width='1' height='1' fill='" +
+              ((x + y) % 2 ? "#0000ff" : "#ff0000") + "'/>";
+      if (x == 35 && y == 35)
+        text += "<defs><linearGradient id='green'><stop offset='0' stop-color='#00ff00'/>"
+                "<stop offset='1' stop-color='#00ff00'/></linearGradient></defs>";
+    }
+  text += "<rect x='0' y='80' width='10' height='10' fill='url(#green)'/>"
+          "<rect x='20' y='20' width='10' height='10' fill='#00ff00'/>"
+          "<rect x='25' y='25' width='1' height='1' fill='#000000'/></svg>";
+  t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
+  ASSERT_NE(svg, nullptr);
+  t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 100, 100);
+  t_jgraphics *g = jgraphics_create(s);
+  jsvg_render(svg, g);
+  int wrong = 0;
+  for (int y = 0; y < 70; y++)
+    for (int x = 0; x < 70; x++) {
+      juce::Colour want = (x + y) % 2 ? juce::Colours::blue : juce::Colours::red;
+      if (x >= 20 && x < 30 && y >= 20 && y < 30) want = juce::Colour(0xff00ff00);
+      if (x == 25 && y == 25) want = juce::Colours::black;
+      wrong += s->image->getPixelAt(x, y) != want;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(s->image->getPixelAt(5, 85), juce::Colour(0xff00ff00));
+  jgraphics_destroy(g);
+  jgraphics_surface_destroy(s);
+  jsvg_destroy(svg);
 }
 
 // Path data is drawn up to its first error; data that ends inside a command made the toolkit's

@@ -1,7 +1,8 @@
 // How a text button of the labelbutton plug-in draws (the button rectangle, the colours of each
 // look, the label fitted or wrapped, the dot of mode 2, the underline, the bounded label buffer)
 // and follows the mouse messages of the box layer: pressing, dragging off and back, releasing,
-// hovering, entering and leaving. Text is measured with the box's font, which the set-up installs.
+// hovering, entering and leaving; a button saved millions of pixels wide. Text is measured with
+// the box's font, which the set-up installs.
 #include <cstring>
 
 #include "jtextbutton.h"
@@ -382,6 +383,23 @@ TEST_F(TextButtonDraw, TheViewPaintsTheBorderAroundTheButton) {
   EXPECT_TRUE(near(at(on, 50, 0), juce::Colour::fromFloatRGBA(.4f, .4f, .4f, 1)));
   EXPECT_TRUE(near(at(off, 20, 12), juce::Colour::fromFloatRGBA(.75f, .75f, .75f, 1)));
   EXPECT_TRUE(near(at(on, 20, 12), juce::Colour::fromFloatRGBA(.55f, .55f, .55f, 1)));
+}
+
+// A button saved millions of pixels wide (a file's rectangle) paints its label where it shows: laid
+// out across the whole width, it lies far outside the canvas unless it starts at the left. Glyphs
+// that far off overflowed the renderer's coordinates and painted outside the image.
+TEST_F(TextButtonDraw, AButtonSavedMillionsOfPixelsWidePaintsThePartThatShows) {
+  for (double w : {2147483648., 1e9, 3e7}) {
+    SCOPED_TRACE(w);
+    t_object *centred = button(w, 20, "@text Play");
+    setattr(centred, "textcolor", look(1));
+    auto c = paint(centred, 100, 20);
+    EXPECT_EQ(count(*c, 100, 20, colour(1)), 0);
+    t_object *left = button(w, 20, "@text Play @align 0");
+    setattr(left, "textcolor", look(1));
+    auto l = paint(left, 100, 20);
+    EXPECT_GT(count(*l, 100, 20, colour(1)), 0);
+  }
 }
 
 }  // namespace
