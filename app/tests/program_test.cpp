@@ -260,6 +260,16 @@ TEST(Program, PreferencesAreWrittenAtQuitAndReadAtTheNextStart) {
   EXPECT_NE(text.find("\"setsleep\" : 2.0"), std::string::npos) << text;
   EXPECT_EQ(text.find("yt_nobody"), std::string::npos) << text;
   EXPECT_NE(text.find("\"export_dpi\" : 72"), std::string::npos) << text;
+
+  // A run that changes nothing leaves the file as it was (its keys come in the same order).
+  struct stat before{}, after{};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  r = run_program(YOL_PROGRAM, {"quit.txt"}, tree.at(), "", config);
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(read_file(file), text);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 // ---- Font lists ----

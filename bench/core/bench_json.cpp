@@ -63,7 +63,7 @@ BENCHMARK(BM_JsonRead)->Unit(benchmark::kMillisecond);
 // a multiple of the text's size.
 double blocks_in_use() {
   const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd) - static_cast<double>(heap_unused_total());
+  return static_cast<double>(m.uordblks + m.hblkhd + sysmem_recordchunks()) - static_cast<double>(heap_unused_total());
 }
 
 void BM_JsonReadMemory(benchmark::State &state) {

@@ -154,7 +154,7 @@ void BM_outlet_monitored_int(benchmark::State &state) {
   outlet_rm(out, &r->ob);
   for (Node *n : {src, r, mon}) object_free(n);
 }
-BENCHMARK(BM_outlet_monitored_int)->Threads(1)->Threads(2)->Threads(4)->UseRealTime();
+BENCHMARK(BM_outlet_monitored_int)->Threads(1)->Threads(2)->Threads(3)->UseRealTime();
 
 // outlet_notify of an outlet fed by an inlet that two outlets feed: both owners' userconnect.
 void BM_outlet_notify_sources(benchmark::State &state) {

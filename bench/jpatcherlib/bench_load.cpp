@@ -119,9 +119,9 @@ void BM_LoadPatcherFile(benchmark::State &state) {
 BENCHMARK(BM_LoadPatcherFile)->Unit(benchmark::kMillisecond)->Arg(kBoxes)->Arg(2000)->Arg(10000)->Arg(20000);
 
 // The heap a chain of "+ 1" boxes joined by single cords keeps above an empty patcher, per box: the
-// memory in use as the C library counts it, less what the kernel's memory heaps hold unused (the
-// heaps keep the blocks the file's dictionary used while the patcher was built, and chunks ahead of
-// need), and the outlet pool's records in use.
+// memory in use as the C library counts it and the chunks of the kernel's records, less what the
+// kernel's memory heaps hold unused (the heaps keep the blocks the file's dictionary used while the
+// patcher was built, and chunks ahead of need), and the outlet pool's records in use.
 std::string chain_text(int boxes) {
   std::string s = "{\"patcher\": {\"fileversion\": 1, \"boxes\": [";
   for (int i = 0; i < boxes; ++i) s += (i ? ", " : "") + box_entry(i);
@@ -133,8 +133,8 @@ std::string chain_text(int boxes) {
 
 double heap_in_use() {
   const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd) - static_cast<double>(heap_unused_total()) +
-         static_cast<double>(outletpool_inuse());
+  return static_cast<double>(m.uordblks + m.hblkhd + sysmem_recordchunks()) -
+         static_cast<double>(heap_unused_total()) + static_cast<double>(outletpool_inuse());
 }
 
 void BM_PatcherHeapPerBox(benchmark::State &state) {

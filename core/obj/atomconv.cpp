@@ -474,40 +474,34 @@ t_yol_err atom_setparse(t_atom_long *ac, t_atom **av, const char *parsestr) {
     *ac = n;
     return YOL_ERR_NONE;
   }
-  // A short text (the usual case) is read once into a small array and copied out; one that fills it
-  // is counted first, then read into an array of that size.
-  t_atom small[16];
-  t_atom_long got = 0;
-  if (text_toatoms_bounded(parsestr, &got, small, 16) == YOL_ERR_NONE) {
-    *ac = 0;
-    if (got == 0) return YOL_ERR_NONE;
-    t_atom *out = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(got)));
-    if (!out) return YOL_ERR_OUT_OF_MEM;
-    std::memcpy(out, small, sizeof(t_atom) * static_cast<t_ptr_size>(got));
-    *ac = got;
-    *av = out;
-    return YOL_ERR_NONE;
-  }
-  char *token = static_cast<char *>(sysmem_newptr(ATOM_TOKEN_SIZE));
-  if (!token) {
-    *ac = 0;
-    return YOL_ERR_OUT_OF_MEM;
-  }
+  // One pass: a short text (the usual case) is read into a small array and copied out; one that
+  // fills it goes on into a block that doubles as it fills, up to the limit (the block may have
+  // room to spare).
+  char token[ATOM_TOKEN_SIZE];
   const t_ptr_size length = strlen(parsestr);
   t_ptr_size position = 0;
-  t_atom_long n = 0;
-  t_atom scratch;
-  while (n < ATOM_SETPARSE_MAXATOMS &&
-         readatom_bounded(token, ATOM_TOKEN_SIZE, parsestr, &position, length, &scratch))
-    ++n;
-  sysmem_freeptr(token);
+  constexpr t_atom_long kSmall = 16;
+  t_atom small[kSmall];
+  t_atom_long n = readatoms_bounded(token, sizeof token, parsestr, &position, length, small, kSmall);
   *ac = 0;
   if (n == 0) return YOL_ERR_NONE;
-  t_atom *out = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(n)));
+  t_atom_long capacity = n < kSmall ? n : 4 * kSmall;
+  t_atom *out = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(capacity)));
   if (!out) return YOL_ERR_OUT_OF_MEM;
-  got = 0;
-  text_toatoms_bounded(parsestr, &got, out, n);
-  *ac = got;
+  std::memcpy(out, small, sizeof(t_atom) * static_cast<t_ptr_size>(n));
+  if (n == kSmall) {
+    for (;;) {
+      const t_atom_long room = capacity - n;
+      const t_atom_long got = readatoms_bounded(token, sizeof token, parsestr, &position, length, out + n, room);
+      n += got;
+      if (got < room || n == ATOM_SETPARSE_MAXATOMS) break;
+      capacity = capacity * 2 < ATOM_SETPARSE_MAXATOMS ? capacity * 2 : ATOM_SETPARSE_MAXATOMS;
+      // (A failed resize frees the block.)
+      out = static_cast<t_atom *>(sysmem_resizeptr(out, sizeof(t_atom) * static_cast<t_ptr_size>(capacity)));
+      if (!out) return YOL_ERR_OUT_OF_MEM;
+    }
+  }
+  *ac = n;
   *av = out;
   return YOL_ERR_NONE;
 }

@@ -41,9 +41,10 @@ t_yol_err set_flag_subattr(t_object *x, t_symbol *attrname, t_atom_long way, con
   return YOL_ERR_NONE;
 }
 
-// The texts that attribute set-up parses are mostly the same few again and again (every box class
-// gives its attributes the same labels, categories and styles): each thread remembers the atoms of
-// the short texts it parsed lately, by the text's address, a hit checked against the text itself.
+// The texts that attribute set-up parses are often the same few again (the "1" and "0" of flags,
+// the styles and categories that the class set-up of the program and of each plug-in gives many
+// attributes): each thread remembers the atoms of the short texts it parsed lately, by the text's
+// address, a hit checked against the text itself.
 // A text with "---" is never kept: local names depend on the context they are read in.
 constexpr t_atom_long kParsedAtoms = 8;
 struct ParsedText {

@@ -59,6 +59,10 @@ void *object_alloc_sized(t_mclass *c, t_ptr_size size);
 // freeobject frees it (the outlet pool's records); null, with mem left to the caller, when mem is
 // null or the class makes no instances.
 void *object_alloc_in(t_mclass *c, void *mem);
+// object_alloc for the kernel's records kept beside objects (inlets, proxies, connection nodes, outlets
+// made on the heap): the block is carved among such records (sysmem_newrecord), not among the
+// objects.
+void *object_alloc_record(t_mclass *c);
 // Zeroes everything after the header up to the instance size.
 void object_zero(t_object *x);
 // -2 for a null object or a null method-list pointer; otherwise freeobject and 0.
@@ -200,6 +204,8 @@ void *obj_new(t_messlist **ident, void (*initfn)(t_atom_long));
 void *box_obj_new(t_messlist **ident, void (*initfn)(t_atom_long));
 // A new instance of an installed class (through object_alloc).
 void *c_newobject(t_messlist *ident);
+// The same through object_alloc_record.
+void *c_newrecord(t_messlist *ident);
 // Writes an object header by hand.
 void obj_header(t_object *x, t_messlist *ident);
 void obj_free(t_object *x);  // freeobject

@@ -147,7 +147,7 @@ inline t_inlet *first_inlet(t_object *x) {
 
 t_inlet *new_inlet(t_object *owner, void *target, t_symbol *accepted, t_symbol *mapped) {
   if (!s_inlet_ident) return nullptr;
-  t_inlet *x = static_cast<t_inlet *>(c_newobject(s_inlet_ident));
+  t_inlet *x = static_cast<t_inlet *>(c_newrecord(s_inlet_ident));
   if (!x) return nullptr;
   x->i_dest = target;
   x->i_owner = owner;
@@ -582,7 +582,7 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
   classes();
   t_object *o = static_cast<t_object *>(owner);
   if (!owner_ok(o, "proxy_new") || !s_proxy_ident) return nullptr;
-  t_proxy *x = static_cast<t_proxy *>(c_newobject(s_proxy_ident));
+  t_proxy *x = static_cast<t_proxy *>(c_newrecord(s_proxy_ident));
   if (!x) return nullptr;
   if (reinterpret_cast<t_ptr_uint>(x) >> yol::kProxyAddressBits) {
     // A delivery names its proxy in 48 bits (yol::proxy_who), as every address of user space fits.

@@ -484,7 +484,9 @@ method egetfn(t_object *x, t_symbol *s) {
   return missing ? method(nullfn) : f;
 }
 
-method zgetfn(t_object *x, t_symbol *s) {
+// On a cache line of its own: the list send calls it for every delivery, and its look-up loop cost a
+// fifth more in a list fan-out when other code moved it to an unlucky place.
+__attribute__((aligned(64))) method zgetfn(t_object *x, t_symbol *s) {
   bool missing;
   return lookup_fn(x, s, "zgetfn", &missing);
 }

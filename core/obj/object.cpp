@@ -13,6 +13,7 @@
 #include "obj/mess_internal.h"
 #include "obj/obex_internal.h"
 #include "obj/outlet_internal.h"
+#include "obj/sysmem_internal.h"
 #include "obj/wordcall.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_dictionary.h"
@@ -155,6 +156,12 @@ void *object_alloc_sized(t_mclass *c, t_ptr_size size) {
   return mem ? set_up(c, mem) : nullptr;
 }
 
+void *object_alloc_record(t_mclass *c) {
+  if (!can_make(c)) return nullptr;
+  void *mem = sysmem_newrecord(static_cast<t_ptr_size>(c->c_size));
+  return mem ? set_up(c, mem) : nullptr;
+}
+
 void *object_alloc_in(t_mclass *c, void *mem) {
   if (!mem || !can_make(c)) return nullptr;
   return set_up(c, mem);
@@ -170,12 +177,26 @@ void obj_header(t_object *x, t_messlist *ident) {
   }
 }
 
-void *c_newobject(t_messlist *ident) {
+namespace {
+
+// The class of an old-style class's identifier, its method list set to it; null without one.
+t_mclass *ident_class(t_messlist *ident) {
   if (!ident) return nullptr;
   t_mclass *c = reinterpret_cast<t_mclass *>(ident[0].m_sym);
-  if (!c) return nullptr;
-  c->c_messlist = ident;
-  return object_alloc(c);
+  if (c) c->c_messlist = ident;
+  return c;
+}
+
+}  // namespace
+
+void *c_newobject(t_messlist *ident) {
+  t_mclass *c = ident_class(ident);
+  return c ? object_alloc(c) : nullptr;
+}
+
+void *c_newrecord(t_messlist *ident) {
+  t_mclass *c = ident_class(ident);
+  return c ? object_alloc_record(c) : nullptr;
 }
 
 // ---- Creation by class name ----

@@ -242,17 +242,38 @@ struct Trace {
 
 // Monitor notices in progress on every thread. A monitor taken off its connections may still be
 // inside a notice another thread began before: its owner frees it through outlet_freemonitor, which
-// frees it only while no notice is in progress, else keeps it for the main tick. One counter for
-// the process: a monitored delivery (a debugging aid, on the cold path) pays an atomic increment and
-// decrement that every thread's notices share.
-std::atomic<t_atom_long> s_notices{0};
+// frees it only while no notice is in progress, else keeps it for the main tick. Each thread counts
+// its notices in a stripe of its own cache line (threads past the number of stripes share them), so
+// that threads sending through monitored connections at once do not pass one line between them;
+// the count is their sum.
+constexpr unsigned kNoticeStripes = 16;
+struct alignas(64) NoticeStripe {
+  std::atomic<t_atom_long> n{0};
+};
+NoticeStripe s_notices[kNoticeStripes];
+std::atomic<unsigned> s_next_stripe{0};
+thread_local NoticeStripe *t_notices __attribute__((tls_model("initial-exec"))) = nullptr;
+
+t_atom_long notices_in_progress() {
+  t_atom_long n = 0;
+  for (const NoticeStripe &st : s_notices) n += st.n.load(std::memory_order_seq_cst);
+  return n;
+}
 
 class Notice {
  public:
-  Notice() { s_notices.fetch_add(1, std::memory_order_seq_cst); }
-  ~Notice() { s_notices.fetch_sub(1, std::memory_order_release); }
+  Notice() : stripe_(t_notices ? *t_notices : first_notice()) { stripe_.n.fetch_add(1, std::memory_order_seq_cst); }
+  ~Notice() { stripe_.n.fetch_sub(1, std::memory_order_release); }
   Notice(const Notice &) = delete;
   Notice &operator=(const Notice &) = delete;
+
+ private:
+  // The calling thread's first notice: its stripe.
+  static NoticeStripe &first_notice() {
+    t_notices = &s_notices[s_next_stripe.fetch_add(1, std::memory_order_relaxed) % kNoticeStripes];
+    return *t_notices;
+  }
+  NoticeStripe &stripe_;
 };
 
 [[gnu::noinline]] void notify_monitor(t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
@@ -275,13 +296,18 @@ enum class Seen {
 
 // The steps before one delivery when the connection is monitored or the send is traced. The monitor
 // or the paused debugger may remove the connection.
+// The walk found the connection not gone: it is tested again after each step that may remove it.
 [[gnu::noinline]] Seen observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
-  if (d->d_flags & DLL_FLAG_MONITOR) notify_monitor(d, s, argc, argv);
-  if (tr.on && !(d->d_flags & DLL_FLAG_GONE)) {
+  if (d->d_flags & DLL_FLAG_MONITOR) {
+    notify_monitor(d, s, argc, argv);
+    if (d->d_flags & DLL_FLAG_GONE) return Seen::kSkip;
+  }
+  if (tr.on) {
     if (s_debug.target) s_debug.target(tr.stack, x, d);
     if (g_outlet_trace.abort) return Seen::kStop;
+    if (d->d_flags & DLL_FLAG_GONE) return Seen::kSkip;
   }
-  return (d->d_flags & DLL_FLAG_GONE) ? Seen::kSkip : Seen::kDeliver;
+  return Seen::kDeliver;
 }
 
 inline bool observed(const Trace &tr, const t_dll *d) { return tr.on || (d->d_flags & DLL_FLAG_MONITOR); }
@@ -933,7 +959,6 @@ void drop_relinks(Which which) {
 
 // The removed connections not freed yet, chained through d_prev; pushed on any thread, taken whole.
 std::atomic<t_dll *> s_retired{nullptr};
-std::atomic<t_atom_long> s_retiredcount{0};
 
 // True when no walk of any thread can hold a node: the calling thread is the main thread, inside no
 // send or walk, and holds the timer region whatever overdrive is (r), which every send off the main
@@ -953,7 +978,6 @@ void retire(t_dll **head, t_dll *d) {
   do {
     d->d_prev = top;
   } while (!s_retired.compare_exchange_weak(top, d, std::memory_order_acq_rel, std::memory_order_relaxed));
-  s_retiredcount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void free_retired();
@@ -998,7 +1022,6 @@ void free_retired() {
     t_dll *next = d->d_prev;
     d->d_prev = nullptr;  // unlinked already: its free function has nothing to unlink
     d->d_next = nullptr;
-    s_retiredcount.fetch_sub(1, std::memory_order_relaxed);
     object_free(d);
     d = next;
   }
@@ -1179,13 +1202,83 @@ bool is_source(t_inlet *in, const t_outlet *src) {
 // sources are taken as they were, each when its turn comes only while it still is one.
 void notify_sources(t_inlet *in, int depth) {
   if (depth >= kNotifyDepthMax) return;
-  std::vector<t_outlet *> sources;
-  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) sources.push_back(reinterpret_cast<t_outlet *>(rec->d_fn));
-  for (t_outlet *src : sources) {
+  constexpr std::size_t kFew = 8;  // kept on the stack (the common case), more in a vector
+  t_outlet *few[kFew];
+  std::vector<t_outlet *> many;
+  std::size_t n = 0;
+  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) ++n;
+  t_outlet **sources = few;
+  if (n > kFew) {
+    many.resize(n);
+    sources = many.data();
+  }
+  n = 0;
+  for (t_dll *rec = inlet_sources(in); rec; rec = rec->d_next) sources[n++] = reinterpret_cast<t_outlet *>(rec->d_fn);
+  for (std::size_t i = 0; i < n; ++i) {
+    t_outlet *src = sources[i];
     if (!is_source(in, src) || !is_outlet(src)) continue;
     if (src->o_srcinlet) notify_sources(src->o_srcinlet, depth + 1);
     else call_userconnect(src);
   }
+}
+
+// ---- the connection check ----
+
+// x's own connections and type, under the grabs' lock: during a grab that lends x others and their
+// type, those that x gets back afterwards.
+class Own {
+ public:
+  explicit Own(t_outlet *x) : x_(x), saved_(Substitution::own_saved(x)) {}
+  t_dll **head() const { return saved_ ? &saved_->dll : &x_->o_dll; }
+  t_symbol *type() const { return saved_ ? saved_->sym : x_->o_sym; }
+  bool has(const t_object *r) const {
+    for (const t_dll *d = *head(); d; d = d->d_next)
+      if (d->d_x == r) return true;
+    return false;
+  }
+  // What x's own connections keep for the next send is stale (put back after the grab).
+  void drop_kept() const {
+    if (saved_) saved_->cache[0] = saved_->cache[1] = 0;
+  }
+
+ private:
+  t_outlet *x_;
+  SavedOutlet *saved_;
+};
+
+// The check's first part: a live outlet and a live receiver (false, reported as asked, when not).
+bool check_ends(t_outlet *x, t_object *r, t_atom_long report) {
+  if (!is_outlet(x)) {
+    bug("chainapply");
+    return false;
+  }
+  if (!r) return false;
+  if (!is_live(r)) {
+    if (report) bug("outlet_add: bad receiver");
+    return false;
+  }
+  return true;
+}
+
+// The rest: whether r is connected already and takes messages of the type (0 accepted, 1 refused).
+t_atom_long check_type(t_outlet *x, t_object *r, t_atom_long report, bool already, t_symbol *type) {
+  if (already) {
+    if (!report) return 1;
+    object_warn(r, "outlet_add: already in table");
+  }
+  if (!type) return 0;
+
+  if (method checkin = zgetfn(r, s_sym_checkin)) {
+    if (selector_call<CheckinFn>(checkin, r, type) == 0) return 0;
+    if (report) {
+      object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
+      post("(doesn't match \"%s\")", type->s_name);
+    }
+    return 1;
+  }
+  if (zgetfn(r, type) || zgetfn(r, ps_anything)) return 0;
+  if ((type == ps_list || type == ps_float || type == ps_int) && (zgetfn(r, ps_int) || zgetfn(r, ps_float))) return 0;
+  return 1;
 }
 
 }  // namespace
@@ -1218,7 +1311,7 @@ void outlet_dropcache(t_outlet *x) {
 
 t_dll *dll_new(t_dll *after, void *receiver, method fn) {
   classes();
-  t_dll *d = static_cast<t_dll *>(object_alloc(s_dll_class));
+  t_dll *d = static_cast<t_dll *>(object_alloc_record(s_dll_class));
   if (!d) return nullptr;
   d->d_x = receiver;
   d->d_fn = fn;
@@ -1232,7 +1325,9 @@ t_dll *dll_new(t_dll *after, void *receiver, method fn) {
   return d;
 }
 
-t_dll *dll_push(t_dll **head, void *receiver, method fn) {
+// On a cache line of its own, like zgetfn: making a connection cost 3 to 5 % more when unrelated code
+// moved it to an unlucky place.
+__attribute__((aligned(64))) t_dll *dll_push(t_dll **head, void *receiver, method fn) {
   t_dll *d = dll_new(nullptr, receiver, fn);
   if (!d) return nullptr;
   d->d_next = *head;
@@ -1273,7 +1368,7 @@ t_outlet *c_outlet_new(t_object *owner, t_symbol *s) {
   void *mem = outletpool_new();
   t_outlet *x = static_cast<t_outlet *>(object_alloc_in(s_outlet_class, mem));
   if (!x && mem) outletpool_release(mem);
-  if (!x) x = static_cast<t_outlet *>(c_newobject(s_outlet_ident));
+  if (!x) x = static_cast<t_outlet *>(c_newrecord(s_outlet_ident));
   if (!x) return nullptr;
   x->o_dll = nullptr;
   x->o_owner = owner;
@@ -1375,41 +1470,16 @@ t_atom_long outlet_connected(t_outlet *x, t_object *o) {
 // ---- connections ----
 
 t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
-  if (!is_outlet(x)) {
-    bug("chainapply");
-    return 1;
-  }
-  if (!r) return 1;
-  if (!is_live(r)) {
-    if (report) bug("outlet_add: bad receiver");
-    return 1;
-  }
-  // During a grab that lends x other connections and their type, x's own are checked.
+  if (!check_ends(x, r, report)) return 1;
   bool already = false;
   t_symbol *type = nullptr;
   {
     GrabsLock lock;
-    const SavedOutlet *own = Substitution::own_saved(x);
-    for (t_dll *d = own ? own->dll : x->o_dll; d && !already; d = d->d_next) already = d->d_x == r;
-    type = own ? own->sym : x->o_sym;
+    const Own own(x);
+    already = own.has(r);
+    type = own.type();
   }
-  if (already) {
-    if (!report) return 1;
-    object_warn(r, "outlet_add: already in table");
-  }
-  if (!type) return 0;
-
-  if (method checkin = zgetfn(r, s_sym_checkin)) {
-    if (selector_call<CheckinFn>(checkin, r, type) == 0) return 0;
-    if (report) {
-      object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
-      post("(doesn't match \"%s\")", type->s_name);
-    }
-    return 1;
-  }
-  if (zgetfn(r, type) || zgetfn(r, ps_anything)) return 0;
-  if ((type == ps_list || type == ps_float || type == ps_int) && (zgetfn(r, ps_int) || zgetfn(r, ps_float))) return 0;
-  return 1;
+  return check_type(x, r, report, already, type);
 }
 
 t_atom_long outlet_canadd(t_outlet *x, t_object *receiver) {
@@ -1420,20 +1490,21 @@ t_atom_long outlet_canadd(t_outlet *x, t_object *receiver) {
 t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
   classes();
   TimerRegion region;
-  if (outlet_docheck(x, receiver, 1)) return 1;
-  // During a grab that lends x other connections, the new one joins x's own, which it gets back,
-  // with the method for x's own type.
+  if (!check_ends(x, receiver, 1)) return 1;
+  // Checked and made under one take of the grabs' lock. During a grab that lends x other
+  // connections, the new one joins x's own, which it gets back, with the method for x's own type.
   GrabsLock lock;
-  SavedOutlet *own = Substitution::own_saved(x);
-  t_symbol *type = own ? own->sym : x->o_sym;
+  const Own own(x);
+  t_symbol *type = own.type();
+  if (check_type(x, receiver, 1, own.has(receiver), type)) return 1;
   method fn = type ? egetfn(receiver, type) : nullptr;
-  t_dll *d = dll_push(own ? &own->dll : &x->o_dll, receiver, fn);
+  t_dll *d = dll_push(own.head(), receiver, fn);
   if (!d) {
     error("outlet_add: out of memory");
     return 1;
   }
   clear_cache(x);
-  if (own) own->cache[0] = own->cache[1] = 0;
+  own.drop_kept();
   if (is_inlet(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, d, 1);
   return 0;
 }
@@ -1448,8 +1519,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
   // During a grab that lends x other connections, the connection goes from x's own, which it gets
   // back; every grab in progress lets go of it.
   GrabsLock lock;
-  SavedOutlet *own = Substitution::own_saved(x);
-  t_dll **head = own ? &own->dll : &x->o_dll;
+  t_dll **head = Own(x).head();
   t_dll *d = *head;
   while (d && d->d_x != receiver) d = d->d_next;
   if (!d) {
@@ -1462,8 +1532,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
 }
 
 void outlet_reclaim(void) {
-  if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() &&
-      s_notices.load(std::memory_order_acquire) == 0)
+  if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() && notices_in_progress() == 0)
     free_kept_monitors();
   if (s_any_relinks.load(std::memory_order_acquire) && systhread_ismainthread()) run_relinks();
   if (!s_retired.load(std::memory_order_acquire)) [[likely]]
@@ -1475,7 +1544,7 @@ void outlet_reclaim(void) {
 void outlet_freemonitor(t_object *monitor) {
   if (!monitor) return;
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (s_notices.load(std::memory_order_seq_cst) == 0) {
+  if (notices_in_progress() == 0) {
     object_free(monitor);
     return;
   }
@@ -1507,7 +1576,11 @@ t_atom_long outlet_keptmonitors(void) {
   return static_cast<t_atom_long>(kept_monitors().size());
 }
 
-t_atom_long outlet_retiredcount(void) { return s_retiredcount.load(std::memory_order_relaxed); }
+t_atom_long outlet_retiredcount(void) {
+  t_atom_long n = 0;
+  for (const t_dll *d = s_retired.load(std::memory_order_acquire); d; d = d->d_prev) ++n;
+  return n;
+}
 
 void outlet_notify(t_outlet *x) {
   if (!valid_outlet(x)) return;
@@ -1523,10 +1596,10 @@ constexpr t_atom_long kMonitorFlags = DLL_FLAG_MONITOR | DLL_FLAG_BREAK;
 // lends x other connections, x's own (whose kept words, put back afterwards, are then dropped).
 // Called with the grabs' lock held.
 static t_dll *monitored_connection(t_outlet *x, const t_object *receiver) {
-  SavedOutlet *own = Substitution::own_saved(x);
-  t_dll *d = own ? own->dll : x->o_dll;
+  const Own own(x);
+  t_dll *d = *own.head();
   while (d && d->d_x != receiver) d = d->d_next;
-  if (d && own) own->cache[0] = own->cache[1] = 0;
+  if (d) own.drop_kept();
   return d;
 }
 
@@ -1602,7 +1675,9 @@ YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   return typed_general<Kind::kFloat, FloatFn>(x, ps_float, 0, f, f);
 }
 
-void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
+// The list send starts a line of its own too, for the same reason (its fan-out's figures moved by a
+// tenth with the place of the code before it).
+YOL_SEND_ALIGNED void *outlet_list(t_outlet *x, t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_list");
   if (!argv || argc < 0) argc = 0;
   t_symbol *s = ps_list;

@@ -37,6 +37,10 @@
 #include "yol/ext_post.h"
 #include "yol/ext_systhread.h"
 
+#ifdef YOL_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 YOL_BEGIN_C
 short g_util_heap_init = 0;
 t_systhread_mutex g_memheap_critical = nullptr;
@@ -63,6 +67,27 @@ inline t_memoryheap *general_heap() {
 
 inline t_memoryheap *heap16() {
   return __atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE) ? s_util_heap_yol_16mem : nullptr;
+}
+
+// The kernel's records (sysmem_newrecord) are blocks of the general heap carved from chunks of their
+// own: a heap of the same shape (quantum, classes and header) whose sums, free blocks and unused room
+// count as the general heap's, made with the general heap (when its address space can be had). Its
+// chunks are taken in order from one stretch of address space, aligned to the chunk size, so that a
+// freed pointer is told a record's, and its chunk found, by its offset from the stretch alone.
+t_memoryheap *s_records = nullptr;
+constexpr t_ptr_size kRecordChunk = 65536;
+constexpr t_ptr_size kRecordSpan = t_ptr_size{1} << 30;  // 16,384 chunks; reserved, not committed
+
+inline t_memoryheap *record_heap() {
+  return __atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE) ? s_records : nullptr;
+}
+
+// The records' chunk holding the header at q, or null when q lies in none made yet; any thread, no
+// lock (the used part of the stretch only grows while the heap lives).
+inline const char *record_chunk(const t_memoryheap *r, const char *q) {
+  const t_ptr_uint off = reinterpret_cast<t_ptr_uint>(q) - reinterpret_cast<t_ptr_uint>(r->stretch);
+  if (off >= __atomic_load_n(&r->stretchused, __ATOMIC_ACQUIRE)) return nullptr;
+  return r->stretch + (off & ~t_ptr_uint{kRecordChunk - 1});
 }
 
 inline void post_bad(const char *who, const void *ptr) {
@@ -327,12 +352,27 @@ void populate(char *start, t_ptr_size size) {
 #endif
 }
 
+// The next chunk of a heap's stretch made usable (lock held), or null when the stretch is used up or
+// the system refuses.
+char *stretch_chunk_locked(t_memoryheap *h) {
+  if (h->stretchspan - h->stretchused < h->chunksize) return nullptr;
+  char *start = h->stretch + h->stretchused;
+  if (mprotect(start, h->chunksize, PROT_READ | PROT_WRITE) != 0) return nullptr;
+#ifdef YOL_ASAN
+  __lsan_register_root_region(start, h->chunksize);  // as the system blocks of other chunks are seen
+#endif
+  return start;
+}
+
 // A new chunk of the heap: a system block of chunk size + quantum, the chunk starting at the next
-// multiple of the quantum above the block's address. Returns its start; the block in *rawp.
+// multiple of the quantum above the block's address, or the next piece of its stretch. Returns its
+// start; the block in *rawp (null for a piece of the stretch).
 char *make_chunk_locked(t_memoryheap *h, char **rawp) {
   if (h->chunksize > ~t_ptr_size(0) - h->quantum) return nullptr;
-  auto *raw = static_cast<char *>(std::malloc(h->chunksize + h->quantum));
-  if (!raw) return nullptr;
+  char *from_stretch = h->stretch ? stretch_chunk_locked(h) : nullptr;
+  if (h->stretch && !from_stretch) return nullptr;
+  auto *raw = from_stretch ? nullptr : static_cast<char *>(std::malloc(h->chunksize + h->quantum));
+  if (!raw && !from_stretch) return nullptr;
   if (h->nchunks == h->chunkcap) {
     t_ptr_size cap = h->chunkcap ? h->chunkcap * 2 : 16;
     auto **starts = static_cast<char **>(std::malloc(cap * sizeof(char *)));
@@ -353,7 +393,9 @@ char *make_chunk_locked(t_memoryheap *h, char **rawp) {
     h->chunkblocks = blocks;
     h->chunkcap = cap;
   }
-  char *start = reinterpret_cast<char *>((reinterpret_cast<t_ptr_uint>(raw) + h->quantum) & ~(h->quantum - 1));
+  char *start = from_stretch ? from_stretch
+                             : reinterpret_cast<char *>((reinterpret_cast<t_ptr_uint>(raw) + h->quantum) &
+                                                        ~(h->quantum - 1));
   if (!map_add_locked(h, start)) {
     std::free(raw);
     return nullptr;
@@ -361,6 +403,7 @@ char *make_chunk_locked(t_memoryheap *h, char **rawp) {
   h->chunks[h->nchunks] = start;
   h->chunkblocks[h->nchunks] = raw;
   ++h->nchunks;
+  if (from_stretch) __atomic_store_n(&h->stretchused, h->stretchused + h->chunksize, __ATOMIC_RELEASE);
   YOL_POISON(start, h->chunksize);
   *rawp = raw;
   return start;
@@ -489,6 +532,10 @@ constexpr t_ptr_size kHintShift = 18;
 std::atomic<uint64_t> s_generation{0};
 uint64_t s_generations_made = 0;
 
+// Each thread has one cache for the general heap's own chunks and one for the records' chunks
+// (kRecords), of the same kind.
+enum CacheOf : t_ptr_size { kGeneral = 0, kRecords = 1 };
+
 struct ThreadCache {
   std::atomic<uint64_t> generation{0};  // of the heaps whose blocks it holds; 0: none
   std::atomic<t_ptr_size> held{0};      // bytes of the blocks in its lists
@@ -505,9 +552,13 @@ struct ThreadCache {
   ThreadCache *prev = nullptr;
   bool registered = false;
   bool ended = false;  // the thread is ending: no cache any more
+  CacheOf of = kGeneral;  // the chunks it serves
 };
 
-constinit thread_local ThreadCache t_cache __attribute__((tls_model("initial-exec")));
+constinit thread_local ThreadCache t_cache[2] __attribute__((tls_model("initial-exec")));
+
+// The heap a cache serves.
+inline t_memoryheap *heap_of(CacheOf of) { return of == kRecords ? record_heap() : general_heap(); }
 
 // The caches of the running threads. Taken before the heap's lock where both are held.
 std::mutex s_caches_lock;
@@ -576,14 +627,6 @@ __attribute__((noinline)) const char *find_chunk_mapped(ThreadCache *c, t_memory
   return start;
 }
 
-// The chunk of g holding q, or null, without a lock: among the chunks this thread found lately,
-// else in the heap's map.
-inline const char *find_chunk(ThreadCache *c, t_memoryheap *g, const char *q) {
-  if (c)
-    if (const char *start = hinted_chunk(*c, g, q)) return start;
-  return find_chunk_mapped(c, g, q);
-}
-
 // Gives the cache's lists of blocks of size i << kCacheShift back to the heap (lock held): the full
 // one as a batch, the other onto the free list of its size.
 void cache_return_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size i) {
@@ -629,8 +672,9 @@ struct CacheEnd {
 thread_local CacheEnd t_cache_end;
 
 // Starts the calling thread's cache for the heaps of generation gen, or null when it has none.
-__attribute__((noinline)) ThreadCache *cache_start(ThreadCache &c, uint64_t gen) {
+__attribute__((noinline)) ThreadCache *cache_start(ThreadCache &c, CacheOf of, uint64_t gen) {
   if (c.ended || gen == 0) return nullptr;
+  c.of = of;
   // Blocks of earlier heaps went with them.
   for (t_ptr_size i = 0; i < kCacheSizes; ++i) {
     c.head[i] = c.full[i] = nullptr;
@@ -656,39 +700,40 @@ __attribute__((noinline)) ThreadCache *cache_start(ThreadCache &c, uint64_t gen)
   return &c;
 }
 
-// The calling thread's cache, or null.
-inline ThreadCache *cache_now() {
-  ThreadCache &c = t_cache;
+// The calling thread's cache of the general heap's chunks or of the records' chunks, or null.
+inline ThreadCache *cache_now(CacheOf of = kGeneral) {
+  ThreadCache &c = t_cache[of];
   const uint64_t gen = s_generation.load(std::memory_order_acquire);
   if (c.generation.load(std::memory_order_relaxed) == gen) return &c;
-  return cache_start(c, gen);
+  return cache_start(c, of, gen);
 }
 
 CacheEnd::~CacheEnd() {
-  ThreadCache &c = t_cache;
-  c.ended = true;
   std::lock_guard<std::mutex> lock(s_caches_lock);
-  t_memoryheap *g = general_heap();
-  if (g && c.generation.load(std::memory_order_relaxed) == s_generation.load(std::memory_order_acquire) &&
-      heap_lock()) {
-    for (t_ptr_size i = 0; i < kCacheSizes; ++i) cache_return_locked(c, g, i);
-    cache_slab_return_locked(c, g);
-    g->bytesgotten += c.gotten.load(std::memory_order_relaxed);
-    g->bytesfreed += c.freed.load(std::memory_order_relaxed);
-    heap_unlock();
-  }
-  c.generation.store(0, std::memory_order_relaxed);
-  if (c.registered) {
-    if (c.prev)
-      c.prev->next = c.next;
-    else
-      s_caches = c.next;
-    if (c.next) c.next->prev = c.prev;
-    c.registered = false;
+  for (ThreadCache &c : t_cache) {
+    c.ended = true;
+    t_memoryheap *g = heap_of(c.of);
+    if (g && c.generation.load(std::memory_order_relaxed) == s_generation.load(std::memory_order_acquire) &&
+        heap_lock()) {
+      for (t_ptr_size i = 0; i < kCacheSizes; ++i) cache_return_locked(c, g, i);
+      cache_slab_return_locked(c, g);
+      g->bytesgotten += c.gotten.load(std::memory_order_relaxed);
+      g->bytesfreed += c.freed.load(std::memory_order_relaxed);
+      heap_unlock();
+    }
+    c.generation.store(0, std::memory_order_relaxed);
+    if (c.registered) {
+      if (c.prev)
+        c.prev->next = c.next;
+      else
+        s_caches = c.next;
+      if (c.next) c.next->prev = c.prev;
+      c.registered = false;
+    }
   }
 }
 
-// Sums over the caches of the heaps of now (s_caches_lock held).
+// Sums over the caches of the heaps of now, of either kind (s_caches_lock held).
 struct CacheSums {
   t_ptr_size held = 0, slab = 0, gotten = 0, freed = 0;
 };
@@ -845,6 +890,23 @@ bool small_header_ok(const t_memoryheap *g, const char *start, char *p) {
   return !beyond_classes(g, bs) && in_chunk(g, start, p - kHeader, bs);
 }
 
+// Where the header at q lies among the general heap's chunks: the heap (the general one, or the
+// records' chunks), the calling thread's cache for it, and the chunk (null when q is in none).
+struct Place {
+  t_memoryheap *heap = nullptr;
+  ThreadCache *cache = nullptr;
+  const char *start = nullptr;
+};
+
+inline Place locate(t_memoryheap *g, const char *q) {
+  if (t_memoryheap *r = s_records)  // set while the general heap lives
+    if (const char *start = record_chunk(r, q)) return {r, cache_now(kRecords), start};
+  ThreadCache *c = cache_now();
+  if (c)
+    if (const char *start = hinted_chunk(*c, g, q)) return {g, c, start};
+  return {g, c, find_chunk_mapped(c, g, q)};
+}
+
 // Releases a pointer block after checking it. via_freebytes: called as freebytes/dofreebytes,
 // which name themselves in the message.
 void release(void *ptr, bool via_freebytes) {
@@ -854,10 +916,11 @@ void release(void *ptr, bool via_freebytes) {
     post_bad(who, ptr);
     return;
   }
-  t_memoryheap *g = general_heap();
-  if (g) {
-    ThreadCache *c = cache_now();
-    const char *start = find_chunk(c, g, p - kHeader);
+  if (t_memoryheap *general = general_heap()) {
+    const Place at = locate(general, p - kHeader);
+    t_memoryheap *g = at.heap;
+    ThreadCache *c = at.cache;
+    const char *start = at.start;
     if (start && in_chunk(g, start, p - kHeader, kHeader)) {
       t_sysmem_header *hd = header_of(p);
       if (!small_header_ok(g, start, p)) {
@@ -922,7 +985,7 @@ void release(void *ptr, bool via_freebytes) {
     post_bad(who, ptr);
     return;
   }
-  if (g)
+  if (t_memoryheap *g = general_heap())
     memoryheap_freebytes(g, p - kHeader, inner);
   else
     release(p - kHeader, false);
@@ -932,9 +995,10 @@ void release(void *ptr, bool via_freebytes) {
 t_ptr_size live_size(void *ptr) {
   auto *p = static_cast<char *>(ptr);
   if (reinterpret_cast<t_ptr_uint>(ptr) < kLowestBlock) return 0;
-  t_memoryheap *g = general_heap();
-  if (g) {
-    const char *start = find_chunk(cache_now(), g, p - kHeader);
+  if (t_memoryheap *general = general_heap()) {
+    const Place at = locate(general, p - kHeader);
+    t_memoryheap *g = at.heap;
+    const char *start = at.start;
     if (start && in_chunk(g, start, p - kHeader, kHeader))
       return small_header_ok(g, start, p) && header_of(p)->h_state == SYSMEM_STATE_GOOD ? header_of(p)->h_size
                                                                                         : 0;
@@ -982,10 +1046,12 @@ inline void *take(t_memoryheap *h, t_ptr_size size) {
 // the registers it needs.
 __attribute__((noinline)) void *take_uncached(t_memoryheap *h, t_ptr_size size) { return take(h, size); }
 
-// A pointer block of size bytes (at most SYSMEM_SMALL_MAX) from the general heap, or null.
-inline char *small_new(t_memoryheap *g, t_ptr_size size) {
+// A pointer block of size bytes (at most SYSMEM_SMALL_MAX) from the general heap's own chunks, or
+// (of = kRecords, g the records' heap, the block at most kCacheMax with its header) from the
+// records' chunks; null without memory.
+inline char *small_new(t_memoryheap *g, t_ptr_size size, CacheOf of = kGeneral) {
   const t_ptr_size bs = block_size(g, size + kHeader);
-  ThreadCache *c = bs <= kCacheMax ? cache_now() : nullptr;
+  ThreadCache *c = bs <= kCacheMax ? cache_now(of) : nullptr;
   auto *blk = c ? cache_pop(*c, g, bs) : static_cast<char *>(take_uncached(g, size + kHeader));
   if (!blk) return nullptr;
   // Sanitizer builds: the rounding slack after the requested bytes stays out of bounds.
@@ -1006,8 +1072,11 @@ t_ptr_size heap_sum(t_memoryheap *h, Sum which) {
   std::lock_guard<std::mutex> lock(s_caches_lock);
   if (!heap_lock()) return 0;
   t_ptr_size n = which == Sum::gotten ? h->bytesgotten : h->bytesfreed;
+  // The records' chunks count as the general heap's.
+  t_memoryheap *r = h == general_heap() ? record_heap() : nullptr;
+  if (r) n += which == Sum::gotten ? r->bytesgotten : r->bytesfreed;
   heap_unlock();
-  if (h == general_heap()) {
+  if (r) {
     const CacheSums c = cache_sums_locked();
     n += which == Sum::gotten ? c.gotten : c.freed;
   }
@@ -1016,23 +1085,53 @@ t_ptr_size heap_sum(t_memoryheap *h, Sum which) {
 
 }  // namespace
 
-YOL_BEGIN_C
+// Gives back what a heap holds besides its chunks' system blocks: its lists, its map, its stretch
+// and its record (lock not held).
+void heap_discard(t_memoryheap *h) {
+  if (h->stretch) {
+#ifdef YOL_ASAN
+    for (t_ptr_size i = 0; i < h->nchunks; ++i) __lsan_unregister_root_region(h->chunks[i], h->chunksize);
+#endif
+    munmap(h->stretch, h->stretchspan);
+  }
+  std::free(h->freelists);
+  std::free(h->batches);
+  std::free(h->chunks);
+  std::free(h->chunkblocks);
+  map_free(h);
+  std::free(h);
+}
 
-// ---- Heaps -----------------------------------------------------------------------------------
-
-t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_size classes, t_ptr_size shift) {
+// memoryheap_new, the chunks taken in order from a stretch of span bytes of address space when span is
+// not 0 (the stretch aligned to the chunk size, which must then be a power of two); null when the
+// shape is inconsistent or memory or the stretch cannot be had.
+t_memoryheap *heap_make(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_size classes, t_ptr_size shift,
+                        t_ptr_size span) {
   if (quantum < sizeof(void *) || (quantum & (quantum - 1)) || shift >= 8 * sizeof(t_ptr_size) ||
       (t_ptr_size(1) << shift) != quantum || classes < 2 || chunksize < quantum || chunksize % quantum)
     return nullptr;
+  if (span && ((chunksize & (chunksize - 1)) || span % chunksize)) return nullptr;
   auto *h = static_cast<t_memoryheap *>(std::calloc(1, sizeof(t_memoryheap)));
   if (!h) return nullptr;
   h->freelists = static_cast<char **>(std::calloc(classes, sizeof(char *)));
   h->batches = static_cast<char **>(std::calloc(classes, sizeof(char *)));
   if (!h->freelists || !h->batches) {
-    std::free(h->freelists);
-    std::free(h->batches);
-    std::free(h);
+    heap_discard(h);
     return nullptr;
+  }
+  if (span) {
+    // Reserved with a chunk to spare, then trimmed to an aligned stretch.
+    void *p = mmap(nullptr, span + chunksize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) {
+      heap_discard(h);
+      return nullptr;
+    }
+    const auto at = reinterpret_cast<t_ptr_uint>(p);
+    const t_ptr_uint aligned = (at + chunksize - 1) & ~t_ptr_uint{chunksize - 1};
+    if (aligned > at) munmap(p, aligned - at);
+    if (at + chunksize > aligned) munmap(reinterpret_cast<void *>(aligned + span), at + chunksize - aligned);
+    h->stretch = reinterpret_cast<char *>(aligned);
+    h->stretchspan = span;
   }
   h->chunksize = chunksize;
   h->quantum = quantum;
@@ -1041,26 +1140,28 @@ t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_siz
   h->shift = shift;
   h->keep = sizeof(void *);
   if (!heap_lock()) {
-    std::free(h->freelists);
-    std::free(h->batches);
-    std::free(h);
+    heap_discard(h);
     return nullptr;
   }
   char *raw = nullptr;
   char *start = make_chunk_locked(h, &raw);
   heap_unlock();
-  if (start) populate(start, h->chunksize);
   if (!start) {
-    std::free(h->chunks);
-    std::free(h->chunkblocks);
-    std::free(h->freelists);
-    std::free(h->batches);
-    std::free(h);
+    heap_discard(h);
     return nullptr;
   }
+  populate(start, h->chunksize);
   h->base = raw;
   set_chunk_locked(h, start);
   return h;
+}
+
+YOL_BEGIN_C
+
+// ---- Heaps -----------------------------------------------------------------------------------
+
+t_memoryheap *memoryheap_new(t_ptr_size chunksize, t_ptr_size quantum, t_ptr_size classes, t_ptr_size shift) {
+  return heap_make(chunksize, quantum, classes, shift, 0);
 }
 
 void memoryheap_dispose(t_memoryheap *h) {
@@ -1069,15 +1170,10 @@ void memoryheap_dispose(t_memoryheap *h) {
   // disposed heap is gone whichever chunk it came from.
   for (t_ptr_size i = 0; i < h->nchunks; ++i) {
     YOL_UNPOISON(h->chunks[i], h->chunksize);
-    std::free(h->chunkblocks[i]);
+    std::free(h->chunkblocks[i]);  // null for a piece of the stretch
   }
-  std::free(h->freelists);
-  std::free(h->batches);
-  std::free(h->chunks);
-  std::free(h->chunkblocks);
-  map_free(h);
   heap_unlock();
-  std::free(h);
+  heap_discard(h);
 }
 
 void *memoryheap_getbytes(t_memoryheap *h, t_ptr_size size) { return take(h, size); }
@@ -1140,14 +1236,20 @@ void utils_init(void) {
   if (__atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE)) return;
   t_memoryheap *g = memoryheap_new(262144, 8, 2048, 3);
   t_memoryheap *s = memoryheap_new(32768, 16, 512, 4);
+  // The records' heap has the general heap's classes: what is left of a cache's slab goes on them.
+  // Without its stretch there are no records' chunks: records are then ordinary blocks.
+  t_memoryheap *r = heap_make(kRecordChunk, 8, 2048, 3, kRecordSpan);
   if (!g || !s) {
     memoryheap_dispose(g);
     memoryheap_dispose(s);
+    memoryheap_dispose(r);
     return;
   }
   g->keep = kHeader;  // a freed block's header stays readable: its state tells a double free
+  if (r) r->keep = kHeader;
   s_util_heap_yol_mem = g;
   s_util_heap_yol_16mem = s;
+  s_records = r;
   s_generation.store(++s_generations_made, std::memory_order_release);
   __atomic_store_n(&g_util_heap_init, 1, __ATOMIC_RELEASE);
 }
@@ -1158,14 +1260,17 @@ void utils_free(void) {
   s_generation.store(0, std::memory_order_release);
   memoryheap_dispose(s_util_heap_yol_mem);
   memoryheap_dispose(s_util_heap_yol_16mem);
+  memoryheap_dispose(s_records);
   s_util_heap_yol_mem = nullptr;
   s_util_heap_yol_16mem = nullptr;
+  s_records = nullptr;
 }
 
 void utils_poll(void) {
   if (g_timer_in_isr || inISR) return;
   memoryheap_poll(general_heap());
   memoryheap_poll(heap16());
+  memoryheap_poll(record_heap());
 }
 
 t_ptr_size memoryheap_gotten(t_memoryheap *h) { return heap_sum(h, Sum::gotten); }
@@ -1178,7 +1283,7 @@ t_ptr_size freelist_total(void) {
     std::lock_guard<std::mutex> lock(s_caches_lock);
     held = cache_sums_locked().held;
   }
-  return memoryheap_total(general_heap()) + memoryheap_total(heap16()) + held;
+  return memoryheap_total(general_heap()) + memoryheap_total(heap16()) + memoryheap_total(record_heap()) + held;
 }
 
 t_ptr_size heap_unused_total(void) {
@@ -1187,7 +1292,7 @@ t_ptr_size heap_unused_total(void) {
     std::lock_guard<std::mutex> lock(s_caches_lock);
     n += cache_sums_locked().slab;
   }
-  for (t_memoryheap *h : {general_heap(), heap16()}) {
+  for (t_memoryheap *h : {general_heap(), heap16(), record_heap()}) {
     if (!h || !heap_lock()) continue;
     if (h->end && h->current) n += static_cast<t_ptr_size>(h->end - h->current);
     if (h->spare) n += h->chunksize;
@@ -1208,8 +1313,9 @@ void utils_report(void) {
 }
 
 void utils_resetcount(void) {
-  t_memoryheap *heaps[2] = {general_heap(), heap16()};
-  // The caches' counts stay with them: the heap's own sums start below zero by as much.
+  t_memoryheap *heaps[3] = {general_heap(), heap16(), record_heap()};
+  // The caches' counts stay with them: the heap's own sums start below zero by as much (the records'
+  // chunks count as the general heap's, their caches too).
   std::lock_guard<std::mutex> lock(s_caches_lock);
   const CacheSums c = cache_sums_locked();
   for (t_memoryheap *h : heaps) {
@@ -1273,6 +1379,23 @@ void *sysmem_newptr(t_ptr_size size) {
   if (size <= SYSMEM_SMALL_MAX)
     if (t_memoryheap *g = general_heap()) return small_new(g, size);
   return large_new(size);
+}
+
+void *sysmem_newrecord(t_ptr_size size) {
+  if (size == 0) return nullptr;
+  if (size <= kCacheMax - kHeader)
+    if (t_memoryheap *r = record_heap()) return small_new(r, size, kRecords);
+  return sysmem_newptr(size);
+}
+
+short sysmem_isrecord(const void *ptr) {
+  t_memoryheap *r = record_heap();
+  return r && record_chunk(r, static_cast<const char *>(ptr)) ? 1 : 0;
+}
+
+t_ptr_size sysmem_recordchunks(void) {
+  t_memoryheap *r = record_heap();
+  return r ? __atomic_load_n(&r->stretchused, __ATOMIC_ACQUIRE) : 0;
 }
 
 void *sysmem_newptrclear(t_ptr_size size) {

@@ -49,6 +49,9 @@ typedef struct _memoryheap {
   char **batches;          // per size class: whole lists of blocks the threads' caches gave back (sysmem.cpp)
   char *unpopulated;       // a chunk made off the main thread, whose pages the main tick makes present
   void *chunkmap;          // finds the chunk of an address without the lock (sysmem.cpp)
+  char *stretch;           // null, or address space reserved for the chunks, taken in order (sysmem.cpp)
+  t_ptr_size stretchspan;  // bytes reserved there
+  t_ptr_size stretchused;  // bytes of it made chunks
 } t_memoryheap;
 
 extern short g_util_heap_init;                 // 1 once both heaps exist
@@ -73,13 +76,26 @@ void utils_init(void);
 void utils_free(void);
 void utils_poll(void);
 t_ptr_size freelist_total(void);
-// Bytes the two heaps hold from the system without handing them out: their free lists, the rest of
-// each current chunk and the spare chunks.
+// Bytes the heaps (the records' chunks included) hold from the system without handing them out:
+// their free lists, the rest of each current chunk and the spare chunks.
 t_ptr_size heap_unused_total(void);
 void utils_report(void);
 void utils_resetcount(void);
 
 void dofreebytes(void *ptr, t_ptr_int size);
+
+// A pointer block for one of the kernel's own records that objects keep beside them (their inlets,
+// proxies and connection nodes): the same as sysmem_newptr(size) in every answer (header, size,
+// alignment, freed by sysmem_freeptr on any thread), but carved from chunks of its own, so that the
+// objects made between these records (those of plug-in classes, whose fields their methods read
+// at every message) lie next to each other. The records' chunks count as the general heap's in its
+// sums and totals; memoryheap_owns of the general heap does not answer for them.
+void *sysmem_newrecord(t_ptr_size size);
+// 1 when ptr lies in one of the records' chunks.
+short sysmem_isrecord(const void *ptr);
+// Bytes of the records' chunks made so far: memory the C library's own counts leave out (the chunks
+// are the kernel's own address space), held whether their blocks are in use or not.
+t_ptr_size sysmem_recordchunks(void);
 
 // Frees a small record made from a raw class: calls the class's free function (the third
 // pointer-sized word of the class record) with ptr when it is set, then sysmem_freeptr(ptr).

@@ -373,6 +373,13 @@ void add_own(t_object *attr, const char *own, const char *type, const char *text
   if (attr && text) object_addattr_parse(attr, own, sym(type), 0, text);
 }
 
+// An own attribute that is on (1), as a number: nothing to parse.
+void add_flag(t_object *attr, const char *own) {
+  t_atom one;
+  atom_setlong(&one, 1);
+  if (attr) object_addattr_atoms(attr, own, sym("long"), 0, 1, &one);
+}
+
 void add_pointer(t_object *attr, const char *own, void *pointer) {
   t_object *a = attribute_new(own, sym("pointer"), 0, nullptr, nullptr);
   if (!a) return;
@@ -387,8 +394,8 @@ void describe(t_object *attr, const char *label, const char *style, const char *
   add_own(attr, "category", "symbol", category);
   if (label) add_own(attr, "label", "symbol", mayquote(label));
   add_own(attr, "style", "symbol", style);
-  if (flags & PREFERENCES_INVISIBLE) add_own(attr, "invisible", "long", "1");
-  if (!(flags & PREFERENCES_NOSAVE)) add_own(attr, "save", "long", "1");
+  if (flags & PREFERENCES_INVISIBLE) add_flag(attr, "invisible");
+  if (!(flags & PREFERENCES_NOSAVE)) add_flag(attr, "save");
 }
 
 t_object *new_option(const char *name, const char *type, t_atom_long attrflags, method getter,
@@ -556,8 +563,8 @@ void preferences_yolclass(t_class *c) {
                                           b.flags)
                : preferences_class_defineoption(c, b.name, b.label, b.category, b.flag, b.notifier, b.flags);
     add_own(attr, "enumvals", "atom", b.enumvals);
-    if (b.nofontpanel) add_own(attr, "nofontpanel", "long", "1");
-    if (b.clearitem) add_own(attr, "clearitem", "long", "1");
+    if (b.nofontpanel) add_flag(attr, "nofontpanel");
+    if (b.clearitem) add_flag(attr, "clearitem");
   }
   class_addmethod(c, yol_method(inspector_rect), "inspector_rect", A_CANT, 0);
   class_addmethod(c, yol_method(inspector_customize), "inspector_customize", A_CANT, 0);

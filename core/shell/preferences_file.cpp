@@ -4,9 +4,14 @@
 // dictionary files of the preferences folder.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/sysfile_internal.h"
 #include "shell/preferences_internal.h"
@@ -119,17 +124,30 @@ bool saved(t_object *x, t_object *attr, t_symbol *name, t_atom_long options, t_d
   return true;
 }
 
-void save_table(t_object *x, t_hashtab *table, t_dictionary *out, t_atom_long options, t_dictionary *proto) {
+// The attributes of a table, after those already taken.
+void take_table(t_hashtab *table, std::vector<std::pair<t_symbol *, t_object *>> &taken) {
   if (!table) return;
   t_atom_long n = 0;
   t_symbol **names = nullptr;
   hashtab_getkeys(table, &n, &names);
   for (t_atom_long i = 0; i < n; ++i) {
     t_object *attr = nullptr;
-    if (hashtab_lookup(table, names[i], &attr) != YOL_ERR_NONE || !attr) continue;
-    if (saved(x, attr, names[i], options, proto)) dictionary_appendattribute(out, names[i], names[i], x);
+    if (hashtab_lookup(table, names[i], &attr) == YOL_ERR_NONE && attr) taken.emplace_back(names[i], attr);
   }
   if (names) sysmem_freeptr(names);
+}
+
+// The saved attributes of the tables (class first, then the object's own) by name: a table gives its
+// keys in the order of the symbols' addresses, which change from run to run, and the file is written
+// the same (and so left alone) when nothing changed.
+void save_tables(t_object *x, std::initializer_list<t_hashtab *> tables, t_dictionary *out, t_atom_long options,
+                 t_dictionary *proto) {
+  std::vector<std::pair<t_symbol *, t_object *>> taken;
+  for (t_hashtab *table : tables) take_table(table, taken);
+  std::stable_sort(taken.begin(), taken.end(),
+                   [](const auto &a, const auto &b) { return std::strcmp(a.first->s_name, b.first->s_name) < 0; });
+  for (const auto &[name, attr] : taken)
+    if (saved(x, attr, name, options, proto)) dictionary_appendattribute(out, name, name, x);
 }
 
 // Writes a text handle with line feeds as the file, in place of an older one only once complete.
@@ -208,10 +226,9 @@ t_yol_err preferences_savetohandle(t_object *x, t_symbol *key, t_handle *handleo
   dictionary_appenddictionary(root, key, reinterpret_cast<t_object *>(sub));
   t_class *c = object_class(x);
   t_dictionary *proto = (options & PREFERENCES_SAVE_CHANGED) ? dictionary_prototypefromclass(c) : nullptr;
-  save_table(x, c ? c->c_attributes : nullptr, sub, options, proto);
   t_object *local = nullptr;
-  if (object_obex_lookup(x, gensym("attributes"), &local) == YOL_ERR_NONE)
-    save_table(x, reinterpret_cast<t_hashtab *>(local), sub, options, proto);
+  if (object_obex_lookup(x, gensym("attributes"), &local) != YOL_ERR_NONE) local = nullptr;
+  save_tables(x, {c ? c->c_attributes : nullptr, reinterpret_cast<t_hashtab *>(local)}, sub, options, proto);
   *handleout = json_text(root);
   object_free(root);
   return *handleout ? 0 : YOL_ERR_OUT_OF_MEM;

@@ -38,14 +38,16 @@ const char *const kDocumented[] = {
     "setdefaultpatcherheight", "getdefaultpatcherheight", "hidecursor", "showcursor", "openfile", "closefile",
     "buildcollective", "fixwidthratio", "getfixwidthratio", "enablepathcache", "getenablepathcache"};
 
-void set_undocumented(t_class *c, const char *selector, const char *value) {
+void set_undocumented(t_class *c, const char *selector, t_atom_long value) {
   auto *methods = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("methods")));
   t_object *mo = nullptr;
+  t_atom a;
+  atom_setlong(&a, value);
   if (methods && hashtab_lookup(methods, gensym(selector), &mo) == 0 && mo)
-    object_addattr_parse(mo, "undocumented", gensym("long"), 0, value);
+    object_addattr_atoms(mo, "undocumented", gensym("long"), 0, 1, &a);
 }
 
-void document(t_class *c, const char *selector) { set_undocumented(c, selector, "0"); }
+void document(t_class *c, const char *selector) { set_undocumented(c, selector, 0); }
 
 // The font panel's colour: four doubles at the attribute's field; a missing alpha becomes 1.
 t_yol_err yol_attr_setfontcolor(t_yolobject *x, t_object *, t_atom_long argc, t_atom *argv) {
@@ -244,9 +246,9 @@ t_class *yol_initclass(void) {
   yolapp_addpending(c);
   yolapp_addnoeffect(c);
   for (const char *sel : kDocumented) document(c, sel);
-  set_undocumented(c, "makeamp", "1");
-  set_undocumented(c, "refgen", "1");
-  set_undocumented(c, "ref_generate", "1");
+  set_undocumented(c, "makeamp", 1);
+  set_undocumented(c, "refgen", 1);
+  set_undocumented(c, "ref_generate", 1);
   class_sticky_clear(c, gensym("sticky_method"), gensym("undocumented"));
   class_addmethod(c, yol_method(yol_dspstatus), "dspstatus", A_GIMME, 0);
   add_attributes(c);

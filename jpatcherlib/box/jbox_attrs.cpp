@@ -19,6 +19,7 @@
 #include "obj/hashtab_internal.h"
 #include "obj/outlet_internal.h"
 #include "yol/ext_atombuf.h"
+#include "yol/ext_atomconv.h"
 #include "yol/ext_attr.h"
 #include "yol/ext_attrargs.h"
 #include "yol/ext_class.h"
@@ -104,8 +105,32 @@ void install_hook() {
 
 constexpr t_atom_long READONLY = 0x202, SETONLY = 0x101, HIDDEN = 0x300, BOX = JBOX_ATTR_FLAG_BOXATTR;
 
+// The texts of the attributes' attributes are this file's constants, the same for every box class:
+// each is parsed once, the first time it is given, and its atoms are given again after that.
+const std::vector<t_atom> &parsed(const char *text) {
+  static std::mutex lock;
+  static std::unordered_map<const char *, std::vector<t_atom>> seen;
+  std::lock_guard<std::mutex> l(lock);
+  auto [it, fresh] = seen.try_emplace(text);
+  if (fresh) {
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, text) == YOL_ERR_NONE && av) it->second.assign(av, av + ac);
+    if (av) sysmem_freeptr(av);
+  }
+  return it->second;  // an element of the map stays where it is
+}
+
 void prop(t_class *c, const char *attr, const char *name, const char *type, const char *text) {
-  class_attr_addattr_parse(c, attr, name, gensym(type), 0, text);
+  const std::vector<t_atom> &atoms = parsed(text);
+  t_atom copy[16];  // the setter may write into what it is given
+  if (atoms.size() > std::size(copy)) {
+    class_attr_addattr_parse(c, attr, name, gensym(type), 0, text);
+    return;
+  }
+  std::copy(atoms.begin(), atoms.end(), copy);
+  class_attr_addattr_atoms(c, attr, name, gensym(type), 0, static_cast<t_atom_long>(atoms.size()),
+                           atoms.empty() ? nullptr : copy);
 }
 
 void add(t_class *c, t_object *a) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "patcher/jpatcher_index.h"
+#include "patcher/jpatcher_internal.h"
 #include "obj/class_internal.h"
 #include "obj/mess_internal.h"
 #include "obj/symtab_internal.h"
@@ -505,9 +506,9 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
 
 void jnewobj_free(t_jnewobj *x) {
   t_jbox *box = hdr(x);
-  // "#B" stays bound to the last object box made; objects made later must not find a freed one.
-  if (literal_symbol<"#B">()->s_thing == reinterpret_cast<t_object *>(x))
-    literal_symbol<"#B">()->s_thing = nullptr;
+  // "#B" stays bound to the last object box made, and patchers made meanwhile save it to give it
+  // back: objects made later must not find a freed one.
+  jpatcher_forgetsavedbox(reinterpret_cast<t_object *>(x));
   // Its cords unplug from the object's outlets: they go first.
   jpatcher_freelinesofbox(box->b_patcher, reinterpret_cast<t_object *>(x));
   t_object *obj = box->b_firstin;

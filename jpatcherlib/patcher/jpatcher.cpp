@@ -84,16 +84,31 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
 // patcher made after it gives back at its "pop" (also after a "pop" out of turn, which takes the
 // later patchers out of the chain from "#P"): every patcher that saved the freed one saves what the
 // freed one saved instead. The patchers are found by what they saved, not by a walk of the chain.
-// A patcher may be made or freed on any thread: the table, the saved pairs and the bindings they
+// Nor is a freed box given back as the box being made ("#B"): the patchers that saved it save none.
+// A patcher may be made or freed on any thread: the tables, the saved pairs and the bindings they
 // set change under one lock. Never destroyed: a patcher may be freed during the program's exit,
 // after static destructors ran.
+using SavedSets = std::unordered_map<const t_object *, std::unordered_set<t_jpatcher *>>;
 struct SavedBy {
   std::mutex lock;
-  std::unordered_map<const t_object *, std::unordered_set<t_jpatcher *>> by;  // saved -> who saved it
+  SavedSets patchers;  // saved patcher -> the patchers that saved it
+  SavedSets boxes;     // saved box -> the patchers that saved it
 };
 SavedBy &saved_by() {
   static SavedBy *t = new SavedBy;
   return *t;
+}
+
+void note(SavedSets &sets, const t_object *saved, t_jpatcher *x) {
+  if (saved) sets[saved].insert(x);
+}
+
+void unnote(SavedSets &sets, const t_object *saved, t_jpatcher *x) {
+  if (!saved) return;
+  auto it = sets.find(saved);
+  if (it == sets.end()) return;
+  it->second.erase(x);
+  if (it->second.empty()) sets.erase(it);
 }
 
 // Saves the current patcher and box and makes the patcher current.
@@ -103,26 +118,24 @@ void enter_current(t_jpatcher *x) {
   t_symbol *hashP = literal_symbol<"#P">();
   x->p_savedpatcher = hashP->s_thing;
   x->p_savedbox = literal_symbol<"#B">()->s_thing;
-  if (x->p_savedpatcher) t.by[x->p_savedpatcher].insert(x);
+  note(t.patchers, x->p_savedpatcher, x);
+  note(t.boxes, x->p_savedbox, x);
   hashP->s_thing = &x->p_ob;
 }
 
 void leave_current(t_jpatcher *x) {
   SavedBy &t = saved_by();
   std::lock_guard<std::mutex> hold(t.lock);
-  if (x->p_savedpatcher) {
-    auto it = t.by.find(x->p_savedpatcher);
-    if (it != t.by.end()) {
-      it->second.erase(x);
-      if (it->second.empty()) t.by.erase(it);
-    }
-  }
-  if (auto later = t.by.extract(&x->p_ob)) {
+  unnote(t.patchers, x->p_savedpatcher, x);
+  unnote(t.boxes, x->p_savedbox, x);
+  if (auto later = t.patchers.extract(&x->p_ob)) {
     for (t_jpatcher *p : later.mapped()) {
+      unnote(t.boxes, p->p_savedbox, p);
       p->p_savedpatcher = x->p_savedpatcher;
       p->p_savedbox = x->p_savedbox;
+      note(t.boxes, p->p_savedbox, p);
     }
-    if (x->p_savedpatcher) t.by[x->p_savedpatcher].merge(later.mapped());
+    if (x->p_savedpatcher) t.patchers[x->p_savedpatcher].merge(later.mapped());
   }
   t_symbol *hashP = literal_symbol<"#P">();
   if (hashP->s_thing == &x->p_ob) {
@@ -331,6 +344,16 @@ void jpatcher_restorecurrent(t_jpatcher *x) {
   std::lock_guard<std::mutex> hold(t.lock);
   literal_symbol<"#P">()->s_thing = x->p_savedpatcher;
   literal_symbol<"#B">()->s_thing = x->p_savedbox;
+}
+
+void jpatcher_forgetsavedbox(t_object *box) {
+  if (!box) return;
+  SavedBy &t = saved_by();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (auto saved = t.boxes.extract(box))
+    for (t_jpatcher *p : saved.mapped()) p->p_savedbox = nullptr;
+  t_symbol *hashB = literal_symbol<"#B">();
+  if (hashB->s_thing == box) hashB->s_thing = nullptr;
 }
 
 void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show) {

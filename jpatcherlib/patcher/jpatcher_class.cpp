@@ -526,12 +526,22 @@ const std::array<method, kForwardCount> &forward_entries() {
   return entries;
 }
 
-// A symbol's text names one symbol: the table's texts are compared with it as they stand (interning
-// each of them on every search made the class's set-up quadratic in the table's length).
+// The table's selectors as symbols, interned once (symbols live as long as the program): a search
+// compares addresses.
+const std::array<t_symbol *, kForwardCount> &forward_symbols() {
+  static const std::array<t_symbol *, kForwardCount> symbols = [] {
+    std::array<t_symbol *, kForwardCount> a{};
+    for (size_t i = 0; i < kForwardCount; ++i) a[i] = gensym(s_forward[i].selector);
+    return a;
+  }();
+  return symbols;
+}
+
 Forward *find_forward(t_symbol *s) {
   if (!s) return nullptr;
-  for (Forward &f : s_forward)
-    if (std::strcmp(f.selector, s->s_name) == 0) return &f;
+  const std::array<t_symbol *, kForwardCount> &symbols = forward_symbols();
+  for (size_t i = 0; i < kForwardCount; ++i)
+    if (symbols[i] == s) return &s_forward[i];
   return nullptr;
 }
 

@@ -18,6 +18,9 @@ extern t_jrgba g_jpatcher_boguscolor;
 // Makes current again ("#P" and "#B") what the patcher saved when it was made (or what a patcher
 // freed since handed on to it).
 void jpatcher_restorecurrent(t_jpatcher *x);
+// A box being freed: no patcher gives it back as the box being made ("#B"), nor does "#B" stay bound
+// to it.
+void jpatcher_forgetsavedbox(t_object *box);
 // The least pop: restores "#P" and "#B", shows when asked, clears importing, resets the old font,
 // queues the patcher for "loadbang" when the load-time queue exists and makes it the newest object.
 void *jpatcher_pop_least(t_jpatcher *x, t_atom_long show);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "obj/mess_internal.h"
+#include "patcher/jpatcher_index.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_atomconv.h"
 #include "yol/ext_attr.h"
@@ -63,10 +64,7 @@ bool atoms_text(t_atom_long argc, t_atom *argv, std::string *out) {
 // the kernel recorded. The answer is only compared, never read: a method that answers nothing
 // leaves any value behind, which may point anywhere.
 bool made_object(t_object *patcher, void *r, t_object *newest) {
-  if (r == newest) return true;
-  for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b))
-    if (b == r) return true;
-  return false;
+  return r == newest || jpatcher_hasbox(P(patcher), r);
 }
 
 t_outlet *box_outlet(t_object *box, t_atom_long n) {

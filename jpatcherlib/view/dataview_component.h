@@ -274,6 +274,8 @@ class DataViewComponent : public juce::Component,
   void getCellTextStyle(t_symbol *column, void *row, long &style);
   double getCellIndent(int row, int columnId);
   double getCellIndent(t_symbol *column, void *row);
+  // A cell's text starts this far right of its indent; the label cells keep their texts there too.
+  static constexpr int kCellTextMargin = 4;
   void drawCellText(juce::Graphics &g, juce::Colour &colour, const char *text, double x, double width,
                     double height, long style);
   void doPaintCell(juce::Graphics &g, int row, int columnId, int width, int height);

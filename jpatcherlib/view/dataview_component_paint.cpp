@@ -131,13 +131,14 @@ void DataViewComponent::customPaint(juce::Graphics &g, t_symbol *message, int ro
 void DataViewComponent::drawCellText(juce::Graphics &g, juce::Colour &c, const char *text, double x, double width,
                                      double height, long style) {
   // No room for text in a cell narrower than its margin.
-  if (width - 4 <= 0 || height <= 0) return;
+  constexpr double margin = kCellTextMargin;
+  if (width - margin <= 0 || height <= 0) return;
   juce::Font f = *font_;
   if (style != 0) f.setStyleFlags(static_cast<int>(style));
   g.setFont(f);
   g.setColour(c);
   g.drawText(yol::stringFromUTF8(text),
-             juce::Rectangle<float>(static_cast<float>(x + 4), 0.0f, static_cast<float>(width - 4),
+             juce::Rectangle<float>(static_cast<float>(x + margin), 0.0f, static_cast<float>(width - margin),
                                     static_cast<float>(height)),
              juce::Justification::centredLeft, true);
 }

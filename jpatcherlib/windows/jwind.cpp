@@ -146,6 +146,10 @@ void *jwind_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   object_attach_byptr(x, owner);
   t_rect r{};
   object_attr_get_rect(owner, names().windowrect, &r);
+  // A side with nothing to show (a file's "rect" of 0 0 0 0, a negative or missing number) opens at
+  // the documents' default size, 640 by 480, instead of as a window of one pixel.
+  if (!(r.width >= 1)) r.width = 640;
+  if (!(r.height >= 1)) r.height = 480;
   x->window = jwindwin::make(x, owner);
   if (x->window) {
     if (r.x == 0 && r.y == 0)

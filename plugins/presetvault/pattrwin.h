@@ -62,8 +62,8 @@ void pattrwin_client_init(void);
 void pattrwin_storage_init(void);
 
 // What both boxes share. Both records keep the data view right after the box header; where each
-// keeps the other fields the shared code reads, its class tells (the layout given when the class
-// is made): the row height, the storage and the waiting rebuild.
+// keeps the other fields the shared code reads, its class tells (each class's layout, declared
+// below): the row height, the storage and the waiting rebuild.
 typedef struct _pw_layout {
   size_t rowheight, owner, rebuild;
 } t_pw_layout;
@@ -76,6 +76,9 @@ typedef struct _pw_method {
   method fn;
 } t_pw_method;
 t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_t size, const t_pw_layout *layout);
+// The two box classes (null until registered) and their layouts: a box's class tells its layout.
+extern t_class *g_pattrwin_client_class, *g_pattrwin_storage_class;
+extern const t_pw_layout g_pattrwin_client_layout, g_pattrwin_storage_layout;
 void pattrwin_box_addcolour(t_class *c, const char *name, const char *dflt, size_t offset);
 void pattrwin_box_register(t_class *c, const t_pw_method *methods, t_class **global);
 // A new box of the class with its header made from the creation atoms, and the box dictionary;

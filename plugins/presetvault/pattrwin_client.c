@@ -20,7 +20,7 @@
 #include "yol/jdataview.h"
 #include "yol/jgraphics.h"
 
-static t_class *s_pattrwin_client_class;
+t_class *g_pattrwin_client_class;
 
 // The longest name and value texts, terminating zero included.
 enum { PW_TEXTMAX = 256, PW_ROWSTEP = 128, PW_NOMENUITEM = 255 };
@@ -61,30 +61,12 @@ static void *pattrwin_box_getrowobject(t_object *x, void *row) { return row; }
 
 static void pattrwin_box_selected(t_object *x, t_symbol *column, void *row) {}
 
-// The layouts of the box classes made, by class; a class made again (a new start-up) takes its
-// kind's entry.
-enum { PW_BOXKINDS = 2 };
-static struct {
-  t_class *c;
-  const t_pw_layout *layout;
-} s_box_kinds[PW_BOXKINDS];
-
-static void remember_layout(t_class *c, const t_pw_layout *layout) {
-  for (int i = 0; i < PW_BOXKINDS; ++i) {
-    if (!s_box_kinds[i].layout || s_box_kinds[i].layout == layout) {
-      s_box_kinds[i].c = c;
-      s_box_kinds[i].layout = layout;
-      return;
-    }
-  }
-  error("pattrwin: no room for the layout of another box class");  // PW_BOXKINDS is one short
-}
-
 // The layout of a box of either class; null for any other object.
 static const t_pw_layout *layout_of(t_object *x) {
   t_class *c = x ? object_class(x) : NULL;
-  for (int i = 0; c && i < PW_BOXKINDS; ++i)
-    if (s_box_kinds[i].c == c) return s_box_kinds[i].layout;
+  if (!c) return NULL;
+  if (c == g_pattrwin_client_class) return &g_pattrwin_client_layout;
+  if (c == g_pattrwin_storage_class) return &g_pattrwin_storage_layout;
   return NULL;
 }
 
@@ -110,7 +92,6 @@ static t_pw_rows rows_of(t_object *x) {
 t_class *pattrwin_box_class(const char *name, method newfn, method freefn, size_t size, const t_pw_layout *layout) {
   t_class *c = class_new(name, newfn, freefn, (t_atom_long)size, (method)0L, A_GIMME, 0);
   if (!c) return NULL;
-  remember_layout(c, layout);
   c->c_flags |= CLASS_FLAG_DICTIONARY_CONSTRUCTOR;
   jbox_initclass(c, JBOX_COLOR);
   class_addattr(c, attr_offset_new("dv", gensym("object"), ATTR_SET_OPAQUE | ATTR_SET_OPAQUE_USER, (method)0L,
@@ -586,7 +567,7 @@ static void pattrwin_client_initdataview(t_pattrwin_client *x) {
 
 static void *pattrwin_client_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   t_dictionary *d = NULL;
-  t_pattrwin_client *x = (t_pattrwin_client *)pattrwin_box_new(s_pattrwin_client_class, argc, argv, &d);
+  t_pattrwin_client *x = (t_pattrwin_client *)pattrwin_box_new(g_pattrwin_client_class, argc, argv, &d);
   if (!x) return NULL;
   x->brgba = (t_jrgba){1., 1., 1., 1.};
   x->frgba = (t_jrgba){0.95, 0.95, 0.95, 1.};
@@ -604,11 +585,12 @@ static void pattrwin_client_free(t_pattrwin_client *x) {
   pattrwin_box_free((t_object *)x);
 }
 
+const t_pw_layout g_pattrwin_client_layout = {offsetof(t_pattrwin_client, rowheight),
+                                              offsetof(t_pattrwin_client, owner), offsetof(t_pattrwin_client, rebuild)};
+
 void pattrwin_client_init(void) {
-  static const t_pw_layout layout = {offsetof(t_pattrwin_client, rowheight), offsetof(t_pattrwin_client, owner),
-                                     offsetof(t_pattrwin_client, rebuild)};
   t_class *c = pattrwin_box_class("pattrwin_client", (method)pattrwin_client_new, (method)pattrwin_client_free,
-                                  sizeof(t_pattrwin_client), &layout);
+                                  sizeof(t_pattrwin_client), &g_pattrwin_client_layout);
   pattrwin_box_addcolour(c, "brgba", "1. 1. 1. 1.", offsetof(t_pattrwin_client, brgba));
   pattrwin_box_addcolour(c, "frgba", "0.95 0.95 0.95 1.", offsetof(t_pattrwin_client, frgba));
   pattrwin_box_addcolour(c, "frgba2", "0.65 0.67 0.75 1.", offsetof(t_pattrwin_client, frgba2));
@@ -630,5 +612,5 @@ void pattrwin_client_init(void) {
       {"data_setvalue", (method)pattrwin_client_data_setvalue},
       {"setpsto", (method)pattrwin_client_setpsto},
       {NULL, NULL}};
-  pattrwin_box_register(c, methods, &s_pattrwin_client_class);
+  pattrwin_box_register(c, methods, &g_pattrwin_client_class);
 }

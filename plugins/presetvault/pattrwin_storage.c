@@ -17,7 +17,7 @@
 #include "yol/ext_sysmem.h"
 #include "yol/jdataview.h"
 
-static t_class *s_pattrwin_storage_class;
+t_class *g_pattrwin_storage_class;
 
 enum { PW_LABELMAX = 256 };
 
@@ -224,7 +224,7 @@ static void pattrwin_storage_initdataview(t_pattrwin_storage *x) {
 
 static void *pattrwin_storage_new(t_symbol *s, t_atom_long argc, t_atom *argv) {
   t_dictionary *d = NULL;
-  t_pattrwin_storage *x = (t_pattrwin_storage *)pattrwin_box_new(s_pattrwin_storage_class, argc, argv, &d);
+  t_pattrwin_storage *x = (t_pattrwin_storage *)pattrwin_box_new(g_pattrwin_storage_class, argc, argv, &d);
   if (!x) return NULL;
   x->brgba = (t_jrgba){1., 1., 1., 1.};
   x->frgba = x->frgba2 = (t_jrgba){0.85, 0.87, 0.95, 1.};
@@ -245,11 +245,13 @@ static void pattrwin_storage_free(t_pattrwin_storage *x) {
   pattrwin_box_free((t_object *)x);
 }
 
+const t_pw_layout g_pattrwin_storage_layout = {offsetof(t_pattrwin_storage, rowheight),
+                                               offsetof(t_pattrwin_storage, owner),
+                                               offsetof(t_pattrwin_storage, rebuild)};
+
 void pattrwin_storage_init(void) {
-  static const t_pw_layout layout = {offsetof(t_pattrwin_storage, rowheight), offsetof(t_pattrwin_storage, owner),
-                                     offsetof(t_pattrwin_storage, rebuild)};
   t_class *c = pattrwin_box_class("pattrwin_storage", (method)pattrwin_storage_new, (method)pattrwin_storage_free,
-                                  sizeof(t_pattrwin_storage), &layout);
+                                  sizeof(t_pattrwin_storage), &g_pattrwin_storage_layout);
   pattrwin_box_addcolour(c, "brgba", "1. 1. 1. 1.", offsetof(t_pattrwin_storage, brgba));
   pattrwin_box_addcolour(c, "frgba", "0.85 0.87 0.95 1.", offsetof(t_pattrwin_storage, frgba));
   pattrwin_box_addcolour(c, "frgba2", "0.85 0.87 0.95 1.", offsetof(t_pattrwin_storage, frgba2));
@@ -269,5 +271,5 @@ void pattrwin_storage_init(void) {
                                         {"setslot", (method)pattrwin_storage_setslot},
                                         {"slotname", (method)pattrwin_storage_slotname},
                                         {NULL, NULL}};
-  pattrwin_box_register(c, methods, &s_pattrwin_storage_class);
+  pattrwin_box_register(c, methods, &g_pattrwin_storage_class);
 }

@@ -315,6 +315,18 @@ TEST(AtomConvParse, TextBecomesAtoms) {
     EXPECT_EQ(desc(ac, av), text);
     sysmem_freeptr(av);
   }
+  // Past the limit the first ATOM_SETPARSE_MAXATOMS atoms come back.
+  {
+    std::string text;
+    for (t_atom_long i = 0; i < ATOM_SETPARSE_MAXATOMS + 3; ++i) text += i % 2 ? "7 " : "x ";
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(atom_setparse(&ac, &av, text.c_str()), 0);
+    ASSERT_EQ(ac, ATOM_SETPARSE_MAXATOMS);
+    EXPECT_EQ(atom_getsym(av)->s_name, std::string("x"));
+    EXPECT_EQ(atom_getlong(av + ac - 1), 7);
+    sysmem_freeptr(av);
+  }
   t_atom buf[2];
   t_atom *av = buf;
   t_atom_long ac = 2;

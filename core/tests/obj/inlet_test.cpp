@@ -3,6 +3,7 @@
 // inlet, and which proxy a thread is delivering through (nested, across threads, and unwound).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "obj/inlet_internal.h"
 #include "obj/obex_internal.h"
 #include "obj/outlet_internal.h"
+#include "obj/sysmem_internal.h"
 #include "sched/abort_internal.h"
 #include "test_atoms.h"
 #include "yol/ext_class.h"
@@ -386,6 +388,37 @@ TEST_F(Inlets, SourceRecordsFollowConnections) {
   inlet_notify(in, a, nullptr, 0);
   EXPECT_EQ(cap.texts(), (std::vector<std::string>{"disconnect: not in inlet", "inlet: inltest_owner"}));
   EXPECT_EQ(cap.lines()[0].kind, POST_KIND_BUG);
+}
+
+// An object's inlets, proxies, connection nodes and source records (and its outlets when made on
+// the heap) are carved apart from the objects, so that objects made one after another, each with
+// its records, lie next to each other: no record lies among them.
+TEST_P(ThroughOutlets, ObjectsLieApartFromTheRecordsMadeWithThem) {
+  constexpr int kObjects = 40;
+  std::vector<Owner *> made;
+  std::vector<const void *> records;
+  t_outlet *last = nullptr;
+  for (int i = 0; i < kObjects; ++i) {
+    Owner *x = owner();
+    t_inlet *in = static_cast<t_inlet *>(intin(x, 1));
+    t_object *p = proxy(x, 2, &x->where);
+    if (last) {
+      ASSERT_EQ(outlet_add(last, reinterpret_cast<t_object *>(in)), 0);
+    }
+    last = static_cast<t_outlet *>(intout(x));
+    made.push_back(x);
+    records.insert(records.end(), {in, p, nth(x, 2)});
+    if (i) records.insert(records.end(), {in->i_sources, made[i - 1]->ob.o_outlet->o_dll});
+    if (!GetParam()) records.push_back(last);
+  }
+  const auto [lo, hi] = std::minmax_element(made.begin(), made.end());
+  for (const void *r : records) {
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(sysmem_isrecord(r));
+    EXPECT_FALSE(r >= static_cast<const void *>(*lo) && r <= static_cast<const void *>(*hi)) << r;
+  }
+  for (Owner *x : made) EXPECT_FALSE(sysmem_isrecord(x));
+  EXPECT_EQ(sysmem_isrecord(last) != 0, !GetParam());  // an outlet of the pool lies in the pool
 }
 
 TEST_F(Inlets, FreeingDisconnectsAndUnlinks) {

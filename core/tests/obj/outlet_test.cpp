@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -908,6 +909,35 @@ TEST_F(OutletTest, AUserconnectThatRemovesItsOwnCordIntoTheInletLetsTheOthersHea
   EXPECT_EQ(log(), heard);
   outlet_notify(subout);  // the first is no source any more
   EXPECT_EQ(log(), Log{heard[1]});
+}
+
+TEST_F(OutletTest, EachSourceOfTheInletHearsOnceHoweverManyAndOneCutMeanwhileHearsNot) {
+  // The sources of the inlet are taken as they were when the notice began, as many as there are;
+  // the first to hear removes the cord of the one that would hear last, which then does not.
+  for (int n : {2, 8, 9, 20}) {
+    SCOPED_TRACE(std::to_string(n) + " sources");
+    Rec *sub = make("sub", 0);
+    t_outlet *subout = static_cast<t_outlet *>(outlet_new(sub, nullptr));
+    t_inlet *forwarder = static_cast<t_inlet *>(inlet4(sub, subout, nullptr, nullptr));
+    inlet_chain(forwarder);
+    static std::deque<std::string> names;  // outlive the objects named by them
+    std::vector<t_outlet *> outs;
+    for (int i = 0; i < n; ++i) {
+      names.push_back("up" + std::to_string(i));
+      outs.push_back(static_cast<t_outlet *>(outlet_new(make(names.back().c_str(), kUserconnect), nullptr)));
+      ASSERT_EQ(outlet_add(outs.back(), reinterpret_cast<t_object *>(forwarder)), 0);
+    }
+    outlet_notify(subout);
+    const Log heard = log();
+    ASSERT_EQ(heard.size(), static_cast<std::size_t>(n));
+    const std::string last = heard.back().substr(0, heard.back().find(':'));
+    t_outlet *last_out = outs[static_cast<std::size_t>(std::stoi(last.substr(2)))];
+    g_cut = [&] { outlet_rm(last_out, reinterpret_cast<t_object *>(forwarder)); };
+    outlet_notify(subout);
+    EXPECT_EQ(log(), Log(heard.begin(), heard.end() - 1));
+    for (t_outlet *o : outs)
+      if (o != last_out) outlet_rm(o, reinterpret_cast<t_object *>(forwarder));
+  }
 }
 
 TEST_F(OutletTest, MessageToInletOwnersOfAClass) {

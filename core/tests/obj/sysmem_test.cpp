@@ -174,11 +174,14 @@ TEST(SysmemPtr, DoubleFreeIsReportedAndReleasesOnce) {
 TEST(SysmemPtr, ForeignPointersAreReportedAndNotReleased) {
   char *small = static_cast<char *>(sysmem_newptr(64));
   char *large = static_cast<char *>(sysmem_newptr(50000));
+  char *record = static_cast<char *>(sysmem_newrecord(64));
   fill(small, 64, 1);
   fill(large, 50000, 2);
   int on_stack[8] = {};
   char *from_malloc = static_cast<char *>(std::malloc(64));
+  // record + 512 MB: address space kept for records' chunks and not made usable yet.
   void *foreign[] = {on_stack + 4, from_malloc,  from_malloc + 32, large + 1000, large + 32, small + 8,
+                     record + 8,   record + (t_ptr_size{512} << 20),
                      reinterpret_cast<void *>(8), reinterpret_cast<void *>(UINTPTR_MAX - 7)};
   for (void *p : foreign) {
     EXPECT_EQ(stdout_of([p] { sysmem_freeptr(p); }), bad_ptr("sysmem_freeptr", p));
@@ -193,6 +196,7 @@ TEST(SysmemPtr, ForeignPointersAreReportedAndNotReleased) {
   EXPECT_EQ(stdout_of([&] {
               sysmem_freeptr(small);
               sysmem_freeptr(large);
+              sysmem_freeptr(record);
             }),
             "");
 }
@@ -341,58 +345,62 @@ TEST(SysmemPtr, ManyThreadsAllocateAndFree) {
 
 // Blocks made on one thread and freed on another go through both threads' caches: the heap's
 // sums count every block once, what a cache holds counts as free, a second free on another
-// thread is told, and a thread's cache goes back to the heap when the thread ends.
+// thread is told, and a thread's cache goes back to the heap when the thread ends. The same for
+// records, which have caches of their own.
 TEST(SysmemPtr, BlocksPassBetweenThreadsAndTheirCaches) {
-  t_memoryheap *g = s_util_heap_yol_mem;
-  constexpr int kBlocks = 700;
-  auto size_of = [](int i) { return 1 + (static_cast<t_ptr_size>(i) * 37) % 1100; };  // mostly cached sizes
-  std::vector<void *> blocks(kBlocks);
-  t_ptr_size bytes = 0;  // block sizes with their headers
-  const t_ptr_size gotten = memoryheap_gotten(g), freed = memoryheap_freed(g);
-  std::thread maker([&] {
-    for (int i = 0; i < kBlocks; ++i) {
-      blocks[i] = sysmem_newptr(size_of(i));
-      fill(blocks[i], size_of(i), static_cast<unsigned char>(i));
-      bytes += (size_of(i) + SYSMEM_HEADER_SIZE + 7) & ~t_ptr_size(7);
-    }
-  });
-  maker.join();
-  EXPECT_EQ(memoryheap_gotten(g) - gotten, bytes);
+  for (void *(*make)(t_ptr_size) : {sysmem_newptr, sysmem_newrecord}) {
+    SCOPED_TRACE(make == sysmem_newptr ? "blocks" : "records");
+    t_memoryheap *g = s_util_heap_yol_mem;
+    constexpr int kBlocks = 700;
+    auto size_of = [](int i) { return 1 + (static_cast<t_ptr_size>(i) * 37) % 1100; };  // mostly cached sizes
+    std::vector<void *> blocks(kBlocks);
+    t_ptr_size bytes = 0;  // block sizes with their headers
+    const t_ptr_size gotten = memoryheap_gotten(g), freed = memoryheap_freed(g);
+    std::thread maker([&] {
+      for (int i = 0; i < kBlocks; ++i) {
+        blocks[i] = make(size_of(i));
+        fill(blocks[i], size_of(i), static_cast<unsigned char>(i));
+        bytes += (size_of(i) + SYSMEM_HEADER_SIZE + 7) & ~t_ptr_size(7);
+      }
+    });
+    maker.join();
+    EXPECT_EQ(memoryheap_gotten(g) - gotten, bytes);
 
-  std::mutex m;
-  std::condition_variable cv;
-  int step = 0;
-  auto wait_for = [&](int s) {
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return step >= s; });
-  };
-  auto go = [&](int s) {
-    {
-      std::lock_guard<std::mutex> lock(m);
-      step = s;
-    }
-    cv.notify_all();
-  };
-  std::string twice;
-  std::thread freer([&] {
-    for (int i = 0; i < kBlocks; ++i) {
-      EXPECT_EQ(sysmem_ptrsize(blocks[i]), size_of(i)) << i;
-      EXPECT_TRUE(all_are(blocks[i], size_of(i), static_cast<unsigned char>(i))) << i;
-      sysmem_freeptr(blocks[i]);
-    }
-    twice = stdout_of([&] { sysmem_freeptr(blocks[1]); });
-    go(1);
-    wait_for(2);  // the thread ends with blocks in its cache
-  });
-  wait_for(1);
-  EXPECT_EQ(twice, bad_ptr("sysmem_freeptr", blocks[1]));
-  EXPECT_EQ(memoryheap_freed(g) - freed, bytes);
-  const t_ptr_size free_before = freelist_total();
-  go(2);
-  freer.join();
-  EXPECT_EQ(freelist_total(), free_before);  // the cache's blocks are on the heap's lists now
-  EXPECT_EQ(memoryheap_gotten(g) - gotten, bytes);
-  EXPECT_EQ(memoryheap_freed(g) - freed, bytes);
+    std::mutex m;
+    std::condition_variable cv;
+    int step = 0;
+    auto wait_for = [&](int s) {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return step >= s; });
+    };
+    auto go = [&](int s) {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        step = s;
+      }
+      cv.notify_all();
+    };
+    std::string twice;
+    std::thread freer([&] {
+      for (int i = 0; i < kBlocks; ++i) {
+        EXPECT_EQ(sysmem_ptrsize(blocks[i]), size_of(i)) << i;
+        EXPECT_TRUE(all_are(blocks[i], size_of(i), static_cast<unsigned char>(i))) << i;
+        sysmem_freeptr(blocks[i]);
+      }
+      twice = stdout_of([&] { sysmem_freeptr(blocks[1]); });
+      go(1);
+      wait_for(2);  // the thread ends with blocks in its cache
+    });
+    wait_for(1);
+    EXPECT_EQ(twice, bad_ptr("sysmem_freeptr", blocks[1]));
+    EXPECT_EQ(memoryheap_freed(g) - freed, bytes);
+    const t_ptr_size free_before = freelist_total();
+    go(2);
+    freer.join();
+    EXPECT_EQ(freelist_total(), free_before);  // the cache's blocks are on the heap's lists now
+    EXPECT_EQ(memoryheap_gotten(g) - gotten, bytes);
+    EXPECT_EQ(memoryheap_freed(g) - freed, bytes);
+  }
 }
 
 // Thousands of blocks of one size freed on a thread go back to the heap in whole lists, and come
@@ -452,20 +460,106 @@ TEST(SysmemPtrDeathTest, BlocksMadeBeforeTheHeapsFreeCorrectly) {
         void *a = sysmem_newptr(100);
         char *b = getbytes(100);
         char *c = getbytes16(32);
+        void *e = sysmem_newrecord(100);
         bad |= (hdr(a)->h_kind != SYSMEM_KIND_LARGE) << 0;
         bad |= (hdr(b)->h_kind != SYSMEM_KIND_LARGE) << 1;
+        bad |= (hdr(e)->h_kind != SYSMEM_KIND_LARGE) << 4;
         utils_init();
         void *d = sysmem_newptr(100);
+        void *f = sysmem_newrecord(100);
         bad |= (hdr(d)->h_kind != SYSMEM_KIND_SMALL) << 2;
+        bad |= (!sysmem_isrecord(f)) << 5;
         freebytes(a, 100);  // a system block, whatever its size
         sysmem_freeptr(b);
         freebytes16(c, 32);
         sysmem_freeptr(d);
+        sysmem_freeptr(e);
+        sysmem_freeptr(f);
         bad |= (sysmem_ptrsize(a) != 0) << 3;
+        bad |= (sysmem_ptrsize(e) != 0 || sysmem_ptrsize(f) != 0) << 6;
         std::fflush(stdout);
         _exit(bad);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// ---- Kernel records ------------------------------------------------------------------------
+
+// A record answers as a pointer block of its size does, wherever it is carved: header, size,
+// alignment, the checked free counted in the general heap's sums (a second free reported), from the
+// thread that made it or from another. Blocks of up to 1,024 bytes with their header lie in the
+// records' chunks, outside the general heap's own; larger ones are ordinary pointer blocks.
+TEST(SysmemRecord, AnswersAsAPointerBlockDoes) {
+  t_memoryheap *g = s_util_heap_yol_mem;
+  struct Case {
+    t_ptr_size size;
+    bool record;
+    bool freed_elsewhere;
+  };
+  const Case cases[] = {{1, true, false},     {80, true, true},      {1008, true, false},
+                        {1009, false, true},  {16361, false, false}, {40000, false, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    const t_ptr_size gotten = memoryheap_gotten(g), freed = memoryheap_freed(g);
+    char *p = static_cast<char *>(sysmem_newrecord(c.size));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(hdr(p)->h_kind, c.size > SYSMEM_SMALL_MAX ? SYSMEM_KIND_LARGE : SYSMEM_KIND_SMALL);
+    EXPECT_EQ(hdr(p)->h_state, SYSMEM_STATE_GOOD);
+    EXPECT_EQ(hdr(p)->h_zero, 0u);
+    EXPECT_EQ(sysmem_ptrsize(p), c.size);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+    EXPECT_EQ(sysmem_isrecord(p) != 0, c.record);
+    EXPECT_EQ(memoryheap_owns(g, p - 16, 16) != 0, !c.record && c.size <= 16360);
+    // Counted as the general heap's (the system blocks of the largest are not counted).
+    const bool counted = c.size <= SYSMEM_SMALL_MAX;
+    const t_ptr_size block = counted ? (c.size + SYSMEM_HEADER_SIZE + 7) & ~t_ptr_size(7) : 0;
+    EXPECT_EQ(memoryheap_gotten(g) - gotten, block);
+    fill(p, c.size, 0xAB);
+    std::string said;
+    if (c.freed_elsewhere)
+      std::thread([&] { said = stdout_of([&] { sysmem_freeptr(p); }); }).join();
+    else
+      said = stdout_of([&] { sysmem_freeptr(p); });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(sysmem_ptrsize(p), 0u);
+    EXPECT_EQ(memoryheap_freed(g) - freed, block);
+    EXPECT_EQ(stdout_of([&] { freebytes(p, 0); }), bad_ptr("freebytes", p));
+  }
+  EXPECT_EQ(sysmem_newrecord(0), nullptr);
+}
+
+// A freed record is handed out again for a record, never for an ordinary block: objects and the
+// records made beside them stay apart however often they are made and freed.
+TEST(SysmemRecord, FreedRecordsComeBackAsRecordsOnly) {
+  void *r = sysmem_newrecord(80);
+  void *p = sysmem_newptr(80);
+  sysmem_freeptr(r);
+  sysmem_freeptr(p);
+  void *p2 = sysmem_newptr(80);
+  void *r2 = sysmem_newrecord(80);
+  EXPECT_EQ(p2, p);
+  EXPECT_EQ(r2, r);
+  sysmem_freeptr(p2);
+  sysmem_freeptr(r2);
+}
+
+// The records' chunks are counted whole once made and kept (sysmem_recordchunks); the room in them
+// that no record takes counts as unused, as a chunk's does in the general heap.
+TEST(SysmemRecord, ChunksAreCountedWholeAndTheirFreeRoomAsUnused) {
+  constexpr int kRecords = 2000;
+  constexpr t_ptr_size kSize = 240, kBlock = 256;
+  const t_ptr_size chunks = sysmem_recordchunks();
+  EXPECT_EQ(chunks % 65536, 0u);
+  EXPECT_GT(chunks, 0u);
+  std::vector<void *> made(kRecords);
+  for (void *&p : made) p = sysmem_newrecord(kSize);
+  const t_ptr_size grown = sysmem_recordchunks();
+  EXPECT_EQ(grown % 65536, 0u);
+  EXPECT_GE(grown - chunks + 2 * 65536, kRecords * kBlock);  // room the current and spare chunks had
+  const t_ptr_size unused = heap_unused_total();
+  for (void *p : made) sysmem_freeptr(p);
+  EXPECT_EQ(sysmem_recordchunks(), grown);
+  EXPECT_EQ(heap_unused_total() - unused, kRecords * kBlock);
 }
 
 // ---- Heaps ---------------------------------------------------------------------------------
@@ -671,8 +765,10 @@ TEST(Utils, ReportTotalsAndResetTheCounters) {
   EXPECT_EQ(freelist_total() - total, 1016u);
   char *q = getbytes16(40);  // a block of 48
   freebytes16(q, 40);
+  sysmem_freeptr(sysmem_newrecord(40));  // a block of 56, counted as the general heap's
+  EXPECT_EQ(freelist_total() - total, 1016u + 48u + 56u);
   utils_report();
-  EXPECT_EQ(cap.texts(), (std::vector<std::string>{"s_util_heap_yol_mem: gb 1016, fb 1016",
+  EXPECT_EQ(cap.texts(), (std::vector<std::string>{"s_util_heap_yol_mem: gb 1072, fb 1072",
                                                   "s_util_heap_yol_16mem: gb 48, fb 48"}));
   cap.clear();
   utils_resetcount();

@@ -3,7 +3,9 @@
 // files that cannot be read (defaults, and the file kept aside before it is written over), values
 // of the wrong kind, the save options, and a write that fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,39 @@ t_yol_err heard_set(t_object *, t_object *, t_atom_long argc, t_atom *argv) {
   for (t_atom_long i = 0; i < argc; ++i) s += std::to_string(atom_getlong(argv + i)) + ";";
   g_heard.push_back(s);
   return 0;
+}
+
+// The keys come by name, so a quit that changed nothing writes the same bytes and leaves the file as
+// it was (the same file, not rewritten), and the next start reads the same values back.
+TEST_F(PreferencesFile, KeysComeByNameAndAQuitWithoutAChangeLeavesTheFileAlone) {
+  ASSERT_EQ(preferences_startup(), 0);
+  preferences_setlong("export_dpi", 150);
+  preferences_setsym("default_fontname", gensym("Courier"));
+  ASSERT_EQ(preferences_shutdown(), 0);
+  const std::string text = home.read("yolpreferences.yolpref");
+  std::vector<std::string> keys;  // the "preferences" entry's keys, one a line, as written
+  for (size_t at = text.find("\n\t\t\""); at != std::string::npos; at = text.find("\n\t\t\"", at + 1)) {
+    const size_t from = at + 4;
+    keys.push_back(text.substr(from, text.find('"', from) - from));
+  }
+  ASSERT_GT(keys.size(), 20u) << text;
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << text;
+
+  struct stat before{};
+  ASSERT_EQ(stat(home.file("yolpreferences.yolpref").c_str(), &before), 0);
+  for (int quit = 0; quit < 2; ++quit) {
+    SCOPED_TRACE(quit);
+    ASSERT_EQ(preferences_startup(), 0);
+    EXPECT_EQ(preferences_getlong("export_dpi"), 150);
+    EXPECT_EQ(preferences_getsym("default_fontname"), gensym("Courier"));
+    ASSERT_EQ(preferences_shutdown(), 0);
+    struct stat after{};
+    ASSERT_EQ(stat(home.file("yolpreferences.yolpref").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(home.read("yolpreferences.yolpref"), text);
+  }
 }
 
 TEST_F(PreferencesFile, EntriesReachTheirOptionsAndTheFileKeepsItsValues) {

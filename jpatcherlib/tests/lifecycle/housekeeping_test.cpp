@@ -361,6 +361,33 @@ TEST_F(Housekeeping, PatchersFreedInAnyOrderGiveTheCurrentPatcherBack) {
   EXPECT_EQ(current->s_thing, before);
 }
 
+// A patcher made without a dictionary saves the box being made ("#B") with the current patcher and
+// gives it back at its "pop", or when freed while current. A box freed meanwhile is not given back
+// (objects made then would take the freed box for theirs).
+TEST_F(Housekeeping, ABoxFreedWhileAPatcherSavedItIsNotGivenBack) {
+  t_symbol *box = gensym("#B");
+  for (bool pop : {false, true}) {
+    SCOPED_TRACE(pop ? "popped" : "freed while current");
+    t_jbox *made = objbox(top, "t b");
+    ASSERT_EQ(box->s_thing, reinterpret_cast<t_object *>(made));
+    t_jpatcher *a = jpatcher_newdefault();
+    t_jpatcher *b = jpatcher_newdefault();  // saves a, and the box a saved
+    objbox(b, "t b");
+    jpatcher_deleteobj(&top->p_ob, reinterpret_cast<t_object *>(made));
+    if (pop) {
+      jpatcher_pop(&b->p_ob, 0);
+      EXPECT_EQ(box->s_thing, nullptr);
+      jpatcher_pop(&a->p_ob, 0);
+    } else {
+      object_free(b);
+    }
+    EXPECT_EQ(box->s_thing, nullptr);
+    object_free(a);
+    EXPECT_EQ(box->s_thing, nullptr);
+    if (pop) object_free(b);
+  }
+}
+
 // Patchers made and freed on two threads at once: each making and each freeing is one step, so
 // whatever the interleaving the current patcher comes back to the one before.
 TEST_F(Housekeeping, PatchersMadeAndFreedOnTwoThreadsGiveTheCurrentPatcherBack) {

@@ -97,6 +97,30 @@ TEST_F(JWindDisplay, MadeAtTheOwnersRectangle) {
   EXPECT_EQ(std::vector<double>({m.x, m.y, m.width, m.height}), std::vector<double>({50, 60, 200, 100}));
 }
 
+// A window made at a rectangle with a side that shows nothing (a subpatcher saved with the "rect"
+// 0 0 0 0) opens that side at the default 640 by 480 instead of as one pixel; its place stays.
+TEST_F(JWindDisplay, MadeAtARectangleWithoutSizeTakesTheDefaultSize) {
+  const double nan = std::nan("");
+  const struct {
+    t_rect given;
+    std::vector<double> want;
+  } cases[] = {
+      {{0, 0, 0, 0}, {25, 25, 640, 480}},  // the cascade keeps its place
+      {{300, 200, 0, 150}, {300, 200, 640, 150}},
+      {{300, 200, 250, -20}, {300, 200, 250, 480}},
+      {{300, 200, nan, nan}, {300, 200, 640, 480}},
+      {{300, 200, 1, 1}, {300, 200, 1, 1}},
+  };
+  for (const auto &c : cases) {
+    t_owner *o = owner("Z", c.given);
+    ASSERT_NE(o->window->window, nullptr);
+    const t_rect got = rect(o->window);
+    EXPECT_EQ(std::vector<double>({got.x, got.y, got.width, got.height}), c.want);
+    jwindtest::owner_free(o);
+    owners_.pop_back();
+  }
+}
+
 // A rectangle from a file or a message that no window can take (huge, negative or not a number) is
 // cut to what the display server and the painter take, instead of crashing the painting.
 TEST_F(JWindDisplay, ARectangleNoWindowCanTakeIsCut) {

@@ -1,5 +1,7 @@
 // The toolkit parts of the label cell: its label (edited in place when the data view lets it,
 // dragged as a number) and its button.
+#include <algorithm>
+
 #include "view/cells/cell_components.h"
 
 #include "view/dataview_component.h"
@@ -85,6 +87,8 @@ juce::TextEditor *BoxyLabel::createEditorComponent() {
   juce::TextEditor *made = juce::Label::createEditorComponent();
   made->setName(getName());
   made->setFont(getFont());
+  // The edited text stays where the label showed it.
+  made->setIndents(std::max(0, getBorderSize().getLeft() - made->getBorder().getLeft()), made->getTopIndent());
   made->setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
   made->setColour(juce::TextEditor::textColourId, findColour(juce::Label::textColourId));
   for (int id : {juce::TextEditor::highlightColourId, juce::TextEditor::highlightedTextColourId,

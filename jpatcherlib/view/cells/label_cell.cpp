@@ -40,6 +40,9 @@ int labelPart(int width) { return static_cast<int>(static_cast<float>(width) * k
 LabelCustomComponent::LabelCustomComponent(DataViewComponent *owner, long options)
     : DataTableComponent(owner, options, JCOLUMN_COMPONENT_LABEL),
       label_(std::make_unique<BoxyLabel>(this, this)) {
+  // Its text starts where the plain cells' texts do, not at the toolkit label's wider margin.
+  const int margin = DataViewComponent::kCellTextMargin - kInset;
+  label_->setBorderSize({1, margin, 1, margin});
   label_->setEditable(false, !has(CELL_LABEL_NOEDIT), false);
   if (owner_) label_->setFont(owner_->getGlobalFont());
   addAndMakeVisible(*label_);

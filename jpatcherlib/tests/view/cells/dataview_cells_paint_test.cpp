@@ -148,6 +148,42 @@ TEST_F(CellPaintTest, CellsInNarrowColumnsFitNoTextIntoANegativeWidth) {
   EXPECT_GT(dark, 5) << "the tick";
 }
 
+// A column whose rows mix plain text, labels and menus shows every text from the same pixel column,
+// and a label's text stays there while it is edited: a label's text sat 3 pixels right of the
+// others (the toolkit label's own margin inside the cell's inset), and jumped with its editor.
+TEST_F(CellPaintTest, TextsOfEveryKindInAColumnStartAtOnePlace) {
+  celltest::Client &c = celltest::client();
+  for (int row : {1, 2, 3, 4}) c.values[{"name", row}] = {S("WW")};
+  c.kinds[{"name", 2}] = {2, 0};     // a label
+  c.kinds[{"name", 3}] = {5, 0};     // a menu
+  c.kinds[{"name", 4}] = {2, 0x80};  // a label with a unit
+  c.values[{"name", 4}] = {S("WW"), S("Hz")};
+  showCells({{"name", {0, 0}}}, 4, 300, 140);
+  // The first column of the cell, past its edge, that holds a dark pixel of the text.
+  const auto textStart = [this](const juce::Image &image, int row) {
+    const juce::Rectangle<int> r = cellRect("name", row);
+    for (int x = r.getX() + 3; x < r.getRight(); ++x)
+      for (int y = r.getY() + 3; y < r.getBottom() - 3; ++y)
+        if (image.getPixelAt(x, y).getBrightness() < 0.5f) return x - r.getX();
+    return -1;
+  };
+  const juce::Image image = view->render();
+  viewtest::save(image, "cells_textstart");
+  const int plain = textStart(image, 0);
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(textStart(image, 1), plain) << "a label";
+  EXPECT_EQ(textStart(image, 2), plain) << "a menu";
+  EXPECT_EQ(textStart(image, 3), plain) << "a label with a unit";
+
+  BoxyLabel &l = at<LabelCustomComponent>("name", 1)->getLabel();
+  l.showEditor();
+  ASSERT_NE(l.getCurrentTextEditor(), nullptr);
+  const juce::Image editing = view->render();
+  viewtest::save(editing, "cells_textstart_editing");
+  EXPECT_EQ(textStart(editing, 1), plain) << "the label's editor";
+  l.hideEditor(true);
+}
+
 // A command menu (0x4) paints its cell as a text cell, without the arrows of a menu.
 TEST_F(CellPaintTest, ACommandMenuPaintsItsCellAsText) {
   celltest::client().texts[{"cmd", 1}] = "WW";
