@@ -34,7 +34,9 @@ t_symbol *toolbar_of(int count) {
 }
 
 void BM_toolbar_update(benchmark::State &state) {
-  juce::ScopedJuceInitialiser_GUI gui;
+  // The toolkit stays up for the whole program (an initialiser of its own here would shut it down
+  // under the other benchmarks' windows, fonts and queued messages at the end of this one).
+  juce::MessageManager::getInstance();
   const int count = static_cast<int>(state.range(0));
   toolbartest::ToolbarViews views(toolbar_of(count)->s_name);
   for (int i = 0; i < count; ++i) views.h.answers["benchtb_" + std::to_string(i)] = 1;
