@@ -40,6 +40,10 @@ class PeerFixture : public apitest::ApiFixture {
     clicktest::clickbox_register();
     recorder() = clicktest::Recorder{};
     ModifierKeys::currentModifiers = ModifierKeys();
+    // The real pointer lies where an earlier test left it, perhaps where this test's window comes,
+    // which would then hear it enter and hover (hints the test does not expect): it starts in the
+    // screen's corner, off the windows the tests show.
+    juce::Desktop::setMousePosition({0, 0});
   }
   void TearDown() override {
     ModifierKeys::currentModifiers = ModifierKeys();
