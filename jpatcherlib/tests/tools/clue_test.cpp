@@ -212,19 +212,13 @@ TEST_F(Clue, ClosingByHandTurnsTheStartupOptionOffAndQuittingLeavesItOn) {
 
 // A place no window may take is refused: the window opens at the last good one.
 TEST_F(Clue, AWindowPlacePastItsLimitsIsRefused) {
-  t_atom good[4] = {yoltest::F(20), yoltest::F(30), yoltest::F(410), yoltest::F(250)};
-  ASSERT_EQ(preferences_setatoms("cluewindow_rect", 4, good), 0);
-  for (const toolwindowtest::BadPlace &b : toolwindowtest::bad_places()) {
-    SCOPED_TRACE(b.what);
-    std::vector<t_atom> place = b.place;
-    preferences_setatoms("cluewindow_rect", static_cast<t_atom_long>(place.size()), place.data());
-    jclue_show();
-    ASSERT_TRUE(jclue_window());
-    t_rect r{};
-    jpatcher_get_defrect(jclue_window()->patcher, &r);
-    EXPECT_EQ((std::array<double, 4>{r.x, r.y, r.width, r.height}), (std::array<double, 4>{20, 30, 410, 250}));
-    close(false);
-  }
+  toolwindowtest::expect_places_refused(
+      "cluewindow_rect",
+      [] {
+        jclue_show();
+        return jclue_window() ? jclue_window()->patcher : nullptr;
+      },
+      [] { close(false); });
   t_atom back[4] = {yoltest::F(200), yoltest::F(200), yoltest::F(140), yoltest::F(300)};
   preferences_setatoms("cluewindow_rect", 4, back);
 }

@@ -667,18 +667,13 @@ TEST_F(Console, ThePreferencesAndTheColumnWidthsFile) {
 // A place past its limits (as a preferences file may hold it) is refused: the next window opens
 // where the last good place says.
 TEST_F(Console, AWindowPlacePastItsLimitsIsRefused) {
-  t_atom good[4] = {yoltest::F(20), yoltest::F(30), yoltest::F(410), yoltest::F(250)};
-  ASSERT_EQ(preferences_setatoms("yolwindow_rect", 4, good), 0);
-  for (const toolwindowtest::BadPlace &r : toolwindowtest::bad_places()) {
-    SCOPED_TRACE(r.what);
-    close();
-    std::vector<t_atom> place = r.place;
-    preferences_setatoms("yolwindow_rect", static_cast<t_atom_long>(place.size()), place.data());
-    open();
-    double d[4] = {};
-    object_attr_getdouble_array(window->patcher, gensym("defrect"), 4, d);
-    EXPECT_EQ((std::vector<double>{d[0], d[1], d[2], d[3]}), (std::vector<double>{20, 30, 410, 250}));
-  }
+  toolwindowtest::expect_places_refused(
+      "yolwindow_rect",
+      [&] {
+        open();
+        return window ? window->patcher : nullptr;
+      },
+      [&] { close(); });
   t_atom start[4] = {yoltest::F(730), yoltest::F(100), yoltest::F(475), yoltest::F(480)};
   preferences_setatoms("yolwindow_rect", 4, start);  // the place the other tests open at
 }

@@ -500,21 +500,16 @@ TEST_F(Watchpoints, TheWindowIsALockedPatcherWithOneViewerAndKeepsItsPlaceAndWid
 // A place past its limits (as a preferences file may hold it) is refused: the next window opens
 // where the last good place says.
 TEST_F(Watchpoints, AWindowPlacePastItsLimitsIsRefused) {
-  t_atom good[4] = {yoltest::F(20), yoltest::F(30), yoltest::F(410), yoltest::F(250)};
-  ASSERT_EQ(preferences_setatoms("tapwindow_rect", 4, good), 0);
-  for (const toolwindowtest::BadPlace &r : toolwindowtest::bad_places()) {
-    SCOPED_TRACE(r.what);
-    std::vector<t_atom> place = r.place;
-    preferences_setatoms("tapwindow_rect", static_cast<t_atom_long>(place.size()), place.data());
-    tapcontroller_show();
-    t_tapcontroller *x = tapcontroller_get();
-    ASSERT_NE(x, nullptr);
-    ASSERT_NE(x->patcher, nullptr);
-    double d[4] = {};
-    object_attr_getdouble_array(x->patcher, gensym("defrect"), 4, d);
-    EXPECT_EQ((std::vector<double>{d[0], d[1], d[2], d[3]}), (std::vector<double>{20, 30, 410, 250}));
-    object_free(x->patcher);  // the window closes, keeping its (good) place
-  }
+  toolwindowtest::expect_places_refused(
+      "tapwindow_rect",
+      [] {
+        tapcontroller_show();
+        t_tapcontroller *x = tapcontroller_get();
+        return x ? x->patcher : nullptr;
+      },
+      [] {  // the window closes, keeping its (good) place
+        if (t_tapcontroller *x = tapcontroller_get(); x && x->patcher) object_free(x->patcher);
+      });
 }
 
 // A widths file that is no dictionary, or holds what is no width, is reported or skipped; the
