@@ -1076,11 +1076,11 @@ t_ptr_size heap_sum(t_memoryheap *h, Sum which) {
   std::lock_guard<std::mutex> lock(s_caches_lock);
   if (!heap_lock()) return 0;
   t_ptr_size n = which == Sum::gotten ? h->bytesgotten : h->bytesfreed;
-  // The records' chunks count as the general heap's.
-  t_memoryheap *r = h == general_heap() ? record_heap() : nullptr;
-  if (r) n += which == Sum::gotten ? r->bytesgotten : r->bytesfreed;
+  // The threads' caches and the records' chunks (when there are any) count as the general heap's.
+  const bool general = h == general_heap();
+  if (t_memoryheap *r = general ? record_heap() : nullptr) n += which == Sum::gotten ? r->bytesgotten : r->bytesfreed;
   heap_unlock();
-  if (r) {
+  if (general) {
     const CacheSums c = cache_sums_locked();
     n += which == Sum::gotten ? c.gotten : c.freed;
   }
