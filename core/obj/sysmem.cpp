@@ -43,6 +43,7 @@
 
 YOL_BEGIN_C
 short g_util_heap_init = 0;
+t_ptr_size g_sysmem_recordspan = t_ptr_size{256} << 20;
 t_systhread_mutex g_memheap_critical = nullptr;
 t_memoryheap *s_util_heap_yol_mem = nullptr;
 t_memoryheap *s_util_heap_yol_16mem = nullptr;
@@ -76,7 +77,6 @@ inline t_memoryheap *heap16() {
 // freed pointer is told a record's, and its chunk found, by its offset from the stretch alone.
 t_memoryheap *s_records = nullptr;
 constexpr t_ptr_size kRecordChunk = 65536;
-constexpr t_ptr_size kRecordSpan = t_ptr_size{1} << 30;  // 16,384 chunks; reserved, not committed
 
 inline t_memoryheap *record_heap() {
   return __atomic_load_n(&g_util_heap_init, __ATOMIC_ACQUIRE) ? s_records : nullptr;
@@ -463,7 +463,9 @@ char *carve_locked(t_memoryheap *h, t_ptr_size bs, Deferred &d) {
   if (bs > h->chunksize) return nullptr;
   t_ptr_uint newcur = reinterpret_cast<t_ptr_uint>(h->current) + bs;
   if (!h->spare) d.spare(h, make_spare_locked(h));
-  if (!h->spare && newcur > reinterpret_cast<t_ptr_uint>(h->lowwater)) {
+  // A heap with a stretch (the records') running out of it is no memory running low: its requests
+  // go to the general heap then.
+  if (!h->spare && !h->stretch && newcur > reinterpret_cast<t_ptr_uint>(h->lowwater)) {
     g_yol_memislow = 1;
     if (g_yol_debug) d.memislow = true;
   }
@@ -1074,11 +1076,11 @@ t_ptr_size heap_sum(t_memoryheap *h, Sum which) {
   std::lock_guard<std::mutex> lock(s_caches_lock);
   if (!heap_lock()) return 0;
   t_ptr_size n = which == Sum::gotten ? h->bytesgotten : h->bytesfreed;
-  // The records' chunks count as the general heap's.
-  t_memoryheap *r = h == general_heap() ? record_heap() : nullptr;
-  if (r) n += which == Sum::gotten ? r->bytesgotten : r->bytesfreed;
+  // The threads' caches and the records' chunks (when there are any) count as the general heap's.
+  const bool general = h == general_heap();
+  if (t_memoryheap *r = general ? record_heap() : nullptr) n += which == Sum::gotten ? r->bytesgotten : r->bytesfreed;
   heap_unlock();
-  if (r) {
+  if (general) {
     const CacheSums c = cache_sums_locked();
     n += which == Sum::gotten ? c.gotten : c.freed;
   }
@@ -1240,7 +1242,8 @@ void utils_init(void) {
   t_memoryheap *s = memoryheap_new(32768, 16, 512, 4);
   // The records' heap has the general heap's classes: what is left of a cache's slab goes on them.
   // Without its stretch there are no records' chunks: records are then ordinary blocks.
-  t_memoryheap *r = heap_make(kRecordChunk, 8, 2048, 3, kRecordSpan);
+  const t_ptr_size span = g_sysmem_recordspan & ~(kRecordChunk - 1);
+  t_memoryheap *r = span ? heap_make(kRecordChunk, 8, 2048, 3, span) : nullptr;
   if (!g || !s) {
     memoryheap_dispose(g);
     memoryheap_dispose(s);
@@ -1385,8 +1388,10 @@ void *sysmem_newptr(t_ptr_size size) {
 
 void *sysmem_newrecord(t_ptr_size size) {
   if (size == 0) return nullptr;
+  // Once the records' stretch is used up (or the system refuses a chunk of it), an ordinary block.
   if (size <= kCacheMax - kHeader)
-    if (t_memoryheap *r = record_heap()) return small_new(r, size, kRecords);
+    if (t_memoryheap *r = record_heap())
+      if (char *p = small_new(r, size, kRecords)) return p;
   return sysmem_newptr(size);
 }
 

@@ -91,6 +91,12 @@ void dofreebytes(void *ptr, t_ptr_int size);
 // at every message) lie next to each other. The records' chunks count as the general heap's in its
 // sums and totals; memoryheap_owns of the general heap does not answer for them.
 void *sysmem_newrecord(t_ptr_size size);
+// The address space kept for the records' chunks when the heaps are made (utils_init), in whole
+// chunks of 64 kB: reserved, not committed (256 MB: 4,096 chunks; a patcher of 20,000 boxes takes
+// about 7 MB). It shows in every process's virtual size from start-up and counts against an address
+// space limit (ulimit -v); no memory is used until a chunk is. 0, or a reservation the system
+// refuses: no records' chunks. Once it is used up records are ordinary blocks. Tests change it.
+extern t_ptr_size g_sysmem_recordspan;
 // 1 when ptr lies in one of the records' chunks.
 short sysmem_isrecord(const void *ptr);
 // Bytes of the records' chunks made so far: memory the C library's own counts leave out (the chunks

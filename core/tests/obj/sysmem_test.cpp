@@ -562,6 +562,44 @@ TEST(SysmemRecord, ChunksAreCountedWholeAndTheirFreeRoomAsUnused) {
   EXPECT_EQ(heap_unused_total() - unused, kRecords * kBlock);
 }
 
+// Once the records' stretch is used up, records are ordinary blocks, and the heaps are not taken
+// for running low (the loader refuses files while they are); without a stretch every record is one.
+// The general heap's sums count every record either way, also after a reset of the counts. Run in a
+// child process: the heaps are made anew with a stretch of two chunks, then with none.
+TEST(SysmemRecordDeathTest, RecordsBeyondTheirStretchAreOrdinaryBlocks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int bad = 0;
+        for (t_ptr_size span : {t_ptr_size{2} << 16, t_ptr_size{0}}) {
+          utils_free();
+          g_sysmem_recordspan = span;
+          utils_init();
+          t_memoryheap *g = s_util_heap_yol_mem;
+          utils_resetcount();
+          std::vector<void *> made;
+          int records = 0;
+          for (int i = 0; i < 200; ++i) {  // 200 blocks of 1,016 bytes: more than two chunks hold
+            void *p = sysmem_newrecord(1000);
+            if (!p || sysmem_ptrsize(p) != 1000) bad |= 1;
+            records += sysmem_isrecord(p);
+            made.push_back(p);
+          }
+          if (span ? records < 64 || records > 128 : records != 0) bad |= 2;
+          if (sysmem_recordchunks() != span) bad |= 4;
+          if (g_yol_memislow) bad |= 8;
+          if (memoryheap_gotten(g) != 200 * 1016) bad |= 32;
+          for (void *p : made) sysmem_freeptr(p);
+          for (void *p : made)
+            if (sysmem_ptrsize(p) != 0) bad |= 16;
+          if (memoryheap_freed(g) != 200 * 1016) bad |= 64;
+        }
+        std::fflush(stdout);
+        _exit(bad);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // ---- Heaps ---------------------------------------------------------------------------------
 
 // A heap of 1,024-byte chunks with 16-byte classes up to 112 bytes.
