@@ -271,8 +271,8 @@ TEST_F(ExprLang, TextsNestedPastTheLimitAreRefused) {
       {nested(100000, "-(", "1", ")"), "fail"},     // an operator before each group
       {nested(100000, "", "1", " + 1"), "fail"},    // a chain of operators
       {nested(200, "(", "1", ")"), "i 1"},          // within the limit
-      {nested(120, "abs(", "-1", ")"), "i 1"},
-      {nested(200, "", "1", " + 1"), "i 201"},
+      {nested(120, "abs(", "-1", ")"), "i 1"},      // a call in each
+      {nested(200, "", "1", " + 1"), "i 201"},      // a chain
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text.substr(0, 16) + "... " + std::to_string(c.text.size()) + " characters");
