@@ -98,9 +98,10 @@ bool with_patcher_file(const uint8_t *data, size_t size, F fn) {
   if (err != 0) return false;
   auto *o = static_cast<t_object *>(atom_getobj(&top));
   t_object *pd = nullptr;
-  const bool held = o && object_classname(o) == gensym("dictionary") &&
-                    dictionary_getdictionary(reinterpret_cast<t_dictionary *>(o), gensym("patcher"), &pd) == 0 &&
-                    pd && object_classname(pd) == gensym("dictionary");
+  const bool held =
+      o && object_classname(o) == gensym("dictionary") &&
+      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(o), gensym("patcher"), &pd) == 0 && pd &&
+      object_classname(pd) == gensym("dictionary");
   if (held) {
     if (t_object *p = build_patcher(reinterpret_cast<t_dictionary *>(pd))) {
       fn(p);

@@ -3,7 +3,8 @@
 // text holds a "patcher" dictionary, a patcher is built from it, every box paints itself, answers
 // its assistance, takes the messages a patcher sends most (bang, a number, a float, "set") and a
 // click and drag, the patcher is written back to a dictionary, built again from what was written,
-// and both are freed. Whatever the settings say, nothing may crash, read memory it does not own or stay behind.
+// and both are freed. Whatever the settings say, nothing may crash, read memory it does not own or
+// stay behind.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,7 +54,8 @@ void exercise(t_object *patcher, Painter &painter) {
     painter.paint(o);
     for (long kind = 1; kind <= 2; ++kind) {
       char text[512] = "";
-      object_method(o, gensym("assist"), o, reinterpret_cast<void *>(kind), reinterpret_cast<void *>(0), text);
+      object_method(o, gensym("assist"), o, reinterpret_cast<void *>(kind), reinterpret_cast<void *>(0),
+                    text);
     }
     t_atom a[2];
     atom_setlong(a, 7);

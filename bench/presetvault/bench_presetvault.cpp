@@ -3,8 +3,9 @@
 // announces itself again and is registered under its long name), the client list, and one client's
 // value change reaching the storage; and the recalls: a whole slot, a point between two slots and a
 // weighted mix of three, each sending every client its value; the storage file of ten slots
-// written and read; and the windows: the client window's rows made again, the tree rebuilt while
-// the client window is open, and the storage window's slot columns made again.
+// written and read, and a file of many named slots read; and the windows: the client window's rows
+// made again, the tree rebuilt while the client window is open, and the storage window's slot
+// columns made again.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -193,6 +194,34 @@ BENCHMARK(BM_file_write)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_file_read(benchmark::State &state) { bench_file(state, "read"); }
 BENCHMARK(BM_file_read)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A storage file of N named slots over 10 clients, read back: each slot's name is looked up as it
+// is set, so the read should grow with N, not faster.
+void BM_file_read_named(benchmark::State &state) {
+  Tree t = make_tree(10);
+  if (!t.storage || t.storage->loading) {
+    state.SkipWithError("the storage did not load");
+    return;
+  }
+  const int slots = static_cast<int>(state.range(0));
+  for (int slot = 1; slot <= slots; ++slot) {
+    send_numbers(t.storage, "store", {static_cast<double>(slot)});
+    t_atom av[2];
+    atom_setlong(av, slot);
+    atom_setsym(av + 1, gensym(("s" + std::to_string(slot)).c_str()));
+    typedmess(reinterpret_cast<t_object *>(t.storage), gensym("slotname"), 2, av);
+  }
+  t_atom file;
+  const std::string name = "/tmp/bench_presetvault_named_" + std::to_string(getpid()) + ".xml";
+  atom_setsym(&file, gensym(name.c_str()));
+  typedmess(reinterpret_cast<t_object *>(t.storage), gensym("write"), 1, &file);
+  for (auto _ : state) typedmess(reinterpret_cast<t_object *>(t.storage), gensym("read"), 1, &file);
+  state.SetItemsProcessed(state.iterations() * slots);
+  t.storage->filedirty = 0;
+  object_free(t.patcher);
+  std::remove(name.c_str());
+}
+BENCHMARK(BM_file_read_named)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The client window's rows made again for a mode: every item gathered (sorted by priority at each
 // level) and handed to the data view in one call.

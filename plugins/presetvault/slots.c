@@ -94,13 +94,15 @@ t_atom_long pattrstorage_firstfreeslot(t_pattrstorage *x) {
 
 // ---- Slot names ---------------------------------------------------------------------------------
 
+static t_atom_long slotname_has_number(void *record, void *slot) {
+  return record && ((t_slotname *)record)->number == *(t_atom_long *)slot;
+}
+
+// The index of the slot's name, or -1: one walk of the list (reading a file of many named slots
+// once asked for every index in turn, each a walk of its own).
 static t_atom_long slotname_index(t_pattrstorage *x, t_atom_long slot) {
-  const t_atom_long n = linklist_getsize(x->slotnames);
-  for (t_atom_long i = 0; i < n; ++i) {
-    t_slotname *r = (t_slotname *)linklist_getindex(x->slotnames, i);
-    if (r && r->number == slot) return i;
-  }
-  return -1;
+  void *found = NULL;
+  return x->slotnames ? linklist_findfirst(x->slotnames, &found, slotname_has_number, &slot) : -1;
 }
 
 static void slotname_delete(t_pattrstorage *x, t_atom_long slot) {

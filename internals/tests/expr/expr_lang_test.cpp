@@ -265,14 +265,14 @@ TEST_F(ExprLang, TextsNestedPastTheLimitAreRefused) {
     const char *result;  // "fail" when refused
   };
   const Case cases[] = {
-      {nested(100000, "(", "1", ")"), "fail"},
-      {nested(100000, "abs(", "-1", ")"), "fail"},
-      {nested(100000, "t[", "0", "]"), "fail"},
-      {nested(100000, "-(", "1", ")"), "fail"},
-      {nested(100000, "", "1", " + 1"), "fail"},
-      {nested(200, "(", "1", ")"), "i 1"},
-      {nested(120, "abs(", "-1", ")"), "i 1"},
-      {nested(200, "", "1", " + 1"), "i 201"},
+      {nested(100000, "(", "1", ")"), "fail"},      // groups
+      {nested(100000, "abs(", "-1", ")"), "fail"},  // calls
+      {nested(100000, "t[", "0", "]"), "fail"},     // tables
+      {nested(100000, "-(", "1", ")"), "fail"},     // an operator before each group
+      {nested(100000, "", "1", " + 1"), "fail"},    // a chain of operators
+      {nested(200, "(", "1", ")"), "i 1"},          // within the limit
+      {nested(120, "abs(", "-1", ")"), "i 1"},      // a call in each
+      {nested(200, "", "1", " + 1"), "i 201"},      // a chain
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text.substr(0, 16) + "... " + std::to_string(c.text.size()) + " characters");
@@ -282,7 +282,8 @@ TEST_F(ExprLang, TextsNestedPastTheLimitAreRefused) {
     const bool compiled = e.compile(c.text.c_str());
     EXPECT_EQ(show(compiled && e.eval(&r), r), c.result);
     if (!compiled) {
-      EXPECT_EQ(cap.texts(POST_KIND_ERROR), std::vector<std::string>{"expression nested deeper than 256 levels"});
+      EXPECT_EQ(cap.texts(POST_KIND_ERROR),
+                std::vector<std::string>{"expression nested deeper than 256 levels"});
     }
   }
 }

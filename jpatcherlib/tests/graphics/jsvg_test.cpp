@@ -125,15 +125,17 @@ TEST(Svg, ManyShapesSideBySideDrawInTheirOrder) {
   std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
   for (int y = 0; y < 70; y++)
     for (int x = 0; x < 70; x++) {
-      text += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y) + "' width='1' height='1' fill='" +
-              ((x + y) % 2 ? "#0000ff" : "#ff0000") + "'/>";
+      text += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y) +
+              "' width='1' height='1' fill='" + ((x + y) % 2 ? "#0000ff" : "#ff0000") + "'/>";
       if (x == 35 && y == 35)
-        text += "<defs><linearGradient id='green'><stop offset='0' stop-color='#00ff00'/>"
-                "<stop offset='1' stop-color='#00ff00'/></linearGradient></defs>";
+        text +=
+            "<defs><linearGradient id='green'><stop offset='0' stop-color='#00ff00'/>"
+            "<stop offset='1' stop-color='#00ff00'/></linearGradient></defs>";
     }
-  text += "<rect x='0' y='80' width='10' height='10' fill='url(#green)'/>"
-          "<rect x='20' y='20' width='10' height='10' fill='#00ff00'/>"
-          "<rect x='25' y='25' width='1' height='1' fill='#000000'/></svg>";
+  text +=
+      "<rect x='0' y='80' width='10' height='10' fill='url(#green)'/>"
+      "<rect x='20' y='20' width='10' height='10' fill='#00ff00'/>"
+      "<rect x='25' y='25' width='1' height='1' fill='#000000'/></svg>";
   t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
   ASSERT_NE(svg, nullptr);
   t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 100, 100);

@@ -1,4 +1,5 @@
-// The interface file: key variants, order of building, defaults, and damaged files.
+// The interface file: key variants, order of building, defaults, damaged files, and files past the
+// sizes a person writes.
 #include <string>
 
 #include "once_a_process.h"
@@ -160,6 +161,30 @@ TEST_F(InterfaceFile, DamagedFiles) {
   char fname[MAX_FILENAME_CHARS];
   ASSERT_EQ(path_frompathname(tree().at("plain.bin").c_str(), &path, fname), 0);
   EXPECT_NE(jmenu_interface_fromfile(fname, path), 0);  // not a JSON or text file: not read
+}
+
+// Thousands of menus, each holding the next as its submenu (a submenu is defined before the menu
+// that names it), and a menu of thousands of commands: all are built, nothing is posted.
+TEST_F(InterfaceFile, ThousandsOfMenusNestedAndCommandsInOne) {
+  const int n = 2000;
+  std::string menus, commands, items;
+  for (int i = n - 1; i >= 0; --i) {
+    const std::string next = i + 1 < n ? ", \"if_lim_m" + std::to_string(i + 1) + "\"" : "";
+    menus += "{\"id\": \"if_lim_m" + std::to_string(i) + "\", \"commands\": [\"if_lim_c0\"" + next + "]}, ";
+  }
+  for (int i = 0; i < n; ++i) {
+    commands += std::string(i ? ", " : "") + "{\"message\": \"if_lim_c" + std::to_string(i) + "\"}";
+    items += std::string(i ? ", " : "") + "\"if_lim_c" + std::to_string(i) + "\"";
+  }
+  const std::string json = "{\"interface\": {\"commands\": [" + commands + "], \"menus\": [" + menus +
+                           "{\"id\": \"if_lim_wide\", \"commands\": [" + items + "]}]}}";
+  console.clear();
+  EXPECT_EQ(read("limits.json", json), 0);
+  EXPECT_EQ(console.count(), 0u);
+  for (const char *id : {"if_lim_m0", "if_lim_m1999", "if_lim_wide"})
+    EXPECT_NE(jmenu_lookup(gensym(id)), nullptr) << id;
+  EXPECT_NE(jcommand_lookup(gensym("if_lim_c1999")), nullptr);
+  EXPECT_EQ(texts(jmenu_lookup(gensym("if_lim_wide"))->native).size(), static_cast<size_t>(n));
 }
 
 TEST_F(InterfaceFile, WithoutInterfaceNothingIsBuiltOrKept) {

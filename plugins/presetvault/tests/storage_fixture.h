@@ -219,7 +219,8 @@ class StorageFixture : public ::testing::Test {
   // The used slots, ascending.
   static std::vector<t_atom_long> used(t_pattrstorage *x) {
     std::vector<t_atom_long> v;
-    for (t_atom_long i = 0; i < table_size(x); ++i)
+    const t_atom_long n = table_size(x);
+    for (t_atom_long i = 0; i < n; ++i)
       if (x->usedslots[i]) v.push_back(i);
     return v;
   }

@@ -327,6 +327,24 @@ TEST_F(StorageFile, NestingAndLengthPastTheLimits) {
   t_pattrslot *r = record(item(x, "volume"), 2);
   ASSERT_TRUE(r && r->ac == 1);
   EXPECT_EQ(atom_getsym(r->av)->s_name, longvalue);
+
+  // Thousands of named slots, up to the largest number a file may hold: each read with its name.
+  // (BM_file_read_named measures the read by their number.)
+  std::string many;
+  Slotlist numbers;
+  for (t_atom_long n = 1; n <= 3000; ++n) {
+    const t_atom_long number = n == 3000 ? PATTR_FILE_MAXSLOT : n;
+    many += "\t<slot number = \"" + std::to_string(number) + "\" name = \"s" + std::to_string(n) +
+            "\">\n\t\t<pattr name = \"volume\" value = \"" + std::to_string(n) + "\" />\n\t</slot>\n";
+    numbers.push_back(number);
+  }
+  spill(path("many.xml"), file_with(many));
+  console.clear();
+  send(x, "read " + path("many.xml"));
+  EXPECT_EQ(used(x), numbers);
+  EXPECT_EQ(slot_name(x, 1), "s1");
+  EXPECT_EQ(slot_name(x, 2999), "s2999");
+  EXPECT_EQ(slot_name(x, PATTR_FILE_MAXSLOT), "s3000");
 }
 
 TEST_F(StorageFile, BackupsKeepTheOlderFiles) {
