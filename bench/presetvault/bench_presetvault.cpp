@@ -208,11 +208,15 @@ void BM_file_read_named(benchmark::State &state) {
     send_numbers(t.storage, "store", {static_cast<double>(slot)});
     t_atom av[2];
     atom_setlong(av, slot);
-    atom_setsym(av + 1, gensym(("s" + std::to_string(slot)).c_str()));
+    std::string slotname = "s";
+    slotname += std::to_string(slot);
+    atom_setsym(av + 1, gensym(slotname.c_str()));
     typedmess(reinterpret_cast<t_object *>(t.storage), gensym("slotname"), 2, av);
   }
   t_atom file;
-  const std::string name = "/tmp/bench_presetvault_named_" + std::to_string(getpid()) + ".xml";
+  std::string name = "/tmp/bench_presetvault_named_";
+  name += std::to_string(getpid());
+  name += ".xml";
   atom_setsym(&file, gensym(name.c_str()));
   typedmess(reinterpret_cast<t_object *>(t.storage), gensym("write"), 1, &file);
   for (auto _ : state) typedmess(reinterpret_cast<t_object *>(t.storage), gensym("read"), 1, &file);
