@@ -295,8 +295,8 @@ enum class Seen {
 };
 
 // The steps before one delivery when the connection is monitored or the send is traced. The monitor
-// or the paused debugger may remove the connection.
-// The walk found the connection not gone: it is tested again after each step that may remove it.
+// or the paused debugger may remove the connection: the walk found it not gone, and it is tested again
+// after each of those steps.
 [[gnu::noinline]] Seen observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (d->d_flags & DLL_FLAG_MONITOR) {
     notify_monitor(d, s, argc, argv);
