@@ -295,8 +295,8 @@ enum class Seen {
 };
 
 // The steps before one delivery when the connection is monitored or the send is traced. The monitor
-// or the paused debugger may remove the connection.
-// The walk found the connection not gone: it is tested again after each step that may remove it.
+// or the paused debugger may remove the connection: the walk found it not gone, and it is tested again
+// after each of those steps.
 [[gnu::noinline]] Seen observe(const Trace &tr, t_outlet *x, t_dll *d, t_symbol *s, t_atom_long argc, t_atom *argv) {
   if (d->d_flags & DLL_FLAG_MONITOR) {
     notify_monitor(d, s, argc, argv);
@@ -1246,41 +1246,6 @@ class Own {
   SavedOutlet *saved_;
 };
 
-// The check's first part: a live outlet and a live receiver (false, reported as asked, when not).
-bool check_ends(t_outlet *x, t_object *r, t_atom_long report) {
-  if (!is_outlet(x)) {
-    bug("chainapply");
-    return false;
-  }
-  if (!r) return false;
-  if (!is_live(r)) {
-    if (report) bug("outlet_add: bad receiver");
-    return false;
-  }
-  return true;
-}
-
-// The rest: whether r is connected already and takes messages of the type (0 accepted, 1 refused).
-t_atom_long check_type(t_outlet *x, t_object *r, t_atom_long report, bool already, t_symbol *type) {
-  if (already) {
-    if (!report) return 1;
-    object_warn(r, "outlet_add: already in table");
-  }
-  if (!type) return 0;
-
-  if (method checkin = zgetfn(r, s_sym_checkin)) {
-    if (selector_call<CheckinFn>(checkin, r, type) == 0) return 0;
-    if (report) {
-      object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
-      post("(doesn't match \"%s\")", type->s_name);
-    }
-    return 1;
-  }
-  if (zgetfn(r, type) || zgetfn(r, ps_anything)) return 0;
-  if ((type == ps_list || type == ps_float || type == ps_int) && (zgetfn(r, ps_int) || zgetfn(r, ps_float))) return 0;
-  return 1;
-}
-
 }  // namespace
 
 YOL_BEGIN_C
@@ -1470,7 +1435,17 @@ t_atom_long outlet_connected(t_outlet *x, t_object *o) {
 // ---- connections ----
 
 t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
-  if (!check_ends(x, r, report)) return 1;
+  if (!is_outlet(x)) {
+    bug("chainapply");
+    return 1;
+  }
+  if (!r) return 1;
+  if (!is_live(r)) {
+    if (report) bug("outlet_add: bad receiver");
+    return 1;
+  }
+  // During a grab that lends x other connections and their type, x's own are checked. The lock is
+  // not held past the look-up: the receiver's "checkin" is a method of its class.
   bool already = false;
   t_symbol *type = nullptr;
   {
@@ -1479,7 +1454,23 @@ t_atom_long outlet_docheck(t_outlet *x, t_object *r, t_atom_long report) {
     already = own.has(r);
     type = own.type();
   }
-  return check_type(x, r, report, already, type);
+  if (already) {
+    if (!report) return 1;
+    object_warn(r, "outlet_add: already in table");
+  }
+  if (!type) return 0;
+
+  if (method checkin = zgetfn(r, s_sym_checkin)) {
+    if (selector_call<CheckinFn>(checkin, r, type) == 0) return 0;
+    if (report) {
+      object_error(x->o_owner, "can't connect (%s) to (%s)", classname(x->o_owner), classname(receiving_object(r)));
+      post("(doesn't match \"%s\")", type->s_name);
+    }
+    return 1;
+  }
+  if (zgetfn(r, type) || zgetfn(r, ps_anything)) return 0;
+  if ((type == ps_list || type == ps_float || type == ps_int) && (zgetfn(r, ps_int) || zgetfn(r, ps_float))) return 0;
+  return 1;
 }
 
 t_atom_long outlet_canadd(t_outlet *x, t_object *receiver) {
@@ -1490,13 +1481,12 @@ t_atom_long outlet_canadd(t_outlet *x, t_object *receiver) {
 t_atom_long outlet_add(t_outlet *x, t_object *receiver) {
   classes();
   TimerRegion region;
-  if (!check_ends(x, receiver, 1)) return 1;
-  // Checked and made under one take of the grabs' lock. During a grab that lends x other
-  // connections, the new one joins x's own, which it gets back, with the method for x's own type.
+  if (outlet_docheck(x, receiver, 1)) return 1;
+  // During a grab that lends x other connections, the new one joins x's own, which it gets back,
+  // with the method for x's own type (which a grab leaves as it was, so the check holds for it).
   GrabsLock lock;
   const Own own(x);
   t_symbol *type = own.type();
-  if (check_type(x, receiver, 1, own.has(receiver), type)) return 1;
   method fn = type ? egetfn(receiver, type) : nullptr;
   t_dll *d = dll_push(own.head(), receiver, fn);
   if (!d) {
@@ -1577,6 +1567,10 @@ t_atom_long outlet_keptmonitors(void) {
 }
 
 t_atom_long outlet_retiredcount(void) {
+  if (!systhread_ismainthread()) {
+    bug("outlet_retiredcount: main thread only");
+    return 0;
+  }
   t_atom_long n = 0;
   for (const t_dll *d = s_retired.load(std::memory_order_acquire); d; d = d->d_prev) ++n;
   return n;

@@ -138,8 +138,8 @@ void dll_free(t_dll *x);
 // frees the monitors kept by outlet_freemonitor once no monitor's notice is in progress, and runs the
 // relinks waiting for walks to end (outlet_relinklater) whose outlets no walk holds any more.
 void outlet_reclaim(void);
-// Connections removed and not freed yet (counted along their chain: call it on the main thread, which
-// alone frees them).
+// Connections removed and not freed yet, counted along their chain on the main thread, which alone
+// frees them; on another thread 0, reported as a bug.
 t_atom_long outlet_retiredcount(void);
 
 // Frees a monitor object that is no longer attached to any connection (outlet_removemonitor, or its

@@ -3,12 +3,14 @@
 // unwinding to the abort point after a stack overflow.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_capture.h"
@@ -246,7 +248,17 @@ enum : unsigned {
   kRewire = 1u << 16,     // int is rec_rewire
   kNest = 1u << 17,       // int is rec_nest
   kCut = 1u << 18,        // int, float, list, anything and monitor log and run g_cut
+  kHold = 1u << 19,       // int does nothing; monitor counts itself in and waits for g_release
 };
+
+std::atomic<int> g_inside{0};
+std::atomic<bool> g_release{false};
+void *rec_silent_int(Rec *, t_atom_long) { return nullptr; }
+void *rec_hold_monitor(Rec *, t_symbol *, t_ptr_int, t_atom *) {
+  ++g_inside;
+  while (!g_release.load()) std::this_thread::yield();
+  return nullptr;
+}
 
 t_class *rec_class(unsigned methods) {
   static std::map<unsigned, t_class *> classes;
@@ -275,6 +287,10 @@ t_class *rec_class(unsigned methods) {
   if (methods & kLoopFloat) class_addmethod(c, yol_method(rec_loop_float), "float", A_FLOAT, 0);
   if (methods & kRewire) class_addmethod(c, yol_method(rec_rewire), "int", A_LONG, 0);
   if (methods & kNest) class_addmethod(c, yol_method(rec_nest), "int", A_LONG, 0);
+  if (methods & kHold) {
+    class_addmethod(c, yol_method(rec_silent_int), "int", A_LONG, 0);
+    class_addmethod(c, yol_method(rec_hold_monitor), "monitor", A_CANT, 0);
+  }
   if (methods & kCut) {
     class_addmethod(c, yol_method(rec_cut_int), "int", A_LONG, 0);
     class_addmethod(c, yol_method(rec_cut_float), "float", A_FLOAT, 0);
@@ -752,11 +768,19 @@ TEST_F(OutletTest, OnlyAWalkThatGoesOnFromANodeCountsAsWalkingTheOutlet) {
       Rec *a = make("A", kCut | kIn1);  // connected last: reached first
       ASSERT_EQ(outlet_add(out, into(a)), 0);
       if (k.monitored) outlet_addmonitor(out, ob(mon), into(a), gensym("monitor"), DLL_FLAG_MONITOR);
+      // A cord plugged in during the send is not reached by it, walked or not.
+      Rec *l = make("L", kCut | kIn1);
+      t_object *late = into(l);
       t_atom_long walking = -1;
-      g_cut = [&] { walking = outlet_walking(out); };
+      g_cut = [&] {
+        walking = outlet_walking(out);
+        ASSERT_EQ(outlet_add(out, late), 0);
+      };
       k.send(out, object_classname(a));
       EXPECT_EQ(walking, n == 2 ? 1 : 0);
       EXPECT_EQ(outlet_walking(out), 0);
+      for (const std::string &line : g_log) EXPECT_NE(line.substr(0, 2), "L:");
+      EXPECT_EQ(outlet_connected(out, ob(l)), 1);
       g_cut = nullptr;
       g_log.clear();
     }
@@ -798,6 +822,45 @@ TEST_F(OutletTest, AfterAStackOverflowInsideASendTheSendStillHoldsItsConnections
     outlet_setstackcheck(nullptr);
     outlet_rm(loop->out, ob(loop));
   }
+}
+
+TEST_F(OutletTest, AMonitorFreedWhileManyThreadsAreInsideItsNoticesIsKeptUntilTheyAllEnd) {
+  // More threads than the notices have counters (threads then share them), each inside a notice of
+  // the one monitor on a connection of its own when the monitor is taken off and freed: it is kept,
+  // and freed at the first main tick after the last notice ended.
+  constexpr int kThreads = 20;
+  auto *mon = static_cast<Rec *>(object_alloc(rec_class(kHold)));
+  std::vector<t_outlet *> outs;
+  std::vector<Rec *> receivers;
+  for (int i = 0; i < kThreads; ++i) {
+    outs.push_back(static_cast<t_outlet *>(intout(make("src", 0))));
+    receivers.push_back(make("R", kHold));
+    ASSERT_EQ(outlet_add(outs.back(), ob(receivers.back())), 0);
+    outlet_addmonitor(outs.back(), ob(mon), ob(receivers.back()), gensym("monitor"), DLL_FLAG_MONITOR);
+  }
+  g_inside = 0;
+  g_release = false;
+  std::vector<std::thread> senders;
+  for (t_outlet *o : outs) senders.emplace_back([o] { outlet_int(o, 1); });
+  while (g_inside.load() < kThreads) std::this_thread::yield();
+  for (int i = 0; i < kThreads; ++i) outlet_removemonitor(outs[i], ob(receivers[i]), gensym("monitor"), DLL_FLAG_MONITOR);
+  outlet_freemonitor(ob(mon));
+  EXPECT_EQ(outlet_keptmonitors(), 1);
+  outlet_reclaim();  // a tick while the notices go on
+  EXPECT_EQ(outlet_keptmonitors(), 1);
+  g_release = true;
+  for (std::thread &t : senders) t.join();
+  outlet_reclaim();
+  EXPECT_EQ(outlet_keptmonitors(), 0);
+}
+
+TEST_F(OutletTest, TheCountOfRemovedConnectionsAnswersOnTheMainThreadOnly) {
+  yoltest::ConsoleCapture cap;
+  EXPECT_EQ(outlet_retiredcount(), 0);
+  t_atom_long other = -1;
+  std::thread([&] { other = outlet_retiredcount(); }).join();
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(cap.texts(POST_KIND_BUG), std::vector<std::string>{"outlet_retiredcount: main thread only"});
 }
 
 TEST_F(OutletTest, AMonitorsFlagsKeepOnlyTheMonitorAndBreakBits) {
