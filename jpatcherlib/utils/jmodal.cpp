@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "windows/raise_x11.h"
+
 namespace {
 
 std::function<void(juce::Component &)> &modalhook() {
@@ -23,7 +25,10 @@ int jmodal_run(juce::Component &component) {
       if (target != nullptr && modalhook()) modalhook()(*target);
     });
   }
-  return component.runModalLoop();
+  const int result = component.runModalLoop();
+  // The window that goes with the loop's end (the caller hides or frees it) took the keys with it.
+  yolwindows_givefocusback();
+  return result;
 }
 
 void jmodal_sethook(std::function<void(juce::Component &)> hook) { modalhook() = std::move(hook); }

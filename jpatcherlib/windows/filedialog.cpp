@@ -402,6 +402,17 @@ class DialogWindow : public juce::DocumentWindow {
     centreWithSize(getWidth(), getHeight());
   }
   void closeButtonPressed() override { exitModalState(0); }
+  // The field that takes the keys when the window itself would.
+  void setFirstField(juce::Component *field) { first_ = field; }
+  // The toolkit hands the keys to the window itself when the server's focus arrives; on a bare X
+  // server that comes after the first field took them (a dialog opened from a shortcut), and the
+  // window takes no key, so typing, Return and Escape did nothing until a click.
+  void focusGained(FocusChangeType) override {
+    if (first_ && first_->isShowing()) first_->grabKeyboardFocus();
+  }
+
+ private:
+  juce::Component::SafePointer<juce::Component> first_;
 };
 
 // Hands the keys to the dialog's first field once its window can take them. A window that is not
@@ -458,6 +469,7 @@ t_atom_long jfiledialog_run(const t_filedialog_request *request, t_filedialog_re
   juce::Component *first = content.nameField();
   if (request->fd_kind != FILEDIALOG_SAVE || !first)
     first = dynamic_cast<juce::Component *>(content.browser().getDisplayComponent());
+  window.setFirstField(first);
   std::unique_ptr<InitialFocus> focus;
   if (first) focus = std::make_unique<InitialFocus>(window, *first);
   const int result = jmodal_run(window);

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -37,5 +38,47 @@ void yolwindows_raise(void *nativeHandle) {
   Display *d = connection();
   if (!d || has_window_manager(d)) return;
   XRaiseWindow(d, static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandle)));
+  XFlush(d);
+}
+
+bool yolwindows_focuslost(void *const *goingHandles, int count) {
+  Display *d = connection();
+  if (!d || has_window_manager(d)) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(d)) return true;
+  // The server may not have taken a window off the screen yet when the toolkit has.
+  for (int i = 0; goingHandles && i < count; ++i)
+    if (focus == static_cast<Window>(reinterpret_cast<std::uintptr_t>(goingHandles[i]))) return true;
+  XWindowAttributes a{};
+  return !XGetWindowAttributes(d, focus, &a) || a.map_state != IsViewable;
+}
+
+void *yolwindows_topmost(void *const *nativeHandles, int count) {
+  Display *d = connection();
+  if (!d || !nativeHandles || count <= 0) return nullptr;
+  std::vector<Window> ours;
+  for (int i = 0; i < count; ++i) ours.push_back(static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandles[i])));
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  void *found = nullptr;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned int i = n; i-- > 0 && !found;) {  // the children come bottom first
+      bool mine = false;
+      for (Window w : ours) mine = mine || w == children[i];
+      XWindowAttributes a{};
+      if (mine && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+        found = reinterpret_cast<void *>(static_cast<std::uintptr_t>(children[i]));
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+void yolwindows_focus(void *nativeHandle) {
+  Display *d = connection();
+  if (!d || !nativeHandle) return;
+  XSetInputFocus(d, static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandle)), RevertToParent, CurrentTime);
   XFlush(d);
 }

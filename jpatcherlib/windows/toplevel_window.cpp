@@ -340,7 +340,9 @@ void YolTopLevelWindow::makeVisible() {
 }
 
 void YolTopLevelWindow::makeInvisible() {
+  const bool shown = isVisible();
   setVisible(false);
+  if (shown) yolwindows_givefocusback();
   if (t_object *app = application();
       app != nullptr && jwind_ != nullptr &&
       object_attr_getobj(app, gensym("activewindow")) == reinterpret_cast<t_object *>(jwind_))

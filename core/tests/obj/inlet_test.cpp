@@ -923,6 +923,23 @@ TEST_P(ThroughOutlets, FreedByItsOwnerDuringADeliveryThroughIt) {
   }
 }
 
+TEST_P(ThroughOutlets, AnOwnerFreedBeforeItsProxyTakesTheKeptDeliveryWithIt) {
+  // The outlet keeps the delivery through the proxy; freeing the owner (and with it the proxy's inlet)
+  // leaves the outlet with nothing to keep, and the proxy, freed after, reads nothing of the owner.
+  Owner *src = owner();
+  Owner *x = static_cast<Owner *>(object_alloc(owner_class(true)));
+  t_object *p = static_cast<t_object *>(proxy_new(x, 1, &x->where));
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, reinterpret_cast<t_object *>(nth(x, 1))), 0);
+  outlet_int(out, 1);
+  outlet_int(out, 2);
+  object_free(x);
+  EXPECT_EQ(out->o_dll, nullptr);
+  outlet_int(out, 3);
+  object_free(p);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"int 1 @1 w1", "int 2 @1 w1"}));
+}
+
 TEST_F(Proxies, FreedBeforeOrAfterItsOwner) {
   // Freed first: the inlet is left delivering nowhere.
   Owner *x = owner();

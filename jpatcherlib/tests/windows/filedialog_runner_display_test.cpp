@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 #include "files/dialog_internal.h"
 #include "files/path_internal.h"
@@ -297,6 +298,41 @@ TEST_F(FileDialogDisplay, AFolderDialogAnswersTheFolderGoneInto) {
   ASSERT_EQ(getfolder(&path), 0);
   EXPECT_EQ(shown, tree.at("sub"));
   EXPECT_EQ(folder_of(path), tree.at("sub"));
+}
+
+// The server's focus reaching the dialog's window after its first field took the keys (a bare X
+// server tells the toolkit late, as it does for a dialog opened from a shortcut) leaves the keys in
+// that field: typed text, Return and Escape work without a click. They went to the window itself,
+// which takes none of them.
+TEST_F(FileDialogDisplay, TheKeysStayInTheFirstFieldWhenTheWindowsFocusComesLate) {
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save: typed name and Return" : "open: Escape");
+    std::string focused;  // the kind of component that has the keys then
+    drive([&](juce::Component &modal, filedialog::Content &c) {
+      modal.getPeer()->handleFocusGain();
+      juce::Component *f = juce::Component::getCurrentlyFocusedComponent();
+      focused = !f ? "none" : dynamic_cast<juce::TextEditor *>(f) ? "field" : dynamic_cast<juce::ListBox *>(f) ? "list" : typeid(*f).name();
+      if (save) {
+        c.nameField()->selectAll();
+        for (const char ch : std::string("late.txt")) key(modal, juce::KeyPress(ch, 0, static_cast<juce::juce_wchar>(ch)));
+        key(modal, kReturn);
+      } else {
+        key(modal, kEscape);
+      }
+      settle();
+      if (juce::Component::getCurrentlyModalComponent() == &modal) modal.exitModalState(0);  // not answered
+    });
+    char name[YOL_FILENAME_CHARS] = "kept.txt";
+    short path = 0;
+    if (save) {
+      ASSERT_EQ(saveasdialog_extended(name, &path, nullptr, nullptr, 0), 0);
+      EXPECT_STREQ(name, "late.txt");
+      EXPECT_EQ(focused, "field");
+    } else {
+      EXPECT_EQ(open_dialog(name, &path, nullptr, nullptr, 0), -1);
+      EXPECT_EQ(focused, "list");
+    }
+  }
 }
 
 // Escape (from the list or the name field), "Cancel" and closing the window answer cancelled and

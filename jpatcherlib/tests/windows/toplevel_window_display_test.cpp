@@ -13,6 +13,7 @@
 #include "yol/ext_class.h"
 #include "yol/ext_yolapp.h"
 #include "yol/jdesktop.h"
+#include "yol/jmodal.h"
 #include "yol/jpatcher_api.h"
 #include "yol/jpatcher_edit.h"
 #include "yol/ext_dictionary.h"
@@ -348,6 +349,54 @@ TEST_F(TopLevel, AWindowBroughtToFrontIsAboveTheOthersOnTheServer) {
   back.window->toFront(true);
   settle(200);
   EXPECT_TRUE(above(back, front));
+}
+
+// Without a window manager nothing gives the server's focus on when the focused window goes: a
+// window hidden (closed) or a modal window ended leaves the keys with the top-most window still
+// shown, as a window manager would; they went nowhere until a click.
+TEST_F(TopLevel, TheKeysGoToTheTopWindowLeftWhenTheFocusedOneGoes) {
+  const auto handle = [](const juce::Component &w) {
+    return static_cast<Window>(reinterpret_cast<uintptr_t>(w.getPeer()->getNativeHandle()));
+  };
+  const auto focus = [] {
+    Display *x = XOpenDisplay(nullptr);
+    Window w = 0;
+    int revert = 0;
+    if (x) XGetInputFocus(x, &w, &revert);
+    if (x) XCloseDisplay(x);
+    return w;
+  };
+  const auto settle_until = [](auto done) {
+    for (int waited = 0; !done() && waited < 2000; waited += 50) settle(50);
+  };
+  Document bottom("bottom"), back("back"), front("front");
+  for (Document *d : {&bottom, &back, &front}) {
+    d->window->makeVisible();
+    d->window->setBounds(100, 100, 300, 200);
+    settle_until([d, &handle, &focus] { return focus() == handle(*d->window); });
+  }
+  ASSERT_EQ(focus(), handle(*front.window));
+
+  front.window->makeInvisible();
+  settle_until([&] { return focus() == handle(*back.window); });
+  EXPECT_EQ(focus(), handle(*back.window)) << "after a window was closed";
+  EXPECT_TRUE(back.window->isActiveWindow());
+
+  // A modal window of its own (a dialog), ended and freed.
+  {
+    juce::DocumentWindow dialog("dialog", juce::Colours::white, 0);
+    dialog.setBounds(150, 150, 200, 100);
+    dialog.addToDesktop(dialog.getDesktopWindowStyleFlags());
+    dialog.setVisible(true);
+    dialog.toFront(true);
+    settle_until([&] { return focus() == handle(dialog); });
+    ASSERT_EQ(focus(), handle(dialog));
+    jmodal_sethook([](juce::Component &modal) { modal.exitModalState(0); });
+    jmodal_run(dialog);
+    jmodal_sethook(nullptr);
+  }
+  settle_until([&] { return focus() == handle(*back.window); });
+  EXPECT_EQ(focus(), handle(*back.window)) << "after a dialog ended";
 }
 
 // A window too narrow for the application's menus shows those that fit and lists the others in the
