@@ -576,7 +576,10 @@ inline void through_inlet(void *&r, method &m, const t_proxy *&via) {
   if (in->i_sym) return;
   if (proxy_isproxy(in->i_dest)) {
     const t_proxy *p = static_cast<const t_proxy *>(in->i_dest);
-    if (p->p_owner && proxy_ownermethod<K>(p)) {
+    // Only an inlet of the proxy's owner keeps the owner's method: the proxy parts from its owner
+    // once none of those delivers to it, and only their sources are told. Another object's inlet
+    // pointed at the proxy keeps the proxy's own method, which asks the proxy for its owner.
+    if (p->p_owner && in->i_owner == p->p_owner && proxy_ownermethod<K>(p)) {
       r = p->p_owner;
       via = p;
       return;

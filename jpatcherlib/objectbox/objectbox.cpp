@@ -177,9 +177,7 @@ t_object *convert_to_ui(t_jnewobj *x, t_class *uic, t_dictionary *d, t_object *p
     if (dictionary_getatoms(d, ks, &ac, &av) == 0 && ac > 0) dictionary_appendatoms(nd, ks, ac, av);
   }
   dictionary_copyunique_defaults(nd, uic);
-  object_free(x);
-  if (literal_symbol<"#B">()->s_thing == reinterpret_cast<t_object *>(x))
-    literal_symbol<"#B">()->s_thing = nullptr;
+  object_free(x);  // its free unbinds "#B" from it
   t_atom a;
   atom_setobj(&a, nd);
   t_atom rv;
@@ -435,9 +433,7 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   g_yol_newest = newest;
   if (made != 0) {
     box->b_patcher = nullptr;
-    object_free(x);
-    if (literal_symbol<"#B">()->s_thing == reinterpret_cast<t_object *>(x))
-      literal_symbol<"#B">()->s_thing = nullptr;
+    object_free(x);  // its free unbinds "#B" from it
     return nullptr;
   }
   x->j_bgcolor = {1., 1., 1., 1.};

@@ -85,9 +85,11 @@ void free_elements(t_linklist *l, t_jpatcher *x = nullptr,
 // later patchers out of the chain from "#P"): every patcher that saved the freed one saves what the
 // freed one saved instead. The patchers are found by what they saved, not by a walk of the chain.
 // Nor is a freed box given back as the box being made ("#B"): the patchers that saved it save none.
-// A patcher may be made or freed on any thread: the tables, the saved pairs and the bindings they
-// set change under one lock. Never destroyed: a patcher may be freed during the program's exit,
-// after static destructors ran.
+// A patcher may be made or freed on any thread: the tables and the saved pairs change under one
+// lock, with the bindings that a patcher's making, freeing and pop set. The lock keeps the tables
+// whole; it does not order those bindings against the builders' own writes of them (a box made, a
+// patcher being built), which are the building thread's. Never destroyed: a patcher may be freed
+// during the program's exit, after static destructors ran.
 using SavedSets = std::unordered_map<const t_object *, std::unordered_set<t_jpatcher *>>;
 struct SavedBy {
   std::mutex lock;

@@ -774,6 +774,30 @@ void *meet_int(Owner *x, t_atom_long n) {
   return nullptr;
 }
 
+TEST_P(ThroughOutlets, AnotherObjectsInletAtAProxyDeliversNothingOnceTheProxyParts) {
+  // An outlet into an inlet of another object pointed at the proxy (kept after the first send):
+  // once no inlet of the owner delivers to the proxy it parts, and the outlet delivers nothing, also
+  // after the owner is freed.
+  Owner *src = owner();
+  Owner *other = owner();
+  auto *x = static_cast<Owner *>(object_alloc(owner_class(true)));
+  t_object *p = static_cast<t_object *>(proxy_new(x, 1, &x->where));
+  auto *in = static_cast<t_inlet *>(inlet_new(other, nullptr));
+  inlet_to(in, p);
+  t_outlet *out = static_cast<t_outlet *>(intout(src));
+  ASSERT_EQ(outlet_add(out, reinterpret_cast<t_object *>(in)), 0);
+  outlet_int(out, 1);
+  outlet_int(out, 2);
+  inlet_to(nth(x, 1), nullptr);
+  outlet_int(out, 3);
+  object_free(x);
+  outlet_int(out, 4);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"int 1 @1 w1", "int 2 @1 w1"}));
+  outlet_rm(out, reinterpret_cast<t_object *>(in));
+  inlet_to(in, nullptr);
+  object_free(p);
+}
+
 TEST_P(ThroughOutlets, EveryInletNumberAndLocationIsKept) {
   // Numbers and locations the pool's proxy words cannot hold are kept by the proxy itself.
   Owner *src = owner();

@@ -388,8 +388,9 @@ TEST_F(Housekeeping, ABoxFreedWhileAPatcherSavedItIsNotGivenBack) {
   }
 }
 
-// Patchers made and freed on two threads at once: each making and each freeing is one step, so
-// whatever the interleaving the current patcher comes back to the one before.
+// Patchers made and freed on two threads at once: each making and each freeing is one step on the
+// saved-by table (which a race would break), so whatever the interleaving the current patcher
+// comes back to the one before.
 TEST_F(Housekeeping, PatchersMadeAndFreedOnTwoThreadsGiveTheCurrentPatcherBack) {
   t_symbol *current = gensym("#P");
   t_object *before = current->s_thing;
