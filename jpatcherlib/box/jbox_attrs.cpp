@@ -106,31 +106,42 @@ void install_hook() {
 constexpr t_atom_long READONLY = 0x202, SETONLY = 0x101, HIDDEN = 0x300, BOX = JBOX_ATTR_FLAG_BOXATTR;
 
 // The texts of the attributes' attributes are this file's constants, the same for every box class:
-// each is parsed once, the first time it is given, and its atoms are given again after that.
-const std::vector<t_atom> &parsed(const char *text) {
+// each is parsed once, the first time it is given, and its atoms are given again after that. They
+// are found by the text's address, a hit checked against the text itself (a text built elsewhere at
+// an address a constant had is parsed again).
+struct ParsedText {
+  std::string text;
+  std::vector<t_atom> atoms;
+};
+
+// The atoms of the text into out (room for n); false when they are more than that.
+bool parsed(const char *text, t_atom *out, size_t room, size_t *n) {
   static std::mutex lock;
-  static std::unordered_map<const char *, std::vector<t_atom>> seen;
+  static std::unordered_map<const char *, ParsedText> seen;
   std::lock_guard<std::mutex> l(lock);
-  auto [it, fresh] = seen.try_emplace(text);
-  if (fresh) {
+  ParsedText &p = seen[text];
+  if (p.atoms.empty() || p.text != text) {
+    p.text = text;
+    p.atoms.clear();
     t_atom_long ac = 0;
     t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, text) == YOL_ERR_NONE && av) it->second.assign(av, av + ac);
+    if (atom_setparse(&ac, &av, text) == YOL_ERR_NONE && av) p.atoms.assign(av, av + ac);
     if (av) sysmem_freeptr(av);
   }
-  return it->second;  // an element of the map stays where it is
+  if (p.atoms.size() > room) return false;
+  std::copy(p.atoms.begin(), p.atoms.end(), out);  // the setter may write into what it is given
+  *n = p.atoms.size();
+  return true;
 }
 
 void prop(t_class *c, const char *attr, const char *name, const char *type, const char *text) {
-  const std::vector<t_atom> &atoms = parsed(text);
-  t_atom copy[16];  // the setter may write into what it is given
-  if (atoms.size() > std::size(copy)) {
+  t_atom atoms[16];
+  size_t n = 0;
+  if (!parsed(text, atoms, std::size(atoms), &n)) {
     class_attr_addattr_parse(c, attr, name, gensym(type), 0, text);
     return;
   }
-  std::copy(atoms.begin(), atoms.end(), copy);
-  class_attr_addattr_atoms(c, attr, name, gensym(type), 0, static_cast<t_atom_long>(atoms.size()),
-                           atoms.empty() ? nullptr : copy);
+  class_attr_addattr_atoms(c, attr, name, gensym(type), 0, static_cast<t_atom_long>(n), n ? atoms : nullptr);
 }
 
 void add(t_class *c, t_object *a) {

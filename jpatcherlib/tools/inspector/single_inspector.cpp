@@ -188,11 +188,13 @@ void *singleinspector_new(t_object *client) {
   if (kept != s_rects.end()) {
     r = kept->second;
   } else {
+    // A client answers into four numbers, or into one rectangle at the first (the patcher does).
     ask(client, "inspector_rect", &r.x, &r.y, &r.width, &r.height);
     if (r.width == 0) r.width = 300;
     if (r.height == 0) r.height = 400;
     if (r.x == 0) r.x = 100;
     if (r.y == 0) r.y = 100;
+    if (!toolwindow_isplace(r)) r = t_rect{100, 100, 300, 400};  // no place a window may take
   }
   t_symbol *toolbar = gensym("");
   ask(client, "inspector_toolbarid", &toolbar);

@@ -28,9 +28,9 @@ class JedWrapEditor : public juce::TextEditor, public juce::TextEditor::Listener
   void textEditorFocusLost(juce::TextEditor &) override {}
 
   // Undo is possible once the text differs from the text last set whole (the toolkit keeps its
-  // history to itself); redo after an undo that changed the text, until the next other change.
+  // history to itself); redo while steps undone have not all been redone, until the next other change.
   bool canUndo() const { return getText() != baseline_; }
-  bool canRedo() const { return redoable_; }
+  bool canRedo() const { return undone_ > 0; }
   // The toolkit's undo (back) or redo, as Command-Z and Command-Shift-Z.
   void stepHistory(bool back);
   // Replaces the whole text without a change notification; it becomes the undo baseline.
@@ -39,7 +39,7 @@ class JedWrapEditor : public juce::TextEditor, public juce::TextEditor::Listener
  private:
   JedTextEditor &owner_;
   juce::String baseline_, afterUndo_;
-  bool redoable_ = false;
+  int undone_ = 0;  // steps undone that a redo can take again
 };
 
 // The document of a line view, made before the view that shows it and freed after it.

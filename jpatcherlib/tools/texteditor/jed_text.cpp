@@ -78,24 +78,23 @@ bool JedWrapEditor::keyPressed(const juce::KeyPress &key) {
 }
 
 void JedWrapEditor::stepHistory(bool back) {
-  // The toolkit answers whether it took a step (a step of its history changes the text).
-  const bool stepped = back ? undo() : redo();
-  if (back && stepped) redoable_ = true;
-  if (!back && !stepped) redoable_ = false;
+  // The toolkit answers whether it took a step; each undo it takes, one redo takes again.
+  if (back ? undo() : redo()) undone_ += back ? 1 : -1;
+  if (undone_ < 0) undone_ = 0;
   afterUndo_ = getText();
 }
 
 void JedWrapEditor::replaceText(const juce::String &text) {
   setText(text, false);
   baseline_ = text;
-  redoable_ = false;
+  undone_ = 0;
 }
 
 void JedWrapEditor::textEditorTextChanged(juce::TextEditor &) {
   // The notification comes later than the change: one that shows the text an undo or redo left
   // keeps the redo. (The whole text is compared only while a redo is possible: typing into a long
   // text copies nothing.)
-  if (redoable_ && getText() != afterUndo_) redoable_ = false;
+  if (undone_ > 0 && getText() != afterUndo_) undone_ = 0;
   owner_.textChanged();
 }
 

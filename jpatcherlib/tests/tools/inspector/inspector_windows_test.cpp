@@ -2,6 +2,8 @@
 // and colours from the client's answers, one window per client), the shared window of the
 // controller (made on the first boxes, rebuilt only for other boxes, its title and category tabs),
 // and the commands of both.
+#include <cmath>
+
 #include "tools/inspector/inspector_fixture.h"
 
 #include "prefs_home.h"
@@ -151,6 +153,46 @@ TEST_F(InspectorWindows, ASingleInspectorWithoutAnswersOpensAtTheDefaultPlace) {
   double r[4];
   object_attr_getdouble_array(x, gensym("patching_rect"), 4, r);
   EXPECT_EQ(r[1], 22.0);
+}
+
+// A client whose answer is no place a window may take gets the default place.
+double g_answer[4];
+t_ptr_int placed_inspector_rect(t_object *, double *x, double *y, double *w, double *h) {
+  *x = g_answer[0];
+  *y = g_answer[1];
+  *w = g_answer[2];
+  *h = g_answer[3];
+  return 0;
+}
+TEST_F(InspectorWindows, AClientsAnswerThatIsNoPlaceOpensAtTheDefaultPlace) {
+  static t_class *c = [] {
+    t_class *k = class_new("insprectclient", nullptr, nullptr, sizeof(Client), nullptr, 0);
+    class_obexoffset_set(k, static_cast<t_atom_long>(offsetof(Client, obex)));
+    class_addmethod(k, yol_method(placed_inspector_rect), "inspector_rect", A_CANT, 0);
+    class_register(CLASS_NOBOX, k);
+    return k;
+  }();
+  const double nan = std::nan("");
+  struct Case {
+    const char *what;
+    std::vector<double> answer, place;
+  } cases[] = {
+      {"a place", {40, 50, 320, 240}, {40, 50, 320, 240}},
+      {"nan", {nan, 50, 320, 240}, {100, 100, 300, 400}},
+      {"negative width", {40, 50, -320, 240}, {100, 100, 300, 400}},
+      {"far away", {1e300, 50, 320, 240}, {100, 100, 300, 400}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    std::copy(k.answer.begin(), k.answer.end(), g_answer);
+    auto *client = static_cast<Client *>(object_alloc(c));
+    t_object *w = single(&client->ob);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rect(object_attr_getobj(w, gensym("inspector_patcher"))), k.place);
+    singles.erase(std::find(singles.begin(), singles.end(), w));
+    object_free(w);
+    object_free(client);
+  }
 }
 
 TEST_F(InspectorWindows, APatcherShapesItsSingleInspector) {

@@ -454,12 +454,27 @@ TEST_F(Jed, TheClipboardCommandsWorkOnTheSelectionInEitherView) {
     settle();
     EXPECT_EQ(text_of(x), "");
 
-    // Undo takes the edits back, redo does them again.
+    // Undo takes the edits back one at a time, redo does them again; redo is offered while an
+    // undone edit is left to redo.
     EXPECT_EQ(enabled(x, "undo"), 1);
+    EXPECT_EQ(enabled(x, "redo"), 0);
     command(x, "undo");
     settle();
     EXPECT_EQ(text_of(x), "two threeone ");
+    command(x, "undo");  // the step before (the editor decides how edits made together group)
+    settle();
+    const std::string before = text_of(x);
+    EXPECT_NE(before, "two threeone ");
     EXPECT_EQ(enabled(x, "redo"), 1);
+    command(x, "redo");
+    settle();
+    EXPECT_EQ(text_of(x), "two threeone ");
+    EXPECT_EQ(enabled(x, "redo"), 1);
+    command(x, "redo");
+    settle();
+    EXPECT_EQ(text_of(x), "");
+    EXPECT_EQ(enabled(x, "redo"), 0) << "nothing left to redo";
+    command(x, "undo");
     command(x, "redo");
     settle();
     EXPECT_EQ(text_of(x), "");
