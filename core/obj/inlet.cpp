@@ -641,10 +641,11 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
   if (!owner_ok(o, "proxy_new") || !s_proxy_ident) return nullptr;
   t_proxy *x = static_cast<t_proxy *>(c_newrecord(s_proxy_ident));
   if (!x) return nullptr;
-  if (reinterpret_cast<t_ptr_uint>(x) >> yol::kProxyAddressBits) {
-    // A delivery names its proxy in 48 bits (yol::proxy_who), as every address of user space fits.
+  if ((reinterpret_cast<t_ptr_uint>(x) | reinterpret_cast<t_ptr_uint>(where)) >> yol::kProxyAddressBits) {
+    // A delivery names its proxy and its location in 48 bits each (yol::proxy_who,
+    // yol::proxy_wherelist), as every address of user space fits.
     object_free(x);
-    bug("proxy_new: the proxy's address takes more than 48 bits");
+    bug("proxy_new: an address takes more than 48 bits");
     return nullptr;
   }
   x->p_where = where;
