@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include "obj/selectorcall.h"
 #include "obj/atom_internal.h"
@@ -145,6 +146,48 @@ inline t_inlet *first_inlet(t_object *x) {
   return is_inlet(in) ? in : nullptr;
 }
 
+// Inlets delivering to a proxy that the proxy's free would not find among its owner's inlets: those
+// of other objects or of none, and any inlet pointed at a proxy that parted from its owner. The proxy
+// clears their targets when it is freed, as it clears its owner's, so that no inlet is left
+// delivering to a freed proxy. Only making, pointing and freeing inlets and proxies use the table,
+// never a delivery. Never destroyed: inlets may be freed during the program's exit.
+struct StrayTargets {
+  std::mutex lock;
+  std::unordered_multimap<const t_proxy *, t_inlet *> inlets;
+};
+StrayTargets &stray_targets() {
+  static StrayTargets *t = new StrayTargets;
+  return *t;
+}
+
+// Whether the inlet, delivering to a live proxy, is one the proxy's free finds by its owner.
+bool owners_own(const t_inlet *in) {
+  const t_object *owner = static_cast<const t_proxy *>(in->i_dest)->p_owner;
+  return owner && owner == in->i_owner;
+}
+
+// The inlet now delivers to its target (set): the table learns of it when it must.
+void note_target(t_inlet *in) {
+  if (!(in->i_flags & INLET_FLAG_PROXY) || !in->i_dest || owners_own(in)) return;
+  StrayTargets &t = stray_targets();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.inlets.emplace(static_cast<const t_proxy *>(in->i_dest), in);
+}
+
+// The inlet is about to deliver elsewhere or to be freed. A proxy that parted from its owner never
+// gets it back, so an inlet that was its owner's own when noted still is.
+void drop_target(t_inlet *in) {
+  if (!(in->i_flags & INLET_FLAG_PROXY) || !in->i_dest || owners_own(in)) return;
+  StrayTargets &t = stray_targets();
+  std::lock_guard<std::mutex> hold(t.lock);
+  auto [from, to] = t.inlets.equal_range(static_cast<const t_proxy *>(in->i_dest));
+  for (auto it = from; it != to; ++it) {
+    if (it->second != in) continue;
+    t.inlets.erase(it);
+    return;
+  }
+}
+
 t_inlet *new_inlet(t_object *owner, void *target, t_symbol *accepted, t_symbol *mapped) {
   if (!s_inlet_ident) return nullptr;
   t_inlet *x = static_cast<t_inlet *>(c_newrecord(s_inlet_ident));
@@ -157,6 +200,7 @@ t_inlet *new_inlet(t_object *owner, void *target, t_symbol *accepted, t_symbol *
   x->i_sources = nullptr;
   x->i_flags = is_proxy(target) ? INLET_FLAG_PROXY : 0;
   x->i_obex = nullptr;
+  note_target(x);
   return x;
 }
 
@@ -209,16 +253,24 @@ void part_if_unreached(t_proxy *x, const t_inlet *gone = nullptr) {
   x->p_owner = nullptr;
 }
 
+// An inlet whose proxy target is freed delivers nowhere; what its sources kept of the delivery goes.
+void lose_target(t_inlet *in) {
+  in->i_dest = nullptr;
+  in->i_flags &= ~static_cast<t_ptr_int>(INLET_FLAG_PROXY);
+  forget_sources(in);
+}
+
 void proxy_free(t_proxy *x) {
   if (t_object *owner = x->p_owner) {
     forget_visits(x, owner);
-    for (t_inlet *in = first_inlet(owner); in; in = in->i_next) {
-      if (in->i_dest != x) continue;
-      in->i_dest = nullptr;
-      in->i_flags &= ~static_cast<t_ptr_int>(INLET_FLAG_PROXY);
-      forget_sources(in);
-    }
+    for (t_inlet *in = first_inlet(owner); in; in = in->i_next)
+      if (in->i_dest == x) lose_target(in);
   }
+  StrayTargets &t = stray_targets();
+  std::lock_guard<std::mutex> hold(t.lock);
+  auto [from, to] = t.inlets.equal_range(x);
+  for (auto it = from; it != to; ++it) lose_target(it->second);
+  t.inlets.erase(from, to);
 }
 
 void *proxy_bang(t_proxy *x) {
@@ -377,9 +429,11 @@ void inlet_to(t_inlet *x, void *target) {
   }
   // A proxy target is live while the flag stands (freeing it clears the inlet's target).
   t_proxy *was = (x->i_flags & INLET_FLAG_PROXY) ? static_cast<t_proxy *>(x->i_dest) : nullptr;
+  drop_target(x);
   x->i_dest = target;
   if (is_proxy(target)) x->i_flags |= INLET_FLAG_PROXY;
   else x->i_flags &= ~static_cast<t_ptr_int>(INLET_FLAG_PROXY);
+  note_target(x);
   forget_sources(x);
   if (was && was != target) part_if_unreached(was);
 }
@@ -426,7 +480,10 @@ void inlet_free(t_inlet *x) {
   }
 
   // The target is not looked at otherwise: it may be gone already (an outlet of the owner).
-  if ((x->i_flags & INLET_FLAG_PROXY) && x->i_dest) part_if_unreached(static_cast<t_proxy *>(x->i_dest), x);
+  if ((x->i_flags & INLET_FLAG_PROXY) && x->i_dest) {
+    drop_target(x);
+    part_if_unreached(static_cast<t_proxy *>(x->i_dest), x);
+  }
 
   // Connections still reaching the inlet would be left pointing at freed memory.
   while (t_dll *rec = x->i_sources) {
@@ -584,10 +641,11 @@ void *proxy_new(void *owner, t_atom_long inletnum, t_atom_long *where) {
   if (!owner_ok(o, "proxy_new") || !s_proxy_ident) return nullptr;
   t_proxy *x = static_cast<t_proxy *>(c_newrecord(s_proxy_ident));
   if (!x) return nullptr;
-  if (reinterpret_cast<t_ptr_uint>(x) >> yol::kProxyAddressBits) {
-    // A delivery names its proxy in 48 bits (yol::proxy_who), as every address of user space fits.
+  if ((reinterpret_cast<t_ptr_uint>(x) | reinterpret_cast<t_ptr_uint>(where)) >> yol::kProxyAddressBits) {
+    // A delivery names its proxy and its location in 48 bits each (yol::proxy_who,
+    // yol::proxy_wherelist), as every address of user space fits.
     object_free(x);
-    bug("proxy_new: the proxy's address takes more than 48 bits");
+    bug("proxy_new: an address takes more than 48 bits");
     return nullptr;
   }
   x->p_where = where;

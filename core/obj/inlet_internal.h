@@ -154,35 +154,52 @@ inline void proxy_location_set(t_atom_long *where, t_atom_long v) {
   std::atomic_ref<t_atom_long>(*where).store(v, std::memory_order_relaxed);
 }
 
-// A delivery through a proxy into its owner for its scope: the inlet number stored at the location
-// and the thread's record of the delivery (visit, in the caller's frame); both put back when the
-// scope ends, also when it is unwound. Nothing of the proxy is read on the way back (the owner's
-// method may have freed it), and the entry itself stays in registers.
+// The second word of a delivery through x into owner: its location (into the owner, which proxy_new
+// makes sure takes at most 48 bits, or null) and the number of the owner's list of deliveries.
+inline t_ptr_uint proxy_wherelist(const t_proxy *x, const t_object *owner) {
+  return (reinterpret_cast<t_ptr_uint>(x->p_where) << kProxyWhoShift) | proxy_visitindex(owner);
+}
+
+// A delivery through a proxy into its owner for its scope, from its two words (proxy_who and
+// proxy_wherelist) and the number to store at the location: the thread's record of the delivery
+// (visit, in the caller's frame) linked into the owner's list, and the number at the location; both
+// put back when the scope ends, also when it is unwound. Nothing of the proxy is read, and the way
+// back reads nothing the owner's method may have freed. Only the record lies in memory: the second
+// word and the location's old value stay in registers across the call.
 class ProxyEntry {
  public:
-  [[gnu::always_inline]] ProxyEntry(ProxyVisit &visit, const t_proxy *x, const t_object *owner)
-      : visit_(visit), list_(&proxy_visitlist(owner)), where_(x->p_where) {
+  [[gnu::always_inline]] ProxyEntry(ProxyVisit &visit, t_ptr_uint who, t_ptr_uint wl, t_atom_long num)
+      : visit_(visit), wl_(wl) {
+    ProxyVisit *&list = t_proxyvisits[wl & kProxyOwnNumber];
     // Word by word (the compiler would otherwise pack the two through a vector register).
-    std::atomic_ref<ProxyVisit *>(visit.outer).store(*list_, std::memory_order_relaxed);
-    std::atomic_ref<t_ptr_uint>(visit.who).store(proxy_who(x), std::memory_order_relaxed);
-    *list_ = &visit;
-    if (where_) {
-      saved_ = proxy_location_get(where_);
-      proxy_location_set(where_, x->p_inletnum);
+    std::atomic_ref<ProxyVisit *>(visit.outer).store(list, std::memory_order_relaxed);
+    std::atomic_ref<t_ptr_uint>(visit.who).store(who, std::memory_order_relaxed);
+    list = &visit;
+    if (t_atom_long *where = location(wl)) {
+      saved_ = proxy_location_get(where);
+      proxy_location_set(where, num);
     }
   }
+  // The same from the proxy record.
+  [[gnu::always_inline]] ProxyEntry(ProxyVisit &visit, const t_proxy *x, const t_object *owner)
+      : ProxyEntry(visit, proxy_who(x), proxy_wherelist(x, owner), x->p_inletnum) {}
   [[gnu::always_inline]] ~ProxyEntry() {
-    *list_ = visit_.outer;
-    if (where_) proxy_location_set(where_, saved_);
+    // The word as one value across the call, which the list and the location are found from again:
+    // the frame then keeps one register for both.
+    t_ptr_uint wl = wl_;
+    asm("" : "+r"(wl));
+    t_proxyvisits[wl & kProxyOwnNumber] = visit_.outer;
+    if (t_atom_long *where = location(wl)) proxy_location_set(where, saved_);
   }
   ProxyEntry(const ProxyEntry &) = delete;
   ProxyEntry &operator=(const ProxyEntry &) = delete;
 
  private:
+  static t_atom_long *location(t_ptr_uint wl) { return reinterpret_cast<t_atom_long *>(wl >> kProxyWhoShift); }
+
   ProxyVisit &visit_;
-  ProxyVisit **const list_;
-  t_atom_long *const where_;
-  t_atom_long saved_ = 0;  // read only when where_ is set
+  const t_ptr_uint wl_;
+  t_atom_long saved_ = 0;  // read only with a location
 };
 
 }  // namespace yol

@@ -599,9 +599,9 @@ constexpr t_ptr_uint kProxyTag = 4;
 constexpr t_ptr_uint kProxyKeptTag = 8;
 
 // The proxy words, and what a kept delivery through a proxy passes on: (proxy << 16 | inlet number,
-// location << 16 | list number), the first as the thread's record of the delivery takes it
-// (yol::proxy_who). A proxy whose location or number does not fit is not kept as a proxy delivery
-// (its own method is kept instead).
+// location << 16 | list number), as the thread's record of the delivery takes them (yol::proxy_who,
+// yol::proxy_wherelist). A proxy whose number does not fit is not kept as a proxy delivery (its own
+// method is kept instead).
 constexpr int kPackShift = yol::kProxyWhoShift;
 constexpr t_ptr_uint kPackLow = (t_ptr_uint{1} << kPackShift) - 1;
 static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the proxy word");
@@ -630,11 +630,10 @@ static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the pr
 // The two words of a delivery through p into its owner (see kPackShift); false when they cannot hold
 // it.
 inline bool pack_proxy(const t_proxy *p, const void *owner, t_ptr_uint (&pw)[2]) {
-  const t_ptr_uint where = reinterpret_cast<t_ptr_uint>(p->p_where);
   const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(p->p_inletnum));
-  if ((where >> yol::kProxyAddressBits) || num > kPackLow) return false;
+  if (num > kPackLow) return false;
   pw[0] = yol::proxy_who(p);
-  pw[1] = (where << kPackShift) | yol::proxy_visitindex(static_cast<const t_object *>(owner));
+  pw[1] = yol::proxy_wherelist(p, static_cast<const t_object *>(owner));
   return true;
 }
 
@@ -780,45 +779,22 @@ template <class Fn, class... Args>
   return kRan;
 }
 
-// A kept delivery through a proxy for its scope, from the two words of the delivery (see
-// kPackShift): a level of nesting, the thread's record of the delivery (in the frame of the send, in
-// its owner's list), and the proxy's number at its location, each put back when the scope ends, also
-// when it is unwound. Only the record lies in memory: the second word and the location's old value
-// stay in registers across the call (the list and the location are found from the word again),
-// nothing of the proxy is read, and the way back reads nothing the owner's method may have freed.
+// A kept delivery through a proxy for its scope: the proxy's part from the delivery's two words (see
+// kPackShift), and a level of nesting.
 class KeptProxyEntry {
  public:
   [[gnu::always_inline]] KeptProxyEntry(yol::ProxyVisit &visit, t_ptr_uint who, t_ptr_uint wl)
-      : visit_(visit), wl_(wl) {
-    yol::ProxyVisit *&list = yol::t_proxyvisits[wl & kPackLow];
-    // Word by word (the compiler would otherwise pack the two through a vector register).
-    std::atomic_ref<yol::ProxyVisit *>(visit.outer).store(list, std::memory_order_relaxed);
-    std::atomic_ref<t_ptr_uint>(visit.who).store(who, std::memory_order_relaxed);
-    list = &visit;
+      : entry_(visit, who, wl, static_cast<t_atom_long>(who & kPackLow)) {
     ++t_depth;
-    if (t_atom_long *where = location(wl)) {
-      saved_ = yol::proxy_location_get(where);
-      yol::proxy_location_set(where, static_cast<t_atom_long>(who & kPackLow));
-    }
   }
   [[gnu::always_inline]] ~KeptProxyEntry() {
-    // The word as one value across the call, which the list and the location are found from again:
-    // the frame then keeps one register for both (and the record, 48 bytes in all).
-    t_ptr_uint wl = wl_;
-    asm("" : "+r"(wl));
-    yol::t_proxyvisits[wl & kPackLow] = visit_.outer;
-    if (t_atom_long *where = location(wl)) yol::proxy_location_set(where, saved_);
     --t_depth;  // nothing but the sends' own levels changes it, so it is at least 1 here
   }
   KeptProxyEntry(const KeptProxyEntry &) = delete;
   KeptProxyEntry &operator=(const KeptProxyEntry &) = delete;
 
  private:
-  static t_atom_long *location(t_ptr_uint wl) { return reinterpret_cast<t_atom_long *>(wl >> kPackShift); }
-
-  yol::ProxyVisit &visit_;
-  const t_ptr_uint wl_;
-  t_atom_long saved_ = 0;  // read only with a location
+  const yol::ProxyEntry entry_;
 };
 
 // A kept delivery through a proxy into its owner, by the owner's method m; who and wl are the

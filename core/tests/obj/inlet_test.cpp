@@ -733,6 +733,57 @@ TEST_F(Proxies, AnInletFreedWhileAnotherOfTheOwnersDeliversToTheProxyLeavesItWit
   }
 }
 
+TEST_P(ThroughOutlets, AProxyFreedFirstLeavesNoInletDeliveringToIt) {
+  // Inlets that the proxy's owner does not list as delivering to it: another object's, one of no
+  // object, and the owner's own pointed back after the proxy parted from it. Freed first, the proxy
+  // leaves each delivering nowhere: a message into it (directly, and through an outlet that kept the
+  // delivery) reaches nothing, and freeing the inlet afterwards reads nothing of the proxy.
+  const struct {
+    const char *name;
+    t_inlet *(*point)(Owner *x, Owner *other, t_object *p);
+    bool heard_before;  // a message into the inlet reached the owner while the proxy lived
+  } cases[] = {
+      {"another object's inlet",
+       [](Owner *, Owner *o, t_object *p) {
+         auto *in = static_cast<t_inlet *>(inlet_new(o, nullptr));
+         inlet_to(in, p);
+         return in;
+       },
+       true},
+      {"an inlet of no object", [](Owner *, Owner *, t_object *p) { return c_inlet_new(nullptr, p, nullptr, nullptr); },
+       true},
+      {"its owner's inlet pointed back",
+       [](Owner *x, Owner *, t_object *p) {
+         t_inlet *in = static_cast<t_inlet *>(inlet_nth(&x->ob, 1));
+         inlet_to(in, nullptr);  // the proxy parts from its owner
+         inlet_to(in, p);
+         return in;
+       },
+       false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    g_log.clear();
+    Owner *src = owner();
+    Owner *x = owner();
+    Owner *other = owner();
+    t_object *p = static_cast<t_object *>(proxy_new(x, 1, &x->where));
+    t_inlet *in = c.point(x, other, p);
+    t_outlet *out = static_cast<t_outlet *>(intout(src));
+    ASSERT_EQ(outlet_add(out, reinterpret_cast<t_object *>(in)), 0);
+    outlet_int(out, 1);
+    outlet_int(out, 2);  // kept
+    object_free(p);
+    outlet_int(out, 3);
+    inlet_int(in, 4);
+    const std::vector<std::string> heard{"int 1 @1 w1", "int 2 @1 w1"};
+    EXPECT_EQ(g_log, c.heard_before ? heard : std::vector<std::string>{});
+    EXPECT_EQ(inlet_target(in), nullptr);
+    outlet_rm(out, reinterpret_cast<t_object *>(in));
+    if (!in->i_owner) object_free(in);
+  }
+}
+
 TEST_F(Proxies, AnUnwoundDeliveryPutsEverythingBack) {
   Owner *x = owner();
   proxy(x, 3, &x->where);
