@@ -176,6 +176,38 @@ void BM_PatcherHeapPerBox(benchmark::State &state) {
 }
 BENCHMARK(BM_PatcherHeapPerBox)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// An int sent through a chain of "+ n" boxes 10, 50 and 200 deep as a load makes it (each box's
+// object among its box, text and cords as the file built them), per hop: the send benchmarks' chains
+// with the objects of a real patcher.
+void BM_LoadedChainIntSend(benchmark::State &state) {
+  const int boxes = static_cast<int>(state.range(0));
+  the_file();
+  char tmpl[] = "/tmp/yolbenchchain.XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
+  const std::string dir = tmpl, chain = dir + "/chain.yolpat";
+  if (FILE *out = std::fopen(chain.c_str(), "w")) {
+    const std::string text = chain_text(boxes);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  char name[YOL_PATH_CHARS] = "";
+  short path = 0;
+  t_object *p = nullptr;
+  if (path_frompathname(chain.c_str(), &path, name) == 0) p = static_cast<t_object *>(fileload(name, path));
+  t_object *box = p ? jpatcher_getboxfromid(reinterpret_cast<t_jpatcher *>(p), gensym("obj-1")) : nullptr;
+  t_object *first = box ? jbox_get_object(box) : nullptr;
+  auto in = first ? reinterpret_cast<void *(*)(t_object *, t_atom_long)>(zgetfn(first, gensym("int"))) : nullptr;
+  if (!in || jpatcher_getcount(reinterpret_cast<t_jpatcher *>(p)) != boxes) state.SkipWithError("not loaded");
+  for (auto _ : state)
+    if (in) in(first, 1);
+  state.counters["ns/hop"] =
+      benchmark::Counter(boxes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (p) object_free(p);
+  std::remove(chain.c_str());
+  rmdir(dir.c_str());
+}
+BENCHMARK(BM_LoadedChainIntSend)->Arg(10)->Arg(50)->Arg(200);
+
 // Heap held while a file is built, per place of its "lines" array, when that array holds 200,000
 // numbers before one plain cord: what the loader keeps for the cords it took out while reading
 // should not grow with the places of other values (the document's own atom is 16 bytes a place).

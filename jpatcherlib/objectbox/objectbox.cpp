@@ -422,7 +422,9 @@ void *jnewobj_new(t_symbol *, t_atom_long argc, t_atom *argv) {
   if (!d || !s_newobj_class) return nullptr;
   t_atom_long donewobj = 0;
   dictionary_getdeflong(d, literal_symbol<"donewobj">(), &donewobj, 0);
-  auto *x = static_cast<t_jnewobj *>(object_alloc(s_newobj_class));
+  // Carved among the kernel's records, apart from the objects: the messages an object gets do not
+  // read its box, and the objects of a patcher's boxes then lie nearer each other.
+  auto *x = static_cast<t_jnewobj *>(object_alloc_record(s_newobj_class));
   if (!x) return nullptr;
   t_jbox *box = hdr(x);
   literal_symbol<"#B">()->s_thing = reinterpret_cast<t_object *>(x);

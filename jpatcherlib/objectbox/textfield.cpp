@@ -9,6 +9,7 @@
 #include <string>
 
 #include "obj/attr_internal.h"
+#include "obj/class_internal.h"
 #include "obj/register_internal.h"
 #include "obj/selectorcall.h"
 #include "textlayout.h"
@@ -132,7 +133,8 @@ void *textfield_new(t_symbol *, t_atom_long argc, t_atom *argv) {
     error("textfield_new: first parameter needs to be the owner.");
     return nullptr;
   }
-  auto *x = static_cast<t_textfield *>(object_alloc(s_textfield_class));
+  // Among the kernel's records, as the box it belongs to (jnewobj_new).
+  auto *x = static_cast<t_textfield *>(object_alloc_record(s_textfield_class));
   if (!x) return nullptr;
   x->tf_text = static_cast<char *>(sysmem_newptrclear(TEXTFIELD_INITIAL_CAPACITY + 1));
   if (!x->tf_text) {

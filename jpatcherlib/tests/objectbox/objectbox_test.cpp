@@ -3,6 +3,7 @@
 // class names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "obj/class_internal.h"
 #include "obj/console.h"
 #include "obj/mess_internal.h"
+#include "obj/sysmem_internal.h"
 #include "yol/ext_binbuf.h"
 #include "yol/ext_dispatch.h"
 #include "yol/ext_inlet.h"
@@ -71,6 +73,27 @@ TEST_F(ObjectBox, TextMakesItsObjectOrAPlaceholder) {
     // The console asks the box the same way, and gets the name (the class name when it is empty).
     EXPECT_STREQ(console_objectname(reinterpret_cast<t_object *>(x)), *name->s_name ? name->s_name : "newobj");
   }
+}
+
+// An object box and its text field are carved among the kernel's records, apart from the objects
+// the boxes make, so that those lie next to each other (a chain of sends reads one line of each).
+TEST_F(ObjectBox, BoxesLieApartFromTheObjectsTheyMake) {
+  std::vector<t_jnewobj *> boxes;
+  for (int i = 0; i < 20; ++i) boxes.push_back(objbox("+ 5"));
+  std::vector<const void *> objects;
+  for (t_jnewobj *x : boxes) {
+    ASSERT_NE(x, nullptr);
+    EXPECT_TRUE(sysmem_isrecord(x));
+    EXPECT_TRUE(sysmem_isrecord(x->j_box.b_textfield));
+    ASSERT_NE(x->j_box.b_firstin, nullptr);
+    EXPECT_FALSE(sysmem_isrecord(x->j_box.b_firstin));
+    objects.push_back(x->j_box.b_firstin);
+  }
+  // No box or text field lies among the objects.
+  const auto [lo, hi] = std::minmax_element(objects.begin(), objects.end());
+  for (t_jnewobj *x : boxes)
+    for (const void *r : {static_cast<const void *>(x), static_cast<const void *>(x->j_box.b_textfield)})
+      EXPECT_FALSE(r >= *lo && r <= *hi) << r;
 }
 
 TEST_F(ObjectBox, NothingEvaluatedMeansNoObjectAndNoPlaceholder) {
