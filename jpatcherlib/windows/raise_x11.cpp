@@ -33,11 +33,43 @@ bool has_window_manager(Display *d) {
 
 }  // namespace
 
+namespace {
+
+// Whether a shown window above this one in the stacking covers any part of it.
+bool covered(Display *d, Window w) {
+  XWindowAttributes mine{};
+  if (!XGetWindowAttributes(d, w, &mine)) return true;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return true;
+  bool above = false, found = false;
+  for (unsigned int i = 0; i < n && !found; ++i) {  // bottom first
+    if (children[i] == w) {
+      above = true;
+      continue;
+    }
+    XWindowAttributes a{};
+    if (!above || !XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    found = a.x < mine.x + mine.width && mine.x < a.x + a.width && a.y < mine.y + mine.height &&
+            mine.y < a.y + a.height;
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+// Only a window that another covers is raised: a raise tells the window of a new place in the
+// stacking, which the toolkit takes for a move of its title bar and closes the menus then shown,
+// so the first press on a window's menu bar (raising the window as it opens the menu) opened
+// nothing. A window nothing covers looks the same raised or not.
 void yolwindows_raise(void *nativeHandle) {
   if (!nativeHandle) return;
   Display *d = connection();
   if (!d || has_window_manager(d)) return;
-  XRaiseWindow(d, static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandle)));
+  const Window w = static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandle));
+  if (!covered(d, w)) return;
+  XRaiseWindow(d, w);
   XFlush(d);
 }
 

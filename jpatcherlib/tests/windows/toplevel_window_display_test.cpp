@@ -399,6 +399,36 @@ TEST_F(TopLevel, TheKeysGoToTheTopWindowLeftWhenTheFocusedOneGoes) {
   EXPECT_EQ(focus(), handle(*back.window)) << "after a dialog ended";
 }
 
+// Brought to front, a window that no other covers keeps its place in the server's stacking: a raise
+// tells the window of its new place, which the toolkit takes for a move of its title bar and closes
+// the menus shown, so the first press on a window's menu bar (the press raises the window, then
+// opens the menu) opened nothing. A covered window is raised (the test above).
+TEST_F(TopLevel, AWindowNothingCoversIsNotRestackedWhenBroughtToFront) {
+  Document left("left"), right("right");
+  left.window->makeVisible();
+  left.window->setBounds(50, 100, 300, 200);
+  right.window->makeVisible();
+  right.window->setBounds(500, 100, 300, 200);  // above left in the stacking, beside it on the screen
+  settle(200);
+  const auto place = [](const Document &d) {
+    const auto w = static_cast<Window>(reinterpret_cast<uintptr_t>(d.window->getPeer()->getNativeHandle()));
+    Display *x = XOpenDisplay(nullptr);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    int at = -1;
+    if (x && XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n))
+      for (unsigned int i = 0; i < n; ++i)
+        if (children[i] == w) at = static_cast<int>(i);
+    if (children) XFree(children);
+    if (x) XCloseDisplay(x);
+    return at;
+  };
+  ASSERT_LT(place(left), place(right));
+  left.window->toFront(true);
+  settle(200);
+  EXPECT_LT(place(left), place(right)) << "restacked though nothing covers it";
+}
+
 // A window too narrow for the application's menus shows those that fit and lists the others in the
 // bar's last item; wider, it shows them all, and new titles reach it.
 TEST_F(TopLevel, ANarrowWindowsMenuBarListsTheMenusThatDoNotFitInItsLastItem) {
