@@ -31,6 +31,29 @@ bool has_window_manager(Display *d) {
   return found;
 }
 
+// A window (another program's, or one of ours as it goes) may vanish between two requests: while a
+// trap lives, an error of the server's about it is noted here instead of reaching the process's
+// handler (Xlib's own ends the program; the toolkit's reports it). The requests are waited for
+// before the trap goes. Main thread only, as the toolkit's own requests.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display *d) : d_(d) {
+    XSync(d_, False);
+    old_ = XSetErrorHandler(note);
+  }
+  ~ErrorTrap() {
+    XSync(d_, False);
+    XSetErrorHandler(old_);
+  }
+  ErrorTrap(const ErrorTrap &) = delete;
+  ErrorTrap &operator=(const ErrorTrap &) = delete;
+
+ private:
+  static int note(Display *, XErrorEvent *) { return 0; }
+  Display *d_;
+  XErrorHandler old_;
+};
+
 }  // namespace
 
 namespace {
@@ -68,6 +91,7 @@ void yolwindows_raise(void *nativeHandle) {
   Display *d = connection();
   if (!d || has_window_manager(d)) return;
   const Window w = static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandle));
+  const ErrorTrap trap(d);
   if (!covered(d, w)) return;
   XRaiseWindow(d, w);
   XFlush(d);
@@ -76,6 +100,7 @@ void yolwindows_raise(void *nativeHandle) {
 bool yolwindows_focuslost(void *const *goingHandles, int count) {
   Display *d = connection();
   if (!d || has_window_manager(d)) return false;
+  const ErrorTrap trap(d);
   Window focus = None;
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
@@ -92,6 +117,7 @@ void *yolwindows_topmost(void *const *nativeHandles, int count) {
   if (!d || !nativeHandles || count <= 0) return nullptr;
   std::vector<Window> ours;
   for (int i = 0; i < count; ++i) ours.push_back(static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandles[i])));
+  const ErrorTrap trap(d);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int n = 0;
   void *found = nullptr;
@@ -111,6 +137,7 @@ void *yolwindows_topmost(void *const *nativeHandles, int count) {
 void yolwindows_focus(void *nativeHandle) {
   Display *d = connection();
   if (!d || !nativeHandle) return;
+  const ErrorTrap trap(d);  // the window may have gone meanwhile
   XSetInputFocus(d, static_cast<Window>(reinterpret_cast<std::uintptr_t>(nativeHandle)), RevertToParent, CurrentTime);
   XFlush(d);
 }

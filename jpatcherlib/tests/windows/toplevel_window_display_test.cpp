@@ -20,6 +20,7 @@
 #include "yol/jbox.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
+#include "windows/raise_x11.h"
 
 // The toolkit's key press under a name that Xlib's macro of that name leaves alone.
 using JKeyPress = juce::KeyPress;
@@ -427,6 +428,23 @@ TEST_F(TopLevel, AWindowNothingCoversIsNotRestackedWhenBroughtToFront) {
   left.window->toFront(true);
   settle(200);
   EXPECT_LT(place(left), place(right)) << "restacked though nothing covers it";
+}
+
+// Raising and focusing a window that has gone (another program's, or one of ours as it closes) is
+// no error of the process: the server's answer about it stays with the call (Xlib's own handler
+// would end the program).
+TEST_F(TopLevel, RaisingOrFocusingAWindowThatIsGoneReportsNoError) {
+  static int errors = 0;
+  errors = 0;
+  XErrorHandler old = XSetErrorHandler([](Display *, XErrorEvent *) { return ++errors, 0; });
+  void *gone = reinterpret_cast<void *>(static_cast<uintptr_t>(0x1fffff));  // no window has this id
+  yolwindows_raise(gone);
+  yolwindows_focus(gone);
+  void *const handles[] = {gone};
+  EXPECT_EQ(yolwindows_topmost(handles, 1), nullptr);
+  yolwindows_focuslost(nullptr, 0);  // waits for the answers to every request before it
+  XSetErrorHandler(old);
+  EXPECT_EQ(errors, 0);
 }
 
 // A window too narrow for the application's menus shows those that fit and lists the others in the
