@@ -383,6 +383,23 @@ TEST_F(TopLevel, TheKeysGoToTheTopWindowLeftWhenTheFocusedOneGoes) {
   EXPECT_EQ(focus(), handle(*back.window)) << "after a window was closed";
   EXPECT_TRUE(back.window->isActiveWindow());
 
+  // A floating window on top (the clue window, a palette) does not take them from the documents.
+  {
+    Document floating("floating");
+    floating.window->makeVisible();
+    floating.window->setFloating(true);
+    floating.window->setBounds(120, 120, 200, 100);
+    back.window->toFront(true);
+    settle_until([&] { return focus() == handle(*back.window); });
+    floating.window->toFront(false);
+    settle(200);
+    back.window->makeInvisible();
+    settle_until([&] { return focus() == handle(*bottom.window); });
+    EXPECT_EQ(focus(), handle(*bottom.window)) << "the floating window took the keys";
+    back.window->makeVisible();
+    settle_until([&] { return focus() == handle(*back.window); });
+  }
+
   // A modal window of its own (a dialog), ended and freed.
   {
     juce::DocumentWindow dialog("dialog", juce::Colours::white, 0);
