@@ -2,8 +2,9 @@
 #ifndef YOL_WINDOWS_RAISE_X11_H
 #define YOL_WINDOWS_RAISE_X11_H
 
-// Raises the native window above its siblings when no window manager runs; nothing otherwise (the
-// window manager does it when the toolkit asks) or without a handle.
+// Raises the native window above its siblings when no window manager runs and another shown window
+// covers part of it; nothing otherwise (the window manager does it when the toolkit asks; a window
+// nothing covers is not restacked) or without a handle.
 void yolwindows_raise(void *nativeHandle);
 
 // Without a window manager, whether the server's focus is on no shown window (on nothing, on the

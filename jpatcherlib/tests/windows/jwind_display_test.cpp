@@ -109,6 +109,7 @@ TEST_F(JWindDisplay, MadeAtARectangleWithoutSizeTakesTheDefaultSize) {
       {{300, 200, 0, 150}, {300, 200, 640, 150}},
       {{300, 200, 250, -20}, {300, 200, 250, 480}},
       {{300, 200, nan, nan}, {300, 200, 640, 480}},
+      {{300, 200, 0.5, 0.5}, {300, 200, 640, 480}},  // less than a pixel shows nothing either
       {{300, 200, 1, 1}, {300, 200, 1, 1}},
   };
   for (const auto &c : cases) {

@@ -20,6 +20,7 @@
 #include "yol/jbox.h"
 #include "yol/jpatcherlib_ui.h"
 #include "yol/jtoplevel_window.h"
+#include "windows/raise_x11.h"
 
 // The toolkit's key press under a name that Xlib's macro of that name leaves alone.
 using JKeyPress = juce::KeyPress;
@@ -382,6 +383,23 @@ TEST_F(TopLevel, TheKeysGoToTheTopWindowLeftWhenTheFocusedOneGoes) {
   EXPECT_EQ(focus(), handle(*back.window)) << "after a window was closed";
   EXPECT_TRUE(back.window->isActiveWindow());
 
+  // A floating window on top (the clue window, a palette) does not take them from the documents.
+  {
+    Document floating("floating");
+    floating.window->makeVisible();
+    floating.window->setFloating(true);
+    floating.window->setBounds(120, 120, 200, 100);
+    back.window->toFront(true);
+    settle_until([&] { return focus() == handle(*back.window); });
+    floating.window->toFront(false);
+    settle(200);
+    back.window->makeInvisible();
+    settle_until([&] { return focus() == handle(*bottom.window); });
+    EXPECT_EQ(focus(), handle(*bottom.window)) << "the floating window took the keys";
+    back.window->makeVisible();
+    settle_until([&] { return focus() == handle(*back.window); });
+  }
+
   // A modal window of its own (a dialog), ended and freed.
   {
     juce::DocumentWindow dialog("dialog", juce::Colours::white, 0);
@@ -397,6 +415,53 @@ TEST_F(TopLevel, TheKeysGoToTheTopWindowLeftWhenTheFocusedOneGoes) {
   }
   settle_until([&] { return focus() == handle(*back.window); });
   EXPECT_EQ(focus(), handle(*back.window)) << "after a dialog ended";
+}
+
+// Brought to front, a window that no other covers keeps its place in the server's stacking: a raise
+// tells the window of its new place, which the toolkit takes for a move of its title bar and closes
+// the menus shown, so the first press on a window's menu bar (the press raises the window, then
+// opens the menu) opened nothing. A covered window is raised (the test above).
+TEST_F(TopLevel, AWindowNothingCoversIsNotRestackedWhenBroughtToFront) {
+  Document left("left"), right("right");
+  left.window->makeVisible();
+  left.window->setBounds(50, 100, 300, 200);
+  right.window->makeVisible();
+  right.window->setBounds(500, 100, 300, 200);  // above left in the stacking, beside it on the screen
+  settle(200);
+  const auto place = [](const Document &d) {
+    const auto w = static_cast<Window>(reinterpret_cast<uintptr_t>(d.window->getPeer()->getNativeHandle()));
+    Display *x = XOpenDisplay(nullptr);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    int at = -1;
+    if (x && XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n))
+      for (unsigned int i = 0; i < n; ++i)
+        if (children[i] == w) at = static_cast<int>(i);
+    if (children) XFree(children);
+    if (x) XCloseDisplay(x);
+    return at;
+  };
+  ASSERT_LT(place(left), place(right));
+  left.window->toFront(true);
+  settle(200);
+  EXPECT_LT(place(left), place(right)) << "restacked though nothing covers it";
+}
+
+// Raising and focusing a window that has gone (another program's, or one of ours as it closes) is
+// no error of the process: the server's answer about it stays with the call (Xlib's own handler
+// would end the program).
+TEST_F(TopLevel, RaisingOrFocusingAWindowThatIsGoneReportsNoError) {
+  static int errors = 0;
+  errors = 0;
+  XErrorHandler old = XSetErrorHandler([](Display *, XErrorEvent *) { return ++errors, 0; });
+  void *gone = reinterpret_cast<void *>(static_cast<uintptr_t>(0x1fffff));  // no window has this id
+  yolwindows_raise(gone);
+  yolwindows_focus(gone);
+  void *const handles[] = {gone};
+  EXPECT_EQ(yolwindows_topmost(handles, 1), nullptr);
+  yolwindows_focuslost(nullptr, 0);  // waits for the answers to every request before it
+  XSetErrorHandler(old);
+  EXPECT_EQ(errors, 0);
 }
 
 // A window too narrow for the application's menus shows those that fit and lists the others in the
