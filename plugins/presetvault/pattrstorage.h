@@ -236,6 +236,10 @@ t_yol_err pattrstorage_copy_atoms(t_atom_long *dstc, t_atom **dstv, t_atom_long 
 enum { PATTR_SLOT_USED = 1, PATTR_SLOT_LOCKED = 0x10 };
 // The table's length (0 without a table), the table itself for reading.
 t_atom_long pattrstorage_usedslots_size(t_pattrstorage *x);
+// Whether a message may store into the slot: from 0 up to the largest a file may hold
+// (PATTR_FILE_MAXSLOT; the table takes a byte per slot up to it); else "invalid slot number" is
+// posted and the answer is 0.
+int pattrstorage_storable_slot(t_pattrstorage *x, t_atom_long slot);
 t_uint8 *pattrstorage_usedslots_get(t_pattrstorage *x);
 void pattrstorage_usedslots_add(t_pattrstorage *x, t_atom_long slot);
 void pattrstorage_usedslots_remove(t_pattrstorage *x, t_atom_long slot);
