@@ -133,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzsupport::send_message_text(o, messages, 32, left_out);
     tick(1);
     if (!read) continue;
-    // Slot numbers up to the file's largest are read in time linear in the number (the storage's
-    // tests read the largest); the fuzzer's instrumented walks over such a table would only be slow.
+    // Slot numbers up to the file's largest are read in time linear in the number; the fuzzer's
+    // instrumented walks over such a table would only be slow. StorageFile.NestingAndLengthPastThe-
+    // Limits reads, writes and reads back a file of thousands of slots up to the largest.
     if (pattrstorage_usedslots_size(x) > 4096) continue;
     const std::vector<t_atom_long> slots = used_slots(x);
     for (size_t i = 0; i < slots.size() && i < 16; ++i) send(o, "recall", {num(slots[i])});

@@ -345,6 +345,12 @@ TEST_F(StorageFile, NestingAndLengthPastTheLimits) {
   EXPECT_EQ(slot_name(x, 1), "s1");
   EXPECT_EQ(slot_name(x, 2999), "s2999");
   EXPECT_EQ(slot_name(x, PATTR_FILE_MAXSLOT), "s3000");
+  // Written, read back and written again: the same file.
+  send(x, "write " + path("many_written.xml"));
+  send(x, "read " + path("many_written.xml"));
+  EXPECT_EQ(used(x), numbers);
+  send(x, "write " + path("many_again.xml"));
+  EXPECT_EQ(slurp(path("many_again.xml")), slurp(path("many_written.xml")));
 }
 
 TEST_F(StorageFile, BackupsKeepTheOlderFiles) {
