@@ -69,6 +69,10 @@ static int is_used(t_pattrstorage *x, t_atom_long slot) {
   return slot >= 0 && slot < pattrstorage_usedslots_size(x) && x->usedslots[slot];
 }
 
+void pattrstorage_usedslots_reserve(t_pattrstorage *x, t_atom_long len) {
+  if (len > pattrstorage_usedslots_size(x)) usedslots_resize(x, len);
+}
+
 void pattrstorage_usedslots_add(t_pattrstorage *x, t_atom_long slot) {
   if (slot < 0) return;
   if (slot >= pattrstorage_usedslots_size(x) && usedslots_resize(x, slot + 1) != 0) return;
@@ -111,13 +115,15 @@ static t_atom_long slotname_index(t_pattrstorage *x, t_atom_long slot) {
   return x->slotnames ? linklist_findfirst(x->slotnames, &found, slotname_has_number, &slot) : -1;
 }
 
-static void slotname_delete(t_pattrstorage *x, t_atom_long slot) {
-  if (!x->slotnames) return;
-  const t_atom_long i = slotname_index(x, slot);
-  if (i < 0) return;
+static void slotname_delete_at(t_pattrstorage *x, t_atom_long i) {
+  if (!x->slotnames || i < 0) return;
   void *r = linklist_getindex(x->slotnames, i);
   linklist_chuckindex(x->slotnames, i);
   sysmem_freeptr(r);
+}
+
+static void slotname_delete(t_pattrstorage *x, t_atom_long slot) {
+  if (x->slotnames) slotname_delete_at(x, slotname_index(x, slot));
 }
 
 t_symbol *pattrstorage_slotname_get(t_pattrstorage *x, t_atom_long slot) {
@@ -126,10 +132,12 @@ t_symbol *pattrstorage_slotname_get(t_pattrstorage *x, t_atom_long slot) {
   return i < 0 ? g_pattr.empty : ((t_slotname *)linklist_getindex(x->slotnames, i))->name;
 }
 
-void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name) {
+// The name of the slot set, its index in the list found by `index` (-1 when it has none).
+static void slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name,
+                         t_atom_long (*index)(t_pattrstorage *, t_atom_long)) {
   const t_atom_long locked = pattrstorage_islockedslot(x, slot);
   if (!name || !name->s_name[0]) {
-    slotname_delete(x, slot);
+    if (x->slotnames) slotname_delete_at(x, index(x, slot));
     pattrwin_swin_slotname(x, slot, g_pattr.empty, locked);
     return;
   }
@@ -138,7 +146,7 @@ void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *na
     object_error((t_object *)x, "cannot set name of locked slot");
     return;
   }
-  const t_atom_long i = slotname_index(x, slot);
+  const t_atom_long i = index(x, slot);
   if (i >= 0) {
     ((t_slotname *)linklist_getindex(x->slotnames, i))->name = name;
   } else {
@@ -149,6 +157,21 @@ void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *na
     linklist_append(x->slotnames, r);
   }
   pattrwin_swin_slotname(x, slot, name, locked);
+}
+
+// The last name's index when it is the slot's, else -1: for a slot at or above every named one.
+static t_atom_long slotname_index_last(t_pattrstorage *x, t_atom_long slot) {
+  const t_atom_long n = x->slotnames ? linklist_getsize(x->slotnames) : 0;
+  const t_slotname *last = n > 0 ? (const t_slotname *)linklist_getindex(x->slotnames, n - 1) : NULL;
+  return last && last->number == slot ? n - 1 : -1;
+}
+
+void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name) {
+  slotname_set(x, slot, name, slotname_index);
+}
+
+void pattrstorage_slotname_set_last(t_pattrstorage *x, t_atom_long slot, t_symbol *name) {
+  slotname_set(x, slot, name, slotname_index_last);
 }
 
 // Every name numbered by `from` or above moves by `by`.
@@ -201,10 +224,18 @@ t_atom_long pattrstorage_slot0slotlist(t_pattritem *item, t_atom_long slot) {
   return 1;
 }
 
-t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av) {
+static t_pattrslot *slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av,
+                               int last) {
   if (!item->slotlist) item->slotlist = linklist_new();
   if (!item->slotlist) return NULL;
-  t_pattrslot *record = pattrstorage_findslot(item, slot);
+  t_pattrslot *record = NULL;
+  if (last) {
+    const t_atom_long n = linklist_getsize(item->slotlist);
+    record = n > 0 ? (t_pattrslot *)linklist_getindex(item->slotlist, n - 1) : NULL;
+    if (record && record->number != slot) record = NULL;
+  } else {
+    record = pattrstorage_findslot(item, slot);
+  }
   if (!record) {
     record = pattrslot_new(slot);
     if (!record) return NULL;
@@ -212,6 +243,15 @@ t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom
   }
   pattrstorage_copy_atoms(&record->ac, &record->av, ac, av);
   return record;
+}
+
+t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av) {
+  return slot_write(item, slot, ac, av, 0);
+}
+
+t_pattrslot *pattrstorage_slot_write_last(t_pattritem *item, t_atom_long slot, t_atom_long ac,
+                                          const t_atom *av) {
+  return slot_write(item, slot, ac, av, 1);
 }
 
 static void purge_records(t_pattritem *item, void *unused) {
