@@ -39,7 +39,8 @@ const std::vector<std::string> &class_names() {
   static const std::vector<std::string> names = [] {
     std::set<std::string> all;
     t_mclass *maker = g_yol_qnewobj ? ob_class(g_yol_qnewobj) : nullptr;
-    for (t_messlist *e = maker ? &maker->c_messlist[1] : nullptr; e && e->m_sym; ++e) all.insert(e->m_sym->s_name);
+    for (t_messlist *e = maker ? &maker->c_messlist[1] : nullptr; e && e->m_sym; ++e)
+      all.insert(e->m_sym->s_name);
     t_atom_long count = 0;
     t_symbol **box = nullptr;
     if (class_namespace_getclassnames(gensym("box"), &count, &box) == 0 && box) {
@@ -94,35 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   t_object *box = newobject_fromboxtext(patcher, text.c_str());
   t_object *x = box ? jbox_get_object(box) : nullptr;
   if (x) {
-    auto *b = static_cast<t_binbuf *>(binbuf_new());
-    if (!messages.empty()) {
-      std::string copy = messages;
-      char *t = copy.data();
-      binbuf_text(b, &t, static_cast<t_atom_long>(copy.size()));
-    }
-    t_atom_long index = 0, offset = 0;
-    std::vector<t_atom> line;
-    t_atom a;
-    int sent = 0;
-    for (;;) {
-      const bool more = binbuf_getatom(b, &index, &offset, &a) == 0;
-      if (more && a.a_type != A_SEMI && a.a_type != A_COMMA) {
-        line.push_back(a);
-        continue;
-      }
-      if (!line.empty() && sent < 64) {
-        ++sent;
-        t_symbol *sel = line[0].a_type == A_SYM ? atom_getsym(&line[0]) : nullptr;
-        if (sel)
-          typedmess(x, sel, fuzzsupport::message_count(line.size() - 1), line.data() + 1);
-        else
-          typedmess(x, gensym(line.size() == 1 ? (line[0].a_type == A_FLOAT ? "float" : "int") : "list"),
-                    fuzzsupport::message_count(line.size()), line.data());
-      }
-      line.clear();
-      if (!more) break;
-    }
-    freeobject(reinterpret_cast<t_object *>(b));
+    fuzzsupport::send_message_text(x, messages, 64, [](const char *) { return false; });
     t_atom in[3];
     atom_setlong(in, 3);
     atom_setfloat(in + 1, 0.5);

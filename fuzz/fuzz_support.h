@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "obj/console.h"
 #include "obj/dictionary_internal.h"
@@ -22,6 +23,8 @@
 #include "yol/ext_sysmem.h"
 #include "yol/ext_internals.h"
 #include "yol/ext_json.h"
+#include "yol/ext_dispatch.h"
+#include "yol/ext_obj.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
 #include "yol/ext_jpatcherlib.h"
@@ -47,8 +50,8 @@ inline void start_kernel() {
 
 // The kernel base with the built-in objects and the patcher model.
 inline void start_patchers() {
-  static bool started = (start_kernel(), internals_init(), loadbang_init(), jpatcherlib_init(),
-                         jpatcherfile_classinit(), true);
+  static bool started =
+      (start_kernel(), internals_init(), loadbang_init(), jpatcherlib_init(), jpatcherfile_classinit(), true);
   (void)started;
 }
 
@@ -157,6 +160,45 @@ struct ScratchFolder {
 // The count typedmess takes for a message of n atoms: a short, so a longer line is cut to its first
 // 32,767 atoms (a wrapped count would be the target's own fault, not the object's).
 inline short message_count(size_t n) { return n > 32767 ? short{32767} : static_cast<short>(n); }
+
+// Sends the messages of the text (message text as a message box holds it: separated by ";" or ",")
+// to x as message boxes cabled to it would: a message that starts with a word is sent by that word,
+// one of numbers as an int, a float or a list. At most `most` are sent; one whose word `skip` takes
+// is left out.
+template <typename Skip>
+void send_message_text(t_object *x, const std::string &text, int most, Skip skip) {
+  auto *b = static_cast<t_binbuf *>(binbuf_new());
+  if (!text.empty()) {
+    std::string copy = text;
+    char *t = copy.data();
+    binbuf_text(b, &t, static_cast<t_atom_long>(copy.size()));
+  }
+  t_atom_long index = 0, offset = 0;
+  std::vector<t_atom> line;
+  t_atom a;
+  int sent = 0;
+  for (;;) {
+    const bool more = binbuf_getatom(b, &index, &offset, &a) == 0;
+    if (more && a.a_type != A_SEMI && a.a_type != A_COMMA) {
+      line.push_back(a);
+      continue;
+    }
+    if (!line.empty() && sent < most) {
+      t_symbol *sel = line[0].a_type == A_SYM ? atom_getsym(&line[0]) : nullptr;
+      if (!sel) {
+        ++sent;
+        typedmess(x, gensym(line.size() == 1 ? (line[0].a_type == A_FLOAT ? "float" : "int") : "list"),
+                  message_count(line.size()), line.data());
+      } else if (!skip(sel->s_name)) {
+        ++sent;
+        typedmess(x, sel, message_count(line.size() - 1), line.data() + 1);
+      }
+    }
+    line.clear();
+    if (!more) break;
+  }
+  freeobject(reinterpret_cast<t_object *>(b));
+}
 
 // A binbuf's text form.
 inline std::string text_of(t_binbuf *b) {

@@ -1,14 +1,16 @@
 // Reads arbitrary bytes as a storage file into the storages of patchers of parameter clients (nested
 // subpatchers, an autopattr's boxes, the worked example), as the storage plug-in reads a file: a file
-// that reads replaces the slots, any other leaves them as they were. Then every slot read is
-// recalled, the first and last are recalled half-way, and the storage is written, read back and
-// written again: the second file must hold the same bytes as the first. Whatever the file says,
-// reading must end, never touch memory it does not own, and leave nothing behind.
+// that reads replaces the slots, any other leaves them as they were. What follows a zero byte is
+// message text typed to the storages (all but the messages that name files or open windows). Then
+// every slot read is recalled, the first and last are recalled half-way, and the storage is written,
+// read back and written again: the second file must hold the same bytes as the first. Whatever the
+// file and the messages say, nothing may touch memory it does not own or stay behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +101,15 @@ struct Fixture {
   }
 };
 
+// The storage's messages that name files, watch them, open windows or point at boxes on screen.
+bool left_out(const char *selector) {
+  static const std::set<std::string> s = {"write",       "writeagain",   "read",          "readagain",
+                                          "filechanged", "freebang",     "autowatch",     "backupmode",
+                                          "savemode",    "clientwindow", "storagewindow", "dblclick",
+                                          "locate",      "front",        "quickref"};
+  return s.count(selector) != 0;
+}
+
 // The used slots of the storage, in order.
 std::vector<t_atom_long> used_slots(t_pattrstorage *x) {
   std::vector<t_atom_long> v;
@@ -112,12 +123,19 @@ std::vector<t_atom_long> used_slots(t_pattrstorage *x) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Fixture *f = new Fixture;
-  const std::string text(reinterpret_cast<const char *>(data), size);
+  const std::string input(reinterpret_cast<const char *>(data), size);
+  const size_t zero = input.find('\0');
+  const std::string text = input.substr(0, zero);
+  const std::string messages = zero == std::string::npos ? std::string() : input.substr(zero + 1);
   for (t_pattrstorage *x : f->storages) {
     auto *o = reinterpret_cast<t_object *>(x);
-    if (!pattrstorage_read_text(x, text.c_str(), text.size())) continue;
-    // Slot numbers up to the file's largest are read in time linear in the number (the storage's
-    // tests read the largest); the fuzzer's instrumented walks over such a table would only be slow.
+    const t_atom_long read = pattrstorage_read_text(x, text.c_str(), text.size());
+    fuzzsupport::send_message_text(o, messages, 32, left_out);
+    tick(1);
+    if (!read) continue;
+    // Slot numbers up to the file's largest are read in time linear in the number; the fuzzer's
+    // instrumented walks over such a table would only be slow. StorageFile.NestingAndLengthPastThe-
+    // Limits reads, writes and reads back a file of thousands of slots up to the largest.
     if (pattrstorage_usedslots_size(x) > 4096) continue;
     const std::vector<t_atom_long> slots = used_slots(x);
     for (size_t i = 0; i < slots.size() && i < 16; ++i) send(o, "recall", {num(slots[i])});

@@ -1,12 +1,13 @@
 // Reads arbitrary bytes as a patcher file whose boxes the interface plug-ins make (toggles, text
 // buttons, number and float boxes, with whatever settings the file saved for them): when the JSON
 // text holds a "patcher" dictionary, a patcher is built from it, every box paints itself, answers
-// its assistance, takes the messages a patcher sends most (bang, a number, a float, "set") and a
-// click and drag, the patcher is written back to a dictionary, built again from what was written,
-// and both are freed. Whatever the settings say, nothing may crash, read memory it does not own or
-// stay behind.
+// its assistance, takes the messages a patcher sends most (bang, a number, a float, "set"), the
+// message text that follows a zero byte in the input, and a click and drag, the patcher is written back to a
+// dictionary, built again from what was written, and both are freed. Whatever the settings say, nothing may
+// crash, read memory it does not own or stay behind.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,8 +47,9 @@ struct Painter {
   }
 };
 
-// Every box of the patcher paints, answers its assistance texts and takes the common messages.
-void exercise(t_object *patcher, Painter &painter) {
+// Every box of the patcher paints, answers its assistance texts and takes the common messages and
+// those of the text.
+void exercise(t_object *patcher, Painter &painter, const std::string &messages) {
   for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b)) {
     t_object *o = jbox_get_object(b);
     if (!o) continue;
@@ -64,6 +66,7 @@ void exercise(t_object *patcher, Painter &painter) {
     send(o, "int", {a[0]});
     send(o, "float", {a[1]});
     send(o, "set", {a[0], a[1]});
+    fuzzsupport::send_message_text(o, messages, 16, [](const char *) { return false; });
     // A click and a drag as the box layer sends them (the view, the point, modifiers, deltas).
     for (const char *msg : {"mouseenter", "mousedown", "mousedrag", "mousedragdelta", "mousewheel", "mouseup",
                             "mousedoubleclick", "mouseleave"})
@@ -87,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     console_setsink(fuzzsupport::quiet, nullptr);  // after the toolkit's set-up, which installs its own
     return new Painter;
   }();
-  fuzzsupport::with_patcher_file(data, size, [](t_object *p) { exercise(p, *painter); });
+  const std::string input(reinterpret_cast<const char *>(data), size);
+  const size_t zero = input.find('\0');
+  const std::string file = input.substr(0, zero);
+  const std::string messages = zero == std::string::npos ? std::string() : input.substr(zero + 1);
+  fuzzsupport::with_patcher_file(reinterpret_cast<const uint8_t *>(file.data()), file.size(),
+                                 [&messages](t_object *p) { exercise(p, *painter, messages); });
   yol_tick();
   return 0;
 }

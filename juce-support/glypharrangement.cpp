@@ -441,10 +441,14 @@ void NativeGlyphArrangement::removeRangeOfGlyphs(int start, int count) {
 
 namespace {
 
-// Whether a box in the caller's coordinates, drawn under the transform, may show within the
-// context's clip (with a margin for the glyphs' edges).
-bool may_show(const juce::Graphics &g, const juce::Rectangle<float> &box, const juce::AffineTransform &t) {
-  return box.transformedBy(t).intersects(g.getClipBounds().toFloat().expanded(4.f));
+// Whether text whose metric box (advance by ascent and descent) is given, in the caller's
+// coordinates and drawn under the transform, may show within the context's clip. Ink reaches past
+// the metrics (accents above the ascent, an italic's overhang, a swash): the box grows by the font's
+// height on every side first.
+bool may_show(const juce::Graphics &g, const juce::Rectangle<float> &box, float height,
+              const juce::AffineTransform &t) {
+  const float margin = std::max(4.f, height);
+  return box.expanded(margin).transformedBy(t).intersects(g.getClipBounds().toFloat());
 }
 
 }  // namespace
@@ -463,7 +467,8 @@ void NativeGlyphArrangement::draw(juce::Graphics &g, const juce::AffineTransform
     }
     for (int i = 0; i < fallback->getNumGlyphs(); ++i) {
       const juce::PositionedGlyph &glyph = fallback->getGlyph(i);
-      if (may_show(g, glyph.getBounds(), transform)) glyph.draw(g, transform);
+      const juce::Rectangle<float> box = glyph.getBounds();  // its height is the font's
+      if (may_show(g, box, box.getHeight(), transform)) glyph.draw(g, transform);
     }
     return;
   }
@@ -471,7 +476,7 @@ void NativeGlyphArrangement::draw(juce::Graphics &g, const juce::AffineTransform
     if (l->numChars <= 0) continue;
     const juce::Rectangle<float> box(l->x, l->y - l->font.getAscent(), l->getWidth(),
                                      l->font.getAscent() + l->font.getDescent());
-    if (!may_show(g, box, transform)) continue;
+    if (!may_show(g, box, l->font.getHeight(), transform)) continue;
     if (transform.isIdentity())
       juce_drawLineOfText(g, l->font, l->text, l->x, l->y);
     else

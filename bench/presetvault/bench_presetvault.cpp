@@ -3,9 +3,9 @@
 // announces itself again and is registered under its long name), the client list, and one client's
 // value change reaching the storage; and the recalls: a whole slot, a point between two slots and a
 // weighted mix of three, each sending every client its value; the storage file of ten slots
-// written and read, and a file of many named slots read; and the windows: the client window's rows
-// made again, the tree rebuilt while the client window is open, and the storage window's slot
-// columns made again.
+// written and read, a file of many named slots read, and the gaps between slots closed; and the
+// windows: the client window's rows made again, the tree rebuilt while the client window is open,
+// and the storage window's slot columns made again.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -226,6 +226,28 @@ void BM_file_read_named(benchmark::State &state) {
   std::remove(name.c_str());
 }
 BENCHMARK(BM_file_read_named)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// "renumber" of a storage of 10 clients whose slots are 1 and N (N - 2 gaps to close), stored again
+// before each pass: the time should not grow with the gaps' number squared.
+void BM_renumber(benchmark::State &state) {
+  Tree t = make_tree(10);
+  if (!t.storage || t.storage->loading) {
+    state.SkipWithError("the storage did not load");
+    return;
+  }
+  const double top = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    send_numbers(t.storage, "clear", {});
+    send_numbers(t.storage, "store", {1});
+    send_numbers(t.storage, "store", {top});
+    state.ResumeTiming();
+    typedmess(reinterpret_cast<t_object *>(t.storage), gensym("renumber"), 0, nullptr);
+  }
+  t.storage->filedirty = 0;
+  object_free(t.patcher);
+}
+BENCHMARK(BM_renumber)->Arg(1000)->Arg(100000)->Arg(16777216)->Unit(benchmark::kMillisecond);
 
 // The client window's rows made again for a mode: every item gathered (sorted by priority at each
 // level) and handed to the data view in one call.

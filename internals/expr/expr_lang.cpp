@@ -306,7 +306,10 @@ bool lex(Compiler &c, ex_ex *tok) {
 
 // ---- Matcher -----------------------------------------------------------------------------------------
 
-void too_deep(t_expr *e) { ex_error(e, "expression nested deeper than %d levels", kMaxDepth); }
+// A chain of operators ("1 + 2 + 3 ...") counts too: each operator holds the part before it.
+void too_deep(t_expr *e) {
+  ex_error(e, "expression too deep: more than %d groups, calls or operators inside one another", kMaxDepth);
+}
 
 // Walks one level from *i up to its closing token (awaited: OP_RP, OP_RB or 0 at the outermost
 // level), where *i is left; depth is the number of groups around it.

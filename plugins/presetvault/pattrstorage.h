@@ -236,6 +236,10 @@ t_yol_err pattrstorage_copy_atoms(t_atom_long *dstc, t_atom **dstv, t_atom_long 
 enum { PATTR_SLOT_USED = 1, PATTR_SLOT_LOCKED = 0x10 };
 // The table's length (0 without a table), the table itself for reading.
 t_atom_long pattrstorage_usedslots_size(t_pattrstorage *x);
+// Whether a message may store into the slot: from 0 up to the largest a file may hold
+// (PATTR_FILE_MAXSLOT; the table takes a byte per slot up to it); else "invalid slot number" is
+// posted and the answer is 0.
+int pattrstorage_storable_slot(t_pattrstorage *x, t_atom_long slot);
 t_uint8 *pattrstorage_usedslots_get(t_pattrstorage *x);
 void pattrstorage_usedslots_add(t_pattrstorage *x, t_atom_long slot);
 void pattrstorage_usedslots_remove(t_pattrstorage *x, t_atom_long slot);
@@ -243,6 +247,11 @@ t_atom_long pattrstorage_islockedslot(t_pattrstorage *x, t_atom_long slot);
 // The first unused slot from 1 upward, or the table's length when every one is used.
 t_atom_long pattrstorage_firstfreeslot(t_pattrstorage *x);
 void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name);
+// The same for a slot at or above every named slot, whose name can only be the last one: reading a
+// file of ascending slots names each without walking the names.
+void pattrstorage_slotname_set_last(t_pattrstorage *x, t_atom_long slot, t_symbol *name);
+// The table made len bytes long before a run of additions below it (reading a file).
+void pattrstorage_usedslots_reserve(t_pattrstorage *x, t_atom_long len);
 void pattrstorage_slotname_clear(t_pattrstorage *x);
 void pattrstorage_slotname_free(t_pattrstorage *x);
 // Frees every item's slot records and slot list, depth first.
@@ -253,6 +262,9 @@ t_atom_long pattrstorage_slot0slotlist(t_pattritem *item, t_atom_long slot);
 // The item's record of the slot made to hold a copy of the atoms (made when missing, the slot list
 // too); null when it cannot be made.
 t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av);
+// The same for a slot at or above every slot the item holds, whose record can only be the last one.
+t_pattrslot *pattrstorage_slot_write_last(t_pattritem *item, t_atom_long slot, t_atom_long ac,
+                                          const t_atom *av);
 void pattrstorage_insert(t_pattrstorage *x, t_atom_long slot);
 void pattrstorage_remove(t_pattrstorage *x, t_atom_long slot);
 void pattrstorage_renumber(t_pattrstorage *x);

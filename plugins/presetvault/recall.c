@@ -90,11 +90,8 @@ void pattrstorage_store(t_pattrstorage *x, t_symbol *s, t_atom_long argc, t_atom
   } else {
     if (argc < 1) return;
     slot = atom_getlong(argv + (name ? 1 : 0));
-    if (slot < 0) {
-      object_error((t_object *)x, "invalid slot number");
-      return;
-    }
   }
+  if (!pattrstorage_storable_slot(x, slot)) return;
   if (pattrstorage_islockedslot(x, slot)) {
     object_error((t_object *)x, "cannot overwrite locked slot");
     return;

@@ -43,6 +43,12 @@ t_atom_long pattrstorage_usedslots_size(t_pattrstorage *x) {
 
 t_uint8 *pattrstorage_usedslots_get(t_pattrstorage *x) { return x->usedslots; }
 
+int pattrstorage_storable_slot(t_pattrstorage *x, t_atom_long slot) {
+  if (slot >= 0 && slot <= PATTR_FILE_MAXSLOT) return 1;
+  object_error((t_object *)x, "invalid slot number");
+  return 0;
+}
+
 // The table made `len` bytes long (at least 1), keeping the bytes that fit; new bytes are 0. The
 // old table stays when the new one cannot be made: -4.
 static t_yol_err usedslots_resize(t_pattrstorage *x, t_atom_long len) {
@@ -61,6 +67,10 @@ static t_yol_err usedslots_resize(t_pattrstorage *x, t_atom_long len) {
 
 static int is_used(t_pattrstorage *x, t_atom_long slot) {
   return slot >= 0 && slot < pattrstorage_usedslots_size(x) && x->usedslots[slot];
+}
+
+void pattrstorage_usedslots_reserve(t_pattrstorage *x, t_atom_long len) {
+  if (len > pattrstorage_usedslots_size(x)) usedslots_resize(x, len);
 }
 
 void pattrstorage_usedslots_add(t_pattrstorage *x, t_atom_long slot) {
@@ -105,13 +115,15 @@ static t_atom_long slotname_index(t_pattrstorage *x, t_atom_long slot) {
   return x->slotnames ? linklist_findfirst(x->slotnames, &found, slotname_has_number, &slot) : -1;
 }
 
-static void slotname_delete(t_pattrstorage *x, t_atom_long slot) {
-  if (!x->slotnames) return;
-  const t_atom_long i = slotname_index(x, slot);
-  if (i < 0) return;
+static void slotname_delete_at(t_pattrstorage *x, t_atom_long i) {
+  if (!x->slotnames || i < 0) return;
   void *r = linklist_getindex(x->slotnames, i);
   linklist_chuckindex(x->slotnames, i);
   sysmem_freeptr(r);
+}
+
+static void slotname_delete(t_pattrstorage *x, t_atom_long slot) {
+  if (x->slotnames) slotname_delete_at(x, slotname_index(x, slot));
 }
 
 t_symbol *pattrstorage_slotname_get(t_pattrstorage *x, t_atom_long slot) {
@@ -120,10 +132,12 @@ t_symbol *pattrstorage_slotname_get(t_pattrstorage *x, t_atom_long slot) {
   return i < 0 ? g_pattr.empty : ((t_slotname *)linklist_getindex(x->slotnames, i))->name;
 }
 
-void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name) {
+// The name of the slot set, its index in the list found by `index` (-1 when it has none).
+static void slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name,
+                         t_atom_long (*index)(t_pattrstorage *, t_atom_long)) {
   const t_atom_long locked = pattrstorage_islockedslot(x, slot);
   if (!name || !name->s_name[0]) {
-    slotname_delete(x, slot);
+    if (x->slotnames) slotname_delete_at(x, index(x, slot));
     pattrwin_swin_slotname(x, slot, g_pattr.empty, locked);
     return;
   }
@@ -132,7 +146,7 @@ void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *na
     object_error((t_object *)x, "cannot set name of locked slot");
     return;
   }
-  const t_atom_long i = slotname_index(x, slot);
+  const t_atom_long i = index(x, slot);
   if (i >= 0) {
     ((t_slotname *)linklist_getindex(x->slotnames, i))->name = name;
   } else {
@@ -143,6 +157,21 @@ void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *na
     linklist_append(x->slotnames, r);
   }
   pattrwin_swin_slotname(x, slot, name, locked);
+}
+
+// The last name's index when it is the slot's, else -1: for a slot at or above every named one.
+static t_atom_long slotname_index_last(t_pattrstorage *x, t_atom_long slot) {
+  const t_atom_long n = x->slotnames ? linklist_getsize(x->slotnames) : 0;
+  const t_slotname *last = n > 0 ? (const t_slotname *)linklist_getindex(x->slotnames, n - 1) : NULL;
+  return last && last->number == slot ? n - 1 : -1;
+}
+
+void pattrstorage_slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name) {
+  slotname_set(x, slot, name, slotname_index);
+}
+
+void pattrstorage_slotname_set_last(t_pattrstorage *x, t_atom_long slot, t_symbol *name) {
+  slotname_set(x, slot, name, slotname_index_last);
 }
 
 // Every name numbered by `from` or above moves by `by`.
@@ -195,10 +224,18 @@ t_atom_long pattrstorage_slot0slotlist(t_pattritem *item, t_atom_long slot) {
   return 1;
 }
 
-t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av) {
+static t_pattrslot *slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av,
+                               int last) {
   if (!item->slotlist) item->slotlist = linklist_new();
   if (!item->slotlist) return NULL;
-  t_pattrslot *record = pattrstorage_findslot(item, slot);
+  t_pattrslot *record = NULL;
+  if (last) {
+    const t_atom_long n = linklist_getsize(item->slotlist);
+    record = n > 0 ? (t_pattrslot *)linklist_getindex(item->slotlist, n - 1) : NULL;
+    if (record && record->number != slot) record = NULL;
+  } else {
+    record = pattrstorage_findslot(item, slot);
+  }
   if (!record) {
     record = pattrslot_new(slot);
     if (!record) return NULL;
@@ -206,6 +243,15 @@ t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom
   }
   pattrstorage_copy_atoms(&record->ac, &record->av, ac, av);
   return record;
+}
+
+t_pattrslot *pattrstorage_slot_write(t_pattritem *item, t_atom_long slot, t_atom_long ac, const t_atom *av) {
+  return slot_write(item, slot, ac, av, 0);
+}
+
+t_pattrslot *pattrstorage_slot_write_last(t_pattritem *item, t_atom_long slot, t_atom_long ac,
+                                          const t_atom *av) {
+  return slot_write(item, slot, ac, av, 1);
 }
 
 static void purge_records(t_pattritem *item, void *unused) {
@@ -244,6 +290,8 @@ void pattrstorage_insert(t_pattrstorage *x, t_atom_long slot) {
     return;
   }
   const t_atom_long len = pattrstorage_usedslots_size(x);
+  // The slots above move up one: none may pass the largest a file holds.
+  if (!pattrstorage_storable_slot(x, slot < len ? len : slot)) return;
   if (slot >= len) {
     pattrstorage_store_slot(x, slot);
   } else if (x->itemlist) {
@@ -310,19 +358,89 @@ void pattrstorage_remove(t_pattrstorage *x, t_atom_long slot) {
       moved = 1;
     }
   }
-  if (x->renumbering) return;
   if (moved) report_current(x);
   pattrwin_swin_rebuild(x);
   object_notify(x, g_pv.slot_modified, NULL);
 }
 
+// The used slots from 1 up, ascending, and how far a number moves down when the gaps close.
+typedef struct {
+  t_pattrstorage *x;
+  t_atom_long len;    // of the table
+  t_atom_long *used;  // the used slots from 1 up, ascending
+  t_atom_long count;
+} t_renumbering;
+
+// The unused slots from 1 up to n (n left out) within the table: how far slot n moves down.
+static t_atom_long gaps_below(const t_renumbering *r, t_atom_long n) {
+  const t_atom_long m = n < r->len ? n : r->len;
+  t_atom_long lo = 0, hi = r->count;  // used slots below m: the first index at m or above
+  while (lo < hi) {
+    const t_atom_long mid = lo + (hi - lo) / 2;
+    if (r->used[mid] < m)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return m - 1 - lo;
+}
+
+// Where slot n goes: down by the gaps below it; an unused slot of the table goes (-1).
+static t_atom_long renumbered(const t_renumbering *r, t_atom_long n) {
+  if (n < 1) return n;
+  if (n < r->len && !r->x->usedslots[n]) return -1;
+  return n - gaps_below(r, n);
+}
+
+static void renumber_records(t_pattritem *item, void *arg) {
+  const t_renumbering *r = (const t_renumbering *)arg;
+  const t_atom_long n = linklist_getsize(item->slotlist);
+  for (t_atom_long i = 0; i < n; ++i) {
+    t_pattrslot *record = (t_pattrslot *)linklist_getindex(item->slotlist, i);
+    if (record) record->number = renumbered(r, record->number);
+  }
+}
+
+// "renumber": every gap between used slots closes, as removing each unused slot from the top down
+// does (the slots above move down with their data, names and locks, the records and the name of an
+// unused slot answer to none, the current slots follow, the file must be written again), in one
+// pass over the table, the records and the names: a removal at a time walked the table and every
+// record again for each unused slot, which took hours for a storage whose last slot was 100,000.
 void pattrstorage_renumber(t_pattrstorage *x) {
   if (!x->usedslots) return;
   const t_atom_long curslot = x->curslot, curslot2 = x->curslot2;
-  x->renumbering = 1;
-  for (t_atom_long slot = pattrstorage_usedslots_size(x) - 1; slot >= 1; --slot)
-    if (!x->usedslots[slot]) pattrstorage_remove(x, slot);
-  x->renumbering = 0;
+  const t_atom_long len = pattrstorage_usedslots_size(x);
+  t_renumbering r = {x, len, NULL, 0};
+  for (t_atom_long slot = 1; slot < len; ++slot) r.count += x->usedslots[slot] != 0;
+  const int gaps = x->itemlist && len - 1 > r.count;
+  if (gaps && r.count > 0) r.used = (t_atom_long *)sysmem_newptr((t_ptr_size)r.count * sizeof(t_atom_long));
+  if (gaps && (r.used || r.count == 0)) {
+    t_atom_long k = 0;
+    for (t_atom_long slot = 1; slot < len && r.used; ++slot)
+      if (x->usedslots[slot]) r.used[k++] = slot;
+    if (r.count > 0 && r.used[r.count - 1] > r.count) x->filedirty = 1;  // a used slot above a gap moves
+    pattrstorage_items_each(x->itemlist, renumber_records, &r);
+    for (t_atom_long i = linklist_getsize(x->slotnames) - 1; i >= 0; --i) {
+      t_slotname *name = (t_slotname *)linklist_getindex(x->slotnames, i);
+      if (!name) continue;
+      const t_atom_long to = renumbered(&r, name->number);
+      if (to == -1 && name->number >= 1) {
+        linklist_chuckindex(x->slotnames, i);
+        sysmem_freeptr(name);
+      } else {
+        name->number = to;
+      }
+    }
+    if (x->curslot >= 1 && x->curslot < len && !x->usedslots[x->curslot]) {
+      x->curslot = x->curslot2 = -1;
+    } else {
+      if (x->curslot >= 1) x->curslot -= gaps_below(&r, x->curslot);
+      if (x->curslot2 >= 1) x->curslot2 -= gaps_below(&r, x->curslot2);
+    }
+    for (t_atom_long k2 = 0; k2 < r.count; ++k2) x->usedslots[k2 + 1] = x->usedslots[r.used[k2]];
+    memset(x->usedslots + r.count + 1, 0, (size_t)(len - r.count - 1));
+    if (r.used) sysmem_freeptr(r.used);
+  }
   if (x->curslot != curslot || x->curslot2 != curslot2) report_current(x);
   pattrwin_swin_rebuild(x);
   object_notify(x, g_pv.slot_modified, NULL);
@@ -399,8 +517,9 @@ static void copy_record(t_pattritem *item, void *slots) {
 // The destination of a copy: the given slot, or the first free one for 0; -1 for none.
 static t_atom_long copy_destination(t_pattrstorage *x, t_atom_long argc, t_atom *argv, t_atom_long at) {
   const t_atom_long to = argc > at ? atom_getlong(argv + at) : 0;
-  // No record can be made below slot 0.
+  // No record can be made below slot 0, nor a slot past those a file holds.
   if (to < 0) return -1;
+  if (!pattrstorage_storable_slot(x, to)) return -1;
   return to ? to : pattrstorage_firstfreeslot(x);
 }
 

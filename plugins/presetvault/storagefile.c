@@ -537,17 +537,36 @@ static void apply_ops(t_readstate *r) {
   const t_atom_long len = pattrstorage_usedslots_size(x);
   if (len > 0) memset(x->usedslots, 0, (size_t)len);
   pattrstorage_usedslots_remove(x, 0);
+  // The table takes its length once. While the slots come in ascending order (as the storage writes
+  // them) a slot's record and name can only be the last ones made: nothing is walked per slot.
+  t_atom_long top = -1;
+  for (t_atom_long i = 0; i < r->nops; ++i)
+    if ((r->ops[i].kind == OP_VALUE || r->ops[i].kind == OP_SLOT) && r->ops[i].slot > top)
+      top = r->ops[i].slot;
+  pattrstorage_usedslots_reserve(x, top + 1);
+  int ascending = 1;
+  t_atom_long previous = -1;
   for (t_atom_long i = 0; i < r->nops; ++i) {
     t_readop *op = r->ops + i;
+    if (op->kind == OP_VALUE || op->kind == OP_SLOT) {
+      ascending = ascending && op->slot >= previous;
+      previous = op->slot;
+    }
     switch (op->kind) {
       case OP_VALUE:
-        pattrstorage_slot_write(op->item, op->slot, op->ac, op->av);
+        if (ascending)
+          pattrstorage_slot_write_last(op->item, op->slot, op->ac, op->av);
+        else
+          pattrstorage_slot_write(op->item, op->slot, op->ac, op->av);
         pattrstorage_usedslots_add(x, op->slot);
         pattrwin_swin_addslot(x, op->slot);
         break;
       case OP_SLOT:
         pattrstorage_usedslots_add(x, op->slot);
-        pattrstorage_slotname_set(x, op->slot, op->name);
+        if (ascending)
+          pattrstorage_slotname_set_last(x, op->slot, op->name);
+        else
+          pattrstorage_slotname_set(x, op->slot, op->name);
         if (op->flag && op->slot < pattrstorage_usedslots_size(x))
           x->usedslots[op->slot] |= PATTR_SLOT_LOCKED;
         break;

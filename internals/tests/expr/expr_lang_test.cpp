@@ -250,8 +250,8 @@ TEST_F(ExprLang, PrintsTheTokensWhereTheParserStops) {
 }  // namespace
 
 // Text nested or chained past the compiler's 256 levels (groups, calls and operators each add one)
-// is refused with an error, however deep, instead of running out of stack; a text just within the
-// limit compiles and evaluates.
+// is refused with an error, however deep, instead of running out of stack; a text at the limit
+// compiles and evaluates.
 TEST_F(ExprLang, TextsNestedPastTheLimitAreRefused) {
   auto nested = [](int n, const std::string &open, const std::string &inner, const std::string &close) {
     std::string t;
@@ -270,9 +270,14 @@ TEST_F(ExprLang, TextsNestedPastTheLimitAreRefused) {
       {nested(100000, "t[", "0", "]"), "fail"},     // tables
       {nested(100000, "-(", "1", ")"), "fail"},     // an operator before each group
       {nested(100000, "", "1", " + 1"), "fail"},    // a chain of operators
-      {nested(200, "(", "1", ")"), "i 1"},          // within the limit
-      {nested(120, "abs(", "-1", ")"), "i 1"},      // a call in each
-      {nested(200, "", "1", " + 1"), "i 201"},      // a chain
+      {nested(257, "(", "1", ")"), "fail"},         // one past the limit: groups
+      {nested(257, "abs(", "1", ")"), "fail"},      // calls
+      {nested(257, "", "1", " + 1"), "fail"},       // a chain
+      {nested(256, "(", "1", ")"), "i 1"},          // at the limit: groups
+      {nested(256, "abs(", "1", ")"), "i 1"},       // calls
+      {nested(256, "", "1", " + 1"), "i 257"},      // a chain
+      {nested(255, "abs(", "-1", ")"), "i 1"},      // the negation inside is a level of its own
+      {nested(256, "abs(", "-1", ")"), "fail"},     // so it passes the limit here
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text.substr(0, 16) + "... " + std::to_string(c.text.size()) + " characters");
@@ -283,7 +288,8 @@ TEST_F(ExprLang, TextsNestedPastTheLimitAreRefused) {
     EXPECT_EQ(show(compiled && e.eval(&r), r), c.result);
     if (!compiled) {
       EXPECT_EQ(cap.texts(POST_KIND_ERROR),
-                std::vector<std::string>{"expression nested deeper than 256 levels"});
+                std::vector<std::string>{
+                    "expression too deep: more than 256 groups, calls or operators inside one another"});
     }
   }
 }

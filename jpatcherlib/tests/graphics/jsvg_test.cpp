@@ -119,8 +119,8 @@ TEST(Svg, DocumentsThatAreRead) {
 }
 
 // A drawing of many shapes side by side (a 70 x 70 grid of pixels, then what lies over it) reads
-// whole, in its order: the later shapes over the earlier, a gradient defined among them painting
-// the shape that names it. (BM_svg_many_shapes measures the time it takes by their number.)
+// whole, in its order: the later shapes over the earlier, a gradient and a style sheet among them
+// painting the shapes that name them. (BM_svg_many_shapes measures the time it takes by their number.)
 TEST(Svg, ManyShapesSideBySideDrawInTheirOrder) {
   std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
   for (int y = 0; y < 70; y++)
@@ -130,10 +130,12 @@ TEST(Svg, ManyShapesSideBySideDrawInTheirOrder) {
       if (x == 35 && y == 35)
         text +=
             "<defs><linearGradient id='green'><stop offset='0' stop-color='#00ff00'/>"
-            "<stop offset='1' stop-color='#00ff00'/></linearGradient></defs>";
+            "<stop offset='1' stop-color='#00ff00'/></linearGradient></defs>"
+            "<style>.styled { fill: #00ff00 }</style>";
     }
   text +=
       "<rect x='0' y='80' width='10' height='10' fill='url(#green)'/>"
+      "<rect x='20' y='80' width='10' height='10' class='styled'/>"
       "<rect x='20' y='20' width='10' height='10' fill='#00ff00'/>"
       "<rect x='25' y='25' width='1' height='1' fill='#000000'/></svg>";
   t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
@@ -151,6 +153,7 @@ TEST(Svg, ManyShapesSideBySideDrawInTheirOrder) {
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(s->image->getPixelAt(5, 85), juce::Colour(0xff00ff00));
+  EXPECT_EQ(s->image->getPixelAt(25, 85), juce::Colour(0xff00ff00));
   jgraphics_destroy(g);
   jgraphics_surface_destroy(s);
   jsvg_destroy(svg);

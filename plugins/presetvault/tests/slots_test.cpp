@@ -124,6 +124,51 @@ TEST_F(Slots, RenumberClosesEveryGapKeepingNamesAndLocks) {
   EXPECT_EQ(x->filedirty, 0);
 }
 
+// Closing the gaps does what removing each unused slot from the top down does: the data and the
+// name of an unused slot answer to no slot afterwards, a current slot on a gap is no longer current,
+// the second current slot follows; and the largest slot a file holds moves down at once (one removal
+// at a time walked the whole table and every record for each of the 16 million gaps).
+TEST_F(Slots, RenumberClosesGapsUpToTheLargestSlotAtOnce) {
+  t_pattrstorage *x = with_slots({3, 7, PATTR_FILE_MAXSLOT});
+  send(x, "slotname 16777216 last");
+  send(x, "setstoredvalue foo 5 55");  // data of an unused slot
+  send(x, "recall 3 7 0.5");           // current 3, second current 7
+  send(x, "renumber");
+  EXPECT_EQ(used(x), (Slotlist{1, 2, 3}));
+  EXPECT_EQ(said(x, {"getslotname 3", "getcurrent"}, "pv"), (Lines{"slotname 3 last", "current 1 2 0.5"}));
+  EXPECT_EQ(recalled(x, 2), "7");
+  EXPECT_EQ(recalled(x, 3), std::to_string(PATTR_FILE_MAXSLOT));
+  EXPECT_NE(record(item(x, "foo"), -1), nullptr) << "slot 5's data answers to no slot";
+  EXPECT_EQ(record(item(x, "foo"), 5), nullptr);
+  EXPECT_EQ(table_size(x), PATTR_FILE_MAXSLOT + 1) << "the table keeps its length";
+
+  // A current slot on a gap is current no more.
+  send(x, "store 9");
+  x->curslot = 6;
+  send(x, "renumber");
+  EXPECT_EQ(used(x), (Slotlist{1, 2, 3, 4}));
+  EXPECT_EQ(said(x, {"getcurrent"}, "pv"), (Lines{"current -1"}));
+}
+
+// A message cannot make a slot past the largest a file holds (16,777,216): the table would take a
+// byte for each, and a file would not read it back.
+TEST_F(Slots, SlotsPastTheLargestAFileHoldsAreRefused) {
+  t_pattrstorage *x = with_slots({1});
+  for (const char *m : {"store 16777217", "store 2000000000", "copy 1 16777217", "insert 16777217"}) {
+    SCOPED_TRACE(m);
+    console.clear();
+    send(x, m);
+    EXPECT_EQ(console.texts(), (Lines{"invalid slot number"}));
+    EXPECT_EQ(used(x), (Slotlist{1}));
+  }
+  send(x, "store 16777216");
+  EXPECT_EQ(used(x), (Slotlist{1, PATTR_FILE_MAXSLOT}));
+  console.clear();
+  send(x, "insert 5");  // the last slot would move past the largest
+  EXPECT_EQ(console.texts(), (Lines{"invalid slot number"}));
+  EXPECT_EQ(used(x), (Slotlist{1, PATTR_FILE_MAXSLOT}));
+}
+
 TEST_F(Slots, InsertOpensAGapAndStoresIntoIt) {
   t_pattrstorage *x = with_slots({1, 2, 3});
   send(x, "slotname 3 c");

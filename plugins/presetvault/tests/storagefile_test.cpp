@@ -293,6 +293,31 @@ TEST_F(StorageFile, ReadingFiles) {
   }
 }
 
+// A slot given twice, in order or out of it, reads as its last element says (value and name); the
+// slots after one out of order read as well.
+TEST_F(StorageFile, SlotsGivenTwiceOrOutOfOrderReadAsTheLastSays) {
+  t_pattrstorage *x = example();
+  auto slot = [](int n, const char *name, const char *volume) {
+    return "\t<slot number = \"" + std::to_string(n) + "\" name = \"" + name +
+           "\">\n\t\t<pattr name = \"volume\" value = \"" + volume + "\" />\n\t</slot>\n";
+  };
+  spill(path("twice.xml"), file_with(slot(2, "a", "1") + slot(3, "b", "2") + slot(3, "c", "3") +
+                                     slot(1, "d", "4") + slot(3, "e", "5") + slot(4, "f", "6")));
+  send(x, "read " + path("twice.xml"));
+  EXPECT_EQ(used(x), (Slotlist{1, 2, 3, 4}));
+  const struct {
+    int slot;
+    const char *name, *volume;
+  } want[] = {{1, "d", "4"}, {2, "a", "1"}, {3, "e", "5"}, {4, "f", "6"}};
+  for (const auto &w : want) {
+    SCOPED_TRACE(w.slot);
+    EXPECT_EQ(slot_name(x, w.slot), w.name);
+    t_pattrslot *r = record(item(x, "volume"), w.slot);
+    ASSERT_TRUE(r && r->ac == 1);
+    EXPECT_EQ(atom_getlong(r->av), std::stol(w.volume));
+  }
+}
+
 TEST_F(StorageFile, NestingAndLengthPastTheLimits) {
   t_pattrstorage *x = example();
   // Elements of the file nested deeper than the reader's stack: an error, the storage untouched.
@@ -345,6 +370,12 @@ TEST_F(StorageFile, NestingAndLengthPastTheLimits) {
   EXPECT_EQ(slot_name(x, 1), "s1");
   EXPECT_EQ(slot_name(x, 2999), "s2999");
   EXPECT_EQ(slot_name(x, PATTR_FILE_MAXSLOT), "s3000");
+  // Written, read back and written again: the same file.
+  send(x, "write " + path("many_written.xml"));
+  send(x, "read " + path("many_written.xml"));
+  EXPECT_EQ(used(x), numbers);
+  send(x, "write " + path("many_again.xml"));
+  EXPECT_EQ(slurp(path("many_again.xml")), slurp(path("many_written.xml")));
 }
 
 TEST_F(StorageFile, BackupsKeepTheOlderFiles) {
