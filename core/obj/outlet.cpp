@@ -244,8 +244,7 @@ struct Trace {
 // inside a notice another thread began before: its owner frees it through outlet_freemonitor, which
 // frees it only while no notice is in progress, else keeps it for the main tick. Each thread counts
 // its notices in a stripe of its own cache line (threads past the number of stripes share them), so
-// that threads sending through monitored connections at once do not pass one line between them;
-// the count is their sum.
+// that threads sending through monitored connections at once do not pass one line between them.
 constexpr unsigned kNoticeStripes = 16;
 struct alignas(64) NoticeStripe {
   std::atomic<t_atom_long> n{0};
@@ -254,10 +253,15 @@ NoticeStripe s_notices[kNoticeStripes];
 std::atomic<unsigned> s_next_stripe{0};
 thread_local NoticeStripe *t_notices __attribute__((tls_model("initial-exec"))) = nullptr;
 
-t_atom_long notices_in_progress() {
-  t_atom_long n = 0;
-  for (const NoticeStripe &st : s_notices) n += st.n.load(std::memory_order_seq_cst);
-  return n;
+// The stripes with notices in progress, one bit each. A stripe seen idle after a moment has no notice
+// left that was in progress on it then.
+using StripeSet = t_uint32;
+static_assert(kNoticeStripes <= 32, "a bit a stripe");
+StripeSet busy_stripes() {
+  StripeSet busy = 0;
+  for (unsigned i = 0; i < kNoticeStripes; ++i)
+    if (s_notices[i].n.load(std::memory_order_seq_cst)) busy |= StripeSet{1} << i;
+  return busy;
 }
 
 class Notice {
@@ -961,22 +965,34 @@ void retire(t_dll **head, t_dll *d) {
 
 void free_retired();
 
-// Monitors taken off their connections while a notice was in progress, to be freed at the main tick.
+// Monitors taken off their connections while notices were in progress, each with the stripes that
+// were busy then: freed at the main tick once each of those has been seen idle since (not only at a
+// tick that sees no notice at all, which a stream of notices on other threads could put off for ever).
+struct KeptMonitor {
+  t_object *monitor;
+  StripeSet waits;
+};
 std::mutex s_kept_lock;
-std::vector<t_object *> &kept_monitors() {
-  static auto *list = new std::vector<t_object *>;
+std::vector<KeptMonitor> &kept_monitors() {
+  static auto *list = new std::vector<KeptMonitor>;
   return *list;
 }
 std::atomic<bool> s_any_kept{false};
 
 void free_kept_monitors() {
-  std::vector<t_object *> kept;
+  const StripeSet busy = busy_stripes();
+  std::vector<t_object *> due;
   {
     std::lock_guard<std::mutex> lock(s_kept_lock);
-    kept.swap(kept_monitors());
-    s_any_kept.store(false, std::memory_order_relaxed);
+    std::erase_if(kept_monitors(), [&](KeptMonitor &k) {
+      k.waits &= busy;
+      if (k.waits) return false;
+      due.push_back(k.monitor);
+      return true;
+    });
+    s_any_kept.store(!kept_monitors().empty(), std::memory_order_relaxed);
   }
-  for (t_object *m : kept) object_free(m);
+  for (t_object *m : due) object_free(m);
 }
 
 // Takes the connection d out of x's chain at *head: freed at once when no walk can hold it (then
@@ -1501,8 +1517,7 @@ void outlet_rm(t_outlet *x, t_object *receiver) {
 }
 
 void outlet_reclaim(void) {
-  if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread() && notices_in_progress() == 0)
-    free_kept_monitors();
+  if (s_any_kept.load(std::memory_order_acquire) && systhread_ismainthread()) free_kept_monitors();
   if (s_any_relinks.load(std::memory_order_acquire) && systhread_ismainthread()) run_relinks();
   if (!s_retired.load(std::memory_order_acquire)) [[likely]]
     return;
@@ -1513,12 +1528,13 @@ void outlet_reclaim(void) {
 void outlet_freemonitor(t_object *monitor) {
   if (!monitor) return;
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (notices_in_progress() == 0) {
+  const StripeSet busy = busy_stripes();
+  if (!busy) {
     object_free(monitor);
     return;
   }
   std::lock_guard<std::mutex> lock(s_kept_lock);
-  kept_monitors().push_back(monitor);
+  kept_monitors().push_back(KeptMonitor{monitor, busy});
   s_any_kept.store(true, std::memory_order_release);
 }
 

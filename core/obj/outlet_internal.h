@@ -135,17 +135,18 @@ void dll_free(t_dll *x);
 
 // Frees the connections removed meanwhile when the calling thread is the main thread outside every
 // send and the timer region is free; else leaves them for the next time. On the main thread it also
-// frees the monitors kept by outlet_freemonitor once no monitor's notice is in progress, and runs the
-// relinks waiting for walks to end (outlet_relinklater) whose outlets no walk holds any more.
+// frees the monitors kept by outlet_freemonitor whose notices in progress then have all ended, and runs
+// the relinks waiting for walks to end (outlet_relinklater) whose outlets no walk holds any more.
 void outlet_reclaim(void);
 // Connections removed and not freed yet, counted along their chain on the main thread, which alone
 // frees them; on another thread 0, reported as a bug.
 t_atom_long outlet_retiredcount(void);
 
 // Frees a monitor object that is no longer attached to any connection (outlet_removemonitor, or its
-// connections removed): at once when no thread is inside a monitor's notice, else at the main tick
-// once none is (outlet_reclaim). Another thread's send may have begun the monitor's notice before it
-// was taken off; freeing it at once would free it under that notice.
+// connections removed): at once when no thread is inside a monitor's notice, else at a main tick
+// (outlet_reclaim) once the notices in progress then have ended, whatever notices began since. Another
+// thread's send may have begun the monitor's notice before it was taken off; freeing it at once would
+// free it under that notice.
 void outlet_freemonitor(t_object *monitor);
 // Monitors kept for the main tick.
 t_atom_long outlet_keptmonitors(void);

@@ -251,12 +251,16 @@ enum : unsigned {
   kHold = 1u << 19,       // int does nothing; monitor counts itself in and waits for g_release
 };
 
+// Notices that wait: each counts itself in, then waits for g_release, or for the bit of the number it
+// notices in g_released.
 std::atomic<int> g_inside{0};
 std::atomic<bool> g_release{false};
+std::atomic<unsigned> g_released{0};
 void *rec_silent_int(Rec *, t_atom_long) { return nullptr; }
-void *rec_hold_monitor(Rec *, t_symbol *, t_ptr_int, t_atom *) {
+void *rec_hold_monitor(Rec *, t_symbol *, t_ptr_int argc, t_atom *argv) {
+  const unsigned bit = argc > 0 && argv[0].a_type == A_LONG ? 1u << (argv[0].a_w.w_long & 31) : 0;
   ++g_inside;
-  while (!g_release.load()) std::this_thread::yield();
+  while (!g_release.load() && !(g_released.load() & bit)) std::this_thread::yield();
   return nullptr;
 }
 
@@ -851,6 +855,56 @@ TEST_F(OutletTest, AMonitorFreedWhileManyThreadsAreInsideItsNoticesIsKeptUntilTh
   g_release = true;
   for (std::thread &t : senders) t.join();
   outlet_reclaim();
+  EXPECT_EQ(outlet_keptmonitors(), 0);
+}
+
+TEST_F(OutletTest, AKeptMonitorGoesOnceEachThreadInsideItsNoticesWasSeenOutsideEveryNotice) {
+  // Threads A and B are inside notices of M when M is freed. A leaves, and is inside a notice of
+  // another monitor when B leaves: no tick sees no notice at all, but each thread was seen outside
+  // every notice since M was kept, so M goes at the tick after B left.
+  auto *m = static_cast<Rec *>(object_alloc(rec_class(kHold)));
+  auto *m2 = static_cast<Rec *>(object_alloc(rec_class(kHold)));
+  t_symbol *key = gensym("monitor");
+  auto watched = [&](Rec *mon) {
+    t_outlet *o = static_cast<t_outlet *>(intout(make("src", 0)));
+    Rec *r = make("R", kHold);
+    EXPECT_EQ(outlet_add(o, ob(r)), 0);
+    outlet_addmonitor(o, ob(mon), ob(r), key, DLL_FLAG_MONITOR);
+    return std::make_pair(o, r);
+  };
+  const auto [oa, ra] = watched(m);
+  const auto [ob_, rb] = watched(m);
+  const auto [oa2, ra2] = watched(m2);
+  g_inside = 0;
+  g_release = false;
+  g_released = 0;
+  std::atomic<int> a_step{0};
+  std::thread a([&, oa = oa, oa2 = oa2] {
+    outlet_int(oa, 1);
+    a_step = 1;
+    while (a_step.load() < 2) std::this_thread::yield();
+    outlet_int(oa2, 3);
+  });
+  std::thread b([ob_ = ob_] { outlet_int(ob_, 2); });
+  while (g_inside.load() < 2) std::this_thread::yield();
+  outlet_removemonitor(oa, ob(ra), key, DLL_FLAG_MONITOR);
+  outlet_removemonitor(ob_, ob(rb), key, DLL_FLAG_MONITOR);
+  outlet_freemonitor(ob(m));
+  EXPECT_EQ(outlet_keptmonitors(), 1);
+  g_released |= 1u << 1;  // A leaves M's notice
+  while (a_step.load() < 1) std::this_thread::yield();
+  outlet_reclaim();  // B is still inside
+  EXPECT_EQ(outlet_keptmonitors(), 1);
+  a_step = 2;  // A goes into a notice of the other monitor
+  while (g_inside.load() < 3) std::this_thread::yield();
+  g_released |= 1u << 2;  // B leaves
+  b.join();
+  outlet_reclaim();
+  EXPECT_EQ(outlet_keptmonitors(), 0);
+  g_released |= 1u << 3;
+  a.join();
+  outlet_removemonitor(oa2, ob(ra2), key, DLL_FLAG_MONITOR);
+  outlet_freemonitor(ob(m2));
   EXPECT_EQ(outlet_keptmonitors(), 0);
 }
 
