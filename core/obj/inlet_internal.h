@@ -120,7 +120,7 @@ inline constexpr int kProxyWhoShift = 16;
 inline constexpr t_ptr_uint kProxyOwnNumber = (t_ptr_uint{1} << kProxyWhoShift) - 1;
 inline constexpr int kProxyAddressBits = 64 - kProxyWhoShift;
 inline t_ptr_uint proxy_who(const t_proxy *x) {
-  const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(x->p_inletnum));
+  const auto num = static_cast<t_ptr_uint>(x->p_inletnum);  // a negative number does not fit either
   return (reinterpret_cast<t_ptr_uint>(x) << kProxyWhoShift) | (num < kProxyOwnNumber ? num : kProxyOwnNumber);
 }
 inline const t_proxy *proxy_who_proxy(t_ptr_uint who) { return reinterpret_cast<const t_proxy *>(who >> kProxyWhoShift); }

@@ -120,9 +120,7 @@ t_outlet_debughooks s_debug{};
 class Nest {
  public:
   Nest() { ++t_depth; }
-  ~Nest() {
-    if (t_depth > 0) --t_depth;
-  }
+  ~Nest() { --t_depth; }  // nothing but the Nests changes it, so it is at least 1 here
   Nest(const Nest &) = delete;
   Nest &operator=(const Nest &) = delete;
 };
@@ -634,8 +632,7 @@ static_assert(yol::kProxyVisitListBits <= kPackShift, "a list number fits the pr
 // The two words of a delivery through p into its owner (see kPackShift); false when they cannot hold
 // it.
 inline bool pack_proxy(const t_proxy *p, const void *owner, t_ptr_uint (&pw)[2]) {
-  const auto num = static_cast<t_ptr_uint>(static_cast<t_uint32>(p->p_inletnum));
-  if (num > kPackLow) return false;
+  if (static_cast<t_ptr_uint>(p->p_inletnum) > kPackLow) return false;  // a negative number too
   pw[0] = yol::proxy_who(p);
   pw[1] = yol::proxy_wherelist(p, static_cast<const t_object *>(owner));
   return true;
@@ -775,43 +772,28 @@ template <Kind K>
 // of its own, so that the way back from the call to the return always lies within that line: a deep
 // chain returns through every send's, and one that crossed a line cost 0.3 to 0.4 ns a hop (whether
 // it did followed from the compiler's layout of the send). No value is kept across the call, so the
-// frame is a return address and one saved word.
+// frame is a return address and one saved word. The send's own arguments follow the receiver, where
+// its method takes them, and the kept delivery through a proxy takes them the same way, so that the
+// send keeps them in place on either branch.
 template <class Fn, class... Args>
-[[gnu::noinline, gnu::aligned(64)]] void *deliver_kept(t_ptr_int receiver, t_ptr_int fn, Args... args) {
+[[gnu::noinline, gnu::aligned(64)]] void *deliver_kept(t_ptr_int receiver, Args... args, t_ptr_int fn) {
   Nest nest;
   selector_call<Fn>(reinterpret_cast<method>(fn), reinterpret_cast<void *>(receiver), args...);
   return kRan;
 }
 
-// A kept delivery through a proxy for its scope: the proxy's part from the delivery's two words (see
-// kPackShift), and a level of nesting.
-class KeptProxyEntry {
- public:
-  [[gnu::always_inline]] KeptProxyEntry(yol::ProxyVisit &visit, t_ptr_uint who, t_ptr_uint wl)
-      : entry_(visit, who, wl, static_cast<t_atom_long>(who & kPackLow)) {
-    ++t_depth;
-  }
-  [[gnu::always_inline]] ~KeptProxyEntry() {
-    --t_depth;  // nothing but the sends' own levels changes it, so it is at least 1 here
-  }
-  KeptProxyEntry(const KeptProxyEntry &) = delete;
-  KeptProxyEntry &operator=(const KeptProxyEntry &) = delete;
-
- private:
-  const yol::ProxyEntry entry_;
-};
-
 // A kept delivery through a proxy into its owner, by the owner's method m; who and wl are the
-// delivery's two words. The send's own arguments follow the owner, where its method takes them, so
-// that nothing is moved between registers on the way. The receiver is the owner as kept, so that the
+// delivery's two words. The send's own arguments follow the owner, where its method takes them (as
+// for deliver_kept), so that nothing is moved between registers on the way. The receiver is the owner as kept, so that the
 // next send depends on no load from the proxy (the proxy losing its owner clears the words). Both
 // kinds of outlet deliver through this one body; each has its own copy of it (a jump from the heap
 // outlets' send into the pool's cost 0.3 ns a hop).
 template <class Fn, class... Args>
 [[gnu::always_inline]] inline void *proxy_deliver(t_ptr_int owner, Args... args, t_ptr_uint who, t_ptr_uint wl,
                                                   t_ptr_int m) {
+  const Nest nest;
   yol::ProxyVisit visit;
-  const KeptProxyEntry entry(visit, who, wl);
+  const yol::ProxyEntry entry(visit, who, wl, static_cast<t_atom_long>(who & kPackLow));
   selector_call<Fn>(reinterpret_cast<method>(m), reinterpret_cast<void *>(owner), args...);
   return kRan;
 }
@@ -842,14 +824,10 @@ template <Kind K, class Fn, class... Args>
 [[gnu::noinline]] void *proxy_send(t_ptr_int owner, t_ptr_int fn, Args... args) {
   const t_ptr_int w[2] = {owner, fn};
   const t_proxy *p = cached_via<K>(w);
-  t_ptr_uint pw[2];
-  if (!pack_proxy(p, reinterpret_cast<const void *>(owner), pw)) [[unlikely]] {
-    // Kept only when they fit, so never: the proxy's own method would do its part.
-    t_object *via = reinterpret_cast<t_object *>(const_cast<t_proxy *>(p));
-    selector_call<Fn>(getfn(via, kind_selector<K>()), via, args...);
-    return kRan;
-  }
-  return proxy_deliver<Fn, Args...>(owner, args..., pw[0], pw[1], reinterpret_cast<t_ptr_int>(proxy_ownermethod<K>(p)));
+  // Kept only for a number the word holds (fill_proxy), and nothing of it changes after proxy_new.
+  return proxy_deliver<Fn, Args...>(owner, args..., yol::proxy_who(p),
+                                    yol::proxy_wherelist(p, reinterpret_cast<const t_object *>(owner)),
+                                    reinterpret_cast<t_ptr_int>(proxy_ownermethod<K>(p)));
 }
 
 // True when a typed send through x can take the walk without tracing.
@@ -1644,7 +1622,7 @@ YOL_SEND_ALIGNED void *outlet_int(t_outlet *x, t_atom_long n) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kInt>(x, w);
   if (c == Cached::kKept) [[likely]]
-    return deliver_kept<IntFn>(w[0], kept_method<Kind::kInt>(w), n);
+    return deliver_kept<IntFn, t_atom_long>(w[0], n, kept_method<Kind::kInt>(w));
   if (c == Cached::kProxyKept) return proxy_send_pooled<Kind::kInt, IntFn>(w, x, n);
   if (c == Cached::kProxy) return proxy_send<Kind::kInt, IntFn>(w[0], w[1], n);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_int");
@@ -1656,7 +1634,7 @@ YOL_SEND_ALIGNED void *outlet_float(t_outlet *x, double f) {
   t_ptr_int w[2];
   const Cached c = typed_cached<Kind::kFloat>(x, w);
   if (c == Cached::kKept) [[likely]]
-    return deliver_kept<FloatFn>(w[0], kept_method<Kind::kFloat>(w), f);
+    return deliver_kept<FloatFn, double>(w[0], f, kept_method<Kind::kFloat>(w));
   if (c == Cached::kProxyKept) return proxy_send_pooled<Kind::kFloat, FloatFn>(w, x, f);
   if (c == Cached::kProxy) return proxy_send<Kind::kFloat, FloatFn>(w[0], w[1], f);
   if (!valid_outlet(x)) [[unlikely]] return bad_outlet("outlet_float");
