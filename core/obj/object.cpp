@@ -147,20 +147,19 @@ bool can_make(const t_mclass *c) {
   return x;
 }
 
-}  // namespace
-
-void *object_alloc_sized(t_mclass *c, t_ptr_size size) {
+// A new instance of c in a block of at least size bytes from make (sysmem_newptr or sysmem_newrecord).
+void *alloc_with(t_mclass *c, t_ptr_size size, void *(*make)(t_ptr_size)) {
   if (!can_make(c)) return nullptr;
   if (size < static_cast<t_ptr_size>(c->c_size)) size = static_cast<t_ptr_size>(c->c_size);
-  void *mem = sysmem_newptr(size);
+  void *mem = make(size);
   return mem ? set_up(c, mem) : nullptr;
 }
 
-void *object_alloc_record(t_mclass *c) {
-  if (!can_make(c)) return nullptr;
-  void *mem = sysmem_newrecord(static_cast<t_ptr_size>(c->c_size));
-  return mem ? set_up(c, mem) : nullptr;
-}
+}  // namespace
+
+void *object_alloc_sized(t_mclass *c, t_ptr_size size) { return alloc_with(c, size, sysmem_newptr); }
+
+void *object_alloc_record(t_mclass *c) { return alloc_with(c, 0, sysmem_newrecord); }
 
 void *object_alloc_in(t_mclass *c, void *mem) {
   if (!mem || !can_make(c)) return nullptr;

@@ -2,13 +2,13 @@
 //
 // Pointer blocks carry a 16-byte header {size, kind, state, 0}. Requests of up to 32,751 bytes are
 // carved from the general heap once it exists ("SMAL"); larger ones, and every request made
-// before the heaps exist, are blocks of the system allocator ("LARG").
+// before the heaps exist, are blocks of the system allocator ("LARG"). The kernel's records
+// (sysmem_newrecord) are blocks of the general heap carved from chunks of their own.
 //
 // Freeing checks a pointer before it reads anything through it: a header is only read when the
-// pointer lies in a chunk of the general heap (chunk memory is not given back while the heap
-// lives, so a stale pointer there still reads safely and its cleared state tag tells a double
-// free), or when it is,
-// or is 16 bytes past, a live system block. The live system blocks are kept in a small hash set of
+// pointer lies in a chunk of the general heap or of the records (chunk memory is not given back
+// while the heap lives, so a stale pointer there still reads safely and its cleared state tag
+// tells a double free), or when it is, or is 16 bytes past, a live system block. The live system blocks are kept in a small hash set of
 // their own. Anything else is reported and nothing is released.
 //
 // Locks: g_memheap_critical guards the heaps; the set of live system blocks has its own lock,
@@ -357,7 +357,10 @@ void populate(char *start, t_ptr_size size) {
 char *stretch_chunk_locked(t_memoryheap *h) {
   if (h->stretchspan - h->stretchused < h->chunksize) return nullptr;
   char *start = h->stretch + h->stretchused;
-  if (mprotect(start, h->chunksize, PROT_READ | PROT_WRITE) != 0) return nullptr;
+  if (mprotect(start, h->chunksize, PROT_READ | PROT_WRITE) != 0) {
+    h->stretchspan = h->stretchused;  // taken as used up: no further system call for it
+    return nullptr;
+  }
   return start;
 }
 
@@ -503,7 +506,8 @@ inline void push_locked(t_memoryheap *h, char *blk, t_ptr_size bs) {
 }
 
 // ---- Per-thread caches of small blocks -------------------------------------------------------
-// Each thread keeps, for the general heap's block sizes up to kCacheMax, two short lists of free
+// Each thread keeps, for the general heap's block sizes up to kCacheMax (one cache for its own
+// chunks, one for the records' chunks, which take the same steps), two short lists of free
 // blocks of its own, and remembers the chunks it has found freed blocks in (the others are found in
 // the heap's chunk map). A pointer block made or freed through the cache takes no lock: blocks are
 // handed out from the first list, and freed blocks join it; a full first list moves to the second
@@ -556,7 +560,6 @@ struct ThreadCache {
   ThreadCache *prev = nullptr;
   bool registered = false;
   bool ended = false;  // the thread is ending: no cache any more
-  CacheOf of = kGeneral;  // the chunks it serves
 };
 
 constinit thread_local ThreadCache t_cache[2] __attribute__((tls_model("initial-exec")));
@@ -653,10 +656,43 @@ void cache_return_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size i) {
   c.count[i] = 0;
 }
 
-// Puts what is left of the cache's slab on the heap's free list of its size (lock held).
+// A slab's rest kept whole for the next slab (lock held): the heap of the records' chunks serves only
+// the sizes its caches keep, so a rest larger than those on a free list of its own size would never
+// be handed out again.
+struct Rest {
+  char *next;
+  t_ptr_size bytes;
+};
+inline bool keeps_rests(const t_memoryheap *g) { return g->stretch != nullptr; }
+
+void rest_push_locked(t_memoryheap *g, char *p, t_ptr_size bytes) {
+  YOL_UNPOISON(p, bytes);
+  YOL_POISON(p + sizeof(Rest), bytes - sizeof(Rest));
+  short old = lockout_set(1);
+  *reinterpret_cast<Rest *>(p) = Rest{g->rests, bytes};
+  g->rests = p;
+  lockout_set(old);
+}
+
+// The first rest when it holds bs bytes, taken off the list (lock held); else null.
+char *rest_pop_locked(t_memoryheap *g, t_ptr_size bs, t_ptr_size *bytes) {
+  char *p = g->rests;
+  if (!p || reinterpret_cast<Rest *>(p)->bytes < bs) return nullptr;
+  const Rest r = *reinterpret_cast<Rest *>(p);
+  g->rests = r.next;
+  *bytes = r.bytes;
+  YOL_POISON(p, r.bytes);  // uncarved slab space, as a new slab's
+  return p;
+}
+
+// Puts what is left of the cache's slab on the heap's free list of its size, or (the records' heap)
+// among the heap's rests (lock held).
 void cache_slab_return_locked(ThreadCache &c, t_memoryheap *g) {
   const t_ptr_size rest = static_cast<t_ptr_size>(c.slab_end - c.slab_cur);
-  if (rest) {
+  if (rest >= sizeof(Rest) && keeps_rests(g)) {
+    rest_push_locked(g, c.slab_cur, rest);
+    add_relaxed(c.slab, 0 - rest);
+  } else if (rest) {
     YOL_UNPOISON(c.slab_cur, rest);  // uncarved chunk space until now
     poison_free(g, c.slab_cur, rest);
     short old = lockout_set(1);
@@ -676,9 +712,8 @@ struct CacheEnd {
 thread_local CacheEnd t_cache_end;
 
 // Starts the calling thread's cache for the heaps of generation gen, or null when it has none.
-__attribute__((noinline)) ThreadCache *cache_start(ThreadCache &c, CacheOf of, uint64_t gen) {
+__attribute__((noinline)) ThreadCache *cache_start(ThreadCache &c, uint64_t gen) {
   if (c.ended || gen == 0) return nullptr;
-  c.of = of;
   // Blocks of earlier heaps went with them.
   for (t_ptr_size i = 0; i < kCacheSizes; ++i) {
     c.head[i] = c.full[i] = nullptr;
@@ -709,14 +744,15 @@ inline ThreadCache *cache_now(CacheOf of = kGeneral) {
   ThreadCache &c = t_cache[of];
   const uint64_t gen = s_generation.load(std::memory_order_acquire);
   if (c.generation.load(std::memory_order_relaxed) == gen) return &c;
-  return cache_start(c, of, gen);
+  return cache_start(c, gen);
 }
 
 CacheEnd::~CacheEnd() {
   std::lock_guard<std::mutex> lock(s_caches_lock);
-  for (ThreadCache &c : t_cache) {
+  for (CacheOf of : {kGeneral, kRecords}) {
+    ThreadCache &c = t_cache[of];
     c.ended = true;
-    t_memoryheap *g = heap_of(c.of);
+    t_memoryheap *g = heap_of(of);
     if (g && c.generation.load(std::memory_order_relaxed) == s_generation.load(std::memory_order_acquire) &&
         heap_lock()) {
       for (t_ptr_size i = 0; i < kCacheSizes; ++i) cache_return_locked(c, g, i);
@@ -760,6 +796,13 @@ CacheSums cache_sums_locked() {
 // on the free list of its size.
 bool cache_newslab_locked(ThreadCache &c, t_memoryheap *g, t_ptr_size bs, Deferred &d) {
   cache_slab_return_locked(c, g);
+  t_ptr_size kept = 0;
+  if (char *rest = rest_pop_locked(g, bs, &kept)) {
+    c.slab_cur = rest;
+    c.slab_end = rest + kept;
+    add_relaxed(c.slab, kept);
+    return true;
+  }
   const t_ptr_size room = static_cast<t_ptr_size>(g->end - g->current);
   const t_ptr_size n = room >= bs && room < kSlab ? room : kSlab;
   char *blk = carve_locked(g, n, d);
@@ -1021,10 +1064,14 @@ inline void *take(t_memoryheap *h, t_ptr_size size) {
   if (!h || size == 0 || size >= kSizeLimit) return nullptr;
   t_ptr_size bs = block_size(h, size);
   if (!heap_lock()) return nullptr;
-  h->bytesgotten += bs;
   if (beyond_classes(h, bs)) {
     heap_unlock();
-    return large_new(bs);
+    void *big = large_new(bs);
+    if (big && heap_lock()) {  // counted once handed out
+      h->bytesgotten += bs;
+      heap_unlock();
+    }
+    return big;
   }
   short old = lockout_set(1);
   char **slot = &h->freelists[bs >> h->shift];
@@ -1040,6 +1087,7 @@ inline void *take(t_memoryheap *h, t_ptr_size size) {
   lockout_set(old);
   Deferred d;
   if (!blk) blk = carve_locked(h, bs, d);
+  if (blk) h->bytesgotten += bs;
   heap_unlock();
   d.post_all();
   if (blk) YOL_UNPOISON(blk, bs);
@@ -1069,7 +1117,8 @@ inline char *small_new(t_memoryheap *g, t_ptr_size size, CacheOf of = kGeneral) 
   return blk + kHeader;
 }
 
-// A heap's running sums with what the threads' caches counted (the caches serve the general heap).
+// A heap's running sums with what the threads' caches counted (the caches, of both kinds, and the
+// records' chunks count as the general heap's).
 enum class Sum { gotten, freed };
 t_ptr_size heap_sum(t_memoryheap *h, Sum which) {
   if (!h) return 0;
@@ -1225,6 +1274,8 @@ t_ptr_size memoryheap_total(t_memoryheap *h) {
     for (char *first = h->batches[c]; first; first = *batch_link(first))
       for (char *b = first; b; b = *reinterpret_cast<char **>(b)) total += c * h->quantum;
   }
+  for (const char *r = h->rests; r; r = reinterpret_cast<const Rest *>(r)->next)
+    total += reinterpret_cast<const Rest *>(r)->bytes;
   heap_unlock();
   return total;
 }

@@ -52,6 +52,7 @@ typedef struct _memoryheap {
   char *stretch;           // null, or address space reserved for the chunks, taken in order (sysmem.cpp)
   t_ptr_size stretchspan;  // bytes reserved there
   t_ptr_size stretchused;  // bytes of it made chunks
+  char *rests;             // a stretch heap's slab rests given back whole: (next, bytes) in their first words
 } t_memoryheap;
 
 extern short g_util_heap_init;                 // 1 once both heaps exist

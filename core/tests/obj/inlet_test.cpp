@@ -3,7 +3,6 @@
 // inlet, and which proxy a thread is delivering through (nested, across threads, and unwound).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "heap_layout.h"
 #include "obj/class_internal.h"
 #include "obj/inlet_internal.h"
 #include "obj/obex_internal.h"
@@ -411,13 +411,13 @@ TEST_P(ThroughOutlets, ObjectsLieApartFromTheRecordsMadeWithThem) {
     if (i) records.insert(records.end(), {in->i_sources, made[i - 1]->ob.o_outlet->o_dll});
     if (!GetParam()) records.push_back(last);
   }
-  const auto [lo, hi] = std::minmax_element(made.begin(), made.end());
   for (const void *r : records) {
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(sysmem_isrecord(r));
-    EXPECT_FALSE(r >= static_cast<const void *>(*lo) && r <= static_cast<const void *>(*hi)) << r;
   }
   for (Owner *x : made) EXPECT_FALSE(sysmem_isrecord(x));
+  EXPECT_EQ(yoltest::records_among(std::vector<const void *>(made.begin(), made.end()), records),
+            std::vector<const void *>{});
   EXPECT_EQ(sysmem_isrecord(last) != 0, !GetParam());  // an outlet of the pool lies in the pool
 }
 

@@ -600,6 +600,31 @@ TEST(SysmemRecordDeathTest, RecordsBeyondTheirStretchAreOrdinaryBlocks) {
       testing::ExitedWithCode(0), "");
 }
 
+// What is left of a thread's stretch of a records' chunk when the thread ends is handed out again:
+// the next thread's first record is carved right after the ended thread's. Run in a child process,
+// with heaps made anew, so that no free record of that size is waiting.
+TEST(SysmemRecordDeathTest, AnEndedThreadsRestOfItsStretchIsCarvedAgain) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        utils_free();
+        utils_init();
+        char *first = nullptr;
+        char *second = nullptr;
+        std::thread([&] { first = static_cast<char *>(sysmem_newrecord(100)); }).join();
+        const t_ptr_size unused = heap_unused_total();
+        std::thread([&] { second = static_cast<char *>(sysmem_newrecord(100)); }).join();
+        int bad = 0;
+        if (!first || !sysmem_isrecord(first) || second != first + 120) bad |= 1;  // blocks of 100 + 16
+        if (heap_unused_total() != unused - 120) bad |= 2;
+        sysmem_freeptr(first);
+        sysmem_freeptr(second);
+        std::fflush(stdout);
+        _exit(bad);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // ---- Heaps ---------------------------------------------------------------------------------
 
 // A heap of 1,024-byte chunks with 16-byte classes up to 112 bytes.

@@ -3,12 +3,12 @@
 // class names.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "objectbox_fixture.h"
+#include "heap_layout.h"
 #include "obj/class_internal.h"
 #include "obj/console.h"
 #include "obj/mess_internal.h"
@@ -90,10 +90,9 @@ TEST_F(ObjectBox, BoxesLieApartFromTheObjectsTheyMake) {
     objects.push_back(x->j_box.b_firstin);
   }
   // No box or text field lies among the objects.
-  const auto [lo, hi] = std::minmax_element(objects.begin(), objects.end());
-  for (t_jnewobj *x : boxes)
-    for (const void *r : {static_cast<const void *>(x), static_cast<const void *>(x->j_box.b_textfield)})
-      EXPECT_FALSE(r >= *lo && r <= *hi) << r;
+  std::vector<const void *> records;
+  for (t_jnewobj *x : boxes) records.insert(records.end(), {x, x->j_box.b_textfield});
+  EXPECT_EQ(yoltest::records_among(objects, records), std::vector<const void *>{});
 }
 
 TEST_F(ObjectBox, NothingEvaluatedMeansNoObjectAndNoPlaceholder) {
