@@ -1,11 +1,11 @@
 // Reads arbitrary bytes as a storage file into the storages of patchers of parameter clients (nested
 // subpatchers, an autopattr's boxes, the worked example; loaded for each input and freed after it
-// with whatever state the input left), as the storage plug-in reads a file: a file
-// that reads replaces the slots, any other leaves them as they were. What follows a zero byte is
-// message text typed to the storages (all but the messages that name files or open windows). Then
-// every slot read is recalled, the first and last are recalled half-way, and the storage is written,
-// read back and written again: the second file must hold the same bytes as the first. Whatever the
-// file and the messages say, nothing may touch memory it does not own or stay behind.
+// with whatever state the input left), as the storage plug-in reads a file: a file that reads
+// replaces the slots, any other leaves them as they were. What follows a zero byte is message text
+// typed to the storages (all but the messages that name files or open windows). Then every slot
+// read is recalled, the first and last are recalled half-way, and the storage is written, read back
+// and written again: the second file must hold the same bytes as the first. Whatever the file and
+// the messages say, nothing may touch memory it does not own or stay behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
