@@ -1,10 +1,11 @@
 // Reads arbitrary bytes as a storage file into the storages of patchers of parameter clients (nested
-// subpatchers, an autopattr's boxes, the worked example), as the storage plug-in reads a file: a file
-// that reads replaces the slots, any other leaves them as they were. What follows a zero byte is
-// message text typed to the storages (all but the messages that name files or open windows). Then
-// every slot read is recalled, the first and last are recalled half-way, and the storage is written,
-// read back and written again: the second file must hold the same bytes as the first. Whatever the
-// file and the messages say, nothing may touch memory it does not own or stay behind.
+// subpatchers, an autopattr's boxes, the worked example; loaded for each input and freed after it
+// with whatever state the input left), as the storage plug-in reads a file: a file that reads
+// replaces the slots, any other leaves them as they were. What follows a zero byte is message text
+// typed to the storages (all but the messages that name files or open windows). Then every slot
+// read is recalled, the first and last are recalled half-way, and the storage is written, read back
+// and written again: the second file must hold the same bytes as the first. Whatever the file and
+// the messages say, nothing may touch memory it does not own or stay behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -71,18 +72,26 @@ std::string slurp(const std::string &file) {
   return s.str();
 }
 
-struct Fixture {
+// The plug-ins' classes, once, and a folder for the files written.
+struct Classes {
   fuzzsupport::ScratchFolder scratch{"storageread"};
-  std::vector<t_object *> patchers;
-  std::vector<t_pattrstorage *> storages;
-
-  Fixture() {
+  Classes() {
     fuzzsupport::start_patchers();
     jsubpatch_classinit();
     yolapp_receiver_init();
     pattr_double_main(nullptr);
     presetvault_main(nullptr);
     autobinder_main(nullptr);
+  }
+};
+
+// The fixture patchers, loaded anew for every input (the messages change their storages), and their
+// storages; freed with whatever state the input left.
+struct Fixture {
+  std::vector<t_object *> patchers;
+  std::vector<t_pattrstorage *> storages;
+
+  Fixture() {
     for (const char *file : {"tree.yolpat", "autopattr.yolpat", "example.yolpat"}) {
       char name[YOL_PATH_CHARS] = "";
       short path = 0;
@@ -99,6 +108,13 @@ struct Fixture {
           storages.push_back(reinterpret_cast<t_pattrstorage *>(jbox_get_object(b)));
     if (storages.size() != patchers.size()) std::abort();
   }
+  ~Fixture() {
+    for (t_pattrstorage *x : storages) x->filedirty = 0;  // no automatic write at the free
+    for (t_object *p : patchers) object_free(p);
+    tick(2);
+  }
+  Fixture(const Fixture &) = delete;
+  Fixture &operator=(const Fixture &) = delete;
 };
 
 // The storage's messages that name files, watch them, open windows or point at boxes on screen.
@@ -122,7 +138,9 @@ std::vector<t_atom_long> used_slots(t_pattrstorage *x) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static Fixture *f = new Fixture;
+  static Classes *classes = new Classes;
+  Fixture fixture;
+  Fixture *f = &fixture;
   const std::string input(reinterpret_cast<const char *>(data), size);
   const size_t zero = input.find('\0');
   const std::string text = input.substr(0, zero);
@@ -143,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tick(1);
 
     // What was read is written as it reads back.
-    const std::string first = f->scratch.at("first.xml"), second = f->scratch.at("second.xml");
+    const std::string first = classes->scratch.at("first.xml"), second = classes->scratch.at("second.xml");
     send(o, "write", {sym(first)});
     tick(1);
     const std::string written = slurp(first);
@@ -156,6 +174,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::remove(first.c_str());
     std::remove(second.c_str());
   }
-  tick(1);
   return 0;
 }

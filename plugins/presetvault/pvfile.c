@@ -41,18 +41,46 @@ int pvfile_append(t_pvfile_text *t, const char *s, size_t n) {
 
 int pvfile_puts(t_pvfile_text *t, const char *s) { return pvfile_append(t, s, strlen(s)); }
 
+// The length of the UTF-8 sequence at s that is a character an XML file may hold (tab, line feed,
+// carriage return, U+0020 to U+D7FF, U+E000 to U+FFFD, U+10000 to U+10FFFF), or 0.
+static size_t xml_char(const unsigned char *s) {
+  if (s[0] < 0x80) return s[0] >= 0x20 || s[0] == '\t' || s[0] == '\n' || s[0] == '\r' ? 1 : 0;
+  size_t n = s[0] >= 0xf0 ? 4 : s[0] >= 0xe0 ? 3 : s[0] >= 0xc0 ? 2 : 0;
+  if (!n || s[0] > 0xf4) return 0;
+  unsigned long c = s[0] & (0x3f >> (n - 1));
+  for (size_t i = 1; i < n; ++i) {
+    if ((s[i] & 0xc0) != 0x80) return 0;
+    c = (c << 6) | (s[i] & 0x3f);
+  }
+  static const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[n] || c > 0x10ffff || (c >= 0xd800 && c < 0xe000) || c == 0xfffe || c == 0xffff) return 0;
+  return n;
+}
+
 int pvfile_put_escaped(t_pvfile_text *t, const char *s) {
   const char *run = s;
-  for (; *s; ++s) {
-    const char *entity = *s == '&'   ? "&amp;"
-                         : *s == '"' ? "&quot;"
-                         : *s == '<' ? "&lt;"
-                         : *s == '>' ? "&gt;"
-                                     : NULL;
-    if (!entity) continue;
+  while (*s) {
+    // Markup, and the white space a reader turns into spaces inside an attribute, as references;
+    // a byte that is no character a file may hold (a control character, broken UTF-8) as U+FFFD,
+    // so that the file still reads.
+    const size_t n = xml_char((const unsigned char *)s);
+    const char *entity = n == 0       ? "&#xFFFD;"
+                         : *s == '&'  ? "&amp;"
+                         : *s == '"'  ? "&quot;"
+                         : *s == '<'  ? "&lt;"
+                         : *s == '>'  ? "&gt;"
+                         : *s == '\t' ? "&#9;"
+                         : *s == '\n' ? "&#10;"
+                         : *s == '\r' ? "&#13;"
+                                      : NULL;
+    if (!entity) {
+      s += n;
+      continue;
+    }
     pvfile_append(t, run, (size_t)(s - run));
     pvfile_puts(t, entity);
-    run = s + 1;
+    s += n ? n : 1;
+    run = s;
   }
   return pvfile_append(t, run, (size_t)(s - run));
 }

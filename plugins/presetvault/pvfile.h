@@ -24,7 +24,9 @@ void pvfile_text_free(t_pvfile_text *t);
 // 0, or -1 when the text cannot grow.
 int pvfile_append(t_pvfile_text *t, const char *s, size_t n);
 int pvfile_puts(t_pvfile_text *t, const char *s);
-// The text with "&", the double quote, "<" and ">" written as entities.
+// The text as an attribute's value: "&", the double quote, "<" and ">" as entities, tab, line
+// feed and carriage return as character references (which a reader keeps, where it turns them into
+// spaces), and every byte that is no character an XML file may hold as U+FFFD.
 int pvfile_put_escaped(t_pvfile_text *t, const char *s);
 int pvfile_tabs(t_pvfile_text *t, long n);
 

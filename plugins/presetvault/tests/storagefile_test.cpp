@@ -318,6 +318,32 @@ TEST_F(StorageFile, SlotsGivenTwiceOrOutOfOrderReadAsTheLastSays) {
   }
 }
 
+// A slot name or a value with white space other than blanks, control characters or bytes that are
+// no UTF-8 is written so that the file reads back: tabs, line feeds and carriage returns stay as
+// they were (a reader turns them into spaces inside an attribute), what a file cannot hold at all
+// becomes U+FFFD (the whole file was refused).
+TEST_F(StorageFile, NamesAndValuesOfAnyBytesReadBack) {
+  t_pattrstorage *x = example();
+  const std::string name = "a\tb\nc\rd \xc3\xa9 \xf0\x9f\x8e\xb9";
+  const std::string odd = std::string("x\x01y\xffz\xc3");
+  t_atom av[2];
+  atom_setlong(av, 1);
+  atom_setsym(av + 1, gensym(name.c_str()));
+  send(x, "store 1");
+  object_method_typed(x, gensym("slotname"), 2, av, nullptr);
+  send(x, "store 2");
+  atom_setlong(av, 2);
+  atom_setsym(av + 1, gensym(odd.c_str()));
+  object_method_typed(x, gensym("slotname"), 2, av, nullptr);
+  send(x, "write " + path("bytes.xml"));
+  send(x, "slotname 1 other");
+  console.clear();
+  send(x, "read " + path("bytes.xml"));
+  EXPECT_EQ(console.count(POST_KIND_ERROR), 0u);
+  EXPECT_EQ(slot_name(x, 1), name);
+  EXPECT_EQ(slot_name(x, 2), "x\xef\xbf\xbdy\xef\xbf\xbdz\xef\xbf\xbd");
+}
+
 TEST_F(StorageFile, NestingAndLengthPastTheLimits) {
   t_pattrstorage *x = example();
   // Elements of the file nested deeper than the reader's stack: an error, the storage untouched.
