@@ -1,4 +1,5 @@
-// Interning: a name made at run time, a predefined name, and a name never seen before.
+// Interning: a name made at run time, a predefined name, a name never seen before, and names
+// interned before looked up again among 20,000 of their kind.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -31,5 +32,27 @@ void BM_gensym_new(benchmark::State &state) {
 // A fixed count keeps the table at a size a running program reaches (tens of thousands of
 // symbols); the chains, and so the cost of a miss, grow with the number of symbols.
 BENCHMARK(BM_gensym_new)->Iterations(20000);
+
+// 20,000 names interned before, looked up in turn (each from its own buffer, so the per-thread
+// memory of recent texts does not answer): short names (8 bytes at most), longer names whose start
+// differs, and box ids sharing their first 8 bytes ("obj-12345"), which share one chain of the
+// first-8-byte hash ten at a time.
+void BM_gensym_lookup(benchmark::State &state) {
+  constexpr int kNames = 20000;
+  const int kind = static_cast<int>(state.range(0));
+  std::vector<std::string> names(kNames);
+  for (int i = 0; i < kNames; i++) {
+    const std::string n = std::to_string(i);
+    names[static_cast<std::size_t>(i)] =
+        kind == 0 ? "s" + n : kind == 1 ? n + ".bench_symbols.lookup" : "obj-" + std::to_string(10000 + i);
+    gensym(names[static_cast<std::size_t>(i)].c_str());
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gensym(names[next].c_str()));
+    if (++next == names.size()) next = 0;
+  }
+}
+BENCHMARK(BM_gensym_lookup)->ArgName("short_long_sharedstart")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
