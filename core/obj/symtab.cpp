@@ -111,7 +111,7 @@ constexpr t_ptr_size kNameIndexFirstSlots = 1024;
 NameIndex *s_names = nullptr;       // null until a chain is long, and after a failed growth
 const NameIndex *s_names_kept = nullptr;  // the last table, once growing failed
 bool s_names_failed = false;        // the table could not grow: the chains answer alone
-t_uint16 s_chainlen[SYMTAB_DYNAMIC_HEADS];  // records on each chain, up to kLongChain (lock held)
+t_uint16 s_chainlen[SYMTAB_DYNAMIC_HEADS];  // records on each chain until it is marked (lock held)
 t_uint8 s_longchain[SYMTAB_DYNAMIC_HEADS];  // 1 once the chain's records are in s_names
 
 NameIndex *names_new(t_ptr_size slots) {
@@ -198,14 +198,19 @@ inline t_symbol *lookup(const char *s, t_atom_long *slot) {
   // The chains are read without the lock too: a record is complete before it is linked at a head,
   // and never changes or goes afterwards.
   const t_uint32 d = h % SYMTAB_DYNAMIC_SLOTS;
-  *slot = static_cast<t_atom_long>(d);
   // A long chain's records are all in the table of the long chains before the chain is marked.
-  if (__atomic_load_n(&s_longchain[d], __ATOMIC_ACQUIRE))
-    if (const NameIndex *x = __atomic_load_n(&s_names, __ATOMIC_ACQUIRE)) return long_lookup(x, s);
-  t_symrecord **heads = __atomic_load_n(&s_heads, __ATOMIC_ACQUIRE);
-  for (t_symrecord *rec = __atomic_load_n(&heads[d], __ATOMIC_ACQUIRE); rec; rec = rec->next) {
-    if (same_name(rec->sym.s_name, s)) return &rec->sym;
+  const NameIndex *x = __atomic_load_n(&s_longchain[d], __ATOMIC_ACQUIRE)
+                           ? __atomic_load_n(&s_names, __ATOMIC_ACQUIRE)
+                           : nullptr;
+  if (x) {
+    if (t_symbol *sym = long_lookup(x, s)) return sym;
+  } else {
+    t_symrecord **heads = __atomic_load_n(&s_heads, __ATOMIC_ACQUIRE);
+    for (t_symrecord *rec = __atomic_load_n(&heads[d], __ATOMIC_ACQUIRE); rec; rec = rec->next) {
+      if (same_name(rec->sym.s_name, s)) return &rec->sym;
+    }
   }
+  *slot = static_cast<t_atom_long>(d);
   return nullptr;
 }
 
