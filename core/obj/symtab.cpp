@@ -4,8 +4,15 @@
 // at start-up and read without the lock. Symbols made at run time hang on hash chains; their
 // records and texts are carved out of large blocks that are never returned. One mutex guards the
 // dynamic table, the block cursors and the local-name context.
+//
+// The chains' hash reads only a text's first 8 bytes, so names sharing a start ("obj-1234...")
+// share a chain, ten of them at 20,000 such names and a hundred past 200,000. A chain that passes
+// kLongChain records is marked long: its records, and those linked on it later, are entered in a
+// second table, open-addressed by a hash of the whole name, which look-ups of that chain use. The
+// chains stay the truth (counts, statistics, slots); other look-ups pay one byte read for it.
 #include "obj/symtab_internal.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "yol/ext_post.h"
@@ -64,6 +71,122 @@ inline bool same_name(const char *stored, const char *s) {
   return (cut ? strncmp(stored, s, SYMTAB_MAX_NAME) : strcmp(stored, s)) == 0;
 }
 
+// The hash of the whole stored name (at most SYMTAB_MAX_NAME bytes, as a stored name keeps), read
+// 8 bytes at a time, of a text whose stored length is len.
+inline uint64_t name_hash(const char *s, t_ptr_size len) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ len;
+  t_ptr_size i = 0;
+  for (; i + 8 <= len; i += 8) {
+    uint64_t w;
+    memcpy(&w, s + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (i < len) {
+    uint64_t w = 0;
+    memcpy(&w, s + i, len - i);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+  }
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+// The records of the long chains by name_hash. Entries are written once (empty to taken) under the
+// lock and read without it: the hash is stored before the record, which is published last. A grown
+// table replaces the old one, which stays readable (never freed: a reader may still be in it).
+constexpr t_uint16 kLongChain = 16;
+struct NameEntry {
+  t_symrecord *rec;
+  uint64_t hash;
+};
+struct NameIndex {
+  t_ptr_size mask;   // slots - 1 (a power of two)
+  t_ptr_size count;  // records entered
+  const struct NameIndex *older;  // the table this one replaced (kept: readers may be in it)
+  NameEntry slots[1];
+};
+constexpr t_ptr_size kNameIndexFirstSlots = 1024;
+NameIndex *s_names = nullptr;       // null until a chain is long, and after a failed growth
+const NameIndex *s_names_kept = nullptr;  // the last table, once growing failed
+bool s_names_failed = false;        // the table could not grow: the chains answer alone
+t_uint16 s_chainlen[SYMTAB_DYNAMIC_HEADS];  // records on each chain until it is marked (lock held)
+t_uint8 s_longchain[SYMTAB_DYNAMIC_HEADS];  // 1 once the chain's records are in s_names
+
+NameIndex *names_new(t_ptr_size slots) {
+  const t_ptr_size bytes = sizeof(NameIndex) + (slots - 1) * sizeof(NameEntry);
+  auto *x = static_cast<NameIndex *>(sysmem_newptr(bytes));
+  if (!x) return nullptr;
+  memset(x, 0, bytes);
+  x->mask = slots - 1;
+  return x;
+}
+
+// Puts the record in a table that has room (lock held).
+void names_put(NameIndex *x, t_symrecord *rec, uint64_t h) {
+  for (t_ptr_size i = h & x->mask;; i = (i + 1) & x->mask) {
+    NameEntry &e = x->slots[i];
+    if (e.rec) continue;
+    e.hash = h;
+    __atomic_store_n(&e.rec, rec, __ATOMIC_RELEASE);
+    x->count++;
+    return;
+  }
+}
+
+// A table with room for n more records, published (lock held); null when it cannot be had, and
+// from then on (the look-ups then walk every chain).
+NameIndex *names_room(t_ptr_size n) {
+  if (s_names_failed) return nullptr;
+  NameIndex *x = s_names;
+  const t_ptr_size need = (x ? x->count : 0) + n;
+  if (x && need * 2 <= x->mask + 1) return x;
+  t_ptr_size slots = x ? (x->mask + 1) * 2 : kNameIndexFirstSlots;
+  while (need * 2 > slots) slots *= 2;
+  NameIndex *grown = names_new(slots);
+  if (!grown) {
+    s_names_failed = true;
+    s_names_kept = x;  // still reachable: a reader may be in it
+    __atomic_store_n(&s_names, static_cast<NameIndex *>(nullptr), __ATOMIC_RELEASE);
+    return nullptr;
+  }
+  if (x)
+    for (t_ptr_size i = 0; i <= x->mask; i++)
+      if (x->slots[i].rec) names_put(grown, x->slots[i].rec, x->slots[i].hash);
+  grown->older = x;
+  __atomic_store_n(&s_names, grown, __ATOMIC_RELEASE);
+  return grown;
+}
+
+inline uint64_t record_hash(const t_symrecord *rec) { return name_hash(rec->sym.s_name, strlen(rec->sym.s_name)); }
+
+// Called once a record is linked at the head of its chain (lock held).
+void chain_grew(t_symrecord *rec, t_atom_long slot) {
+  if (s_longchain[slot]) {
+    if (NameIndex *x = names_room(1)) names_put(x, rec, record_hash(rec));
+    return;
+  }
+  if (++s_chainlen[slot] <= kLongChain) return;
+  NameIndex *x = names_room(s_chainlen[slot]);
+  if (!x) return;
+  for (t_symrecord *r = s_heads[slot]; r; r = r->next) names_put(x, r, record_hash(r));
+  __atomic_store_n(&s_longchain[slot], t_uint8{1}, __ATOMIC_RELEASE);
+}
+
+// The record of the text in the table of the long chains, or null.
+inline t_symbol *long_lookup(const NameIndex *x, const char *s) {
+  const t_ptr_size len = strnlen(s, SYMTAB_MAX_NAME);
+  const uint64_t h = name_hash(s, len);
+  for (t_ptr_size i = h & x->mask;; i = (i + 1) & x->mask) {
+    const NameEntry &e = x->slots[i];
+    t_symrecord *rec = __atomic_load_n(&e.rec, __ATOMIC_ACQUIRE);
+    if (!rec) return nullptr;
+    // Equal hashes imply equal lengths but for a collision: the comparison stops at a shorter name's end.
+    if (e.hash == h && strncmp(rec->sym.s_name, s, len) == 0 && rec->sym.s_name[len] == '\0') return &rec->sym;
+  }
+}
+
 inline t_symbol *lookup(const char *s, t_atom_long *slot) {
   const t_uint32 h = hash_text(s);
   for (t_uint32 i = h % SYMTAB_STATIC_SLOTS;; ) {
@@ -75,9 +198,17 @@ inline t_symbol *lookup(const char *s, t_atom_long *slot) {
   // The chains are read without the lock too: a record is complete before it is linked at a head,
   // and never changes or goes afterwards.
   const t_uint32 d = h % SYMTAB_DYNAMIC_SLOTS;
-  t_symrecord **heads = __atomic_load_n(&s_heads, __ATOMIC_ACQUIRE);
-  for (t_symrecord *rec = __atomic_load_n(&heads[d], __ATOMIC_ACQUIRE); rec; rec = rec->next) {
-    if (same_name(rec->sym.s_name, s)) return &rec->sym;
+  // A long chain's records are all in the table of the long chains before the chain is marked.
+  const NameIndex *x = __atomic_load_n(&s_longchain[d], __ATOMIC_ACQUIRE)
+                           ? __atomic_load_n(&s_names, __ATOMIC_ACQUIRE)
+                           : nullptr;
+  if (x) {
+    if (t_symbol *sym = long_lookup(x, s)) return sym;
+  } else {
+    t_symrecord **heads = __atomic_load_n(&s_heads, __ATOMIC_ACQUIRE);
+    for (t_symrecord *rec = __atomic_load_n(&heads[d], __ATOMIC_ACQUIRE); rec; rec = rec->next) {
+      if (same_name(rec->sym.s_name, s)) return &rec->sym;
+    }
   }
   *slot = static_cast<t_atom_long>(d);
   return nullptr;
@@ -161,6 +292,7 @@ t_symbol *lookupsym(const char *s, t_atom_long *slot) { return lookup(s, slot); 
 void putsym(t_symrecord *rec, t_atom_long slot) {
   rec->next = s_heads[slot];
   __atomic_store_n(&s_heads[slot], rec, __ATOMIC_RELEASE);
+  chain_grew(rec, slot);
 }
 
 t_symbol *newsym(const char *s, t_atom_long slot) {

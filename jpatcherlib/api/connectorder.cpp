@@ -3,10 +3,13 @@
 // be connected to which inlet; the order of a subpatcher's inlets and outlets by the places of its
 // inlet and outlet boxes.
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "api/connectorder_internal.h"
 #include "obj/inlet_internal.h"
 #include "obj/outlet_internal.h"
+#include "patcher/jpatcher_index.h"
 #include "sched/timer_region.h"
 #include "yol/ext_object.h"
 #include "yol/ext_symbol.h"
@@ -32,7 +35,9 @@ double inlet_offset(t_jbox *box, t_inlet *in) {
   return std::trunc(mark.x);
 }
 
-Place place_of(t_object *patcher, t_dll *d) {
+// The place of a connection's receiver. known, when given, is the destination box of the cord of
+// that connection: it answers when it holds the receiving object, without the object's look-up.
+Place place_of(t_object *patcher, t_dll *d, t_object *known) {
   Place pl{d, 0, 0};
   t_object *obj = O(d->d_x);
   t_inlet *in = nullptr;
@@ -40,7 +45,7 @@ Place place_of(t_object *patcher, t_dll *d) {
     in = static_cast<t_inlet *>(d->d_x);
     obj = inlet_owner(in);
   }
-  t_object *box = jpatcher_getjboxfromobj(patcher, obj);
+  t_object *box = known && obj && B(known)->b_firstin == obj ? known : jpatcher_getjboxfromobj(patcher, obj);
   if (!box) return pl;
   if (in) pl.x = inlet_offset(B(box), in);
   pl.x += B(box)->b_patching_rect.x;
@@ -112,9 +117,7 @@ void sort_later(void *box, t_outlet *outlet) { jbox_sort_outlet(static_cast<t_ob
 
 }  // namespace
 
-YOL_BEGIN_C
-
-void jbox_sort_outlet(t_object *box, t_outlet *outlet) {
+void jbox_sort_outlet_plugging(t_object *box, t_outlet *outlet, const void *inlet, t_object *inletbox) {
   // A single connection is in order (a cord plugged into an outlet without one, the most common
   // case while a patcher is read).
   if (!box || !outlet || !outlet->o_dll || !outlet->o_dll->d_next) return;
@@ -127,9 +130,18 @@ void jbox_sort_outlet(t_object *box, t_outlet *outlet) {
   }
   t_object *patcher = reinterpret_cast<t_object *>(B(box)->b_patcher);
   TimerRegion region;  // sends on the timer thread must not see the chain half relinked
+  // The receivers' boxes from the patcher's cords (a load sorts each outlet as its cords come).
+  std::vector<std::pair<const void *, t_object *>> ends;
+  jpatcher_index_outletends(B(box)->b_patcher, box, outlet, ends);
+  if (inlet && inletbox) ends.emplace_back(inlet, inletbox);
+  auto known = [&](const void *receiver) -> t_object * {
+    for (const auto &[in, b] : ends)
+      if (in == receiver) return b;
+    return nullptr;
+  };
   std::vector<Place> sorted;
   for (t_dll *d = outlet->o_dll; d; d = d->d_next) {
-    Place b = place_of(patcher, d);
+    Place b = place_of(patcher, d, known(d->d_x));
     auto at = sorted.begin();
     while (at != sorted.end() && compare(*at, b) <= 0) ++at;
     sorted.insert(at, b);
@@ -143,6 +155,10 @@ void jbox_sort_outlet(t_object *box, t_outlet *outlet) {
   }
   outlet->o_dll = sorted.front().node;
 }
+
+YOL_BEGIN_C
+
+void jbox_sort_outlet(t_object *box, t_outlet *outlet) { jbox_sort_outlet_plugging(box, outlet, nullptr, nullptr); }
 
 t_atom_long jbox_outletcanconnecttoinlet(t_object *destination, t_object *source, t_atom_long outlet,
                                          t_atom_long inlet) {

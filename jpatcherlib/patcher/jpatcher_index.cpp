@@ -369,6 +369,21 @@ t_object *jpatcher_index_patchline(t_jpatcher *x, t_object *srcbox, t_atom_long 
   return nullptr;
 }
 
+bool jpatcher_index_outletends(t_jpatcher *x, const void *srcbox, const void *outlet,
+                               std::vector<std::pair<const void *, t_object *>> &ends) {
+  if (!x || !srcbox || !outlet) return false;
+  std::lock_guard<std::mutex> g(s_lock);
+  Index *ix = index_of(x);
+  if (!ix) return false;
+  ix->from.each(srcbox, [&](const void *line) {
+    const t_jpatchline *l = line_of(line);
+    if (l->l_box1 == srcbox && l->l_plugged && static_cast<const void *>(l->l_outlet) == outlet && l->l_box2)
+      ends.emplace_back(l->l_inlet, l->l_box2);
+    return true;
+  });
+  return true;
+}
+
 void jpatcher_freelinesofbox(t_jpatcher *x, t_object *box) {
   for (t_object *o : jpatcher_linesofbox(x, box)) {
     auto *l = reinterpret_cast<t_jpatchline *>(o);

@@ -8,6 +8,7 @@
 #ifndef YOL_JPATCHER_INDEX_H
 #define YOL_JPATCHER_INDEX_H
 
+#include <utility>
 #include <vector>
 
 #include "yol/jpatcher.h"
@@ -41,6 +42,12 @@ bool jpatcher_hasline(t_jpatcher *x, const void *line);
 // The first cord of the list with these ends, or null.
 t_object *jpatcher_index_patchline(t_jpatcher *x, t_object *srcbox, t_atom_long outlet, t_object *dstbox,
                                    t_atom_long inlet);
+
+// The ends of the patcher's plugged cords from srcbox into that outlet: (the inlet or object each
+// plugs into, its destination box), in no particular order. False (nothing added) when the patcher
+// keeps no index.
+bool jpatcher_index_outletends(t_jpatcher *x, const void *srcbox, const void *outlet,
+                               std::vector<std::pair<const void *, t_object *>> &ends);
 
 // How often an index was built again from its lists (for tests: the patcher's own edits never need it).
 t_atom_long jpatcher_index_rebuilds(void);

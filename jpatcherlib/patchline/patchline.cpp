@@ -35,6 +35,7 @@
 #include "obj/symtab_internal.h"
 #include "patchline_internal.h"
 #include "patcher/jpatcher_index.h"
+#include "api/connectorder_internal.h"
 
 namespace {
 
@@ -617,7 +618,7 @@ t_atom_long jpatchline_plugin(t_jpatchline *x) {
   x->l_plugged = 1;
   x->l_outlet = o;
   x->l_inlet = in;
-  jbox_sort_outlet(x->l_box1, o);
+  jbox_sort_outlet_plugging(x->l_box1, o, in, x->l_box2);
   straighten_ends(x);
   jpatchline_notifychanged(x);
   return 0;

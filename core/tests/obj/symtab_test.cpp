@@ -113,6 +113,44 @@ TEST(Symtab, ThreadsInterningAtOnceGetOneSymbolPerText) {
   }
 }
 
+TEST(Symtab, NamesSharingTheirStartPastALongChainAreOnePerText) {
+  YOLTEST_ONCE_A_PROCESS("it counts the symbols it makes");
+  // Ids sharing their first 8 bytes fall on a few chains, hundreds a chain: threads intern
+  // overlapping halves at once, in opposite orders, while others look the names up.
+  constexpr int kThreads = 6;
+  constexpr int kNames = 4000;
+  auto name = [](int i) { return "shared8_" + std::to_string(100000 + i); };
+  const t_atom_long before = symtab_hashstats(0, 0, 0);
+  std::vector<std::vector<t_symbol *>> made(kThreads, std::vector<t_symbol *>(kNames));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; t++) {
+    threads.emplace_back([t, &made, &name] {
+      for (int k = 0; k < kNames; k++) {
+        const int i = (t % 2) ? kNames - 1 - k : k;
+        const std::string n = name(i);
+        made[t][i] = t < 4 ? gensym(n.c_str()) : symbol_find(n.c_str());
+      }
+    });
+  }
+  for (std::thread &th : threads) th.join();
+  EXPECT_EQ(symtab_hashstats(0, 0, 0), before + kNames);
+  for (int i = 0; i < kNames; i++) {
+    t_symbol *s = gensym(name(i).c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->s_name, name(i));
+    EXPECT_EQ(symbol_find(name(i).c_str()), s);
+    for (int t = 0; t < kThreads; t++) {
+      // A look-up that ran before the name was made found nothing; one that found it found this.
+      if (t < 4 || made[t][i]) {
+        EXPECT_EQ(made[t][i], s) << "thread " << t << " name " << i;
+      }
+    }
+  }
+  // Texts that differ past the stored length, or only in length, on such a chain.
+  EXPECT_EQ(symbol_find((name(7) + "x").c_str()), nullptr);
+  EXPECT_EQ(symbol_find(name(7).substr(0, 12).c_str()), nullptr);
+}
+
 TEST(Symtab, OneBufferHoldingTextsInTurnNamesEachTextsOwnSymbol) {
   // Interning remembers recent texts by their address: a buffer reused for another text (longer,
   // shorter, or sharing a start) still names that text's symbol.

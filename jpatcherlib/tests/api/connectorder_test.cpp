@@ -72,6 +72,28 @@ TEST_F(ConnectOrder, CordsMadeByConnectAreSortedToo) {
   EXPECT_EQ(order_of_x(), (std::vector<double>{200, 100, 10}));
 }
 
+// Receivers of cords and receivers connected through the kernel alone, on one outlet, in either order.
+TEST_F(ConnectOrder, CordsAndPlainConnectionsSortTogether) {
+  for (bool plain_first : {true, false}) {
+    SCOPED_TRACE(plain_first ? "plain connection first" : "cords first");
+    t_object *src = box(0, 0);
+    t_object *a = box(10, 50), *b = box(200, 50), *c = box(100, 50);
+    if (plain_first) wire(src, {b});
+    for (t_object *d : {a, c}) ASSERT_EQ(connect(src, 0, d, 0), 0);
+    if (!plain_first) wire(src, {b});
+    received().clear();
+    fire(src);
+    EXPECT_EQ(order_of_x(), (std::vector<double>{200, 100, 10}));
+    // Moving a plain receiver sorts nothing (no cord ends at it); moving a cord's receiver sorts the
+    // outlet again, the plain receiver at its new place too.
+    send("moveboxes", {S("patching_rect"), L(-195), L(0), O(b)});
+    send("moveboxes", {S("patching_rect"), L(300), L(0), O(a)});
+    received().clear();
+    fire(src);
+    EXPECT_EQ(order_of_x(), (std::vector<double>{310, 100, 5}));
+  }
+}
+
 TEST_F(ConnectOrder, MovingAReceiverReordersItsSource) {
   t_object *src = box(0, 0);
   t_object *a = box(10, 50), *b = box(200, 50);
