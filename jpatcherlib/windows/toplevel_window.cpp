@@ -443,11 +443,35 @@ juce::BorderSize<int> YolTopLevelWindow::getContentComponentBorder() {
 
 // ---- Activation and closing -----------------------------------------------------------------------------
 
+namespace {
+
+// A menu (or another pop-up of the toolkit's) is shown, modal, on a temporary window.
+bool menuShown() {
+  juce::Component *modal = juce::Component::getCurrentlyModalComponent();
+  juce::ComponentPeer *peer = modal ? modal->getPeer() : nullptr;
+  return peer && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0;
+}
+
+// The server's raise waits for the menus shown to close: the press that brings a window forward
+// opens its bar's menu at once, and a raise then tells the window of its new place in the
+// stacking, which the toolkit takes for a move of its title bar and closes the menu (a covered
+// window's first press on its menu bar opened nothing). Tried again every 50 ms, for at most a
+// minute.
+void raiseLater(juce::Component::SafePointer<YolTopLevelWindow> window, int tries) {
+  juce::Timer::callAfterDelay(tries == 0 ? 1 : 50, [window, tries] {
+    if (window == nullptr || !window->isShowing()) return;
+    if (menuShown() && tries < 1200) return raiseLater(window, tries + 1);
+    if (juce::ComponentPeer *peer = window->getPeer()) yolwindows_raise(peer->getNativeHandle());
+  });
+}
+
+}  // namespace
+
 // Brought to front by a click, a command or the program: on a display without a window manager the
 // toolkit's request to raise reaches no one, so the window raises itself there.
 void YolTopLevelWindow::broughtToFront() {
   juce::DocumentWindow::broughtToFront();
-  if (juce::ComponentPeer *peer = getPeer()) yolwindows_raise(peer->getNativeHandle());
+  raiseLater(this, 0);
 }
 
 void YolTopLevelWindow::activeWindowStatusChanged() {
