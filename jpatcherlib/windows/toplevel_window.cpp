@@ -1,7 +1,9 @@
 // The top-level window of the window objects.
 #include "yol/jtoplevel_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "windows/raise_x11.h"
 #include "yol/ext_attr.h"
@@ -452,17 +454,36 @@ bool menuShown() {
   return peer && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0;
 }
 
-// The server's raise waits for the menus shown to close: the press that brings a window forward
+// The server's raises wait for the menus shown to close: the press that brings a window forward
 // opens its bar's menu at once, and a raise then tells the window of its new place in the
 // stacking, which the toolkit takes for a move of its title bar and closes the menu (a covered
-// window's first press on its menu bar opened nothing). Tried again every 50 ms, for at most a
-// minute.
-void raiseLater(juce::Component::SafePointer<YolTopLevelWindow> window, int tries) {
-  juce::Timer::callAfterDelay(tries == 0 ? 1 : 50, [window, tries] {
-    if (window == nullptr || !window->isShowing()) return;
-    if (menuShown() && tries < 1200) return raiseLater(window, tries + 1);
-    if (juce::ComponentPeer *peer = window->getPeer()) yolwindows_raise(peer->getNativeHandle());
+// window's first press on its menu bar opened nothing). The windows brought forward meanwhile are
+// raised in the order they came, so the server's stacking ends as without the wait; tried again
+// every 50 ms, for at most a minute.
+std::vector<juce::Component::SafePointer<YolTopLevelWindow>> &waitingRaises() {
+  static std::vector<juce::Component::SafePointer<YolTopLevelWindow>> waiting;
+  return waiting;
+}
+
+void raiseWaiting(int tries) {
+  juce::Timer::callAfterDelay(tries == 0 ? 1 : 50, [tries] {
+    if (menuShown() && tries < 1200) return raiseWaiting(tries + 1);
+    std::vector<juce::Component::SafePointer<YolTopLevelWindow>> waiting;
+    waiting.swap(waitingRaises());
+    for (auto &w : waiting)
+      if (w != nullptr && w->isShowing())
+        if (juce::ComponentPeer *peer = w->getPeer()) yolwindows_raise(peer->getNativeHandle());
   });
+}
+
+// Each call asks for a pass of its own (the first pass raises all that wait, the others find none),
+// so a pass the toolkit dropped on its way down leaves none waiting for good.
+void raiseLater(YolTopLevelWindow *window) {
+  auto &waiting = waitingRaises();
+  waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [window](const auto &w) { return w == window; }),
+                waiting.end());
+  waiting.emplace_back(window);
+  raiseWaiting(0);
 }
 
 }  // namespace
@@ -471,7 +492,7 @@ void raiseLater(juce::Component::SafePointer<YolTopLevelWindow> window, int trie
 // toolkit's request to raise reaches no one, so the window raises itself there.
 void YolTopLevelWindow::broughtToFront() {
   juce::DocumentWindow::broughtToFront();
-  raiseLater(this, 0);
+  raiseLater(this);
 }
 
 void YolTopLevelWindow::activeWindowStatusChanged() {
