@@ -1,7 +1,9 @@
 // The top-level window of the window objects.
 #include "yol/jtoplevel_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "windows/raise_x11.h"
 #include "yol/ext_attr.h"
@@ -443,11 +445,54 @@ juce::BorderSize<int> YolTopLevelWindow::getContentComponentBorder() {
 
 // ---- Activation and closing -----------------------------------------------------------------------------
 
+namespace {
+
+// A menu (or another pop-up of the toolkit's) is shown, modal, on a temporary window.
+bool menuShown() {
+  juce::Component *modal = juce::Component::getCurrentlyModalComponent();
+  juce::ComponentPeer *peer = modal ? modal->getPeer() : nullptr;
+  return peer && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0;
+}
+
+// The server's raises wait for the menus shown to close: the press that brings a window forward
+// opens its bar's menu at once, and a raise then tells the window of its new place in the
+// stacking, which the toolkit takes for a move of its title bar and closes the menu (a covered
+// window's first press on its menu bar opened nothing). The windows brought forward meanwhile are
+// raised in the order they came, so the server's stacking ends as without the wait; tried again
+// every 50 ms, for at most a minute.
+std::vector<juce::Component::SafePointer<YolTopLevelWindow>> &waitingRaises() {
+  static std::vector<juce::Component::SafePointer<YolTopLevelWindow>> waiting;
+  return waiting;
+}
+
+void raiseWaiting(int tries) {
+  juce::Timer::callAfterDelay(tries == 0 ? 1 : 50, [tries] {
+    if (menuShown() && tries < 1200) return raiseWaiting(tries + 1);
+    std::vector<juce::Component::SafePointer<YolTopLevelWindow>> waiting;
+    waiting.swap(waitingRaises());
+    for (auto &w : waiting)
+      if (w != nullptr && w->isShowing())
+        if (juce::ComponentPeer *peer = w->getPeer()) yolwindows_raise(peer->getNativeHandle());
+  });
+}
+
+// Each call asks for a pass of its own (the first pass raises all that wait, the others find none),
+// so a pass the toolkit dropped on its way down leaves none waiting for good.
+void raiseLater(YolTopLevelWindow *window) {
+  auto &waiting = waitingRaises();
+  waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [window](const auto &w) { return w == window; }),
+                waiting.end());
+  waiting.emplace_back(window);
+  raiseWaiting(0);
+}
+
+}  // namespace
+
 // Brought to front by a click, a command or the program: on a display without a window manager the
 // toolkit's request to raise reaches no one, so the window raises itself there.
 void YolTopLevelWindow::broughtToFront() {
   juce::DocumentWindow::broughtToFront();
-  if (juce::ComponentPeer *peer = getPeer()) yolwindows_raise(peer->getNativeHandle());
+  raiseLater(this);
 }
 
 void YolTopLevelWindow::activeWindowStatusChanged() {

@@ -417,11 +417,11 @@ TEST_F(TopLevel, TheKeysGoToTheTopWindowLeftWhenTheFocusedOneGoes) {
   EXPECT_EQ(focus(), handle(*back.window)) << "after a dialog ended";
 }
 
-// Brought to front, a window that no other covers keeps its place in the server's stacking: a raise
-// tells the window of its new place, which the toolkit takes for a move of its title bar and closes
-// the menus shown, so the first press on a window's menu bar (the press raises the window, then
-// opens the menu) opened nothing. A covered window is raised (the test above).
-TEST_F(TopLevel, AWindowNothingCoversIsNotRestackedWhenBroughtToFront) {
+// Brought to front, a window that no other covers keeps its place in the server's stacking, and a
+// covered one is raised only once no menu shows: a raise tells the window of its new place, which
+// the toolkit takes for a move of its title bar and closes the menus shown, so the first press on a
+// window's menu bar (the press raises the window, then opens the menu) opened nothing.
+TEST_F(TopLevel, AWindowIsRestackedWhenBroughtToFrontOnlyIfCoveredAndNoMenuShows) {
   Document left("left"), right("right");
   left.window->makeVisible();
   left.window->setBounds(50, 100, 300, 200);
@@ -445,6 +445,23 @@ TEST_F(TopLevel, AWindowNothingCoversIsNotRestackedWhenBroughtToFront) {
   left.window->toFront(true);
   settle(200);
   EXPECT_LT(place(left), place(right)) << "restacked though nothing covers it";
+
+  // A covered window brought to front while a menu shows (the press on its bar that opened it) is
+  // raised once the menu has closed.
+  right.window->setBounds(200, 150, 300, 200);
+  settle(200);
+  ASSERT_LT(place(left), place(right));
+  juce::PopupMenu menu;
+  menu.addItem(1, "One");
+  menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&left.content));
+  settle(100);
+  ASSERT_NE(juce::Component::getCurrentlyModalComponent(), nullptr);
+  left.window->toFront(true);
+  settle(300);
+  EXPECT_LT(place(left), place(right)) << "raised while its menu shows";
+  juce::PopupMenu::dismissAllActiveMenus();
+  settle(300);
+  EXPECT_GT(place(left), place(right)) << "not raised once the menu closed";
 }
 
 // Raising and focusing a window that has gone (another program's, or one of ours as it closes) is
