@@ -48,7 +48,7 @@ inline void view_patchernotify(StandinPatcherView *v, t_symbol *, t_atom_long ar
 
 inline t_class *view_class() {
   static t_class *c = [] {
-    t_class *k = class_new("standinpatcherview", nullptr, yol_method(view_free), sizeof(StandinPatcherView),
+    t_class *k = class_new("standinplacedview", nullptr, yol_method(view_free), sizeof(StandinPatcherView),
                            nullptr, 0);
     class_obexoffset_set(k, offsetof(StandinPatcherView, obex));
     class_addmethod(k, yol_method(view_patchernotify), "patchernotify", A_GIMME, 0);

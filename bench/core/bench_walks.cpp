@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "send_objects.h"
+#include "test_class.h"
 #include "obj/outlet_internal.h"
 #include "yol/ext_atom.h"
 #include "yol/ext_class.h"
@@ -57,16 +58,12 @@ void *node_grabbed(Node *x, t_symbol *, t_atom_long, t_atom *) {
 }
 
 t_class *node_class() {
-  static t_class *c = [] {
-    t_class *k = class_new("bench_walks_node", nullptr, nullptr, sizeof(Node), nullptr, 0);
-    class_addmethod(k, yol_method(node_list), "list", A_GIMME, 0);
-    class_addmethod(k, yol_method(node_int), "int", A_LONG, 0);
-    class_addmethod(k, yol_method(node_monitor), "monitor", A_CANT, 0);
-    class_addmethod(k, yol_method(node_userconnect), "userconnect", A_CANT, 0);
-    class_addmethod(k, yol_method(node_grabbed), "grabbed", A_GIMME, 0);
-    class_register(CLASS_NOBOX, k);
-    return k;
-  }();
+  static t_class *c = yoltest::nobox_class("bench_walks_node", sizeof(Node),
+                                           {{"list", yol_method(node_list), A_GIMME},
+                                            {"int", yol_method(node_int), A_LONG},
+                                            {"monitor", yol_method(node_monitor), A_CANT},
+                                            {"userconnect", yol_method(node_userconnect), A_CANT},
+                                            {"grabbed", yol_method(node_grabbed), A_GIMME}});
   return c;
 }
 

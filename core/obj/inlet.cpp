@@ -166,9 +166,12 @@ bool owners_own(const t_inlet *in) {
   return owner && owner == in->i_owner;
 }
 
+// Whether the inlet delivers to a proxy that is not its own owner's: the table keeps such inlets.
+bool stray(const t_inlet *in) { return (in->i_flags & INLET_FLAG_PROXY) && in->i_dest && !owners_own(in); }
+
 // The inlet now delivers to its target (set): the table learns of it when it must.
 void note_target(t_inlet *in) {
-  if (!(in->i_flags & INLET_FLAG_PROXY) || !in->i_dest || owners_own(in)) return;
+  if (!stray(in)) return;
   StrayTargets &t = stray_targets();
   std::lock_guard<std::mutex> hold(t.lock);
   t.inlets.emplace(static_cast<const t_proxy *>(in->i_dest), in);
@@ -177,7 +180,7 @@ void note_target(t_inlet *in) {
 // The inlet is about to deliver elsewhere or to be freed. A proxy that parted from its owner never
 // gets it back, so an inlet that was its owner's own when noted still is.
 void drop_target(t_inlet *in) {
-  if (!(in->i_flags & INLET_FLAG_PROXY) || !in->i_dest || owners_own(in)) return;
+  if (!stray(in)) return;
   StrayTargets &t = stray_targets();
   std::lock_guard<std::mutex> hold(t.lock);
   auto [from, to] = t.inlets.equal_range(static_cast<const t_proxy *>(in->i_dest));

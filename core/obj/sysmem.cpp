@@ -358,7 +358,10 @@ char *stretch_chunk_locked(t_memoryheap *h) {
   if (h->stretchspan - h->stretchused < h->chunksize) return nullptr;
   char *start = h->stretch + h->stretchused;
   if (mprotect(start, h->chunksize, PROT_READ | PROT_WRITE) != 0) {
-    h->stretchspan = h->stretchused;  // taken as used up: no further system call for it
+    // Taken as used up, no further system call for it: the rest of the reserve goes back now, as
+    // the heap's discard gives back only the span it still holds.
+    munmap(start, h->stretchspan - h->stretchused);
+    h->stretchspan = h->stretchused;
     return nullptr;
   }
   return start;

@@ -72,7 +72,6 @@ typedef struct _pattrstorage {
   char autorestoring;
   char activewritemode;
   char parseclientstate;
-  char renumbering;
   char subscribemode;
   t_linklist *subscriptions;  // subscribed names (symbols, not owned)
   char harvestguard;          // set while a nested storage's arrival rebuilds the tree

@@ -123,7 +123,7 @@ static void slotname_delete_at(t_pattrstorage *x, t_atom_long i) {
 }
 
 static void slotname_delete(t_pattrstorage *x, t_atom_long slot) {
-  if (x->slotnames) slotname_delete_at(x, slotname_index(x, slot));
+  slotname_delete_at(x, slotname_index(x, slot));
 }
 
 t_symbol *pattrstorage_slotname_get(t_pattrstorage *x, t_atom_long slot) {
@@ -137,7 +137,7 @@ static void slotname_set(t_pattrstorage *x, t_atom_long slot, t_symbol *name,
                          t_atom_long (*index)(t_pattrstorage *, t_atom_long)) {
   const t_atom_long locked = pattrstorage_islockedslot(x, slot);
   if (!name || !name->s_name[0]) {
-    if (x->slotnames) slotname_delete_at(x, index(x, slot));
+    slotname_delete_at(x, index(x, slot));
     pattrwin_swin_slotname(x, slot, g_pattr.empty, locked);
     return;
   }
