@@ -104,14 +104,6 @@ void made(t_object *patcher, t_object *box) {
   if (p->p_hidenewboxes) jbox_set_hidden(box, 1);
 }
 
-void reset_oldfont(t_jpatcher *p) {
-  if (!p->p_oldfont) return;
-  p->p_oldfont->name = gensym("");
-  p->p_oldfont->number = -1;
-  p->p_oldfont->size = 0;
-  p->p_oldfont->extra = 0;
-}
-
 bool has_method(t_object *x, t_symbol *s) {
   if (!x) return false;
   t_class *c = object_class(x);
@@ -383,7 +375,7 @@ t_atom_long jpatcher_pastefrombinbuf(t_object *patcher, t_binbuf *b, t_atom_long
     atom_setsym(args + i, gensym(name));
   }
   sym("patcher")->s_thing = patcher;
-  reset_oldfont(p);
+  jpatcher_oldfont_reset(p);
   p->p_linecount = 0;
   t_object *savedP = syms().hashP->s_thing;
   syms().hashP->s_thing = patcher;
@@ -391,7 +383,7 @@ t_atom_long jpatcher_pastefrombinbuf(t_object *patcher, t_binbuf *b, t_atom_long
   binbuf_make(b, 10, args, nullptr);
   if (preventwindow) sym("#PO")->s_thing = nullptr;
   syms().hashP->s_thing = savedP;
-  reset_oldfont(p);
+  jpatcher_oldfont_reset(p);
   p->p_linecount = 0;
   if (p->p_path) path_setdefault(path, 0);
   return 0;
@@ -656,16 +648,7 @@ t_atom_long jpatcher_getboxfont(t_object *patcher, t_atom_long fontnumber, t_ato
 
 void *jpatcher_pop(t_object *patcher, t_atom_long show) {
   if (!patcher) return nullptr;
-  t_jpatcher *p = P(patcher);
-  jpatcher_restorecurrent(p);
-  if (show && !jpatcher_getsuppresssubpatchers()) {
-    if (jpatcher_getmessage(sym("vis"))) object_method(patcher, sym("vis"));
-  }
-  p->p_importing = 0;
-  reset_oldfont(p);
-  loadbang_queueobject(patcher);
-  g_yol_newest = patcher;
-  return patcher;
+  return jpatcher_pop_least(P(patcher), show && jpatcher_getmessage(sym("vis")) ? show : 0);
 }
 
 // ---- loading passes --------------------------------------------------------------------------------

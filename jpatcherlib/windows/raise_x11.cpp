@@ -54,10 +54,6 @@ class ErrorTrap {
   XErrorHandler old_;
 };
 
-}  // namespace
-
-namespace {
-
 // Whether a shown window above this one in the stacking covers any part of it.
 bool covered(Display *d, Window w) {
   XWindowAttributes mine{};
